@@ -1,0 +1,33 @@
+// The main program: creates every window, shows the login window and runs the
+// message loop until the main window closes.
+#include "core/CoreForms.h"
+#include "core/TLoginForm.h"
+#include "platform/AppExit.h"
+#include "platform/Forms.h"
+#include "platform/QtPrompt.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("小店进销存系统"));
+    QApplication::setApplicationDisplayName(QStringLiteral("小店进销存系统"));
+    // The main window stays hidden until a login; closing the login window ends
+    // the program through the main window, not through the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtPrompt prompt;
+    Prompt::install(&prompt);
+
+    registerCoreForms();
+    Forms::setCreationOrder(formCreationOrder());
+    Forms::createAll();
+
+    TLoginForm* login = Forms::get<TLoginForm>();
+    login->open();
+    if (!AppExit::requested())
+        login->doit();
+    int code = AppExit::requested() ? AppExit::code() : app.exec();
+    Forms::destroyAll();
+    return code;
+}

@@ -1,0 +1,32 @@
+#include "core/CoreForms.h"
+
+#include "core/TChangePWSForm.h"
+#include "core/TForm1.h"
+#include "core/TLoginForm.h"
+#include "platform/Forms.h"
+
+QStringList formCreationOrder() {
+    return QStringLiteral(
+               "TForm1 TLoginForm TChangePWSForm TTypeForm TGongYingForm TSearchBox TJinHuoDan TJinHuoManger "
+               "TLookJinHuoDan TKuCunForm TJieCunForm TKuCunChuRu TPandianManger TKeHuForm TSalesBox TSalesTemp "
+               "TDingdanManger TLookDingDan TSalesTuiBox TSelectKeHuForm TShouZhiManger TSalesDayReport TSalesTable "
+               "TAdd_product_Form TEdit_product_Form TGudingForm TChengBenForm TBaoBiaoCenter TTiXingorm "
+               "TLookMemoForm TSaoMiaoForm TLookSaomiao TAdd_Saomiao TMoneyAll_Form TMoneyATMForm TQuanXianForm "
+               "TCaiWuInFo TMemberForm TTuiHuoManger TLookTuiHuoDan TSysSetForm TQCGongying TQCKeHu TQCMoneyATM "
+               "TQCGuDing TAdd_Data_Form TLOOK_DataForm TSelectProduct2Tabel TShowSQLTable TLogForm TAdd_shouzhi "
+               "TLook_shouzhi TBeginForm TBackMoney TMoneySetForm Tpandian_add TSelectProduct2Pandian TLook_Pandian "
+               "TJinhuoPayMoney TJieCun_Add TJinhuoReport TKehuReport TGongYingPro TGongyingReport "
+               "TSelectHuiYuanForm TSelectProForm TKuCunHuizongForm TJinhuohuizong TQCKuCun TJiaGeForm "
+               "TJinhuo_SelectProduct TSales_SelectPro TJiaGe_Edit TSelectGongYingShang TSelectoneForm "
+               "TLeibie_Form TMoneyDiaobo TSaleHuizong TKucunGZ TGongyingJZ TKehuJZ TJYForm TDiaoboManger "
+               "TDiaobo_ADD TDiaobo_SelectPro TDiaobo_Look TDaoRu TPinMing_Form TQCShangPing THumanManger "
+               "TShouZhiHuizong TClearHistory TCaiZhuangForm TSelectKucunPro TCaiZhuangMange TJinHuoTuiBox "
+               "TJinHuoTuiManger TCaiZhuang_LOOK TJinHuoTui_Look TGYMoney TKHMoney TUpdateReport TPubDateSearch")
+        .split(QLatin1Char(' '));
+}
+
+void registerCoreForms() {
+    Forms::add<TForm1>(QStringLiteral("TForm1"));
+    Forms::add<TLoginForm>(QStringLiteral("TLoginForm"));
+    Forms::add<TChangePWSForm>(QStringLiteral("TChangePWSForm"));
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The program's one clock. Every "now" and "today" comes from here; tests set it.
+#include <QDateTime>
+
+namespace Clock {
+QDateTime now();
+QDate today();
+// Fixes the clock at t (tests). The clock then stands still until set again.
+void set(const QDateTime& t);
+// Back to the system time.
+void reset();
+// Canonical texts: "yyyy-MM-dd" when the time is midnight, else "yyyy-MM-dd HH:mm:ss".
+QString canonical(const QDateTime& t);
+QString canonical(const QDate& d);
+// Parses a canonical text (also "yyyy-MM-ddTHH:mm:ss"); invalid when it is none.
+QDateTime parse(const QString& text);
+} // namespace Clock

@@ -1,0 +1,35 @@
+#pragma once
+// The window registry: every window class registers a factory under its design
+// name; createAll() makes them in the design's creation order (registered names
+// not in that order come after, in registration order). Windows are reached by
+// type or by name for the whole run.
+#include "platform/TForm.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <typeindex>
+
+namespace Forms {
+using Factory = std::function<TForm*()>;
+
+// Registers a window class under its design name ("TJinHuoDan").
+void add(const QString& name, std::type_index type, Factory factory);
+template <class T> void add(const QString& name) {
+    add(name, std::type_index(typeid(T)), [] { return new T(); });
+}
+// The design's creation order; names in it are created first, in this order.
+void setCreationOrder(const QStringList& names);
+// Creates every registered window not yet created.
+void createAll();
+// Deletes every window (end of the program, or between tests).
+void destroyAll();
+// Forgets every registration too (tests).
+void reset();
+
+TForm* byName(const QString& name);
+TForm* byType(std::type_index type);
+template <class T> T* get() { return static_cast<T*>(byType(std::type_index(typeid(T)))); }
+// Names of the created windows in creation order.
+QStringList created();
+} // namespace Forms

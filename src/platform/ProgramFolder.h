@@ -1,0 +1,11 @@
+#pragma once
+// The program folder: the folder of the running executable, unless a test set another.
+#include <QString>
+
+namespace ProgramFolder {
+// Absolute path without a trailing slash.
+QString path();
+// path() + "/" + relative; backslashes of the original's relative paths become slashes.
+QString file(const QString& relative);
+void set(const QString& folder); // tests
+} // namespace ProgramFolder

@@ -1,0 +1,79 @@
+#include "platform/QtPrompt.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QWidget* owner() { return QApplication::activeWindow(); }
+
+QString titleOr(const QString& title) { return title.isEmpty() ? QApplication::applicationName() : title; }
+
+QMessageBox::Icon boxIcon(Prompt::Icon icon) {
+    switch (icon) {
+    case Prompt::Icon::Information:
+        return QMessageBox::Information;
+    case Prompt::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompt::Icon::Error:
+        return QMessageBox::Critical;
+    case Prompt::Icon::Question:
+        return QMessageBox::Question;
+    case Prompt::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int runBox(const QString& text, const QString& title, Prompt::Icon icon, QMessageBox::StandardButtons buttons,
+           QMessageBox::StandardButton defaultButton, QMessageBox::StandardButton escapeButton) {
+    QMessageBox box(boxIcon(icon), titleOr(title), text, buttons, owner());
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(escapeButton);
+    return box.exec();
+}
+} // namespace
+
+void QtPrompt::message(const QString& text, const QString& title, Icon icon) {
+    runBox(text, title, icon, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtPrompt::question(const QString& text, const QString& title, Icon icon) {
+    return runBox(text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No) == QMessageBox::Yes;
+}
+
+Prompt::Answer QtPrompt::questionCancel(const QString& text, const QString& title, Icon icon) {
+    switch (runBox(text, title, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+                   QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+std::optional<QString> QtPrompt::input(const QString& title, const QString& label, const QString& def) {
+    bool ok = false;
+    const QString value = QInputDialog::getText(owner(), titleOr(title), label, QLineEdit::Normal, def, &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QString QtPrompt::openFile(const QString& title, const QString& dir, const QString& filter) {
+    return QFileDialog::getOpenFileName(owner(), titleOr(title), dir, filter);
+}
+
+QString QtPrompt::saveFile(const QString& title, const QString& proposedPath, const QString& filter) {
+    return QFileDialog::getSaveFileName(owner(), titleOr(title), proposedPath, filter);
+}
+
+QString QtPrompt::chooseFolder(const QString& title, const QString& dir) {
+    return QFileDialog::getExistingDirectory(owner(), titleOr(title), dir);
+}
+
+int QtPrompt::exec(QDialog& dialog, const QString& /*what*/) { return dialog.exec(); }

@@ -1,0 +1,15 @@
+#include "platform/Rights.h"
+
+namespace Rights {
+bool allows(const QString& rights, int pos) {
+    if (pos < 1 || pos > rights.size())
+        return true;
+    return rights.at(pos - 1) != QLatin1Char('0');
+}
+
+bool grantsExplicitly(const QString& rights, int pos) {
+    if (pos < 1 || pos > rights.size())
+        return false;
+    return rights.at(pos - 1) == QLatin1Char('1');
+}
+} // namespace Rights

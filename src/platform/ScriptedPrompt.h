@@ -1,0 +1,63 @@
+#pragma once
+// A Prompt for tests: each call takes the next scripted step, checks its kind (and
+// its text, when the step names one) and answers with the step's answer. Every call
+// is recorded. A call with no step left, or of the wrong kind or text, is recorded
+// as unexpected and answered No / cancelled; the test fixture fails on it.
+#include "platform/Prompt.h"
+
+#include <QStringList>
+#include <deque>
+
+class ScriptedPrompt : public Prompt {
+public:
+    enum class Kind { Message, Question, QuestionCancel, Input, OpenFile, SaveFile, ChooseFolder, Exec };
+    struct Shown {
+        Kind kind;
+        QString title, text;
+    };
+
+    // Script steps. An empty expected text accepts any text.
+    ScriptedPrompt& expectMessage(const QString& text = {});
+    ScriptedPrompt& answerQuestion(bool yes, const QString& text = {});
+    ScriptedPrompt& answerQuestionCancel(Answer a, const QString& text = {});
+    ScriptedPrompt& answerInput(std::optional<QString> value, const QString& label = {});
+    ScriptedPrompt& answerOpenFile(const QString& path, const QString& title = {});
+    ScriptedPrompt& answerSaveFile(const QString& path, const QString& title = {});
+    ScriptedPrompt& answerChooseFolder(const QString& path, const QString& title = {});
+    // A modal dialog named what: the dialog is not shown; exec returns result.
+    ScriptedPrompt& answerExec(int result, const QString& what = {});
+
+    const std::vector<Shown>& shown() const { return m_shown; }
+    // The texts of every message shown, in order.
+    QStringList messages() const;
+    // Descriptions of unexpected calls; empty when every call matched a step.
+    const QStringList& unexpected() const { return m_unexpected; }
+    // Steps not yet used.
+    int remaining() const { return int(m_steps.size()); }
+    void clear();
+
+    void message(const QString& text, const QString& title, Icon icon) override;
+    bool question(const QString& text, const QString& title, Icon icon) override;
+    Answer questionCancel(const QString& text, const QString& title, Icon icon) override;
+    std::optional<QString> input(const QString& title, const QString& label, const QString& def) override;
+    QString openFile(const QString& title, const QString& dir, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& proposedPath, const QString& filter) override;
+    QString chooseFolder(const QString& title, const QString& dir) override;
+    int exec(QDialog& dialog, const QString& what) override;
+
+private:
+    struct Step {
+        Kind kind;
+        QString expect;
+        bool yes = false;
+        Answer answer = Answer::No;
+        std::optional<QString> text;
+        int result = 0;
+    };
+    // Takes the next step if it is of this kind and matches the text; records the call.
+    const Step* take(Kind kind, const QString& title, const QString& text);
+    std::deque<Step> m_steps;
+    Step m_current;
+    std::vector<Shown> m_shown;
+    QStringList m_unexpected;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// The base of every window of the program. Each window is one instance for the
+// whole run, created by the registry (Forms) at start and never deleted before
+// the end. Opening it runs its show step only when it was hidden.
+#include <QWidget>
+
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    // Opens the window: a visible window is only brought to the front; a hidden
+    // one runs FormShow(), then shows.
+    void open();
+    // Runs the show step of a hidden window without showing it (some callers need
+    // its loading only). Does nothing for a visible window.
+    void runShowStep();
+
+    // The window's show step; override to load what it shows.
+    virtual void FormShow() {}
+    // Called when the user brings this window forward from another window of the
+    // program; never when its own message box or a picker it opened closes.
+    virtual void FormActivate() {}
+    // Called when the window closes by any path (its close button, close()).
+    virtual void FormClose() {}
+
+    // Fires FormActivate(); the window system's activation calls this when the
+    // previously active window was another window of the program.
+    void activatedFromOtherWindow() { FormActivate(); }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// The process's connection to the SQLCipher database file.
+#include "platform/db/Error.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+struct ColumnInfo {
+    QString name;
+    QString type; // declared type, as written in CREATE TABLE
+    bool notNull = false;
+    QString defaultValue;
+    bool primaryKey = false;
+};
+
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens path with key as the SQLCipher key (given before anything else is read),
+    // rollback journal, a busy timeout, and the program's SQL functions registered.
+    // create: make the file when missing (the creation tool only; the program never
+    // creates its database). Throws Error when the file is missing (and !create),
+    // cannot be opened, or cannot be read with that key.
+    void open(const QString& path, const QString& key, bool create = false);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+    sqlite3* handle() const { return m_db; }
+
+    // Runs statements without parameters (DDL, pragmas). Throws on failure.
+    void exec(const QString& sql);
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
+    qint64 lastInsertId() const;
+
+    // Introspection.
+    QStringList tables() const;
+    bool hasTable(const QString& table) const;
+    std::vector<ColumnInfo> columns(const QString& table) const;
+    bool hasColumn(const QString& table, const QString& column) const;
+    // Checks that table (and column, when given) exist; throws Error otherwise.
+    // Use before a name from a list or a file goes into statement text.
+    void checkName(const QString& table, const QString& column = {}) const;
+
+    // Rebuilds a table to a new column list inside a savepoint: creates the new
+    // table from columnDefs ("名称 TEXT COLLATE NOCASE", ...), copies the columns
+    // named in copy (target column = source expression), drops the old table,
+    // renames the new one, and recreates the old table's indexes whose columns
+    // still exist. Used to change a column's type or drop a column.
+    struct CopyColumn {
+        QString target, sourceExpr;
+    };
+    void rebuildTable(const QString& table, const QStringList& columnDefs, const std::vector<CopyColumn>& copy);
+
+    // Sets a new key on the open file (PRAGMA rekey).
+    void rekey(const QString& newKey);
+
+    // Transaction depth (0: none open); used by Transaction.
+    int transactionDepth() const { return m_depth; }
+
+    // The process's connection, set by the first open(); queries made without a
+    // connection use it.
+    static Connection* shared();
+    static void setShared(Connection* c);
+
+private:
+    friend class Transaction;
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_depth = 0;
+    int m_savepoints = 0;
+};
+
+// Quotes a program-chosen name for statement text: "名称" with inner quotes doubled.
+QString quoteName(const QString& name);
+
+} // namespace db

@@ -1,0 +1,112 @@
+#pragma once
+// A query component in the protocol the windows follow: Close(); SQL.Clear();
+// SQL.Add(text); parameter by name (":str1"); Open() or ExecSQL(); walk the rows;
+// read fields by name; Close(). Open() reads all rows into memory, so several
+// windows may step through one result (a list window's cursor).
+//
+// Binding. Every value goes in as a parameter:
+//  - Currency: a REAL rounded to four decimals; double likewise (all the
+//    program's real columns are Currency);
+//  - setMoney(name, text): the text must be a number, else the statement is
+//    refused before anything runs;
+//  - bool: -1 / 0;
+//  - QDate: "yyyy-MM-dd"; QDateTime: "yyyy-MM-dd" at midnight, else
+//    "yyyy-MM-dd HH:mm:ss";
+//  - QString: text; an unset or null QVariant: NULL.
+// SQL arithmetic that writes amounts rounds with money(): 数量 = money(数量 - :q).
+#include "platform/Currency.h"
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace db {
+
+class Query : public QObject {
+    Q_OBJECT
+public:
+    explicit Query(Connection* c = nullptr, QObject* parent = nullptr);
+    ~Query() override;
+
+    void setConnection(Connection* c) { m_conn = c; }
+    Connection* connection() const;
+
+    // Statement text.
+    void clearSql() { m_sql.clear(); }
+    void addSql(const QString& line); // appends a line
+    void setSql(const QString& text) { m_sql = text; }
+    const QString& sql() const { return m_sql; }
+
+    // Parameters; name with or without the leading ':'.
+    void clearParams() { m_params.clear(); }
+    void setParam(const QString& name, const QVariant& value);
+    void setMoney(const QString& name, const QString& text);
+    void setFlag(const QString& name, bool v) { setParam(name, v); }
+    QVariant param(const QString& name) const;
+    // All parameters (name without ':', value) in the order set.
+    const std::vector<std::pair<QString, QVariant>>& params() const { return m_params; }
+    // Copies statement and parameters from another query (hand-over of a statement).
+    void assignStatement(const Query& other);
+
+    // Runs a select and reads every row. Throws Error; the query is then closed.
+    void Open();
+    // Runs a statement that changes data; returns the rows changed. Throws Error.
+    int ExecSQL();
+    // Drops the result.
+    void Close();
+    bool Active() const { return m_active; }
+
+    // Cursor.
+    int RecordCount() const { return int(m_rows.size()); }
+    bool Eof() const { return !m_active || m_pos >= RecordCount(); }
+    bool Bof() const { return m_pos <= 0; }
+    bool IsEmpty() const { return RecordCount() == 0; }
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    int RecNo() const { return m_pos; } // 0-based current row
+    void setRecNo(int row);
+
+    // Fields of the current row (or of row r). Names compare without regard to case.
+    const QStringList& fieldNames() const { return m_fields; }
+    int fieldIndex(const QString& name) const; // -1 when absent
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    QVariant value(const QString& name) const; // throws Error when the field is absent
+    QVariant value(int row, int col) const;
+    bool isNull(const QString& name) const { return value(name).isNull(); }
+    QString asString(const QString& name) const;
+    qint64 asInteger(const QString& name) const;
+    double asFloat(const QString& name) const;
+    Currency asCurrency(const QString& name) const;
+    bool asFlag(const QString& name) const; // nonzero is true
+    QDateTime asDateTime(const QString& name) const;
+    QDate asDate(const QString& name) const;
+
+    qint64 lastInsertId() const;
+    int rowsChanged() const { return m_changed; }
+
+    // Changes a loaded cell in memory only (a list's view after an update).
+    void setCachedValue(int row, const QString& field, const QVariant& v);
+
+Q_SIGNALS:
+    // The result changed: opened, closed, or the current row moved.
+    void changed();
+
+private:
+    void run(bool select);
+    Connection* m_conn;
+    QString m_sql;
+    std::vector<std::pair<QString, QVariant>> m_params;
+    QString m_refused; // a refused value, reported when the statement runs
+    QStringList m_fields;
+    std::vector<std::vector<QVariant>> m_rows;
+    int m_pos = 0;
+    bool m_active = false;
+    int m_changed = 0;
+};
+
+} // namespace db

@@ -1,0 +1,91 @@
+#include "ProgramFixture.h"
+
+#include "core/CoreForms.h"
+#include "core/DatabaseCreator.h"
+#include "core/LocalSettings.h"
+#include "core/TForm1.h"
+#include "platform/AppExit.h"
+#include "platform/Forms.h"
+#include "platform/ProgramFolder.h"
+#include "platform/db/Query.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+struct Template {
+    QTemporaryDir dir;
+    DatabaseCreator::Created created;
+    Template() { created = DatabaseCreator::create(dir.path()); }
+};
+Template& templateFolder() {
+    static Template t;
+    return t;
+}
+} // namespace
+
+QString ProgramFixture::defaultPassword() { return templateFolder().created.loginPassword; }
+QString ProgramFixture::firstUser() { return templateFolder().created.firstUser; }
+
+void ProgramFixture::SetUp() {
+    PromptFixture::SetUp();
+    Template& t = templateFolder();
+    m_dir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_dir->isValid());
+    QDir().mkpath(m_dir->path() + QStringLiteral("/data"));
+    for (const QString& name : QDir(t.dir.path() + QStringLiteral("/data")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(t.dir.path() + QStringLiteral("/data/") + name, dataFile(name)));
+    ProgramFolder::set(m_dir->path());
+    AppExit::reset();
+    Forms::reset();
+    registerCoreForms();
+    Forms::setCreationOrder(formCreationOrder());
+}
+
+void ProgramFixture::TearDown() {
+    Forms::destroyAll();
+    Forms::reset();
+    AppExit::reset();
+    m_dir.reset();
+    PromptFixture::TearDown();
+}
+
+db::Connection& ProgramFixture::connection() {
+    TForm1* f = Forms::get<TForm1>();
+    db::Connection& c = f->connection();
+    if (!c.isOpen()) {
+        c.open(dataFile(QStringLiteral("data.mdb")), LocalSettings::load().databasePassword());
+        db::Connection::setShared(&c);
+        f->TEMPADO->setConnection(&c);
+    }
+    return c;
+}
+
+TForm1& ProgramFixture::openAsLoggedIn(const QString& operatorName) {
+    connection();
+    TForm1* f = Forms::get<TForm1>();
+    f->LoginName = operatorName;
+    return *f;
+}
+
+namespace {
+void bindAll(db::Query& q, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i)
+        q.setParam(QStringLiteral("p%1").arg(i + 1), params.at(i));
+}
+} // namespace
+
+QString ProgramFixture::scalar(const QString& sql, const QVariantList& params) {
+    db::Query q(&connection());
+    q.setSql(sql);
+    bindAll(q, params);
+    q.Open();
+    return q.IsEmpty() ? QString() : q.value(0, 0).toString();
+}
+
+void ProgramFixture::execute(const QString& sql, const QVariantList& params) {
+    db::Query q(&connection());
+    q.setSql(sql);
+    bindAll(q, params);
+    q.ExecSQL();
+}
