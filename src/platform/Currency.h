@@ -18,9 +18,12 @@ public:
         return c;
     }
     static constexpr Currency fromInt(int64_t whole) { return fromRaw(whole * Scale); }
-    // Rounds to four decimals, half to even (the FPU's default rounding of the original).
+    // Rounds to four decimals, half to even (the FPU's default rounding of the original):
+    // 0.12345 -> 0.1234, 0.12355 -> 0.1236. NaN gives 0; values beyond the range saturate.
     static Currency fromDouble(double v);
-    // Parses a number text ("12", "-3.5", " 1.25 "); nullopt when it is not a number.
+    // Parses a number text ("12", "-3.5", " 1.25 ", ".5"): optional sign, digits, optional
+    // point and decimals, blanks around; more than four decimals are rounded half to even.
+    // nullopt when it is not such a number (empty, "1e3", "1,000", "abc") or out of range.
     static std::optional<Currency> parse(const QString& text);
 
     constexpr int64_t raw() const { return m_raw; }
@@ -39,7 +42,8 @@ public:
         m_raw -= o.m_raw;
         return *this;
     }
-    // Product and quotient rounded half to even to four decimals.
+    // Product and quotient rounded half to even to four decimals; results beyond the
+    // range saturate. Division by zero throws std::domain_error.
     Currency operator*(Currency o) const;
     Currency operator/(Currency o) const;
     constexpr auto operator<=>(const Currency&) const = default;

@@ -1,6 +1,6 @@
 // Program start and login: the login window's show step, the login button, the
 // failure paths and the hand-over of the schema upgrade.
-#include "ProgramFixture.h"
+#include "support/ProgramFixture.h"
 #include "core/LocalSettings.h"
 #include "core/Md5.h"
 #include "core/SchemaUpgrade.h"

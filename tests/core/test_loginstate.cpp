@@ -1,5 +1,5 @@
 // The login state's settings loader, the operation-log writer and the password change.
-#include "ProgramFixture.h"
+#include "support/ProgramFixture.h"
 #include "core/Md5.h"
 #include "core/TChangePWSForm.h"
 #include "core/TForm1.h"

@@ -12,7 +12,7 @@ namespace db {
 
 struct ColumnInfo {
     QString name;
-    QString type; // declared type, as written in CREATE TABLE
+    QString type; // declared type, as written in CREATE TABLE (without constraints)
     bool notNull = false;
     QString defaultValue;
     bool primaryKey = false;
@@ -28,8 +28,12 @@ public:
     // Opens path with key as the SQLCipher key (given before anything else is read),
     // rollback journal, a busy timeout, and the program's SQL functions registered.
     // create: make the file when missing (the creation tool only; the program never
-    // creates its database). Throws Error when the file is missing (and !create),
-    // cannot be opened, or cannot be read with that key.
+    // creates its database). Throws Error when the key is empty, the file is missing
+    // (and !create), cannot be opened, or cannot be read with that key.
+    // SQL functions on the connection: now() (the program clock, canonical text),
+    // Date() (today, "yyyy-MM-dd"; date(x, ...) stays SQLite's) and money(x) (x
+    // rounded half to even to four decimals; NULL stays NULL; a non-number text is
+    // an error). A DEFAULT (now()) needs them, so every writing connection opens here.
     void open(const QString& path, const QString& key, bool create = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -55,13 +59,16 @@ public:
     // table from columnDefs ("名称 TEXT COLLATE NOCASE", ...), copies the columns
     // named in copy (target column = source expression), drops the old table,
     // renames the new one, and recreates the old table's indexes whose columns
-    // still exist. Used to change a column's type or drop a column.
+    // still exist; the AUTOINCREMENT counter is kept, so no ID is given twice. Used to
+    // change a column's type or drop a column. Inside a transaction it is a savepoint;
+    // on failure the table is left as it was.
     struct CopyColumn {
         QString target, sourceExpr;
     };
     void rebuildTable(const QString& table, const QStringList& columnDefs, const std::vector<CopyColumn>& copy);
 
-    // Sets a new key on the open file (PRAGMA rekey).
+    // Sets a new key on the open file (SQLCipher rekey through the C API, so the key
+    // never stands in statement text). Refused when empty or inside a transaction.
     void rekey(const QString& newKey);
 
     // Transaction depth (0: none open); used by Transaction.
@@ -74,6 +81,7 @@ public:
 
 private:
     friend class Transaction;
+    void requireOpen() const;
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;

@@ -7,12 +7,19 @@
 // Binding. Every value goes in as a parameter:
 //  - Currency: a REAL rounded to four decimals; double likewise (all the
 //    program's real columns are Currency);
-//  - setMoney(name, text): the text must be a number, else the statement is
-//    refused before anything runs;
+//  - setMoney(name, text): the text must be a number (Currency::parse), else the
+//    next statement that names the parameter is refused before anything runs,
+//    until the parameter is set again or the parameters are cleared;
 //  - bool: -1 / 0;
 //  - QDate: "yyyy-MM-dd"; QDateTime: "yyyy-MM-dd" at midnight, else
 //    "yyyy-MM-dd HH:mm:ss";
-//  - QString: text; an unset or null QVariant: NULL.
+//  - integers: 64-bit integers; QString: text (a null QString is ''); QByteArray:
+//    a blob; an unset or null QVariant: NULL. A parameter set that the statement
+//    does not name is ignored; names compare without regard to case.
+// A statement is one statement: anything after it but blanks, semicolons and comments
+// is an error.
+// Fields read back: INTEGER as qint64, REAL as double, TEXT as QString, BLOB as
+// QByteArray, NULL as a null QVariant.
 // SQL arithmetic that writes amounts rounds with money(): 数量 = money(数量 - :q).
 #include "platform/Currency.h"
 #include "platform/db/Connection.h"
@@ -41,7 +48,7 @@ public:
     const QString& sql() const { return m_sql; }
 
     // Parameters; name with or without the leading ':'.
-    void clearParams() { m_params.clear(); }
+    void clearParams();
     void setParam(const QString& name, const QVariant& value);
     void setMoney(const QString& name, const QString& text);
     void setFlag(const QString& name, bool v) { setParam(name, v); }
@@ -51,7 +58,8 @@ public:
     // Copies statement and parameters from another query (hand-over of a statement).
     void assignStatement(const Query& other);
 
-    // Runs a select and reads every row. Throws Error; the query is then closed.
+    // Runs a select and reads every row; the cursor is on row 0. Throws Error; the
+    // query is then closed.
     void Open();
     // Runs a statement that changes data; returns the rows changed. Throws Error.
     int ExecSQL();
@@ -72,6 +80,9 @@ public:
     void setRecNo(int row);
 
     // Fields of the current row (or of row r). Names compare without regard to case.
+    // After Next() past the last row the current row stays the last one; with no row,
+    // values are null. The as...() readers give 0 / "" / false / invalid for NULL and
+    // throw Error for a text that is not the kind asked for.
     const QStringList& fieldNames() const { return m_fields; }
     int fieldIndex(const QString& name) const; // -1 when absent
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
@@ -82,7 +93,7 @@ public:
     qint64 asInteger(const QString& name) const;
     double asFloat(const QString& name) const;
     Currency asCurrency(const QString& name) const;
-    bool asFlag(const QString& name) const; // nonzero is true
+    bool asFlag(const QString& name) const; // nonzero is true, also as text ("-1")
     QDateTime asDateTime(const QString& name) const;
     QDate asDate(const QString& name) const;
 
@@ -98,10 +109,12 @@ Q_SIGNALS:
 
 private:
     void run(bool select);
+    int currentRow() const; // -1 when there is none
     Connection* m_conn;
     QString m_sql;
     std::vector<std::pair<QString, QVariant>> m_params;
-    QString m_refused; // a refused value, reported when the statement runs
+    // Refused values (parameter name, message), reported when a statement names them.
+    std::vector<std::pair<QString, QString>> m_refused;
     QStringList m_fields;
     std::vector<std::vector<QVariant>> m_rows;
     int m_pos = 0;

@@ -1,0 +1,333 @@
+#include "platform/db/Connection.h"
+
+#include "platform/Clock.h"
+#include "platform/Currency.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+Connection* s_shared = nullptr;
+
+constexpr int kBusyTimeoutMs = 5000;
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// now(): the program clock's time in canonical text.
+void nowFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, Clock::canonical(Clock::now()));
+}
+
+// Date() without arguments: today as "yyyy-MM-dd". SQLite's own date(x, ...) is
+// registered for any number of arguments and still answers the calls with some.
+void todayFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, Clock::canonical(Clock::today()));
+}
+
+// money(x): x rounded half to even to four decimals, as the binding layer rounds
+// what it writes. NULL stays NULL; a text that is not a number is an error.
+void moneyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+        return;
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, Currency::fromDouble(sqlite3_value_double(v)).toDouble());
+        return;
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const QString text = p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+        const QByteArray message = QStringLiteral("“%1”不是有效的数值。").arg(text).toUtf8();
+        sqlite3_result_error(ctx, message.constData(), int(message.size()));
+    }
+    }
+}
+
+void registerFunctions(sqlite3* db) {
+    struct Fn {
+        const char* name;
+        int args;
+        int flags;
+        void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    };
+    const Fn fns[] = {
+        {"now", 0, SQLITE_UTF8, nowFunction},
+        {"date", 0, SQLITE_UTF8, todayFunction},
+        {"money", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, moneyFunction},
+    };
+    for (const Fn& f : fns) {
+        const int rc =
+            sqlite3_create_function_v2(db, f.name, f.args, f.flags, nullptr, f.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw sqliteError(db, rc);
+    }
+}
+
+// Rows of a select whose parameters are all texts, read as texts.
+std::vector<QStringList> textRows(sqlite3* db, const QString& sql, const QStringList& params = {}) {
+    Statement st(db, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.bindText(i + 1, params[i]);
+    std::vector<QStringList> rows;
+    const int n = sqlite3_column_count(st.get());
+    while (st.step()) {
+        QStringList row;
+        for (int c = 0; c < n; ++c)
+            row << st.text(c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+QString quoteName(const QString& name) {
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+Connection::~Connection() {
+    close();
+}
+
+void Connection::open(const QString& path, const QString& key, bool create) {
+    close();
+    if (key.isEmpty())
+        throw Error(QStringLiteral("数据库密钥为空。"));
+    if (!create && !QFileInfo::exists(path))
+        throw Error(QStringLiteral("数据库文件“%1”不存在。").arg(path), SQLITE_CANTOPEN);
+
+    sqlite3* handle = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    try {
+        if (rc != SQLITE_OK)
+            throw sqliteError(handle, rc);
+        // The key goes in before anything is read from the file.
+        const QByteArray k = key.toUtf8();
+        rc = sqlite3_key(handle, k.constData(), int(k.size()));
+        if (rc != SQLITE_OK)
+            throw sqliteError(handle, rc);
+        sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+        // A wrong key or a damaged file shows on the first read (SQLITE_NOTADB).
+        textRows(handle, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        rc = sqlite3_exec(handle, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw sqliteError(handle, rc);
+        registerFunctions(handle);
+    } catch (...) {
+        sqlite3_close_v2(handle);
+        throw;
+    }
+    m_db = handle;
+    m_path = path;
+    m_depth = 0;
+    m_savepoints = 0;
+    if (!s_shared)
+        s_shared = this;
+}
+
+void Connection::close() {
+    if (s_shared == this)
+        s_shared = nullptr;
+    if (!m_db)
+        return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_path.clear();
+    m_depth = 0;
+    m_savepoints = 0;
+}
+
+void Connection::requireOpen() const {
+    if (!m_db)
+        throw Error(QStringLiteral("数据库未打开。"));
+}
+
+void Connection::exec(const QString& sql) {
+    requireOpen();
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw Error(message, rc);
+    }
+}
+
+int Connection::changes() const {
+    requireOpen();
+    return sqlite3_changes(m_db);
+}
+
+qint64 Connection::lastInsertId() const {
+    requireOpen();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+QStringList Connection::tables() const {
+    requireOpen();
+    QStringList names;
+    for (const QStringList& row : textRows(m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                                                "ORDER BY name")))
+        names << row[0];
+    return names;
+}
+
+bool Connection::hasTable(const QString& table) const {
+    requireOpen();
+    return !textRows(m_db,
+                     QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                     {table})
+                .empty();
+}
+
+std::vector<ColumnInfo> Connection::columns(const QString& table) const {
+    requireOpen();
+    // PRAGMA takes no parameters: the name goes in quoted.
+    std::vector<ColumnInfo> cols;
+    for (const QStringList& row : textRows(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)))) {
+        // cid, name, type, notnull, dflt_value, pk
+        ColumnInfo c;
+        c.name = row[1];
+        c.type = row[2];
+        c.notNull = row[3].toInt() != 0;
+        c.defaultValue = row[4];
+        c.primaryKey = row[5].toInt() != 0;
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+bool Connection::hasColumn(const QString& table, const QString& column) const {
+    for (const ColumnInfo& c : columns(table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void Connection::checkName(const QString& table, const QString& column) const {
+    if (table.isEmpty() || !hasTable(table))
+        throw Error(QStringLiteral("表“%1”不存在。").arg(table));
+    if (!column.isEmpty() && !hasColumn(table, column))
+        throw Error(QStringLiteral("表“%1”中没有字段“%2”。").arg(table, column));
+}
+
+void Connection::rebuildTable(const QString& table, const QStringList& columnDefs,
+                              const std::vector<CopyColumn>& copy) {
+    checkName(table);
+    if (columnDefs.isEmpty())
+        throw Error(QStringLiteral("表“%1”的新结构没有字段。").arg(table));
+
+    // The old table's own indexes (automatic ones have no SQL) with their columns.
+    struct Index {
+        QString sql;
+        QStringList columns;
+        bool expression = false;
+    };
+    std::vector<Index> indexes;
+    for (const QStringList& row : textRows(m_db,
+                                           QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                                                          "AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"),
+                                           {table})) {
+        Index ix;
+        ix.sql = row[1];
+        Statement info(m_db, QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(row[0])));
+        while (info.step()) {
+            if (sqlite3_column_type(info.get(), 2) == SQLITE_NULL)
+                ix.expression = true;
+            else
+                ix.columns << info.text(2);
+        }
+        indexes.push_back(ix);
+    }
+    // The AUTOINCREMENT counter, so that no ID is given twice after the rebuild.
+    QString sequence;
+    if (!textRows(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"))
+             .empty()) {
+        const auto rows =
+            textRows(m_db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1 COLLATE NOCASE"), {table});
+        if (!rows.empty())
+            sequence = rows.front()[0];
+    }
+
+    QString temp = table + QStringLiteral("_重建");
+    while (hasTable(temp))
+        temp += u'_';
+
+    Transaction tx(this);
+    exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(temp), columnDefs.join(QStringLiteral(", "))));
+    if (!copy.empty()) {
+        QStringList targets, sources;
+        for (const CopyColumn& c : copy) {
+            targets << quoteName(c.target);
+            sources << c.sourceExpr;
+        }
+        exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                 .arg(quoteName(temp), targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")),
+                      quoteName(table)));
+    }
+    exec(QStringLiteral("DROP TABLE %1").arg(quoteName(table)));
+    exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(temp), quoteName(table)));
+
+    for (const Index& ix : indexes) {
+        bool keep = !ix.expression;
+        for (const QString& col : ix.columns)
+            keep = keep && hasColumn(table, col);
+        if (keep)
+            exec(ix.sql);
+    }
+
+    if (!sequence.isEmpty()) {
+        const auto sql =
+            textRows(m_db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1"), {table});
+        if (!sql.empty() && sql.front()[0].contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive)) {
+            const bool present =
+                !textRows(m_db, QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?1"), {table}).empty();
+            textRows(m_db,
+                     present
+                         ? QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, CAST(?2 AS INTEGER)) "
+                                          "WHERE name = ?1")
+                         : QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, CAST(?2 AS INTEGER))"),
+                     {table, sequence});
+        }
+    }
+    tx.commit();
+}
+
+void Connection::rekey(const QString& newKey) {
+    requireOpen();
+    if (newKey.isEmpty())
+        throw Error(QStringLiteral("数据库密钥为空。"));
+    if (m_depth > 0)
+        throw Error(QStringLiteral("事务进行中，不能更换数据库密钥。"));
+    // Through the C API: the key never stands in statement text.
+    const QByteArray k = newKey.toUtf8();
+    const int rc = sqlite3_rekey(m_db, k.constData(), int(k.size()));
+    if (rc != SQLITE_OK)
+        throw sqliteError(m_db, rc);
+}
+
+Connection* Connection::shared() {
+    return s_shared;
+}
+
+void Connection::setShared(Connection* c) {
+    s_shared = c;
+}
+
+} // namespace db

@@ -1,0 +1,60 @@
+#pragma once
+// A prepared statement that is always finalized, for the db layer's own use.
+#include "platform/db/Error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <sqlite3.h>
+
+namespace db {
+
+inline Error sqliteError(sqlite3* db, int rc) {
+    return Error(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
+}
+
+class Statement {
+public:
+    // Prepares the first statement of sql; the text after it is left in tail().
+    // Throws Error when it does not compile. A blank text prepares nothing (isNull()).
+    Statement(sqlite3* db, const QString& sql) : m_db(db) {
+        const QByteArray utf8 = sql.toUtf8();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
+        if (rc != SQLITE_OK)
+            throw sqliteError(db, rc);
+        if (tail)
+            m_tail = QString::fromUtf8(tail, int(utf8.constData() + utf8.size() - tail));
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return m_stmt; }
+    bool isNull() const { return m_stmt == nullptr; }
+    const QString& tail() const { return m_tail; }
+
+    // One step: true when a row is ready, false when done. Throws Error.
+    bool step() {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        throw sqliteError(m_db, rc);
+    }
+    void bindText(int i, const QString& v) {
+        const QByteArray utf8 = v.toUtf8();
+        sqlite3_bind_text(m_stmt, i, utf8.constData() ? utf8.constData() : "", int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    QString text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)) : QString();
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    QString m_tail;
+};
+
+} // namespace db

@@ -1,0 +1,61 @@
+#include "platform/db/Transaction.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+Transaction::Transaction(Connection* c) : m_conn(c ? c : Connection::shared()) {
+    if (!m_conn || !m_conn->isOpen())
+        throw Error(QStringLiteral("数据库未打开。"));
+    if (m_conn->m_depth == 0) {
+        m_conn->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        m_conn->m_savepoints = 0;
+    } else {
+        m_savepoint = QStringLiteral("sp%1").arg(++m_conn->m_savepoints);
+        m_conn->exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
+    }
+    ++m_conn->m_depth;
+}
+
+Transaction::~Transaction() {
+    if (m_done)
+        return;
+    try {
+        rollback();
+    } catch (...) {
+        // Nothing more can be done here; SQLite has dropped what it could not keep.
+    }
+}
+
+void Transaction::leave() {
+    if (m_conn->m_depth > 0)
+        --m_conn->m_depth;
+}
+
+void Transaction::commit() {
+    if (m_done)
+        throw Error(QStringLiteral("事务已经结束。"));
+    // A failed COMMIT (a busy file) leaves the transaction open: the destructor or
+    // a rollback() then ends it.
+    if (m_savepoint.isEmpty())
+        m_conn->exec(QStringLiteral("COMMIT"));
+    else
+        m_conn->exec(QStringLiteral("RELEASE ") + m_savepoint);
+    m_done = true;
+    leave();
+}
+
+void Transaction::rollback() {
+    if (m_done)
+        return;
+    m_done = true;
+    leave();
+    if (!m_conn->isOpen() || sqlite3_get_autocommit(m_conn->handle()))
+        return; // SQLite already rolled the whole transaction back (or it is closed)
+    if (m_savepoint.isEmpty())
+        m_conn->exec(QStringLiteral("ROLLBACK"));
+    else
+        m_conn->exec(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(m_savepoint));
+}
+
+} // namespace db
