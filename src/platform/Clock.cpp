@@ -14,13 +14,21 @@ QDateTime wholeSeconds(const QDateTime& t) {
 } // namespace
 
 namespace Clock {
-QDateTime now() { return g_fixed ? *g_fixed : wholeSeconds(QDateTime::currentDateTime()); }
+QDateTime now() {
+    return g_fixed ? *g_fixed : wholeSeconds(QDateTime::currentDateTime());
+}
 
-QDate today() { return now().date(); }
+QDate today() {
+    return now().date();
+}
 
-void set(const QDateTime& t) { g_fixed = wholeSeconds(t); }
+void set(const QDateTime& t) {
+    g_fixed = wholeSeconds(t);
+}
 
-void reset() { g_fixed.reset(); }
+void reset() {
+    g_fixed.reset();
+}
 
 QString canonical(const QDateTime& t) {
     if (!t.isValid())
@@ -31,7 +39,9 @@ QString canonical(const QDateTime& t) {
     return s.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString canonical(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+QString canonical(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
 
 QDateTime parse(const QString& text) {
     const QString s = text.trimmed();

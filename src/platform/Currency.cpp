@@ -1,5 +1,7 @@
 #include "platform/Currency.h"
 
+#include "platform/NumberFormat.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -36,14 +38,13 @@ __int128 divideHalfEven(__int128 n, __int128 d) {
 Currency Currency::fromDouble(double v) {
     if (std::isnan(v))
         return {};
-    // The product is rounded by the FPU first, then to an integer half to even
-    // (nearbyint in the default rounding mode), as the original's Currency did.
-    const double scaled = std::nearbyint(v * double(Scale));
-    if (scaled >= 9223372036854775807.0)
+    if (v >= 922337203685477.0)
         return fromRaw(kMax);
-    if (scaled <= -9223372036854775808.0)
+    if (v <= -922337203685477.0)
         return fromRaw(kMin);
-    return fromRaw(int64_t(scaled));
+    // Half to even on the value's decimal form, as roundHalfEven rounds: the
+    // double 0.12345 stands for the decimal 0.12345 and becomes 0.1234.
+    return fromRaw(int64_t(std::llround(roundHalfEven(v, 4) * double(Scale))));
 }
 
 std::optional<Currency> Currency::parse(const QString& text) {

@@ -29,7 +29,9 @@ void reset();
 
 TForm* byName(const QString& name);
 TForm* byType(std::type_index type);
-template <class T> T* get() { return static_cast<T*>(byType(std::type_index(typeid(T)))); }
+template <class T> T* get() {
+    return static_cast<T*>(byType(std::type_index(typeid(T))));
+}
 // Names of the created windows in creation order.
 QStringList created();
 } // namespace Forms

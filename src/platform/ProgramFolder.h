@@ -7,5 +7,5 @@ namespace ProgramFolder {
 QString path();
 // path() + "/" + relative; backslashes of the original's relative paths become slashes.
 QString file(const QString& relative);
-void set(const QString& folder); // tests
+void set(const QString& folder); // tests; the empty text returns to the executable's folder
 } // namespace ProgramFolder

@@ -13,6 +13,10 @@ Prompt& Prompt::current() {
     return fallback;
 }
 
+QString Prompt::saveFileAs(const QString& title, const QString& proposedPath, const QString& filter, int&) {
+    return saveFile(title, proposedPath, filter);
+}
+
 Prompt* Prompt::install(Prompt* p) {
     Prompt* previous = g_installed;
     g_installed = p;

@@ -25,6 +25,10 @@ public:
     // File dialogs; the empty text when cancelled.
     virtual QString openFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& proposedPath, const QString& filter) = 0;
+    // A save dialog whose filters (separated by ";;") choose a format: filterIndex,
+    // 1-based, is the filter selected when it opens and, on return, the one chosen.
+    virtual QString saveFileAs(const QString& title, const QString& proposedPath, const QString& filter,
+                               int& filterIndex);
     virtual QString chooseFolder(const QString& title, const QString& dir) = 0;
     // Runs a modal dialog (print preview, printer choice); what names it for a script.
     // Returns the dialog's result code.
@@ -37,4 +41,6 @@ public:
 };
 
 // Shorthands for the calls the windows make most.
-inline void showMessage(const QString& text) { Prompt::current().message(text); }
+inline void showMessage(const QString& text) {
+    Prompt::current().message(text);
+}

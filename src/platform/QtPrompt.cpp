@@ -7,9 +7,13 @@
 #include <QMessageBox>
 
 namespace {
-QWidget* owner() { return QApplication::activeWindow(); }
+QWidget* owner() {
+    return QApplication::activeWindow();
+}
 
-QString titleOr(const QString& title) { return title.isEmpty() ? QApplication::applicationName() : title; }
+QString titleOr(const QString& title) {
+    return title.isEmpty() ? QApplication::applicationName() : title;
+}
 
 QMessageBox::Icon boxIcon(Prompt::Icon icon) {
     switch (icon) {
@@ -41,7 +45,8 @@ void QtPrompt::message(const QString& text, const QString& title, Icon icon) {
 }
 
 bool QtPrompt::question(const QString& text, const QString& title, Icon icon) {
-    return runBox(text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No) == QMessageBox::Yes;
+    return runBox(text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 Prompt::Answer QtPrompt::questionCancel(const QString& text, const QString& title, Icon icon) {
@@ -72,8 +77,21 @@ QString QtPrompt::saveFile(const QString& title, const QString& proposedPath, co
     return QFileDialog::getSaveFileName(owner(), titleOr(title), proposedPath, filter);
 }
 
+QString QtPrompt::saveFileAs(const QString& title, const QString& proposedPath, const QString& filter,
+                             int& filterIndex) {
+    const QStringList filters = filter.split(QStringLiteral(";;"));
+    QString selected = filters.value(filterIndex - 1);
+    const QString path = QFileDialog::getSaveFileName(owner(), titleOr(title), proposedPath, filter, &selected);
+    const qsizetype chosen = filters.indexOf(selected);
+    if (chosen >= 0)
+        filterIndex = int(chosen) + 1;
+    return path;
+}
+
 QString QtPrompt::chooseFolder(const QString& title, const QString& dir) {
     return QFileDialog::getExistingDirectory(owner(), titleOr(title), dir);
 }
 
-int QtPrompt::exec(QDialog& dialog, const QString& /*what*/) { return dialog.exec(); }
+int QtPrompt::exec(QDialog& dialog, const QString& /*what*/) {
+    return dialog.exec();
+}

@@ -10,6 +10,8 @@ public:
     std::optional<QString> input(const QString& title, const QString& label, const QString& def) override;
     QString openFile(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& title, const QString& proposedPath, const QString& filter) override;
+    QString saveFileAs(const QString& title, const QString& proposedPath, const QString& filter,
+                       int& filterIndex) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
     int exec(QDialog& dialog, const QString& what) override;
 };

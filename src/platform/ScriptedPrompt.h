@@ -11,18 +11,25 @@
 class ScriptedPrompt : public Prompt {
 public:
     enum class Kind { Message, Question, QuestionCancel, Input, OpenFile, SaveFile, ChooseFolder, Exec };
+    // What a call showed. text: the message or question; the label of an input; the
+    // directory or proposed path of a file dialog; the what of a modal dialog (whose
+    // title is the dialog's window title).
     struct Shown {
         Kind kind;
         QString title, text;
     };
 
-    // Script steps. An empty expected text accepts any text.
+    // Script steps. An empty expected text accepts any text. The expected text is
+    // compared with the message or question, the label of an input, the title of a
+    // file dialog and the what of a modal dialog.
     ScriptedPrompt& expectMessage(const QString& text = {});
     ScriptedPrompt& answerQuestion(bool yes, const QString& text = {});
     ScriptedPrompt& answerQuestionCancel(Answer a, const QString& text = {});
     ScriptedPrompt& answerInput(std::optional<QString> value, const QString& label = {});
     ScriptedPrompt& answerOpenFile(const QString& path, const QString& title = {});
     ScriptedPrompt& answerSaveFile(const QString& path, const QString& title = {});
+    // A save dialog with filters: answers path and chooses the 1-based filterIndex.
+    ScriptedPrompt& answerSaveFileAs(const QString& path, int filterIndex, const QString& title = {});
     ScriptedPrompt& answerChooseFolder(const QString& path, const QString& title = {});
     // A modal dialog named what: the dialog is not shown; exec returns result.
     ScriptedPrompt& answerExec(int result, const QString& what = {});
@@ -42,6 +49,8 @@ public:
     std::optional<QString> input(const QString& title, const QString& label, const QString& def) override;
     QString openFile(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& title, const QString& proposedPath, const QString& filter) override;
+    QString saveFileAs(const QString& title, const QString& proposedPath, const QString& filter,
+                       int& filterIndex) override;
     QString chooseFolder(const QString& title, const QString& dir) override;
     int exec(QDialog& dialog, const QString& what) override;
 
@@ -51,11 +60,12 @@ private:
         QString expect;
         bool yes = false;
         Answer answer = Answer::No;
-        std::optional<QString> text;
+        std::optional<QString> text = {};
         int result = 0;
     };
-    // Takes the next step if it is of this kind and matches the text; records the call.
-    const Step* take(Kind kind, const QString& title, const QString& text);
+    // Records the call (title, text) and takes the next step if it is of this kind and
+    // its expected text is empty or equals match; null when the call was unexpected.
+    const Step* take(Kind kind, const QString& title, const QString& text, const QString& match);
     std::deque<Step> m_steps;
     Step m_current;
     std::vector<Shown> m_shown;

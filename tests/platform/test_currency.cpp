@@ -1,5 +1,6 @@
 // Currency: rounding from doubles and texts, shortest text, product and quotient.
 #include "platform/Currency.h"
+#include "platform/NumberFormat.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -90,4 +91,9 @@ TEST(Currency, ProductAndQuotientRoundHalfToEven) {
     EXPECT_EQ(c("0.0001") / c("2"), c("0"));
     EXPECT_EQ(c("0.0003") / c("-2"), c("-0.0002"));
     EXPECT_THROW(c("1") / c("0"), std::domain_error);
+}
+
+TEST(CurrencyRounding, AgreesWithRoundHalfEvenOnHalfLookingDoubles) {
+    for (double v : {1.00115, 2.67505, 0.12345, 0.12355, -1.00115, 0.00015})
+        EXPECT_DOUBLE_EQ(Currency::fromDouble(v).toDouble(), roundHalfEven(v, 4)) << v;
 }

@@ -1,0 +1,122 @@
+#include "platform/Forms.h"
+
+#include <QPointer>
+#include <vector>
+
+namespace {
+struct Registration {
+    QString name;
+    std::type_index type;
+    Forms::Factory factory;
+    QPointer<TForm> form;
+    bool creating = false;
+};
+
+std::vector<Registration> g_registry;
+QStringList g_order;
+std::vector<QString> g_created; // names, in creation order
+bool g_destroying = false;
+
+int indexOf(const QString& name) {
+    for (size_t i = 0; i < g_registry.size(); ++i)
+        if (g_registry[i].name == name)
+            return int(i);
+    return -1;
+}
+
+int indexOf(std::type_index type) {
+    for (size_t i = 0; i < g_registry.size(); ++i)
+        if (g_registry[i].type == type)
+            return int(i);
+    return -1;
+}
+
+// The window of registration i, created when it is not yet. A window whose
+// constructor reaches itself through the registry gets null.
+TForm* ensure(int i) {
+    if (i < 0)
+        return nullptr;
+    if (TForm* f = g_registry[size_t(i)].form)
+        return f;
+    if (g_destroying || g_registry[size_t(i)].creating) {
+        if (g_registry[size_t(i)].creating)
+            qWarning("Forms: %s reached while it is being created", qPrintable(g_registry[size_t(i)].name));
+        return nullptr;
+    }
+    g_registry[size_t(i)].creating = true;
+    const Forms::Factory factory = g_registry[size_t(i)].factory; // a factory may register more windows
+    TForm* f = factory();
+    Registration& r = g_registry[size_t(i)];
+    r.creating = false;
+    if (!f)
+        return nullptr;
+    if (f->objectName().isEmpty())
+        f->setObjectName(r.name);
+    r.form = f;
+    std::erase(g_created, r.name); // a window deleted behind the registry's back comes anew
+    g_created.push_back(r.name);
+    return f;
+}
+} // namespace
+
+namespace Forms {
+void add(const QString& name, std::type_index type, Factory factory) {
+    const int i = indexOf(name);
+    if (i >= 0) {
+        g_registry[size_t(i)].type = type;
+        g_registry[size_t(i)].factory = std::move(factory);
+        return;
+    }
+    g_registry.push_back({name, type, std::move(factory), nullptr});
+}
+
+void setCreationOrder(const QStringList& names) {
+    g_order = names;
+}
+
+void createAll() {
+    for (const QString& name : std::as_const(g_order))
+        ensure(indexOf(name));
+    for (size_t i = 0; i < g_registry.size(); ++i)
+        ensure(int(i));
+}
+
+void destroyAll() {
+    g_destroying = true;
+    while (!g_created.empty()) {
+        const QString name = g_created.back();
+        g_created.pop_back();
+        const int i = indexOf(name);
+        if (i < 0)
+            continue;
+        QPointer<TForm> f = g_registry[size_t(i)].form;
+        g_registry[size_t(i)].form = nullptr;
+        delete f.data();
+    }
+    g_destroying = false;
+}
+
+void reset() {
+    destroyAll();
+    g_registry.clear();
+    g_order.clear();
+}
+
+TForm* byName(const QString& name) {
+    return ensure(indexOf(name));
+}
+
+TForm* byType(std::type_index type) {
+    return ensure(indexOf(type));
+}
+
+QStringList created() {
+    QStringList out;
+    for (const QString& name : g_created) {
+        const int i = indexOf(name);
+        if (i >= 0 && g_registry[size_t(i)].form)
+            out << name;
+    }
+    return out;
+}
+} // namespace Forms

@@ -1,0 +1,49 @@
+#include "platform/TForm.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+namespace {
+// The window of the program that was activated last. Message boxes, input prompts
+// and file dialogs are not TForms, so closing one leaves this unchanged and the
+// window under it is not told it was activated anew.
+QPointer<TForm> g_lastActivated;
+} // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {}
+
+void TForm::open() {
+    if (isVisible()) {
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+        return;
+    }
+    FormShow();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm::runShowStep() {
+    if (!isVisible())
+        FormShow();
+}
+
+void TForm::closeEvent(QCloseEvent* e) {
+    FormClose();
+    Q_EMIT closed();
+    e->accept();
+}
+
+bool TForm::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    if (e->type() == QEvent::WindowActivate && isWindow()) {
+        const TForm* previous = g_lastActivated.data();
+        g_lastActivated = this;
+        if (previous && previous != this)
+            activatedFromOtherWindow();
+    }
+    return handled;
+}

@@ -1,0 +1,203 @@
+// The window registry and the window base: creation order, creation on demand,
+// the show step of open() and the activation hook.
+#include "platform/Forms.h"
+#include "platform/TForm.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+QStringList g_log; // constructions and destructions, in order
+
+class CountingForm : public TForm {
+public:
+    explicit CountingForm(const char* name) : m_name(QString::fromLatin1(name)) { g_log << "new " + m_name; }
+    ~CountingForm() override { g_log << "delete " + m_name; }
+    void FormShow() override {
+        ++shows;
+        shownWhenShowRan = isVisible();
+    }
+    void FormActivate() override { ++activations; }
+    void FormClose() override { ++closes; }
+    int shows = 0, activations = 0, closes = 0;
+    bool shownWhenShowRan = true;
+
+private:
+    QString m_name;
+};
+
+class FormA : public CountingForm {
+public:
+    FormA() : CountingForm("A") {}
+};
+class FormB : public CountingForm {
+public:
+    FormB() : CountingForm("B") {}
+};
+class FormC : public CountingForm {
+public:
+    FormC() : CountingForm("C") {}
+};
+// Reaches another window from its constructor, as windows do with the main window.
+class FormNeedsA : public CountingForm {
+public:
+    FormNeedsA() : CountingForm("NeedsA"), a(Forms::get<FormA>()) {}
+    FormA* a;
+};
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Forms::reset();
+        g_log.clear();
+        Forms::add<FormA>(QStringLiteral("TFormA"));
+        Forms::add<FormB>(QStringLiteral("TFormB"));
+        Forms::add<FormC>(QStringLiteral("TFormC"));
+    }
+    void TearDown() override { Forms::reset(); }
+};
+
+void activate(QWidget* w) {
+    QEvent e(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+TEST_F(FormsTest, CreatesInTheCreationOrderThenTheRestAndDestroysInReverse) {
+    Forms::setCreationOrder({QStringLiteral("TFormC"), QStringLiteral("TNotBuiltYet"), QStringLiteral("TFormA")});
+    Forms::createAll();
+    EXPECT_EQ(Forms::created(),
+              QStringList({QStringLiteral("TFormC"), QStringLiteral("TFormA"), QStringLiteral("TFormB")}));
+    EXPECT_EQ(g_log, QStringList({"new C", "new A", "new B"}));
+    EXPECT_EQ(Forms::byName(QStringLiteral("TFormC")), Forms::get<FormC>());
+    EXPECT_EQ(Forms::get<FormC>()->objectName(), QStringLiteral("TFormC"));
+
+    Forms::createAll(); // nothing new
+    EXPECT_EQ(g_log.size(), 3);
+
+    Forms::destroyAll();
+    EXPECT_EQ(g_log, QStringList({"new C", "new A", "new B", "delete B", "delete A", "delete C"}));
+    EXPECT_TRUE(Forms::created().isEmpty());
+}
+
+TEST_F(FormsTest, CreatesARegisteredWindowOnDemand) {
+    FormB* b = Forms::get<FormB>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(Forms::created(), QStringList{QStringLiteral("TFormB")});
+    EXPECT_EQ(Forms::get<FormB>(), b); // one instance for the run
+    EXPECT_EQ(Forms::byName(QStringLiteral("TFormA")), Forms::get<FormA>());
+    EXPECT_EQ(Forms::created(), QStringList({QStringLiteral("TFormB"), QStringLiteral("TFormA")}));
+    EXPECT_EQ(Forms::byName(QStringLiteral("TUnknown")), nullptr);
+    EXPECT_EQ(Forms::get<FormNeedsA>(), nullptr); // not registered
+
+    // A window whose constructor reaches another gets it created first.
+    Forms::add<FormNeedsA>(QStringLiteral("TFormNeedsA"));
+    Forms::destroyAll();
+    g_log.clear();
+    Forms::setCreationOrder({QStringLiteral("TFormNeedsA")});
+    Forms::createAll();
+    EXPECT_EQ(Forms::get<FormNeedsA>()->a, Forms::get<FormA>());
+    EXPECT_EQ(g_log, QStringList({"new NeedsA", "new A", "new B", "new C"}));
+    EXPECT_EQ(Forms::created(), QStringList({QStringLiteral("TFormA"), QStringLiteral("TFormNeedsA"),
+                                             QStringLiteral("TFormB"), QStringLiteral("TFormC")}));
+
+    Forms::reset();
+    EXPECT_EQ(Forms::get<FormA>(), nullptr); // registrations forgotten
+    EXPECT_TRUE(Forms::created().isEmpty());
+}
+
+TEST_F(FormsTest, OpenRunsTheShowStepOnlyForAHiddenWindow) {
+    FormA* a = Forms::get<FormA>();
+    a->open();
+    EXPECT_EQ(a->shows, 1);
+    EXPECT_FALSE(a->shownWhenShowRan); // the show step runs before the window appears
+    EXPECT_TRUE(a->isVisible());
+    a->open();
+    a->open();
+    EXPECT_EQ(a->shows, 1);
+
+    a->hide();
+    a->open();
+    EXPECT_EQ(a->shows, 2);
+
+    a->runShowStep(); // visible: nothing
+    EXPECT_EQ(a->shows, 2);
+    a->hide();
+    a->runShowStep();
+    EXPECT_EQ(a->shows, 3);
+    EXPECT_FALSE(a->isVisible());
+}
+
+TEST_F(FormsTest, CloseRunsTheCloseStepAndSignals) {
+    FormA* a = Forms::get<FormA>();
+    int signalled = 0;
+    QObject::connect(a, &TForm::closed, [&signalled] { ++signalled; });
+    a->open();
+    EXPECT_TRUE(a->close());
+    EXPECT_EQ(a->closes, 1);
+    EXPECT_EQ(signalled, 1);
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_EQ(Forms::get<FormA>(), a); // closing hides; the window stays
+}
+
+TEST_F(FormsTest, ActivationFiresOnlyWhenComingFromAnotherWindow) {
+    FormA* a = Forms::get<FormA>();
+    FormB* b = Forms::get<FormB>();
+    activate(a);
+    const int aBefore = a->activations;
+
+    activate(b);
+    EXPECT_EQ(b->activations, 1);
+    activate(a);
+    EXPECT_EQ(a->activations, aBefore + 1);
+
+    // Activated again with no other window of the program in between (back from
+    // another program).
+    activate(a);
+    EXPECT_EQ(a->activations, aBefore + 1);
+
+    // A message box of the window takes the activation and gives it back.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("保存成功"), QMessageBox::Ok, a);
+    activate(&box);
+    activate(a);
+    EXPECT_EQ(a->activations, aBefore + 1);
+    EXPECT_EQ(b->activations, 1);
+}
+
+TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
+    FormA* a = Forms::get<FormA>();
+    FormB* b = Forms::get<FormB>();
+    auto settle = [] {
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+    };
+    a->open();
+    settle();
+    b->open();
+    settle();
+    if (QApplication::activeWindow() != b)
+        GTEST_SKIP() << "this window system does not activate windows";
+    EXPECT_EQ(b->activations, 1);
+    const int aBefore = a->activations;
+    a->open(); // visible: brought forward
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), a);
+    EXPECT_EQ(a->activations, aBefore + 1);
+    EXPECT_EQ(a->shows, 1);
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("确定吗？"),
+                    QMessageBox::Yes | QMessageBox::No, a);
+    QWidget* activeInBox = nullptr;
+    QTimer::singleShot(50, &box, [&box, &activeInBox] {
+        activeInBox = QApplication::activeWindow();
+        box.done(QMessageBox::Yes);
+    });
+    box.exec();
+    EXPECT_EQ(activeInBox, &box);
+    a->activateWindow(); // what the window manager does when the box goes
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), a);
+    EXPECT_EQ(a->activations, aBefore + 1);
+}
