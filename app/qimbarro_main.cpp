@@ -7,6 +7,8 @@
 #include "platform/QtPrompt.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -15,6 +17,12 @@ int main(int argc, char** argv) {
     // The main window stays hidden until a login; closing the login window ends
     // the program through the main window, not through the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Qt's own buttons and dialogs in Chinese.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     QtPrompt prompt;
     Prompt::install(&prompt);

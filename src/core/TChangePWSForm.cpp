@@ -28,6 +28,7 @@ TChangePWSForm::TChangePWSForm() {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
         return e;
     };
     Edit1 = makeEdit("Edit1");

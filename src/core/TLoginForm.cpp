@@ -52,6 +52,7 @@ TLoginForm::TLoginForm() {
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
     Edit2->setText(LocalSettings::load().defaultLoginPassword);
     connect(Edit2, &QLineEdit::returnPressed, this, [this] { Edit2KeyPress(Qt::Key_Return); });
 
