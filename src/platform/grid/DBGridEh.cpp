@@ -1,0 +1,442 @@
+#include "platform/grid/DBGridEh.h"
+
+#include "platform/grid/CheckBoxDelegate.h"
+#include "platform/grid/GridFindDialog.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/grid/GridLayoutFile.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/QueryRowSource.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTableView>
+#include <QVBoxLayout>
+
+DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
+    m_view = new QTableView(this);
+    m_model = new GridModel(this);
+    m_view->setModel(m_model);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setAlternatingRowColors(true);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->verticalHeader()->setVisible(false);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->setWordWrap(false);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    QHeaderView* header = m_view->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setSortIndicatorShown(false);
+
+    m_checkBox = new CheckBoxDelegate(m_view);
+    m_footer = new GridFooter(m_view, m_model, this);
+    m_footer->setVisible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_footer);
+
+    connect(header, &QHeaderView::sectionClicked, this, [this](int c) {
+        if (m_titleSort)
+            titleClick(c);
+    });
+    connect(header, &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        if (!m_applying && size > 0 && c < m_model->columnCount())
+            m_model->rememberWidth(c, size);
+    });
+    connect(m_model, &GridModel::sourceReset, this, &DBGridEh::followSource);
+    connect(m_model, &GridModel::sourceCurrentChanged, this, [this](int row) {
+        m_syncing = true;
+        selectRow(row);
+        m_syncing = false;
+    });
+    connect(m_model, &GridModel::footerChanged, this, [this] { m_footer->setVisible(m_model->hasFooter()); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { viewRowChanged(current.isValid() ? current.row() : -1); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { Q_EMIT rowDoubleClicked(index.row()); });
+
+    auto* find = new QShortcut(QKeySequence::Find, m_view, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, &DBGridEh::showFindDialog);
+}
+
+DBGridEh::~DBGridEh() {
+    delete m_find;
+}
+
+void DBGridEh::setDataSource(RowSource* source) {
+    if (m_queryAdapter && source != m_queryAdapter) {
+        m_model->setSource(nullptr);
+        delete m_queryAdapter;
+        m_queryAdapter = nullptr;
+    }
+    m_model->setSource(source);
+}
+
+void DBGridEh::setQuery(db::Query* query) {
+    auto* adapter = query ? new QueryRowSource(query, this) : nullptr;
+    setDataSource(adapter);
+    m_queryAdapter = adapter;
+}
+
+RowSource* DBGridEh::dataSource() const {
+    return m_model->source();
+}
+
+int DBGridEh::columnCount() const {
+    return m_model->columnCount();
+}
+
+const GridColumn& DBGridEh::column(int c) const {
+    return m_model->column(c);
+}
+
+void DBGridEh::setColumns(const std::vector<GridColumn>& columns) {
+    m_model->setColumns(columns);
+    QHeaderView* header = m_view->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) // back to the design order
+        if (header->visualIndex(c) != c)
+            header->moveSection(header->visualIndex(c), c);
+    applyColumnGeometry();
+    followSource();
+}
+
+void DBGridEh::setColumn(int c, const GridColumn& column) {
+    if (c < 0 || c >= columnCount())
+        return;
+    m_model->setColumn(c, column);
+    applyColumnGeometry();
+}
+
+int DBGridEh::addColumn(const GridColumn& column) {
+    std::vector<GridColumn> columns = m_model->columns();
+    const std::vector<int> order = columnOrder();
+    columns.push_back(column);
+    m_model->setColumns(columns);
+    // Keep the existing columns' places; the new one goes last.
+    QHeaderView* header = m_view->horizontalHeader();
+    for (int pos = 0; pos < int(order.size()); ++pos)
+        header->moveSection(header->visualIndex(order[size_t(pos)]), pos);
+    applyColumnGeometry();
+    followSource();
+    return int(columns.size()) - 1;
+}
+
+int DBGridEh::addColumn(const QString& fieldName, const QString& title, int width) {
+    GridColumn c;
+    c.fieldName = fieldName;
+    c.title = title;
+    c.width = width;
+    return addColumn(c);
+}
+
+void DBGridEh::createColumnsFromSource() {
+    std::vector<GridColumn> columns;
+    if (RowSource* source = dataSource())
+        for (const QString& name : source->fieldNames()) {
+            GridColumn c;
+            c.fieldName = name;
+            columns.push_back(c);
+        }
+    setColumns(columns);
+}
+
+int DBGridEh::columnByField(const QString& fieldName) const {
+    for (int c = 0; c < columnCount(); ++c)
+        if (column(c).fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int DBGridEh::columnWidth(int c) const {
+    return c >= 0 && c < columnCount() ? column(c).width : 0;
+}
+
+void DBGridEh::setColumnWidth(int c, int width) {
+    if (c < 0 || c >= columnCount() || width <= 0)
+        return;
+    m_model->rememberWidth(c, width);
+    applyColumnGeometry();
+}
+
+bool DBGridEh::isColumnVisible(int c) const {
+    return c >= 0 && c < columnCount() && column(c).visible;
+}
+
+void DBGridEh::setColumnVisible(int c, bool visible) {
+    if (c < 0 || c >= columnCount() || column(c).visible == visible)
+        return;
+    GridColumn col = column(c);
+    col.visible = visible;
+    m_model->setColumn(c, col);
+    applyColumnGeometry();
+}
+
+int DBGridEh::columnPosition(int c) const {
+    return m_view->horizontalHeader()->visualIndex(c);
+}
+
+void DBGridEh::moveColumn(int c, int position) {
+    QHeaderView* header = m_view->horizontalHeader();
+    if (c < 0 || c >= header->count())
+        return;
+    position = qBound(0, position, header->count() - 1);
+    header->moveSection(header->visualIndex(c), position);
+}
+
+std::vector<int> DBGridEh::columnOrder() const {
+    const QHeaderView* header = m_view->horizontalHeader();
+    std::vector<int> order;
+    for (int pos = 0; pos < header->count(); ++pos)
+        order.push_back(header->logicalIndex(pos));
+    return order;
+}
+
+void DBGridEh::setAutoFitColWidths(bool on) {
+    m_autoFit = on;
+    m_view->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    applyColumnGeometry();
+}
+
+void DBGridEh::applyColumnGeometry() {
+    m_applying = true;
+    QHeaderView* header = m_view->horizontalHeader();
+    for (int c = 0; c < columnCount() && c < header->count(); ++c) {
+        const GridColumn& col = column(c);
+        header->setSectionHidden(c, !col.visible);
+        if (col.visible)
+            header->resizeSection(c, col.width);
+        m_view->setItemDelegateForColumn(c, col.checkBox ? m_checkBox : nullptr);
+    }
+    m_applying = false;
+    m_footer->setVisible(m_model->hasFooter());
+    if (m_autoFit)
+        fitColumns();
+}
+
+void DBGridEh::fitColumns() {
+    int total = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (column(c).visible)
+            total += column(c).width;
+    const int avail = m_view->viewport()->width();
+    if (total <= 0 || avail <= 0)
+        return;
+    m_applying = true;
+    QHeaderView* header = m_view->horizontalHeader();
+    int used = 0, last = -1;
+    for (int c : columnOrder())
+        if (column(c).visible) {
+            const int w = qMax(8, column(c).width * avail / total);
+            header->resizeSection(c, w);
+            used += w;
+            last = c;
+        }
+    if (last >= 0 && used != avail) // the rounding remainder goes to the last column
+        header->resizeSection(last, qMax(8, header->sectionSize(last) + avail - used));
+    m_applying = false;
+}
+
+void DBGridEh::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_autoFit)
+        fitColumns();
+}
+
+void DBGridEh::setFooterText(int c, const QString& text) {
+    if (c < 0 || c >= columnCount())
+        return;
+    GridColumn col = column(c);
+    col.footer = GridColumn::Footer::Text;
+    col.footerText = text;
+    m_model->setColumn(c, col);
+}
+
+void DBGridEh::setFooterSum(int c) {
+    if (c < 0 || c >= columnCount())
+        return;
+    GridColumn col = column(c);
+    col.footer = GridColumn::Footer::Sum;
+    m_model->setColumn(c, col);
+}
+
+void DBGridEh::clearFooters() {
+    for (int c = 0; c < columnCount(); ++c)
+        if (column(c).footer != GridColumn::Footer::None) {
+            GridColumn col = column(c);
+            col.footer = GridColumn::Footer::None;
+            col.footerText.clear();
+            m_model->setColumn(c, col);
+        }
+}
+
+QString DBGridEh::footerValue(int c) const {
+    return m_model->footerText(c);
+}
+
+Currency DBGridEh::footerSum(int c) const {
+    return m_model->columnSum(c);
+}
+
+int DBGridEh::rowCount() const {
+    return m_model->rowCount();
+}
+
+int DBGridEh::currentRow() const {
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void DBGridEh::setCurrentRow(int row) {
+    selectRow(row);
+}
+
+QString DBGridEh::cellText(int row, int c) const {
+    return m_model->cellText(row, c);
+}
+
+QVariant DBGridEh::cellValue(int row, int c) const {
+    return m_model->rawValue(row, c);
+}
+
+int DBGridEh::sourceRow(int row) const {
+    return m_model->sourceRow(row);
+}
+
+void DBGridEh::setReadOnly(bool on) {
+    m_model->setReadOnly(on);
+    m_view->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                               : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
+    m_view->viewport()->update();
+}
+
+bool DBGridEh::isReadOnly() const {
+    return m_model->isReadOnly();
+}
+
+void DBGridEh::titleClick(int c) {
+    const bool again = m_model->sortColumn() == c && m_model->sortOrder() == Qt::AscendingOrder;
+    sortByColumn(c, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void DBGridEh::sortByColumn(int c, Qt::SortOrder order) {
+    if (c < 0 || c >= columnCount())
+        return;
+    m_model->sortBy(c, order);
+    QHeaderView* header = m_view->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(c, order);
+    if (currentRow() >= 0)
+        m_view->scrollTo(m_view->currentIndex());
+}
+
+void DBGridEh::clearSort() {
+    m_model->clearSort();
+    m_view->horizontalHeader()->setSortIndicatorShown(false);
+    followSource();
+}
+
+int DBGridEh::sortColumn() const {
+    return m_model->sortColumn();
+}
+
+Qt::SortOrder DBGridEh::sortOrder() const {
+    return m_model->sortOrder();
+}
+
+bool DBGridEh::findNext(const QString& text, int c, bool wholeCell, bool matchCase) {
+    const int rows = rowCount();
+    if (text.isEmpty() || rows == 0)
+        return false;
+    std::vector<int> columns;
+    if (c >= 0 && c < columnCount())
+        columns.push_back(c);
+    else
+        for (int col : columnOrder())
+            if (column(col).visible)
+                columns.push_back(col);
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int start = currentRow();
+    for (int step = 1; step <= rows; ++step) {
+        const int row = ((start < 0 ? -1 : start) + step) % rows;
+        for (int col : columns) {
+            const QString cell = column(col).checkBox ? QString() : cellText(row, col);
+            const bool hit = wholeCell ? cell.compare(text, cs) == 0 : cell.contains(text, cs);
+            if (hit) {
+                m_view->setCurrentIndex(m_model->index(row, col));
+                m_view->scrollTo(m_model->index(row, col));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+GridFindDialog* DBGridEh::findDialog() {
+    if (!m_find)
+        m_find = new GridFindDialog(this);
+    return m_find;
+}
+
+void DBGridEh::showFindDialog() {
+    GridFindDialog* dialog = findDialog();
+    dialog->refreshColumns();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void DBGridEh::restoreLayout(const QString& section) {
+    GridLayoutFile file;
+    file.restore(*this, section);
+}
+
+bool DBGridEh::saveLayout(const QString& section) const {
+    GridLayoutFile file;
+    return file.store(*this, section);
+}
+
+void DBGridEh::followSource() {
+    RowSource* source = dataSource();
+    m_syncing = true;
+    if (source && rowCount() > 0)
+        selectRow(m_model->displayRow(qBound(0, source->currentRow(), rowCount() - 1)));
+    m_syncing = false;
+    if (m_autoFit)
+        fitColumns();
+}
+
+void DBGridEh::selectRow(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    const QModelIndex current = m_view->currentIndex();
+    int col = current.isValid() ? current.column() : -1;
+    if (col < 0 || m_view->horizontalHeader()->isSectionHidden(col))
+        for (int c : columnOrder())
+            if (column(c).visible) {
+                col = c;
+                break;
+            }
+    if (col < 0)
+        col = 0;
+    const QModelIndex target = m_model->index(row, col);
+    if (current != target)
+        m_view->selectionModel()->setCurrentIndex(target,
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(target);
+}
+
+void DBGridEh::viewRowChanged(int row) {
+    if (!m_syncing && row >= 0)
+        if (RowSource* source = dataSource())
+            source->setCurrentRow(m_model->sourceRow(row));
+    Q_EMIT currentRowChanged(row);
+}

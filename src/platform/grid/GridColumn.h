@@ -1,0 +1,21 @@
+#pragma once
+// One column of a DBGridEh, as the design describes its grid columns.
+#include <QString>
+#include <Qt>
+
+struct GridColumn {
+    enum class Footer { None, Text, Sum };
+
+    QString fieldName;
+    QString title;  // the field name when empty
+    int width = 64; // pixels; kept while the column is hidden
+    bool visible = true;
+    QString displayFormat; // "#,##0.00", "yyyy-mm-dd"; empty: the value's own text
+    bool checkBox = false; // a flag column, drawn as a check box
+    bool readOnly = false;
+    Footer footer = Footer::None;
+    QString footerText;           // Footer::Text
+    Qt::Alignment alignment = {}; // none: numbers right, texts left
+
+    QString caption() const { return title.isEmpty() ? fieldName : title; }
+};

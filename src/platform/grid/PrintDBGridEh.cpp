@@ -1,0 +1,88 @@
+#include "platform/grid/PrintDBGridEh.h"
+
+#include "platform/Prompt.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/grid/GridSheet.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+PrintDBGridEh::PrintDBGridEh(DBGridEh* grid, QObject* parent) : QObject(parent), m_grid(grid) {
+    m_options.headerFont.setPointSize(12);
+    m_options.footerFont.setPointSize(9);
+    m_options.cellFont.setPointSize(9);
+}
+
+QString PrintDBGridEh::listPageFooter() {
+    return QStringLiteral("第 &[page] 页  共 &[pages] 页          &[date]");
+}
+
+void PrintDBGridEh::setListPreviewSettings(const QString& title) {
+    m_options.header = title;
+    QFont font(QStringLiteral("黑体"));
+    font.setPointSize(14);
+    m_options.headerFont = font;
+    m_options.fitToPageWidth = true;
+    m_options.rowAutoStretch = true;
+    m_options.footer = listPageFooter();
+}
+
+GridPageLayout::Options PrintDBGridEh::options() const {
+    GridPageLayout::Options o = m_options;
+    if (m_grid) {
+        QFont cell = m_grid->font();
+        cell.setPointSizeF(m_options.cellFont.pointSizeF());
+        o.cellFont = cell;
+    }
+    return o;
+}
+
+void PrintDBGridEh::setUp(QPrinter& printer) const {
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    if (printer.docName().isEmpty())
+        printer.setDocName(m_options.header.trimmed());
+}
+
+int PrintDBGridEh::printTo(QPrinter& printer) const {
+    if (!m_grid)
+        return 0;
+    const GridSheet sheet = GridSheet::fromGrid(*m_grid);
+    const QRectF rect = printer.pageLayout().paintRectPixels(printer.resolution());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    const GridPageLayout layout(sheet, options(), &printer, QRectF(0, 0, rect.width(), rect.height()));
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        layout.paint(painter, i);
+    }
+    painter.end();
+    return layout.pageCount();
+}
+
+void PrintDBGridEh::Preview() {
+    QPrinter printer(QPrinter::HighResolution);
+    setUp(printer);
+    QPrintPreviewDialog dialog(&printer, m_grid ? m_grid->window() : nullptr);
+    dialog.setWindowTitle(QStringLiteral("预览"));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(*p); });
+    Prompt::current().exec(dialog, QStringLiteral("预览"));
+}
+
+bool PrintDBGridEh::Print() {
+    if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty()) {
+        Prompt::current().message(QStringLiteral("没有可用的打印机。"), {}, Prompt::Icon::Warning);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    setUp(printer);
+    if (printTo(printer) == 0) {
+        Prompt::current().message(QStringLiteral("打印失败。"), {}, Prompt::Icon::Warning);
+        return false;
+    }
+    return true;
+}

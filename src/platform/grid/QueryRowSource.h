@@ -1,0 +1,31 @@
+#pragma once
+// A db::Query as the grid's row source. The query only says that it changed; this
+// tells a reload (closed, reopened, other fields or row count) from a move of the
+// current row, so that stepping through a result does not make the grid read it all.
+#include "platform/db/Query.h"
+#include "platform/grid/RowSource.h"
+
+#include <QPointer>
+
+class QueryRowSource : public RowSource {
+    Q_OBJECT
+public:
+    explicit QueryRowSource(db::Query* query, QObject* parent = nullptr);
+
+    db::Query* query() const { return m_query; }
+
+    QStringList fieldNames() const override;
+    int rowCount() const override;
+    QVariant value(int row, int field) const override;
+    int currentRow() const override;
+    void setCurrentRow(int row) override;
+
+private:
+    void queryChanged();
+    QPointer<db::Query> m_query;
+    // What the grid last saw of the query.
+    bool m_active = false;
+    QStringList m_fields;
+    int m_rows = 0;
+    int m_recNo = 0;
+};

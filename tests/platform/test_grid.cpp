@@ -1,0 +1,267 @@
+// The data grid: footer sums, footers kept under their columns, sorting by title
+// clicks, the current row shared with a query, flag columns and the find dialog.
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/grid/GridFindDialog.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridValue.h"
+#include "platform/grid/TableRowSource.h"
+#include "support/PromptFixture.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+GridColumn col(const QString& field, int width = 80) {
+    GridColumn c;
+    c.fieldName = field;
+    c.width = width;
+    return c;
+}
+
+QStringList columnTexts(const DBGridEh& grid, int c) {
+    QStringList out;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        out << grid.cellText(r, c);
+    return out;
+}
+
+class GridTest : public PromptFixture {
+protected:
+    void SetUp() override {
+        PromptFixture::SetUp();
+        grid.setObjectName(QStringLiteral("DBGridEh1"));
+        grid.setDataSource(&rows);
+        grid.setColumns({col(QStringLiteral("单号")), col(QStringLiteral("品名")), col(QStringLiteral("数量")),
+                         col(QStringLiteral("金额")), col(QStringLiteral("有效"))});
+    }
+    TableRowSource rows{{QStringLiteral("单号"), QStringLiteral("品名"), QStringLiteral("数量"), QStringLiteral("金额"),
+                         QStringLiteral("有效")}};
+    DBGridEh grid;
+};
+
+TEST_F(GridTest, FooterSumsAreExactToFourDecimals) {
+    // Ten times 0.1 in floating point is 0.9999999999999999; the footer sums amounts.
+    for (int i = 0; i < 10; ++i)
+        rows.appendRow({QStringLiteral("D%1").arg(i), QStringLiteral("苹果"), 1, 0.1, -1});
+    rows.appendRow({QStringLiteral("D10"), QStringLiteral("梨"), 2, 1234.5678, 0});
+    rows.appendRow({QStringLiteral("D11"), QStringLiteral("桃"), QVariant(), -0.0001, 0});
+    rows.appendRow(
+        {QStringLiteral("D12"), QStringLiteral("李"), 3, QVariant::fromValue(Currency::fromRaw(333333333)), 0});
+    rows.appendRow({QStringLiteral("D13"), QStringLiteral("杏"), 4, QStringLiteral("0.00005"), 0});
+    grid.setFooterText(0, QStringLiteral("合计："));
+    grid.setFooterSum(2);
+    grid.setFooterSum(3);
+
+    EXPECT_EQ(grid.footerValue(0), QStringLiteral("合计："));
+    EXPECT_EQ(grid.footerValue(1), QString());
+    EXPECT_EQ(grid.footerValue(2), QStringLiteral("19"));
+    // 1 + 1234.5678 - 0.0001 + 33333.3333 + 0 (0.00005 rounds half to even to 0)
+    EXPECT_EQ(grid.footerSum(3), Currency::fromRaw(345689010));
+    EXPECT_EQ(grid.footerValue(3), QStringLiteral("34568.901"));
+
+    // The sum follows the rows: a changed value and a further row.
+    rows.setEditable(true);
+    ASSERT_TRUE(rows.setValue(10, 3, 0.0001));
+    rows.appendRow({QStringLiteral("D14"), QStringLiteral("枣"), 1, 0.9999, 0});
+    EXPECT_EQ(grid.footerValue(3), QStringLiteral("33335.3332"));
+
+    GridColumn money = grid.column(3);
+    money.displayFormat = QStringLiteral("#,##0.00");
+    grid.setColumn(3, money);
+    EXPECT_EQ(grid.footerValue(3), QStringLiteral("33,335.33"));
+}
+
+TEST_F(GridTest, FooterStaysUnderItsColumnWhenColumnsMoveResizeOrScroll) {
+    rows.appendRow({QStringLiteral("D1"), QStringLiteral("苹果"), 1, 2.5, -1});
+    grid.setFooterText(0, QStringLiteral("合计："));
+    grid.setFooterSum(3);
+    grid.resize(260, 200);
+    grid.show();
+    QHeaderView* header = grid.view()->horizontalHeader();
+    auto check = [&] {
+        for (int c = 0; c < grid.columnCount(); ++c) {
+            if (!grid.isColumnVisible(c))
+                continue;
+            const QRect cell = grid.footer()->cellRect(c);
+            const QPoint headerLeft = header->mapToGlobal(QPoint(header->sectionViewportPosition(c), 0));
+            EXPECT_EQ(grid.footer()->mapToGlobal(cell.topLeft()).x(), headerLeft.x()) << "column " << c;
+            EXPECT_EQ(cell.width(), header->sectionSize(c)) << "column " << c;
+        }
+    };
+    check();
+    grid.moveColumn(3, 0);
+    grid.setColumnWidth(0, 150);
+    check();
+    EXPECT_EQ(grid.columnPosition(3), 0);
+    EXPECT_EQ(grid.columnPosition(0), 1);
+    grid.view()->horizontalScrollBar()->setValue(40);
+    check();
+    grid.setColumnVisible(1, false);
+    EXPECT_TRUE(grid.footer()->cellRect(1).isEmpty());
+    check();
+}
+
+TEST_F(GridTest, TitleClickSortsLoadedRowsAscendingThenDescending) {
+    const QVariantList qty = {10, 9, 100, QVariant(), 2.5};
+    const QStringList names = {QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("中"), QStringLiteral("a"),
+                               QStringLiteral("B")};
+    for (int i = 0; i < 5; ++i)
+        rows.appendRow({QStringLiteral("D%1").arg(i), names[i], qty[i], 0, 0});
+    rows.setCurrentRow(2); // 中, 100
+    grid.view()->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(columnTexts(grid, 2), QStringList({"", "2.5", "9", "10", "100"}));
+    EXPECT_EQ(grid.sourceRow(grid.currentRow()), 2) << "the current row stays on its record";
+    grid.view()->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(columnTexts(grid, 2), QStringList({"100", "10", "9", "2.5", ""}));
+    EXPECT_EQ(grid.sortOrder(), Qt::DescendingOrder);
+
+    // Texts: code point order without regard to case, case deciding ties; not the machine's locale.
+    grid.titleClick(1);
+    EXPECT_EQ(columnTexts(grid, 1), QStringList({"A", "a", "B", "b", "中"}));
+
+    // Moving the source's row moves the grid to that record's place.
+    rows.setCurrentRow(0); // b
+    EXPECT_EQ(grid.cellText(grid.currentRow(), 1), QStringLiteral("b"));
+    // Title sorting off: a click does nothing.
+    grid.setTitleSort(false);
+    grid.view()->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(grid.sortColumn(), 1);
+}
+
+TEST_F(GridTest, FlagColumnsShowCheckBoxes) {
+    rows.appendRow({QStringLiteral("D1"), QStringLiteral("甲"), 1, 1, -1});
+    rows.appendRow({QStringLiteral("D2"), QStringLiteral("乙"), 1, 1, 0});
+    rows.appendRow({QStringLiteral("D3"), QStringLiteral("丙"), 1, 1, QVariant()});
+    GridColumn flag = grid.column(4);
+    flag.checkBox = true;
+    grid.setColumn(4, flag);
+    GridModel* m = grid.model();
+    EXPECT_EQ(m->data(m->index(0, 4), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(m->data(m->index(1, 4), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(m->data(m->index(2, 4), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(m->data(m->index(0, 4), Qt::DisplayRole).isValid());
+    // Read-only grid: the box cannot be changed; an editable one stores -1 / 0.
+    EXPECT_FALSE(m->setData(m->index(1, 4), Qt::Checked, Qt::CheckStateRole));
+    rows.setEditable(true);
+    grid.setReadOnly(false);
+    EXPECT_TRUE(m->setData(m->index(1, 4), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(rows.value(1, 4).toLongLong(), -1);
+}
+
+TEST_F(GridTest, FindDialogMovesToNextMatchAndSaysWhenThereIsNone) {
+    const QStringList names = {QStringLiteral("青苹果"), QStringLiteral("香蕉"), QStringLiteral("红苹果"),
+                               QStringLiteral("Apple")};
+    for (int i = 0; i < names.size(); ++i)
+        rows.appendRow({QStringLiteral("苹果-%1").arg(i), names[i], i, 0, 0});
+    grid.setCurrentRow(0);
+    GridFindDialog* find = grid.findDialog();
+    find->refreshColumns();
+    find->textEdit->setText(QStringLiteral("苹果"));
+    find->columnBox->setCurrentIndex(find->columnBox->findText(QStringLiteral("品名")));
+    EXPECT_TRUE(find->findNextClick());
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_TRUE(find->findNextClick()); // wraps to the first row
+    EXPECT_EQ(grid.currentRow(), 0);
+
+    // All columns: 单号 holds 苹果 in every row.
+    EXPECT_TRUE(grid.findNext(QStringLiteral("苹果"), -1));
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_TRUE(grid.findNext(QStringLiteral("apple"), 1));
+    EXPECT_EQ(grid.currentRow(), 3);
+    EXPECT_FALSE(grid.findNext(QStringLiteral("apple"), 1, false, true));
+    EXPECT_FALSE(grid.findNext(QStringLiteral("苹"), 1, true));
+
+    prompt.expectMessage(QStringLiteral("找不到“葡萄”。"));
+    find->textEdit->setText(QStringLiteral("葡萄"));
+    EXPECT_FALSE(find->findNextClick());
+    EXPECT_EQ(grid.currentRow(), 3);
+}
+
+TEST(GridValue, DisplayFormats) {
+    struct Case {
+        QVariant value;
+        const char* format;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {1234.5678, "", "1234.5678"},
+        {0.1 + 0.2, "", "0.3"},
+        {1234.5678, "#,##0.00", "1,234.57"},
+        {-1234567.005, "#,##0.00", "-1,234,567.01"},
+        {2.5, "0.00", "2.50"},
+        {2.5, "#,##0.##", "2.5"},
+        {0.004, "0.00", "0.00"},
+        {0.25, "#.##", ".25"},
+        {12, "0件", "12件"},
+        {QVariant::fromValue(Currency::fromRaw(-5)), "0.000", "-0.001"},
+        {QVariant(), "0.00", ""},
+        {QStringLiteral("2026-12-15 08:05:09"), "yyyy-mm-dd", "2026-12-15"},
+        {QStringLiteral("2026-12-15 08:05:09"), "yyyy/mm/dd hh:nn", "2026/12/15 08:05"},
+        {QDate(2026, 1, 2), "", "2026-01-02"},
+        {QStringLiteral("不是日期"), "yyyy-mm-dd", "不是日期"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GridValue::displayText(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.text))
+            << c.format << " " << c.value.toString().toStdString();
+}
+
+using GridQueryTest = PromptFixture;
+
+TEST_F(GridQueryTest, GridFollowsQueryAndQueryFollowsGrid) {
+    QTemporaryDir dir;
+    db::Connection conn;
+    conn.open(dir.filePath(QStringLiteral("t.mdb")), QStringLiteral("k"), true);
+    conn.exec(QStringLiteral("CREATE TABLE 采购明细表 (单号 TEXT, 本次总额 REAL, 有效 INTEGER)"));
+    for (int i = 0; i < 6; ++i)
+        conn.exec(
+            QStringLiteral("INSERT INTO 采购明细表 VALUES ('JH%1', %2, %3)").arg(i).arg(i * 1.5).arg(i % 2 ? -1 : 0));
+    db::Query q(&conn);
+    q.setSql(QStringLiteral("SELECT * FROM 采购明细表 ORDER BY 单号"));
+    q.Open();
+
+    DBGridEh grid;
+    grid.setQuery(&q);
+    grid.createColumnsFromSource();
+    ASSERT_EQ(grid.columnCount(), 3);
+    EXPECT_EQ(grid.rowCount(), 6);
+    EXPECT_EQ(grid.currentRow(), 0);
+
+    q.setRecNo(3);
+    EXPECT_EQ(grid.currentRow(), 3);
+    grid.setCurrentRow(5);
+    EXPECT_EQ(q.RecNo(), 5);
+
+    grid.sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(grid.cellText(grid.currentRow(), 0), QStringLiteral("JH5"));
+    q.First();
+    EXPECT_EQ(grid.cellText(grid.currentRow(), 0), QStringLiteral("JH0"));
+    EXPECT_EQ(grid.currentRow(), 5);
+
+    // Reopening with another statement keeps the user's column layout; rows are read again.
+    grid.moveColumn(2, 0);
+    grid.setColumnWidth(0, 140);
+    q.Close();
+    q.setSql(QStringLiteral("SELECT * FROM 采购明细表 WHERE 有效 <> 0 ORDER BY 单号"));
+    q.Open();
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.columnPosition(2), 0);
+    EXPECT_EQ(grid.view()->horizontalHeader()->sectionSize(0), 140);
+    EXPECT_EQ(columnTexts(grid, 0), QStringList({"JH5", "JH3", "JH1"})) << "still sorted by 本次总额 descending";
+    EXPECT_EQ(grid.sourceRow(grid.currentRow()), q.RecNo());
+    q.Close();
+    EXPECT_EQ(grid.rowCount(), 0);
+}
+
+} // namespace
