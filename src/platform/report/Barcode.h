@@ -1,0 +1,30 @@
+#pragma once
+// Barcodes of templates, encoded by zint: the bars of a symbol as rectangles in the
+// symbol's own units (one module wide per unit for linear codes), ready to be
+// scaled into the object's box.
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+namespace report {
+
+class Barcode {
+public:
+    struct Symbol {
+        bool ok = false;
+        QString error;            // why the data cannot be encoded
+        std::vector<QRectF> bars; // dark rectangles
+        QSizeF size;              // extent of the bars
+        QString humanText;        // the text printed under the bars (with check digits)
+        bool twoDimensional = false;
+    };
+
+    // The zint symbology of a template bar type ("bcCodeEAN13", "bcCode128",
+    // "bcCode39" ...); 0 when we do not support the type.
+    static int symbology(const QString& barType);
+    // Encodes data; a failure (unsupported type, data the code cannot hold, wrong
+    // check digit) gives ok false and the reason.
+    static Symbol encode(const QString& barType, const QString& data);
+};
+
+} // namespace report

@@ -1,0 +1,195 @@
+#include "platform/report/Report.h"
+
+#include "platform/ProgramFolder.h"
+#include "platform/Prompt.h"
+#include "platform/report/ReportDataSet.h"
+#include "platform/report/ReportPainter.h"
+#include "platform/report/ReportRenderer.h"
+#include "platform/report/RtfWriter.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QToolBar>
+
+namespace report {
+
+Report::Report() = default;
+Report::~Report() = default;
+
+QString Report::damagedMessage(const QString& fileName) {
+    return QStringLiteral("报表模板文件已损坏，无法使用：") + fileName;
+}
+
+void Report::clear() {
+    m_template = ReportTemplate();
+    m_loaded = false;
+    m_fileName.clear();
+    m_error.clear();
+    m_document = ReportDocument();
+}
+
+bool Report::loadFromData(const QString& fileName) {
+    clear();
+    m_fileName = fileName;
+    if (!value::isBareFileName(fileName))
+        return true; // not a file of the data folder: nothing is loaded
+    const QString path = ProgramFolder::file(QStringLiteral("data/") + fileName);
+    if (!QFileInfo(path).isFile())
+        return true;
+    const bool ok = loadFromFile(path);
+    m_fileName = fileName;
+    return ok;
+}
+
+bool Report::loadFromFile(const QString& path) {
+    clear();
+    m_fileName = QFileInfo(path).fileName();
+    QFile f(path);
+    if (!f.exists())
+        return true; // a missing template is an empty report
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_error = f.errorString();
+        return false;
+    }
+    return loadFromXml(f.readAll(), m_fileName);
+}
+
+bool Report::loadFromXml(const QByteArray& xml, const QString& name) {
+    const QString keepName = name;
+    clear();
+    m_fileName = keepName;
+    QString why;
+    if (!ReportTemplate::parse(xml, m_template, &why)) {
+        m_error = why.isEmpty() ? QStringLiteral("无法读取") : why;
+        qWarning("report template %s: %s", qPrintable(keepName), qPrintable(m_error));
+        return false;
+    }
+    m_loaded = true;
+    return true;
+}
+
+void Report::addDataSet(const ReportDataSet& dataSet) {
+    for (const ReportDataSet*& ds : m_dataSets)
+        if (ds->dataSetName().compare(dataSet.dataSetName(), Qt::CaseInsensitive) == 0) {
+            ds = &dataSet;
+            return;
+        }
+    m_dataSets.push_back(&dataSet);
+}
+
+const ReportDocument& Report::prepare() {
+    const QString folder = m_pictureFolder.isEmpty() ? ProgramFolder::file(QStringLiteral("data")) : m_pictureFolder;
+    ReportRenderer renderer(m_template, m_dataSets, m_variables, folder);
+    m_document = renderer.render();
+    return m_document;
+}
+
+bool Report::reportDamage() {
+    if (!isDamaged())
+        return false;
+    Prompt::current().message(damagedMessage(m_fileName), {}, Prompt::Icon::Error);
+    return true;
+}
+
+void Report::configurePrinter(QPrinter& printer) const {
+    if (!m_template.printerName.isEmpty() && QPrinterInfo::availablePrinterNames().contains(m_template.printerName))
+        printer.setPrinterName(m_template.printerName);
+    printer.setCopyCount(m_template.copies);
+    if (!m_document.pages.empty())
+        ReportPainter::setupPrinter(printer, m_document.pages.front());
+}
+
+int Report::preview() {
+    if (reportDamage())
+        return -1;
+    prepare();
+    QPrinter printer(QPrinter::HighResolution);
+    configurePrinter(printer);
+    QPrintPreviewDialog dialog(&printer);
+    dialog.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [this](QPrinter* p) { ReportPainter::print(m_document, *p); });
+    if (QToolBar* bar = dialog.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* rtf = bar->addAction(QStringLiteral("导出RTF"));
+        QObject::connect(rtf, &QAction::triggered, &dialog, [this] {
+            const QString name = m_exportName.isEmpty() ? QStringLiteral("报表.doc") : m_exportName;
+            const QString path = Prompt::current().saveFile(QStringLiteral("导出RTF文档"), name,
+                                                            QStringLiteral("RTF文档 (*.rtf *.doc)"));
+            if (!path.isEmpty() && !RtfWriter::write(m_document, path))
+                Prompt::current().message(QStringLiteral("无法写入文件：") + path, {}, Prompt::Icon::Error);
+        });
+        QAction* pdf = bar->addAction(QStringLiteral("导出PDF"));
+        QObject::connect(pdf, &QAction::triggered, &dialog, [this] {
+            QString name = m_exportName.isEmpty() ? QStringLiteral("报表.pdf") : m_exportName;
+            name = QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
+            const QString path =
+                Prompt::current().saveFile(QStringLiteral("导出PDF文档"), name, QStringLiteral("PDF文档 (*.pdf)"));
+            if (!path.isEmpty() && !ReportPainter::writePdf(m_document, path))
+                Prompt::current().message(QStringLiteral("无法写入文件：") + path, {}, Prompt::Icon::Error);
+        });
+    }
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    return Prompt::current().exec(dialog, QStringLiteral("预览"));
+}
+
+bool Report::print(PrintDialog mode) {
+    if (reportDamage())
+        return false;
+    prepare();
+    if (m_document.isEmpty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    configurePrinter(printer);
+    const bool ask = mode == PrintDialog::Always || (mode == PrintDialog::AsTemplate && m_template.showPrintDialog);
+    if (ask) {
+        QPrintDialog dialog(&printer);
+        if (Prompt::current().exec(dialog, QStringLiteral("打印")) != QDialog::Accepted)
+            return false;
+    }
+    return ReportPainter::print(m_document, printer);
+}
+
+bool Report::print(QPrinter& printer) {
+    if (reportDamage())
+        return false;
+    prepare();
+    printer.setCopyCount(m_template.copies);
+    return ReportPainter::print(m_document, printer);
+}
+
+bool Report::exportRtf(const QString& proposedFileName) {
+    if (reportDamage())
+        return false;
+    prepare();
+    const QString path = Prompt::current().saveFile(QStringLiteral("导出RTF文档"), proposedFileName,
+                                                    QStringLiteral("RTF文档 (*.rtf *.doc)"));
+    if (path.isEmpty())
+        return false;
+    if (!RtfWriter::write(m_document, path)) {
+        Prompt::current().message(QStringLiteral("无法写入文件：") + path, {}, Prompt::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+bool Report::saveRtf(const QString& path) {
+    if (reportDamage())
+        return false;
+    prepare();
+    return RtfWriter::write(m_document, path);
+}
+
+bool Report::savePdf(const QString& path) {
+    if (reportDamage())
+        return false;
+    prepare();
+    return ReportPainter::writePdf(m_document, path);
+}
+
+} // namespace report

@@ -1,0 +1,108 @@
+#pragma once
+// A report as the windows use it: load a template file of the data folder, give
+// it data sets and a variable callback, then preview, print or export it.
+//
+//   report::Report r;
+//   r.loadFromData(form1.JinhuoFile);           // data/进货单.fr3
+//   r.addDataSet(lines);                        // "SalesMainDB"
+//   r.setVariables([&](const QString& name) -> std::optional<QString> { ... });
+//   r.preview();                                // or print(), exportRtf("进货单" + no + ".doc")
+//
+// A template file that does not exist gives an empty report, without a message.
+// A file that is not a readable template is a damaged template: loading returns
+// false (errorString() tells why) and each later preview, print or export shows
+// "报表模板文件已损坏，无法使用：" + the file name through the prompt and does
+// nothing else. Scripts of a template are never run.
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPrinter;
+
+namespace report {
+
+class ReportDataSet;
+
+class Report {
+public:
+    using VariableFunction = std::function<std::optional<QString>(const QString& name)>;
+    enum class PrintDialog {
+        AsTemplate, // the template's print options decide (a dialog unless they switch it off)
+        Never,
+        Always
+    };
+
+    Report();
+    ~Report();
+
+    // Empties the report, then reads the template fileName of the program's data
+    // folder. A name with a folder part is not looked for.
+    bool loadFromData(const QString& fileName);
+    // Empties the report, then reads the template at path.
+    bool loadFromFile(const QString& path);
+    // Empties the report, then reads a template from its bytes; name is used in messages.
+    bool loadFromXml(const QByteArray& xml, const QString& name = {});
+    // Empties the report: no template, no damage, no prepared pages. Data sets
+    // and the variable callback stay.
+    void clear();
+
+    bool hasTemplate() const { return m_loaded; }
+    bool isDamaged() const { return !m_error.isEmpty(); }
+    const QString& errorString() const { return m_error; }
+    const QString& fileName() const { return m_fileName; }
+    const ReportTemplate& reportTemplate() const { return m_template; }
+
+    // Data sets are not owned and must live while the report is prepared; one of
+    // the same name is replaced.
+    void addDataSet(const ReportDataSet& dataSet);
+    void clearDataSets() { m_dataSets.clear(); }
+    // Answers the template's variables by name; nullopt leaves a name unanswered
+    // (it prints empty).
+    void setVariables(VariableFunction f) { m_variables = std::move(f); }
+    // Folder of pictures named in templates; the data folder unless set.
+    void setPictureFolder(const QString& folder) { m_pictureFolder = folder; }
+    // Proposed file name of an export started from the preview window.
+    void setExportName(const QString& name) { m_exportName = name; }
+
+    // Lays the report out afresh from the template, data sets and variables.
+    const ReportDocument& prepare();
+    const ReportDocument& document() const { return m_document; }
+
+    // The modal preview (its toolbar prints and exports), run through the prompt
+    // as "预览". Prepares first. Returns the dialog's result, or -1 for a damaged template.
+    int preview();
+    // Prepares and prints. The print dialog runs through the prompt as "打印";
+    // an empty report prints nothing. False when nothing was printed.
+    bool print(PrintDialog dialog = PrintDialog::AsTemplate);
+    // Prepares and prints on the given printer (no dialog).
+    bool print(QPrinter& printer);
+    // Prepares, asks for the file through the prompt's save dialog with the
+    // proposed name and writes RTF there. False when cancelled or not written.
+    bool exportRtf(const QString& proposedFileName);
+    // Prepares and writes the file without asking.
+    bool saveRtf(const QString& path);
+    bool savePdf(const QString& path);
+
+    // The message shown for a damaged template.
+    static QString damagedMessage(const QString& fileName);
+
+private:
+    bool reportDamage();
+    void configurePrinter(QPrinter& printer) const;
+
+    ReportTemplate m_template;
+    bool m_loaded = false;
+    QString m_fileName;
+    QString m_error;
+    std::vector<const ReportDataSet*> m_dataSets;
+    VariableFunction m_variables;
+    QString m_pictureFolder;
+    QString m_exportName;
+    ReportDocument m_document;
+};
+
+} // namespace report

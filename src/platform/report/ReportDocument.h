@@ -1,0 +1,88 @@
+#pragma once
+// The prepared report: pages of positioned items, in report units (1/96 inch,
+// the unit of the template's object positions). The painter, the RTF writer and
+// the tests all read this model.
+#include <QColor>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace report {
+
+// Report units per millimetre (96 per inch).
+inline constexpr double UnitsPerMm = 96.0 / 25.4;
+
+struct ReportFont {
+    QString family = QStringLiteral("宋体");
+    double pointSize = 9;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    QColor color = Qt::black;
+};
+
+struct ReportFrame {
+    enum Side { Left = 1, Right = 2, Top = 4, Bottom = 8, All = 15 };
+    int sides = 0;
+    double width = 1;
+    QColor color = Qt::black;
+    Qt::PenStyle style = Qt::SolidLine;
+};
+
+struct ReportItem {
+    enum class Kind { Text, Line, Rect, Ellipse, Image, Barcode };
+    Kind kind = Kind::Text;
+    QString name; // object name in the template
+    QRectF rect;  // on the page
+
+    // Text: the resolved text, drawn inside rect less the gaps.
+    QString text;
+    ReportFont font;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool wordWrap = true;
+    double gapX = 2, gapY = 1;
+
+    // Frame (text, image, barcode) and fill (text, rectangle, ellipse).
+    ReportFrame frame;
+    QColor fill; // invalid: none
+
+    // Line: from rect.topLeft() to rect.bottomRight(); pen from frame.
+    QLineF line;
+
+    // Image.
+    QImage image;
+    bool keepAspect = true;
+
+    // Barcode: bars as rectangles inside rect; text holds the data, humanText
+    // what prints under the bars; barcodeError is set (and bars empty) when the
+    // data cannot be encoded.
+    std::vector<QRectF> bars;
+    QString humanText;
+    QString barcodeError;
+};
+
+struct ReportPage {
+    QSizeF size; // whole sheet
+    bool landscape = false;
+    std::vector<ReportItem> items;
+
+    // Texts of the text items, in the order placed.
+    QStringList texts() const {
+        QStringList out;
+        for (const ReportItem& i : items)
+            if (i.kind == ReportItem::Kind::Text)
+                out << i.text;
+        return out;
+    }
+};
+
+struct ReportDocument {
+    std::vector<ReportPage> pages;
+    bool isEmpty() const { return pages.empty(); }
+};
+
+} // namespace report

@@ -1,0 +1,648 @@
+#include "platform/report/ReportExpression.h"
+
+#include "platform/Clock.h"
+#include "platform/NumberFormat.h"
+#include "platform/report/ReportValue.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace report {
+
+struct ReportExpression::Node {
+    enum class Kind { Const, Field, Var, Unary, Binary, Call, Aggregate };
+    Kind kind = Kind::Const;
+    QVariant value;
+    QString name;  // field's data set, variable, operator, function
+    QString name2; // field name, aggregate's band
+    std::vector<std::unique_ptr<Node>> args;
+};
+
+namespace {
+
+using Node = ReportExpression::Node;
+using NodePtr = std::unique_ptr<Node>;
+
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127;
+}
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c.unicode() > 127;
+}
+
+NodePtr makeConst(const QVariant& v) {
+    auto n = std::make_unique<Node>();
+    n->kind = Node::Kind::Const;
+    n->value = v;
+    return n;
+}
+
+QString unquote(QString s) {
+    s = s.trimmed();
+    if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
+        s = s.mid(1, s.size() - 2);
+    return s;
+}
+
+class Parser {
+public:
+    Parser(const QString& s, std::vector<ReportExpression::Aggregate>& aggs) : m_s(s), m_aggs(aggs) {}
+
+    NodePtr parseAll() {
+        NodePtr n = parseOr();
+        skipWs();
+        if (n && m_pos < m_s.size())
+            fail(QStringLiteral("unexpected '%1'").arg(m_s.mid(m_pos, 10)));
+        return m_error.isEmpty() ? std::move(n) : nullptr;
+    }
+    const QString& error() const { return m_error; }
+
+private:
+    void fail(const QString& why) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("%1 at %2").arg(why).arg(m_pos + 1);
+    }
+    void skipWs() {
+        while (m_pos < m_s.size() && m_s[m_pos].isSpace())
+            ++m_pos;
+    }
+    QChar peek(qsizetype ahead = 0) const { return m_pos + ahead < m_s.size() ? m_s[m_pos + ahead] : QChar(); }
+    bool matchOp(const char* op) {
+        skipWs();
+        const QLatin1StringView v(op);
+        if (QStringView(m_s).mid(m_pos).startsWith(v)) {
+            m_pos += v.size();
+            return true;
+        }
+        return false;
+    }
+    // A keyword (and, or, not, div, mod) that is not the start of a longer name.
+    bool matchWord(const char* word) {
+        skipWs();
+        const QLatin1StringView v(word);
+        if (!QStringView(m_s).mid(m_pos).startsWith(v, Qt::CaseInsensitive))
+            return false;
+        if (m_pos + v.size() < m_s.size() && isIdentChar(m_s[m_pos + v.size()]))
+            return false;
+        m_pos += v.size();
+        return true;
+    }
+
+    NodePtr binary(const QString& op, NodePtr a, NodePtr b) {
+        if (!a || !b)
+            return nullptr;
+        auto n = std::make_unique<Node>();
+        n->kind = Node::Kind::Binary;
+        n->name = op;
+        n->args.push_back(std::move(a));
+        n->args.push_back(std::move(b));
+        return n;
+    }
+
+    NodePtr parseOr() {
+        NodePtr left = parseAnd();
+        while (left) {
+            if (matchWord("or"))
+                left = binary(QStringLiteral("or"), std::move(left), parseAnd());
+            else if (matchWord("xor"))
+                left = binary(QStringLiteral("xor"), std::move(left), parseAnd());
+            else
+                break;
+        }
+        return left;
+    }
+    NodePtr parseAnd() {
+        NodePtr left = parseCompare();
+        while (left && matchWord("and"))
+            left = binary(QStringLiteral("and"), std::move(left), parseCompare());
+        return left;
+    }
+    NodePtr parseCompare() {
+        NodePtr left = parseAdd();
+        if (!left)
+            return left;
+        for (const char* op : {"<>", "<=", ">=", "=", "<", ">"})
+            if (matchOp(op))
+                return binary(QString::fromLatin1(op), std::move(left), parseAdd());
+        return left;
+    }
+    NodePtr parseAdd() {
+        NodePtr left = parseMul();
+        while (left) {
+            if (matchOp("+"))
+                left = binary(QStringLiteral("+"), std::move(left), parseMul());
+            else if (matchOp("-"))
+                left = binary(QStringLiteral("-"), std::move(left), parseMul());
+            else
+                break;
+        }
+        return left;
+    }
+    NodePtr parseMul() {
+        NodePtr left = parseUnary();
+        while (left) {
+            if (matchOp("*"))
+                left = binary(QStringLiteral("*"), std::move(left), parseUnary());
+            else if (matchOp("/"))
+                left = binary(QStringLiteral("/"), std::move(left), parseUnary());
+            else if (matchWord("div"))
+                left = binary(QStringLiteral("div"), std::move(left), parseUnary());
+            else if (matchWord("mod"))
+                left = binary(QStringLiteral("mod"), std::move(left), parseUnary());
+            else
+                break;
+        }
+        return left;
+    }
+    NodePtr parseUnary() {
+        QString op;
+        if (matchOp("-"))
+            op = QStringLiteral("-");
+        else if (matchOp("+"))
+            return parseUnary();
+        else if (matchWord("not"))
+            op = QStringLiteral("not");
+        if (op.isEmpty())
+            return parsePrimary();
+        NodePtr a = parseUnary();
+        if (!a)
+            return nullptr;
+        auto n = std::make_unique<Node>();
+        n->kind = Node::Kind::Unary;
+        n->name = op;
+        n->args.push_back(std::move(a));
+        return n;
+    }
+
+    // Text of a <...> reference or a quoted name: up to the closing character,
+    // double-quoted parts taken whole.
+    bool readUntil(QChar close, QString& out) {
+        bool quoted = false;
+        while (m_pos < m_s.size()) {
+            const QChar c = m_s[m_pos++];
+            if (c == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (c == close && !quoted)
+                return true;
+            out += c;
+        }
+        return false;
+    }
+    // Text up to the next double quote (the opening one already read).
+    bool readQuoted(QString& out) {
+        const qsizetype end = m_s.indexOf(QLatin1Char('"'), m_pos);
+        if (end < 0)
+            return false;
+        out = m_s.mid(m_pos, end - m_pos);
+        m_pos = end + 1;
+        return true;
+    }
+
+    NodePtr reference(const QString& content) {
+        // DataSet."field" or DataSet.field, else a variable name.
+        bool quoted = false;
+        qsizetype dot = -1;
+        for (qsizetype i = 0; i < content.size(); ++i) {
+            if (content[i] == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (content[i] == QLatin1Char('.') && !quoted) {
+                dot = i;
+                break;
+            }
+        }
+        auto n = std::make_unique<Node>();
+        if (dot > 0) {
+            n->kind = Node::Kind::Field;
+            n->name = unquote(content.left(dot));
+            n->name2 = unquote(content.mid(dot + 1));
+        } else {
+            n->kind = Node::Kind::Var;
+            n->name = unquote(content);
+        }
+        if (n->name.isEmpty()) {
+            fail(QStringLiteral("empty reference"));
+            return nullptr;
+        }
+        return n;
+    }
+
+    NodePtr parsePrimary() {
+        skipWs();
+        if (m_pos >= m_s.size()) {
+            fail(QStringLiteral("unexpected end"));
+            return nullptr;
+        }
+        const QChar c = m_s[m_pos];
+        if (c.isDigit() || (c == QLatin1Char('.') && peek(1).isDigit())) {
+            const qsizetype start = m_pos;
+            while (m_pos < m_s.size() && (m_s[m_pos].isDigit() || m_s[m_pos] == QLatin1Char('.')))
+                ++m_pos;
+            if (m_pos < m_s.size() && (m_s[m_pos] == QLatin1Char('e') || m_s[m_pos] == QLatin1Char('E')) &&
+                (peek(1).isDigit() ||
+                 ((peek(1) == QLatin1Char('-') || peek(1) == QLatin1Char('+')) && peek(2).isDigit()))) {
+                m_pos += 2;
+                while (m_pos < m_s.size() && m_s[m_pos].isDigit())
+                    ++m_pos;
+            }
+            bool ok = false;
+            const double v = m_s.mid(start, m_pos - start).toDouble(&ok);
+            if (!ok) {
+                fail(QStringLiteral("bad number"));
+                return nullptr;
+            }
+            return makeConst(v);
+        }
+        if (c == QLatin1Char('\'')) {
+            QString text;
+            ++m_pos;
+            for (;;) {
+                if (m_pos >= m_s.size()) {
+                    fail(QStringLiteral("unterminated text"));
+                    return nullptr;
+                }
+                const QChar ch = m_s[m_pos++];
+                if (ch == QLatin1Char('\'')) {
+                    if (peek() == QLatin1Char('\'')) {
+                        text += ch;
+                        ++m_pos;
+                        continue;
+                    }
+                    break;
+                }
+                text += ch;
+            }
+            return makeConst(text);
+        }
+        if (c == QLatin1Char('"')) {
+            ++m_pos;
+            QString text;
+            if (!readQuoted(text)) {
+                fail(QStringLiteral("unterminated text"));
+                return nullptr;
+            }
+            return makeConst(text);
+        }
+        if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
+            const QLatin1Char close(c == QLatin1Char('(') ? ')' : ']');
+            ++m_pos;
+            NodePtr inner = parseOr();
+            skipWs();
+            if (!inner || peek() != close) {
+                fail(QStringLiteral("missing '%1'").arg(close));
+                return nullptr;
+            }
+            ++m_pos;
+            return inner;
+        }
+        if (c == QLatin1Char('<')) {
+            ++m_pos;
+            QString content;
+            if (!readUntil(QLatin1Char('>'), content)) {
+                fail(QStringLiteral("missing '>'"));
+                return nullptr;
+            }
+            return reference(content);
+        }
+        if (isIdentStart(c)) {
+            const qsizetype start = m_pos;
+            while (m_pos < m_s.size() && isIdentChar(m_s[m_pos]))
+                ++m_pos;
+            const QString ident = m_s.mid(start, m_pos - start);
+            const qsizetype afterIdent = m_pos;
+            skipWs();
+            if (peek() == QLatin1Char('.') && (peek(1) == QLatin1Char('"') || isIdentStart(peek(1)))) {
+                ++m_pos;
+                QString fieldName;
+                if (peek() == QLatin1Char('"')) {
+                    ++m_pos;
+                    if (!readQuoted(fieldName)) {
+                        fail(QStringLiteral("unterminated field name"));
+                        return nullptr;
+                    }
+                } else {
+                    const qsizetype fs = m_pos;
+                    while (m_pos < m_s.size() && isIdentChar(m_s[m_pos]))
+                        ++m_pos;
+                    fieldName = m_s.mid(fs, m_pos - fs);
+                }
+                auto n = std::make_unique<Node>();
+                n->kind = Node::Kind::Field;
+                n->name = ident;
+                n->name2 = fieldName;
+                return n;
+            }
+            if (peek() == QLatin1Char('('))
+                return call(ident);
+            m_pos = afterIdent;
+            if (ident.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                return makeConst(true);
+            if (ident.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                return makeConst(false);
+            if (ident.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
+                ident.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
+                return makeConst(QVariant());
+            auto n = std::make_unique<Node>();
+            n->kind = Node::Kind::Var;
+            n->name = ident;
+            return n;
+        }
+        fail(QStringLiteral("unexpected '%1'").arg(c));
+        return nullptr;
+    }
+
+    NodePtr call(const QString& ident) {
+        ++m_pos; // (
+        std::vector<NodePtr> args;
+        skipWs();
+        if (peek() == QLatin1Char(')'))
+            ++m_pos;
+        else
+            for (;;) {
+                NodePtr a = parseOr();
+                if (!a)
+                    return nullptr;
+                args.push_back(std::move(a));
+                skipWs();
+                if (peek() == QLatin1Char(',')) {
+                    ++m_pos;
+                    continue;
+                }
+                if (peek() == QLatin1Char(')')) {
+                    ++m_pos;
+                    break;
+                }
+                fail(QStringLiteral("missing ')'"));
+                return nullptr;
+            }
+        const QString fn = ident.toUpper();
+        auto n = std::make_unique<Node>();
+        const bool secondIsBand = args.size() >= 2 && args[1]->kind == Node::Kind::Var;
+        const bool aggregate =
+            (fn == QLatin1String("COUNT") && args.size() <= 2) ||
+            ((fn == QLatin1String("SUM") || fn == QLatin1String("AVG")) && !args.empty() && args.size() <= 3) ||
+            ((fn == QLatin1String("MIN") || fn == QLatin1String("MAX")) && (args.size() == 1 || secondIsBand));
+        if (aggregate) {
+            n->kind = Node::Kind::Aggregate;
+            n->name = fn;
+            if (fn == QLatin1String("COUNT")) {
+                if (!args.empty() && args[0]->kind == Node::Kind::Var)
+                    n->name2 = args[0]->name;
+            } else {
+                if (secondIsBand)
+                    n->name2 = args[1]->name;
+                n->args.push_back(std::move(args[0]));
+            }
+            m_aggs.push_back({n.get(), fn, n->name2});
+            return n;
+        }
+        n->kind = Node::Kind::Call;
+        n->name = fn;
+        n->args = std::move(args);
+        return n;
+    }
+
+    const QString& m_s;
+    std::vector<ReportExpression::Aggregate>& m_aggs;
+    qsizetype m_pos = 0;
+    QString m_error;
+};
+
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+bool isText(const QVariant& v) {
+    return v.typeId() == QMetaType::QString;
+}
+
+bool truthy(const QVariant& v) {
+    if (isNull(v))
+        return false;
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    bool ok = false;
+    const double d = value::toNumber(v, &ok);
+    if (ok)
+        return d != 0;
+    return v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QVariant number(double d) {
+    return QVariant(d);
+}
+
+QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b) {
+    if (op == QLatin1String("+")) {
+        if (isText(a) && isText(b))
+            return value::toText(a) + value::toText(b);
+        if (isNull(a) || isNull(b))
+            return {};
+        bool okA = false, okB = false;
+        const double x = value::toNumber(a, &okA), y = value::toNumber(b, &okB);
+        if (okA && okB)
+            return number(x + y);
+        return value::toText(a) + value::toText(b);
+    }
+    if (isNull(a) || isNull(b))
+        return {};
+    bool okA = false, okB = false;
+    const double x = value::toNumber(a, &okA), y = value::toNumber(b, &okB);
+    if (!okA || !okB)
+        return {};
+    if (op == QLatin1String("-"))
+        return number(x - y);
+    if (op == QLatin1String("*"))
+        return number(x * y);
+    if (op == QLatin1String("/"))
+        return y == 0 ? QVariant() : number(x / y);
+    const qint64 xi = qint64(std::trunc(x)), yi = qint64(std::trunc(y));
+    if (yi == 0)
+        return {};
+    if (op == QLatin1String("div"))
+        return number(double(xi / yi));
+    return number(double(xi % yi)); // mod
+}
+
+QVariant compare(const QString& op, const QVariant& a, const QVariant& b) {
+    int c = 0;
+    bool okA = false, okB = false;
+    const double x = value::toNumber(a, &okA), y = value::toNumber(b, &okB);
+    if (okA && okB && (value::isNumber(a) || value::isNumber(b) || (!isText(a) && !isText(b))))
+        c = x < y ? -1 : (x > y ? 1 : 0);
+    else if (okA && okB && isText(a) && isText(b))
+        c = x < y ? -1 : (x > y ? 1 : 0);
+    else
+        c = value::toText(a).compare(value::toText(b));
+    if (op == QLatin1String("="))
+        return c == 0;
+    if (op == QLatin1String("<>"))
+        return c != 0;
+    if (op == QLatin1String("<"))
+        return c < 0;
+    if (op == QLatin1String(">"))
+        return c > 0;
+    if (op == QLatin1String("<="))
+        return c <= 0;
+    return c >= 0;
+}
+
+QDateTime toDateTime(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    return Clock::parse(value::toText(v).trimmed());
+}
+
+} // namespace
+
+// Evaluation walks the tree; the context answers fields, variables and aggregates.
+static QVariant eval(const Node& n, ReportExpression::Context& ctx);
+
+static QVariant callFunction(const Node& n, ReportExpression::Context& ctx) {
+    const QString& f = n.name;
+    auto arg = [&](size_t i) { return i < n.args.size() ? eval(*n.args[i], ctx) : QVariant(); };
+    auto num = [&](size_t i) { return value::toNumber(arg(i)); };
+    auto text = [&](size_t i) { return value::toText(arg(i)); };
+    if (f == QLatin1String("IIF"))
+        return truthy(arg(0)) ? arg(1) : arg(2);
+    if (f == QLatin1String("FORMATFLOAT")) {
+        const QVariant v = arg(1);
+        return isNull(v) ? QVariant(QString()) : QVariant(value::formatFloat(text(0), value::toNumber(v)));
+    }
+    if (f == QLatin1String("FORMAT")) {
+        const QVariant v = arg(1);
+        return isNull(v) ? QVariant(QString()) : QVariant(value::formatPercent(text(0), value::toNumber(v)));
+    }
+    if (f == QLatin1String("FORMATDATETIME")) {
+        const QDateTime t = toDateTime(arg(1));
+        return t.isValid() ? QVariant(value::formatDateTime(text(0), t)) : QVariant(QString());
+    }
+    if (f == QLatin1String("DATETOSTR")) {
+        const QDateTime t = toDateTime(arg(0));
+        return t.isValid() ? t.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    if (f == QLatin1String("TIMETOSTR")) {
+        const QDateTime t = toDateTime(arg(0));
+        return t.isValid() ? t.time().toString(QStringLiteral("HH:mm:ss")) : QString();
+    }
+    if (f == QLatin1String("DATETIMETOSTR")) {
+        const QDateTime t = toDateTime(arg(0));
+        return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+    }
+    if (f == QLatin1String("DATE"))
+        return Clock::today();
+    if (f == QLatin1String("TIME"))
+        return Clock::now().time();
+    if (f == QLatin1String("NOW"))
+        return Clock::now();
+    if (f == QLatin1String("TRIM"))
+        return text(0).trimmed();
+    if (f == QLatin1String("UPPERCASE"))
+        return text(0).toUpper();
+    if (f == QLatin1String("LOWERCASE"))
+        return text(0).toLower();
+    if (f == QLatin1String("LENGTH"))
+        return double(text(0).size());
+    if (f == QLatin1String("COPY")) {
+        const QString s = text(0);
+        const qsizetype from = qMax<qsizetype>(1, qsizetype(num(1)));
+        const qsizetype count = qMax<qsizetype>(0, qsizetype(num(2)));
+        return s.mid(from - 1, count);
+    }
+    if (f == QLatin1String("POS"))
+        return double(text(1).indexOf(text(0)) + 1);
+    if (f == QLatin1String("INTTOSTR"))
+        return QString::number(qint64(std::trunc(num(0))));
+    if (f == QLatin1String("FLOATTOSTR") || f == QLatin1String("VARTOSTR") || f == QLatin1String("VALTOSTR"))
+        return text(0);
+    if (f == QLatin1String("STRTOFLOAT") || f == QLatin1String("STRTOINT")) {
+        bool ok = false;
+        const double d = value::toNumber(arg(0), &ok);
+        return ok ? QVariant(f == QLatin1String("STRTOINT") ? std::trunc(d) : d) : QVariant();
+    }
+    if (f == QLatin1String("ROUND"))
+        return roundHalfEven(num(0), 0);
+    if (f == QLatin1String("TRUNC") || f == QLatin1String("INT"))
+        return std::trunc(num(0));
+    if (f == QLatin1String("FRAC"))
+        return num(0) - std::trunc(num(0));
+    if (f == QLatin1String("ABS"))
+        return std::fabs(num(0));
+    if (f == QLatin1String("MIN") || f == QLatin1String("MAX")) {
+        const double a = num(0), b = num(1);
+        return f == QLatin1String("MIN") ? qMin(a, b) : qMax(a, b);
+    }
+    return {}; // unknown: nothing is run
+}
+
+static QVariant eval(const Node& n, ReportExpression::Context& ctx) {
+    switch (n.kind) {
+    case Node::Kind::Const:
+        return n.value;
+    case Node::Kind::Field:
+        return ctx.field(n.name, n.name2);
+    case Node::Kind::Var:
+        return ctx.variable(n.name);
+    case Node::Kind::Aggregate:
+        return ctx.aggregate(&n);
+    case Node::Kind::Unary: {
+        const QVariant a = eval(*n.args[0], ctx);
+        if (n.name == QLatin1String("not"))
+            return !truthy(a);
+        if (isNull(a))
+            return {};
+        bool ok = false;
+        const double d = value::toNumber(a, &ok);
+        return ok ? QVariant(-d) : QVariant();
+    }
+    case Node::Kind::Binary: {
+        const QString& op = n.name;
+        if (op == QLatin1String("and"))
+            return truthy(eval(*n.args[0], ctx)) && truthy(eval(*n.args[1], ctx));
+        if (op == QLatin1String("or"))
+            return truthy(eval(*n.args[0], ctx)) || truthy(eval(*n.args[1], ctx));
+        const QVariant a = eval(*n.args[0], ctx), b = eval(*n.args[1], ctx);
+        if (op == QLatin1String("xor"))
+            return truthy(a) != truthy(b);
+        if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") ||
+            op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">="))
+            return compare(op, a, b);
+        return arithmetic(op, a, b);
+    }
+    case Node::Kind::Call:
+        return callFunction(n, ctx);
+    }
+    return {};
+}
+
+ReportExpression::ReportExpression() = default;
+ReportExpression::~ReportExpression() = default;
+ReportExpression::ReportExpression(ReportExpression&&) noexcept = default;
+ReportExpression& ReportExpression::operator=(ReportExpression&&) noexcept = default;
+
+bool ReportExpression::parse(const QString& text) {
+    m_text = text;
+    m_aggregates.clear();
+    m_error.clear();
+    Parser p(text, m_aggregates);
+    m_root = p.parseAll();
+    if (!m_root) {
+        m_error = p.error().isEmpty() ? QStringLiteral("empty expression") : p.error();
+        m_aggregates.clear();
+        return false;
+    }
+    return true;
+}
+
+QVariant ReportExpression::evaluate(Context& ctx) const {
+    return m_root ? eval(*m_root, ctx) : QVariant();
+}
+
+QVariant ReportExpression::aggregateArgument(const void* key, Context& ctx) const {
+    const Node* n = static_cast<const Node*>(key);
+    if (n->name == QLatin1String("COUNT"))
+        return 1.0;
+    return n->args.empty() ? QVariant() : eval(*n->args[0], ctx);
+}
+
+} // namespace report

@@ -1,0 +1,198 @@
+#include "platform/report/ReportPainter.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <cmath>
+
+namespace report {
+
+QFont ReportPainter::font(const ReportFont& f) {
+    QFont q;
+    q.setFamilies({f.family, QStringLiteral("WenQuanYi Zen Hei")});
+    q.setPointSizeF(qMax(1.0, f.pointSize));
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setStrikeOut(f.strikeOut);
+    // Unhinted glyphs keep text widths in proportion on screen, paper and the
+    // 96 dpi device the layout measures on.
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+
+namespace {
+
+QRectF scaled(const QRectF& r, double s) {
+    return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
+}
+
+QPen framePen(const ReportFrame& f, double s) {
+    QPen pen(f.color.isValid() ? f.color : QColor(Qt::black));
+    pen.setWidthF(qMax(0.5, f.width * s));
+    pen.setStyle(f.style);
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+void paintFrame(QPainter& p, const ReportFrame& f, const QRectF& r, double s) {
+    if (f.sides == 0)
+        return;
+    p.setPen(framePen(f, s));
+    if (f.sides & ReportFrame::Left)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (f.sides & ReportFrame::Right)
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (f.sides & ReportFrame::Top)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (f.sides & ReportFrame::Bottom)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+int textFlags(const ReportItem& i) {
+    int flags = int(i.alignment);
+    if (i.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s) {
+    if (!i.barcodeError.isEmpty()) {
+        // A clear mark instead of bars: a red box crossed out, with the data.
+        QPen pen(QColor(200, 0, 0));
+        pen.setWidthF(qMax(1.0, s));
+        p.setPen(pen);
+        p.drawRect(r);
+        p.drawLine(r.topLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomLeft());
+        p.setFont(ReportPainter::font(i.font));
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("条码错误\n") + i.text);
+        return;
+    }
+    double barsBottom = r.top();
+    p.setPen(Qt::NoPen);
+    for (const QRectF& b : i.bars) {
+        const QRectF br = scaled(b, s);
+        p.fillRect(br, Qt::black);
+        barsBottom = qMax(barsBottom, br.bottom());
+    }
+    if (!i.humanText.isEmpty() && barsBottom < r.bottom() - 1) {
+        p.setFont(ReportPainter::font(i.font));
+        p.setPen(i.font.color);
+        p.drawText(QRectF(r.left(), barsBottom, r.width(), r.bottom() - barsBottom), Qt::AlignHCenter | Qt::AlignTop,
+                   i.humanText);
+    }
+}
+
+} // namespace
+
+void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s) {
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const ReportItem& i : page.items) {
+        const QRectF r = scaled(i.rect, s);
+        switch (i.kind) {
+        case ReportItem::Kind::Text: {
+            if (i.fill.isValid())
+                p.fillRect(r, i.fill);
+            if (!i.text.isEmpty()) {
+                p.save();
+                p.setClipRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
+                p.setFont(font(i.font));
+                p.setPen(i.font.color);
+                const QRectF inner = r.adjusted(i.gapX * s, i.gapY * s, -i.gapX * s, -i.gapY * s);
+                p.drawText(inner, textFlags(i), i.text);
+                p.restore();
+            }
+            paintFrame(p, i.frame, r, s);
+            break;
+        }
+        case ReportItem::Kind::Line:
+            p.setPen(framePen(i.frame, s));
+            p.drawLine(QLineF(i.line.p1() * s, i.line.p2() * s));
+            break;
+        case ReportItem::Kind::Rect:
+        case ReportItem::Kind::Ellipse:
+            p.setBrush(i.fill.isValid() ? QBrush(i.fill) : QBrush(Qt::NoBrush));
+            if (i.frame.sides != 0)
+                p.setPen(framePen(i.frame, s));
+            else
+                p.setPen(Qt::NoPen);
+            if (i.kind == ReportItem::Kind::Rect)
+                p.drawRect(r);
+            else
+                p.drawEllipse(r);
+            p.setBrush(Qt::NoBrush);
+            break;
+        case ReportItem::Kind::Image: {
+            if (!i.image.isNull()) {
+                QRectF target = r;
+                if (i.keepAspect) {
+                    QSizeF sz = i.image.size();
+                    sz.scale(r.size(), Qt::KeepAspectRatio);
+                    target = QRectF(QPointF(r.center().x() - sz.width() / 2, r.center().y() - sz.height() / 2), sz);
+                }
+                p.drawImage(target, i.image);
+            }
+            paintFrame(p, i.frame, r, s);
+            break;
+        }
+        case ReportItem::Kind::Barcode:
+            paintBarcode(p, i, r, s);
+            paintFrame(p, i.frame, r, s);
+            break;
+        }
+    }
+    p.restore();
+}
+
+void ReportPainter::setupPrinter(QPrinter& printer, const ReportPage& page) {
+    const double w = page.size.width() / UnitsPerMm, h = page.size.height() / UnitsPerMm;
+    const bool landscape = w > h;
+    const QPageSize size(landscape ? QSizeF(h, w) : QSizeF(w, h), QPageSize::Millimeter);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+bool ReportPainter::print(const ReportDocument& doc, QPrinter& printer) {
+    if (doc.pages.empty())
+        return false;
+    setupPrinter(printer, doc.pages.front());
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    for (size_t n = 0; n < doc.pages.size(); ++n) {
+        if (n > 0) {
+            setupPrinter(printer, doc.pages[n]);
+            if (!printer.newPage())
+                break;
+        }
+        paintPage(p, doc.pages[n], printer.resolution() / 96.0);
+    }
+    return p.end();
+}
+
+QImage ReportPainter::renderPage(const ReportPage& page, double dpi) {
+    const double s = dpi / 96.0;
+    QImage img(qMax(1, int(std::ceil(page.size.width() * s))), qMax(1, int(std::ceil(page.size.height() * s))),
+               QImage::Format_RGB32);
+    img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paintPage(p, page, s);
+    p.end();
+    return img;
+}
+
+bool ReportPainter::writePdf(const ReportDocument& doc, const QString& path) {
+    if (doc.pages.empty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return print(doc, printer);
+}
+
+} // namespace report

@@ -1,0 +1,32 @@
+#pragma once
+// Paints prepared pages with QPainter: on a printer (print, preview, PDF) or an image.
+#include "platform/report/ReportDocument.h"
+
+#include <QFont>
+
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+class ReportPainter {
+public:
+    // The Qt font of a report font. Chinese text falls back to WenQuanYi Zen Hei
+    // when the template's font lacks the glyphs (or is not installed).
+    static QFont font(const ReportFont& f);
+
+    // Paints one page with its top left corner at the device origin; scale is device
+    // pixels per report unit.
+    static void paintPage(QPainter& p, const ReportPage& page, double scale);
+    // Paints every page on the printer, one sheet per page, each in its own size.
+    // False when the printer cannot be opened.
+    static bool print(const ReportDocument& doc, QPrinter& printer);
+    // Sets the printer's sheet to the page's size and orientation, without margins.
+    static void setupPrinter(QPrinter& printer, const ReportPage& page);
+    // One page as an image, at dpi dots per inch (white background).
+    static QImage renderPage(const ReportPage& page, double dpi = 96);
+    // The whole document as a PDF file.
+    static bool writePdf(const ReportDocument& doc, const QString& path);
+};
+
+} // namespace report

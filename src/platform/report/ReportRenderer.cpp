@@ -1,0 +1,967 @@
+#include "platform/report/ReportRenderer.h"
+
+#include "platform/Clock.h"
+#include "platform/report/Barcode.h"
+#include "platform/report/ReportDataSet.h"
+#include "platform/report/ReportExpression.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
+#include <cmath>
+#include <map>
+
+namespace report {
+
+namespace {
+
+using Band = TemplateBand;
+using Object = TemplateObject;
+
+// Text with [expressions]: literal pieces and parsed expressions in turn.
+struct Segment {
+    QString literal;
+    std::shared_ptr<ReportExpression> expr;
+};
+
+struct CompiledObject {
+    const Object* obj = nullptr;
+    std::vector<Segment> text;
+    std::vector<Segment> fileLink;
+    std::shared_ptr<ReportExpression> barcode;
+};
+
+struct Section;
+
+struct CompiledBand {
+    const Band* band = nullptr;
+    std::vector<CompiledObject> objects;
+    CompiledBand* child = nullptr;
+    Section* section = nullptr;
+};
+
+struct Group {
+    CompiledBand* header = nullptr;
+    CompiledBand* footer = nullptr;
+    std::shared_ptr<ReportExpression> condition;
+};
+
+struct Section {
+    CompiledBand* master = nullptr;
+    CompiledBand* header = nullptr;
+    CompiledBand* footer = nullptr;
+    std::vector<Group> groups;
+    const ReportDataSet* dataSet = nullptr;
+};
+
+struct CompiledPage {
+    const TemplatePage* page = nullptr;
+    std::vector<std::unique_ptr<CompiledBand>> bands;
+    std::vector<CompiledObject> objects;
+    std::vector<std::unique_ptr<Section>> sections;
+    CompiledBand* title = nullptr;
+    CompiledBand* summary = nullptr;
+    CompiledBand* pageHeader = nullptr;
+    CompiledBand* pageFooter = nullptr;
+    CompiledBand* columnHeader = nullptr;
+    CompiledBand* columnFooter = nullptr;
+    CompiledBand* overlay = nullptr;
+};
+
+struct Accumulator {
+    const ReportExpression* expr = nullptr;
+    const void* key = nullptr;
+    QString function;
+    const CompiledBand* target = nullptr; // the data band whose rows it adds up
+    const CompiledBand* owner = nullptr;  // the band that shows it
+    double sum = 0, count = 0, min = 0, max = 0;
+    bool any = false;
+
+    void reset() {
+        sum = count = min = max = 0;
+        any = false;
+    }
+    void add(const QVariant& v) {
+        if (function == QLatin1String("COUNT")) {
+            count += 1;
+            return;
+        }
+        bool ok = false;
+        const double d = value::toNumber(v, &ok);
+        if (!ok)
+            return;
+        sum += d;
+        count += 1;
+        min = any ? qMin(min, d) : d;
+        max = any ? qMax(max, d) : d;
+        any = true;
+    }
+    QVariant result() const {
+        if (function == QLatin1String("COUNT"))
+            return count;
+        if (function == QLatin1String("SUM"))
+            return sum;
+        if (function == QLatin1String("AVG"))
+            return count > 0 ? QVariant(sum / count) : QVariant(0.0);
+        if (!any)
+            return {};
+        return function == QLatin1String("MIN") ? min : max;
+    }
+};
+
+// An object laid out in its band: its place in the band and its resolved text.
+struct Placed {
+    const CompiledObject* co = nullptr;
+    QRectF rect;
+    QString text;
+};
+
+// Splits text into literal pieces and [expressions]. An expression that does not
+// parse stays as the literal text it was written as.
+std::vector<Segment> compileText(const QString& text, const QString& open, const QString& close) {
+    std::vector<Segment> out;
+    auto literal = [&](const QString& s) {
+        if (s.isEmpty())
+            return;
+        if (!out.empty() && !out.back().expr)
+            out.back().literal += s;
+        else
+            out.push_back({s, nullptr});
+    };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype j = text.indexOf(open, i);
+        if (j < 0) {
+            literal(text.mid(i));
+            break;
+        }
+        literal(text.mid(i, j - i));
+        qsizetype k = j + open.size();
+        int depth = 1;
+        bool quoted = false;
+        while (k < text.size()) {
+            const QChar c = text[k];
+            if (c == QLatin1Char('\''))
+                quoted = !quoted;
+            else if (!quoted && QStringView(text).mid(k).startsWith(close)) {
+                if (--depth == 0)
+                    break;
+            } else if (!quoted && QStringView(text).mid(k).startsWith(open))
+                ++depth;
+            ++k;
+        }
+        if (k >= text.size()) {
+            literal(text.mid(j));
+            break;
+        }
+        auto expr = std::make_shared<ReportExpression>();
+        if (expr->parse(text.mid(j + open.size(), k - j - open.size())))
+            out.push_back({QString(), expr});
+        else
+            literal(text.mid(j, k + close.size() - j));
+        i = k + close.size();
+    }
+    return out;
+}
+
+// A 96 dpi device to measure text as the layout sees it.
+const QImage& measureDevice() {
+    static const QImage img = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(3780);
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    return img;
+}
+
+double textHeight(const QString& text, const ReportFont& f, double width, bool wrap) {
+    if (text.isEmpty())
+        return 0;
+    const QFontMetricsF fm(ReportPainter::font(f), &measureDevice());
+    const int flags = wrap ? int(Qt::TextWordWrap) : 0;
+    // A little narrower than the box, so that a line that only just fits on the
+    // layout device still has its room where a printer's metrics run wider.
+    return fm.boundingRect(QRectF(0, 0, qMax(1.0, width * 0.98), 1e6), flags, text).height();
+}
+
+} // namespace
+
+struct ReportRenderer::Impl : ReportExpression::Context {
+    const ReportTemplate& tpl;
+    std::vector<const ReportDataSet*> dataSets;
+    VariableFunction variables;
+    QString dataFolder;
+
+    std::vector<std::unique_ptr<CompiledPage>> pages;
+    std::map<const void*, Accumulator> accumulators;
+    std::map<QString, std::shared_ptr<ReportExpression>> templateVariables;
+    bool needsTotalPages = false;
+
+    // Layout state.
+    ReportDocument doc;
+    CompiledPage* cp = nullptr;
+    ReportPage* page = nullptr;
+    int pageNo = 0;         // over the whole report
+    int pageInTemplate = 0; // within the current template page
+    int totalPages = 0;
+    int lineNo = 0;
+    int rowNo = 0;
+    double y = 0, bodyTop = 0, bottomLimit = 0;
+    bool aborted = false;
+    Section* activeSection = nullptr;
+    int openGroups = 0;
+    std::map<const ReportDataSet*, int> currentRow;
+    std::map<std::pair<const ReportDataSet*, QString>, int> fieldCache;
+    int variableDepth = 0;
+    // Multi-column data band.
+    int column = 0;
+    double rowTop = 0, rowHeight = 0;
+
+    Impl(const ReportTemplate& t, const std::vector<const ReportDataSet*>& ds, VariableFunction v, QString folder)
+        : tpl(t), dataSets(ds), variables(std::move(v)), dataFolder(std::move(folder)) {
+        compile();
+    }
+
+    // ---- preparation ----
+
+    const ReportDataSet* findDataSet(const QString& name) const {
+        if (name.isEmpty())
+            return nullptr;
+        for (const ReportDataSet* ds : dataSets)
+            if (ds && ds->dataSetName().compare(name, Qt::CaseInsensitive) == 0)
+                return ds;
+        const auto alias = tpl.dataSetAliases.find(name.toLower());
+        if (alias != tpl.dataSetAliases.end() && alias->second.compare(name, Qt::CaseInsensitive) != 0)
+            return findDataSet(alias->second);
+        return nullptr;
+    }
+
+    CompiledObject compileObject(const Object& o) {
+        CompiledObject co;
+        co.obj = &o;
+        if (o.allowExpressions)
+            co.text = compileText(o.text, o.exprOpen, o.exprClose);
+        else
+            co.text.push_back({o.text, nullptr});
+        if (!o.fileLink.isEmpty())
+            co.fileLink = compileText(o.fileLink, QStringLiteral("["), QStringLiteral("]"));
+        if (o.type == Object::Type::Barcode && !o.expression.trimmed().isEmpty()) {
+            auto e = std::make_shared<ReportExpression>();
+            if (e->parse(o.expression))
+                co.barcode = e;
+        }
+        if (o.text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
+            needsTotalPages = true;
+        return co;
+    }
+
+    void compile() {
+        for (const TemplatePage& tp : tpl.pages) {
+            auto page = std::make_unique<CompiledPage>();
+            page->page = &tp;
+            for (const Object& o : tp.objects)
+                page->objects.push_back(compileObject(o));
+            std::vector<CompiledBand*> ordered;
+            for (const Band& b : tp.bands) {
+                auto cb = std::make_unique<CompiledBand>();
+                cb->band = &b;
+                for (const Object& o : b.objects)
+                    cb->objects.push_back(compileObject(o));
+                ordered.push_back(cb.get());
+                page->bands.push_back(std::move(cb));
+            }
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [](const CompiledBand* a, const CompiledBand* b) { return a->band->top < b->band->top; });
+            for (auto& cb : page->bands)
+                if (!cb->band->child.isEmpty())
+                    for (auto& other : page->bands)
+                        if (other.get() != cb.get() && other->band->kind == Band::Kind::Child &&
+                            other->band->name.compare(cb->band->child, Qt::CaseInsensitive) == 0)
+                            cb->child = other.get();
+            buildSections(*page, ordered);
+            pages.push_back(std::move(page));
+        }
+        for (auto& page : pages) {
+            for (auto& cb : page->bands)
+                for (CompiledObject& co : cb->objects)
+                    registerAggregates(*page, co, cb.get());
+        }
+        for (const auto& [name, text] : tpl.variables) {
+            auto e = std::make_shared<ReportExpression>();
+            if (!e->parse(text))
+                e.reset();
+            templateVariables[name.toLower()] = e;
+        }
+    }
+
+    void buildSections(CompiledPage& page, const std::vector<CompiledBand*>& ordered) {
+        std::vector<CompiledBand*> pendingGroups;
+        CompiledBand* pendingHeader = nullptr;
+        Section* last = nullptr;
+        int footerCursor = -1;
+        for (CompiledBand* cb : ordered) {
+            if (!cb->band->visible)
+                continue;
+            switch (cb->band->kind) {
+            case Band::Kind::ReportTitle:
+                if (!page.title)
+                    page.title = cb;
+                break;
+            case Band::Kind::ReportSummary:
+                if (!page.summary)
+                    page.summary = cb;
+                break;
+            case Band::Kind::PageHeader:
+                if (!page.pageHeader)
+                    page.pageHeader = cb;
+                break;
+            case Band::Kind::PageFooter:
+                if (!page.pageFooter)
+                    page.pageFooter = cb;
+                break;
+            case Band::Kind::ColumnHeader:
+                if (!page.columnHeader)
+                    page.columnHeader = cb;
+                break;
+            case Band::Kind::ColumnFooter:
+                if (!page.columnFooter)
+                    page.columnFooter = cb;
+                break;
+            case Band::Kind::Overlay:
+                if (!page.overlay)
+                    page.overlay = cb;
+                break;
+            case Band::Kind::GroupHeader:
+                pendingGroups.push_back(cb);
+                break;
+            case Band::Kind::Header:
+                pendingHeader = cb;
+                break;
+            case Band::Kind::MasterData: {
+                auto s = std::make_unique<Section>();
+                s->master = cb;
+                s->header = pendingHeader;
+                s->dataSet = findDataSet(cb->band->dataSet);
+                for (CompiledBand* g : pendingGroups) {
+                    Group group;
+                    group.header = g;
+                    auto e = std::make_shared<ReportExpression>();
+                    if (!g->band->condition.trimmed().isEmpty() && e->parse(g->band->condition))
+                        group.condition = e;
+                    s->groups.push_back(group);
+                }
+                for (CompiledBand* b : {s->master, s->header})
+                    if (b)
+                        b->section = s.get();
+                for (Group& g : s->groups)
+                    g.header->section = s.get();
+                pendingGroups.clear();
+                pendingHeader = nullptr;
+                last = s.get();
+                footerCursor = int(s->groups.size()) - 1;
+                page.sections.push_back(std::move(s));
+                break;
+            }
+            case Band::Kind::GroupFooter:
+                if (last && footerCursor >= 0) {
+                    last->groups[size_t(footerCursor)].footer = cb;
+                    cb->section = last;
+                    --footerCursor;
+                }
+                break;
+            case Band::Kind::Footer:
+                if (last && !last->footer) {
+                    last->footer = cb;
+                    cb->section = last;
+                }
+                break;
+            case Band::Kind::DetailData: // detail bands need links we do not read
+            case Band::Kind::Child:
+                break;
+            }
+        }
+    }
+
+    void registerAggregates(CompiledPage& page, const CompiledObject& co, const CompiledBand* owner) {
+        auto add = [&](const ReportExpression& e) {
+            for (const ReportExpression::Aggregate& a : e.aggregates()) {
+                Accumulator acc;
+                acc.expr = &e;
+                acc.key = a.key;
+                acc.function = a.function;
+                acc.owner = owner;
+                if (!a.band.isEmpty()) {
+                    for (auto& b : page.bands)
+                        if (b->band->name.compare(a.band, Qt::CaseInsensitive) == 0)
+                            acc.target = b.get();
+                } else if (owner->section)
+                    acc.target = owner->section->master;
+                else if (!page.sections.empty())
+                    acc.target = page.sections.front()->master;
+                accumulators[a.key] = acc;
+            }
+        };
+        for (const Segment& s : co.text)
+            if (s.expr)
+                add(*s.expr);
+        if (co.barcode)
+            add(*co.barcode);
+    }
+
+    // ---- the expression context ----
+
+    QVariant field(const QString& dataSet, const QString& name) override {
+        const ReportDataSet* ds = findDataSet(dataSet);
+        if (!ds)
+            return {};
+        const auto key = std::make_pair(ds, name);
+        auto it = fieldCache.find(key);
+        if (it == fieldCache.end())
+            it = fieldCache.emplace(key, ds->fieldIndex(name)).first;
+        if (it->second < 0)
+            return {};
+        const int row = currentRow.count(ds) ? currentRow[ds] : 0;
+        if (row < 0 || row >= ds->rowCount())
+            return {};
+        return ds->value(row, it->second);
+    }
+
+    QVariant variable(const QString& name) override {
+        // The report's own values first, then the caller's, then the template's.
+        const QString n = name.toLower();
+        if (n == QLatin1String("page#") || n == QLatin1String("page"))
+            return pageNo;
+        if (n == QLatin1String("totalpages#") || n == QLatin1String("totalpages"))
+            return totalPages;
+        if (n == QLatin1String("line#") || n == QLatin1String("line"))
+            return lineNo;
+        if (n == QLatin1String("row#"))
+            return rowNo;
+        if (n == QLatin1String("date"))
+            return Clock::today();
+        if (n == QLatin1String("time"))
+            return Clock::now().time();
+        if (n == QLatin1String("now"))
+            return Clock::now();
+        if (variables)
+            if (const std::optional<QString> v = variables(name))
+                return *v;
+        const auto it = templateVariables.find(n);
+        if (it != templateVariables.end() && it->second && variableDepth < 8) {
+            ++variableDepth;
+            const QVariant v = it->second->evaluate(*this);
+            --variableDepth;
+            return v;
+        }
+        return QString(); // an unanswered name prints empty
+    }
+
+    QVariant aggregate(const void* key) override {
+        const auto it = accumulators.find(key);
+        return it == accumulators.end() ? QVariant() : it->second.result();
+    }
+
+    // ---- text ----
+
+    QString formatted(const QVariant& v, const Object& o) {
+        if (o.hideZeros) {
+            bool ok = false;
+            const double d = value::toNumber(v, &ok);
+            if (ok && d == 0 && (value::isNumber(v) || o.displayFormat.kind == DisplayFormat::Kind::Numeric))
+                return {};
+        }
+        return value::format(v, o.displayFormat);
+    }
+
+    QString resolve(const std::vector<Segment>& segments, const Object& o) {
+        QString out;
+        for (const Segment& s : segments)
+            out += s.expr ? formatted(s.expr->evaluate(*this), o) : s.literal;
+        return out;
+    }
+
+    QString memoText(const CompiledObject& co) {
+        const Object& o = *co.obj;
+        if (o.text.isEmpty() && !o.dataField.isEmpty())
+            return formatted(field(o.dataSet, o.dataField), o);
+        return resolve(co.text, o);
+    }
+
+    // ---- bands ----
+
+    // Resolves a band's objects and works out its height, stretching where asked.
+    double layoutBand(const CompiledBand& cb, std::vector<Placed>& out) {
+        const Band& b = *cb.band;
+        out.clear();
+        for (const CompiledObject& co : cb.objects) {
+            if (!co.obj->visible)
+                continue;
+            Placed p;
+            p.co = &co;
+            p.rect = co.obj->geometry;
+            if (co.obj->type == Object::Type::Memo)
+                p.text = memoText(co);
+            out.push_back(p);
+        }
+        double height = b.height;
+        if (!b.stretched)
+            return height;
+        // Grow stretching memos to their text, push what lies below them down.
+        std::vector<double> grow(out.size(), 0);
+        for (size_t i = 0; i < out.size(); ++i) {
+            const Object& o = *out[i].co->obj;
+            if (o.type != Object::Type::Memo || o.stretch == Object::Stretch::DontStretch)
+                continue;
+            const double need =
+                textHeight(out[i].text, o.font, o.geometry.width() - 2 * o.gapX, o.wordWrap) + 2 * o.gapY;
+            grow[i] = qMax(0.0, need - o.geometry.height());
+        }
+        // An object moves down by what the objects above it (overlapping it
+        // sideways) grew and moved, so a column of growing texts stays in order.
+        std::vector<size_t> order(out.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const QRectF ga = out[a].co->obj->geometry, gb = out[b].co->obj->geometry;
+            return ga.top() != gb.top() ? ga.top() < gb.top() : ga.bottom() < gb.bottom();
+        });
+        std::vector<double> shifts(out.size(), 0);
+        double bottom = 0;
+        bool moved = false;
+        for (size_t n = 0; n < order.size(); ++n) {
+            const size_t i = order[n];
+            const QRectF g = out[i].co->obj->geometry;
+            double shift = 0;
+            for (size_t m = 0; m < n; ++m) {
+                const size_t j = order[m];
+                const QRectF s = out[j].co->obj->geometry;
+                if (s.bottom() <= g.top() + 0.5 && s.left() < g.right() && g.left() < s.right())
+                    shift = qMax(shift, shifts[j] + grow[j]);
+            }
+            shifts[i] = shift;
+            out[i].rect.translate(0, shift);
+            out[i].rect.setHeight(g.height() + grow[i]);
+            if (shift > 0 || grow[i] > 0) {
+                moved = true;
+                bottom = qMax(bottom, out[i].rect.bottom());
+            }
+        }
+        if (moved)
+            height = qMax(height, bottom);
+        for (Placed& p : out)
+            if (p.co->obj->type == Object::Type::Memo && p.co->obj->stretch == Object::Stretch::MaxHeight)
+                p.rect.setHeight(qMax(p.rect.height(), height - p.rect.top()));
+        return height;
+    }
+
+    QImage pictureOf(const CompiledObject& co) {
+        const Object& o = *co.obj;
+        if (!o.dataField.isEmpty()) {
+            const QVariant v = field(o.dataSet, o.dataField);
+            if (v.typeId() == QMetaType::QByteArray) {
+                const QImage img = QImage::fromData(v.toByteArray());
+                if (!img.isNull())
+                    return img;
+            }
+        }
+        if (!co.fileLink.empty()) {
+            const QString name = resolve(co.fileLink, o).trimmed();
+            // Only a file of the data folder, never a path taken from a template.
+            if (value::isBareFileName(name) && !dataFolder.isEmpty()) {
+                const QImage img(QDir(dataFolder).filePath(name));
+                if (!img.isNull())
+                    return img;
+            }
+        }
+        return o.picture;
+    }
+
+    void placeBarcode(const CompiledObject& co, const QRectF& r, ReportItem& item) {
+        const Object& o = *co.obj;
+        QString data;
+        if (co.barcode)
+            data = value::toText(co.barcode->evaluate(*this));
+        else if (!o.dataField.isEmpty())
+            data = value::toText(field(o.dataSet, o.dataField));
+        else
+            data = resolve(co.text, o);
+        data = data.trimmed();
+        item.kind = ReportItem::Kind::Barcode;
+        item.text = data;
+        const Barcode::Symbol sym = Barcode::encode(o.barType, data);
+        if (!sym.ok) {
+            item.barcodeError = sym.error.isEmpty() ? QStringLiteral("条码无效") : sym.error;
+            return;
+        }
+        if (sym.twoDimensional) {
+            const double s = qMin(r.width() / sym.size.width(), r.height() / sym.size.height());
+            const QPointF origin(r.left() + (r.width() - sym.size.width() * s) / 2,
+                                 r.top() + (r.height() - sym.size.height() * s) / 2);
+            for (const QRectF& b : sym.bars)
+                item.bars.emplace_back(origin.x() + b.x() * s, origin.y() + b.y() * s, b.width() * s, b.height() * s);
+            return;
+        }
+        double textArea = 0;
+        if (o.showText && !sym.humanText.isEmpty()) {
+            item.humanText = sym.humanText;
+            textArea = o.font.pointSize * 96.0 / 72.0 * 1.3;
+            textArea = qMin(textArea, r.height() * 0.5);
+        }
+        const double sx = r.width() / sym.size.width();
+        const double barHeight = r.height() - textArea;
+        for (const QRectF& b : sym.bars)
+            item.bars.emplace_back(r.left() + b.x() * sx, r.top(), b.width() * sx, barHeight);
+    }
+
+    // Turns laid-out objects into page items at (x, top).
+    void place(const std::vector<Placed>& placed, double x, double top) {
+        if (!page)
+            return;
+        for (const Placed& p : placed) {
+            const Object& o = *p.co->obj;
+            const QRectF r = p.rect.translated(x, top);
+            ReportItem item;
+            item.name = o.name;
+            item.rect = r.normalized();
+            item.frame = o.frame;
+            item.font = o.font;
+            item.fill = o.fill;
+            switch (o.type) {
+            case Object::Type::Memo:
+                item.kind = ReportItem::Kind::Text;
+                item.text = p.text;
+                item.alignment = o.alignment;
+                item.wordWrap = o.wordWrap;
+                item.gapX = o.gapX;
+                item.gapY = o.gapY;
+                break;
+            case Object::Type::Line:
+                item.kind = ReportItem::Kind::Line;
+                if (o.diagonal)
+                    item.line = QLineF(r.topLeft(), r.bottomRight());
+                else if (std::abs(r.width()) >= std::abs(r.height()))
+                    item.line = QLineF(r.left(), r.top(), r.right(), r.top());
+                else
+                    item.line = QLineF(r.left(), r.top(), r.left(), r.bottom());
+                break;
+            case Object::Type::Shape:
+                item.frame.sides = item.frame.width > 0 ? int(ReportFrame::All) : 0;
+                if (o.shape == Object::Shape::Rectangle || o.shape == Object::Shape::RoundRectangle)
+                    item.kind = ReportItem::Kind::Rect;
+                else if (o.shape == Object::Shape::Ellipse)
+                    item.kind = ReportItem::Kind::Ellipse;
+                else if (o.shape == Object::Shape::Diagonal1 || o.shape == Object::Shape::Diagonal2) {
+                    item.kind = ReportItem::Kind::Line;
+                    item.line = o.shape == Object::Shape::Diagonal1
+                                    ? QLineF(item.rect.topLeft(), item.rect.bottomRight())
+                                    : QLineF(item.rect.bottomLeft(), item.rect.topRight());
+                } else
+                    continue; // shapes we do not draw
+                break;
+            case Object::Type::Picture: {
+                item.kind = ReportItem::Kind::Image;
+                item.image = pictureOf(*p.co);
+                item.keepAspect = o.keepAspect;
+                if (!o.stretched && !item.image.isNull()) {
+                    QSizeF natural = item.image.size();
+                    natural = natural.boundedTo(item.rect.size());
+                    const QPointF at = o.center ? QPointF(item.rect.center().x() - natural.width() / 2,
+                                                          item.rect.center().y() - natural.height() / 2)
+                                                : item.rect.topLeft();
+                    ReportItem picture = item;
+                    picture.rect = QRectF(at, natural);
+                    picture.frame = ReportFrame();
+                    page->items.push_back(picture);
+                    item.image = QImage(); // the frame stays on the object's box
+                }
+                break;
+            }
+            case Object::Type::Barcode:
+                placeBarcode(*p.co, item.rect, item);
+                break;
+            }
+            page->items.push_back(std::move(item));
+        }
+    }
+
+    double leftEdge() const { return cp->page->leftMargin * UnitsPerMm; }
+
+    void resetOwnedBy(const CompiledBand* band) {
+        for (auto& [key, acc] : accumulators)
+            if (acc.owner == band && acc.target != band)
+                acc.reset();
+    }
+
+    void accumulate(const CompiledBand* master) {
+        for (auto& [key, acc] : accumulators)
+            if (acc.target == master)
+                acc.add(acc.expr->aggregateArgument(key, *this));
+    }
+
+    void flushColumns() {
+        if (column > 0) {
+            y = rowTop + rowHeight;
+            column = 0;
+            rowHeight = 0;
+        }
+    }
+
+    bool hasBody() const { return y > bodyTop + 0.01; }
+
+    void ensureSpace(double h) {
+        if (cp->page->endlessHeight || aborted)
+            return;
+        if (y + h > bottomLimit + 0.01 && hasBody())
+            newPage();
+    }
+
+    // Prints a band (and its child) at the current position; breaks the page
+    // first when it does not fit and breaking is allowed.
+    void printBand(CompiledBand* cb, bool allowBreak = true) {
+        if (!cb || !cb->band->visible || aborted)
+            return;
+        flushColumns();
+        if (allowBreak && cb->band->startNewPage && hasBody())
+            newPage();
+        std::vector<Placed> placed;
+        double h = layoutBand(*cb, placed);
+        if (allowBreak) {
+            const int before = pageNo;
+            ensureSpace(h);
+            if (pageNo != before)
+                h = layoutBand(*cb, placed);
+        }
+        place(placed, leftEdge(), y);
+        y += h;
+        resetOwnedBy(cb);
+        if (cb->child)
+            printBand(cb->child, allowBreak);
+    }
+
+    void printMasterRow(Section& s) {
+        CompiledBand* cb = s.master;
+        const Band& b = *cb->band;
+        if (b.columns <= 1) {
+            printBand(cb);
+            accumulate(cb);
+            return;
+        }
+        std::vector<Placed> placed;
+        double h = layoutBand(*cb, placed);
+        if (column == 0) {
+            const int before = pageNo;
+            ensureSpace(h);
+            if (pageNo != before)
+                h = layoutBand(*cb, placed);
+            rowTop = y;
+            rowHeight = 0;
+        }
+        const double areaWidth = (cp->page->paperWidth - cp->page->leftMargin - cp->page->rightMargin) * UnitsPerMm;
+        const double colWidth = b.columnWidth > 0 ? b.columnWidth : areaWidth / b.columns;
+        place(placed, leftEdge() + column * (colWidth + b.columnGap), rowTop);
+        rowHeight = qMax(rowHeight, h);
+        accumulate(cb);
+        if (++column >= b.columns) {
+            y = rowTop + rowHeight;
+            column = 0;
+            rowHeight = 0;
+        }
+    }
+
+    void startPage(bool first) {
+        if (int(doc.pages.size()) >= MaxPages) {
+            aborted = true;
+            page = nullptr;
+            return;
+        }
+        const TemplatePage& tp = *cp->page;
+        doc.pages.emplace_back();
+        page = &doc.pages.back();
+        page->size = QSizeF(tp.paperWidth * UnitsPerMm, tp.paperHeight * UnitsPerMm);
+        page->landscape = tp.paperWidth > tp.paperHeight;
+        ++pageNo;
+        ++pageInTemplate;
+        column = 0;
+        rowHeight = 0;
+        y = tp.topMargin * UnitsPerMm;
+        bodyTop = y;
+        const double footer = cp->pageFooter ? cp->pageFooter->band->height : 0;
+        bottomLimit = (tp.paperHeight - tp.bottomMargin) * UnitsPerMm - footer;
+
+        if (!cp->objects.empty()) {
+            std::vector<Placed> placed;
+            for (const CompiledObject& co : cp->objects) {
+                if (!co.obj->visible)
+                    continue;
+                Placed p;
+                p.co = &co;
+                p.rect = co.obj->geometry;
+                if (co.obj->type == Object::Type::Memo)
+                    p.text = memoText(co);
+                placed.push_back(p);
+            }
+            place(placed, leftEdge(), tp.topMargin * UnitsPerMm);
+        }
+        auto pageHeader = [&] {
+            if (cp->pageHeader && (pageInTemplate > 1 || cp->pageHeader->band->printOnFirstPage))
+                printBand(cp->pageHeader, false);
+        };
+        if (first && tp.titleBeforeHeader) {
+            printBand(cp->title, false);
+            pageHeader();
+        } else {
+            pageHeader();
+            if (first)
+                printBand(cp->title, false);
+        }
+        printBand(cp->columnHeader, false);
+        if (!first && activeSection) {
+            if (activeSection->header && activeSection->header->band->reprintOnNewPage)
+                printBand(activeSection->header, false);
+            for (int g = 0; g < openGroups; ++g) {
+                CompiledBand* gh = activeSection->groups[size_t(g)].header;
+                if (gh->band->reprintOnNewPage)
+                    printBand(gh, false);
+            }
+        }
+        bodyTop = y;
+    }
+
+    void finishPage(bool last) {
+        if (!page)
+            return;
+        flushColumns();
+        const TemplatePage& tp = *cp->page;
+        printBand(cp->columnFooter, false);
+        if (CompiledBand* pf = cp->pageFooter;
+            pf && (pageInTemplate > 1 || pf->band->printOnFirstPage) && (!last || pf->band->printOnLastPage)) {
+            std::vector<Placed> placed;
+            const double h = layoutBand(*pf, placed);
+            const double at = tp.endlessHeight ? y : (tp.paperHeight - tp.bottomMargin) * UnitsPerMm - h;
+            place(placed, leftEdge(), at);
+            y = at + h;
+            resetOwnedBy(pf);
+        }
+        if (cp->overlay) {
+            std::vector<Placed> placed;
+            layoutBand(*cp->overlay, placed);
+            place(placed, leftEdge(), tp.topMargin * UnitsPerMm);
+        }
+        if (tp.endlessHeight)
+            page->size.setHeight(qMax(y + tp.bottomMargin * UnitsPerMm, 10 * UnitsPerMm));
+    }
+
+    void newPage() {
+        finishPage(false);
+        startPage(false);
+    }
+
+    void setRow(const Section& s, int r) {
+        if (s.dataSet)
+            currentRow[s.dataSet] = r;
+    }
+
+    QString groupValue(const Group& g) { return g.condition ? value::toText(g.condition->evaluate(*this)) : QString(); }
+
+    void closeGroups(Section& s, int level) {
+        for (int g = openGroups - 1; g >= level; --g)
+            printBand(s.groups[size_t(g)].footer);
+        openGroups = qMin(openGroups, level);
+    }
+
+    void runSection(Section& s) {
+        const Band& mb = *s.master->band;
+        int rows = 0;
+        if (s.dataSet)
+            rows = s.dataSet->rowCount();
+        else if (mb.dataSet.isEmpty())
+            rows = mb.rowCount;
+        if (rows == 0 && !mb.printIfDetailEmpty)
+            return;
+        activeSection = &s;
+        openGroups = 0;
+        lineNo = 0;
+        setRow(s, 0);
+        printBand(s.header);
+        std::vector<QString> last(s.groups.size());
+        for (int r = 0; r < rows && !aborted; ++r) {
+            setRow(s, r);
+            std::vector<QString> values;
+            for (const Group& g : s.groups)
+                values.push_back(groupValue(g));
+            int change = r == 0 ? 0 : -1;
+            for (size_t g = 0; change < 0 && g < values.size(); ++g)
+                if (values[g] != last[g])
+                    change = int(g);
+            if (change >= 0 && !s.groups.empty()) {
+                if (r > 0) {
+                    setRow(s, r - 1);
+                    closeGroups(s, change);
+                    setRow(s, r);
+                }
+                for (size_t g = size_t(change); g < s.groups.size(); ++g) {
+                    openGroups = int(g) + 1;
+                    printBand(s.groups[g].header);
+                }
+                lineNo = 0;
+            }
+            last = values;
+            ++lineNo;
+            ++rowNo;
+            printMasterRow(s);
+        }
+        flushColumns();
+        if (rows > 0)
+            setRow(s, rows - 1);
+        closeGroups(s, 0);
+        printBand(s.footer);
+        activeSection = nullptr;
+    }
+
+    void renderPass() {
+        doc = ReportDocument();
+        page = nullptr;
+        pageNo = 0;
+        rowNo = 0;
+        aborted = false;
+        currentRow.clear();
+        for (auto& [key, acc] : accumulators)
+            acc.reset();
+        for (auto& p : pages) {
+            if (aborted)
+                break;
+            cp = p.get();
+            pageInTemplate = 0;
+            activeSection = nullptr;
+            openGroups = 0;
+            startPage(true);
+            for (auto& s : cp->sections) {
+                if (aborted)
+                    break;
+                runSection(*s);
+            }
+            printBand(cp->summary);
+            finishPage(true);
+        }
+    }
+};
+
+ReportRenderer::ReportRenderer(const ReportTemplate& tpl, const std::vector<const ReportDataSet*>& dataSets,
+                               VariableFunction variables, const QString& dataFolder)
+    : d(std::make_unique<Impl>(tpl, dataSets, std::move(variables), dataFolder)) {}
+
+ReportRenderer::~ReportRenderer() = default;
+
+ReportDocument ReportRenderer::render() {
+    d->totalPages = 0;
+    d->renderPass();
+    if (d->needsTotalPages) {
+        d->totalPages = int(d->doc.pages.size());
+        d->renderPass();
+    }
+    return std::move(d->doc);
+}
+
+} // namespace report

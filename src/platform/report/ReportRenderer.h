@@ -1,0 +1,44 @@
+#pragma once
+// Lays a template out over its data sets and variables: the band engine that turns
+// a ReportTemplate into the pages of a ReportDocument.
+//
+// Per template page: the report title, then page header; each data band with its
+// header, group headers and footers (a group changes when its condition's value
+// changes from one row to the next) and footer; the report summary. A band that
+// does not fit above the page footer goes to a new page, which starts with the page
+// header and the data header and group headers marked to print again; the page
+// footer stands at the foot of every page. Aggregates (SUM, COUNT, AVG, MIN, MAX)
+// add up the rows of their data band since their own band last printed: a group
+// footer's over its group, a page footer's over its page, a summary's over all.
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportTemplate.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace report {
+
+class ReportDataSet;
+
+class ReportRenderer {
+public:
+    using VariableFunction = std::function<std::optional<QString>(const QString& name)>;
+
+    // dataFolder: where picture files named in the template are looked for.
+    ReportRenderer(const ReportTemplate& tpl, const std::vector<const ReportDataSet*>& dataSets,
+                   VariableFunction variables, const QString& dataFolder);
+    ~ReportRenderer();
+
+    ReportDocument render();
+
+    // Pages a report may have; a layout that runs past it stops there.
+    static constexpr int MaxPages = 5000;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace report

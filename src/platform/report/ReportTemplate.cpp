@@ -1,0 +1,535 @@
+#include "platform/report/ReportTemplate.h"
+
+#include "platform/Gbk.h"
+
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+namespace report {
+
+namespace {
+
+// Text of the file: UTF-8 (or UTF-16 with a byte-order mark) as declared by most
+// templates; older templates saved in the system code page are GBK.
+QString decodeFile(const QByteArray& raw, bool& fromGbk) {
+    fromGbk = false;
+    const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(raw);
+    if (bom && *bom != QStringConverter::Utf8) {
+        QStringDecoder d(*bom);
+        return d(raw);
+    }
+    QByteArray data = raw;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8(data);
+    if (!utf8.hasError())
+        return text;
+    fromGbk = true;
+    return Gbk::decode(data);
+}
+
+// Memo.UTF8 of older templates holds the UTF-8 bytes of the text, one character per byte.
+QString fromUtf8Attribute(const QString& v, bool fromGbk) {
+    bool latin = true;
+    for (QChar c : v)
+        if (c.unicode() > 0xFF) {
+            latin = false;
+            break;
+        }
+    QByteArray bytes;
+    if (latin)
+        bytes = v.toLatin1();
+    else if (fromGbk)
+        bytes = Gbk::encode(v);
+    else
+        return v;
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? v : text;
+}
+
+double toReal(QStringView s, double fallback = 0) {
+    QString t = s.trimmed().toString();
+    if (!t.contains(QLatin1Char('.')))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : fallback;
+}
+
+bool toBool(QStringView s, bool fallback) {
+    if (s.isEmpty())
+        return fallback;
+    if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1"))
+        return true;
+    if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
+// A Delphi TColor: a number 0x00BBGGRR, a negative system colour, or a name.
+// Invalid for none (clNone) and for what we do not know.
+QColor toColor(QStringView s) {
+    const QString t = s.trimmed().toString();
+    if (t.isEmpty())
+        return {};
+    static const std::map<QString, QColor> names = {
+        {QStringLiteral("clblack"), QColor(0, 0, 0)},         {QStringLiteral("clmaroon"), QColor(128, 0, 0)},
+        {QStringLiteral("clgreen"), QColor(0, 128, 0)},       {QStringLiteral("clolive"), QColor(128, 128, 0)},
+        {QStringLiteral("clnavy"), QColor(0, 0, 128)},        {QStringLiteral("clpurple"), QColor(128, 0, 128)},
+        {QStringLiteral("clteal"), QColor(0, 128, 128)},      {QStringLiteral("clgray"), QColor(128, 128, 128)},
+        {QStringLiteral("clsilver"), QColor(192, 192, 192)},  {QStringLiteral("clred"), QColor(255, 0, 0)},
+        {QStringLiteral("cllime"), QColor(0, 255, 0)},        {QStringLiteral("clyellow"), QColor(255, 255, 0)},
+        {QStringLiteral("clblue"), QColor(0, 0, 255)},        {QStringLiteral("clfuchsia"), QColor(255, 0, 255)},
+        {QStringLiteral("claqua"), QColor(0, 255, 255)},      {QStringLiteral("clwhite"), QColor(255, 255, 255)},
+        {QStringLiteral("clwindow"), QColor(255, 255, 255)},  {QStringLiteral("clwindowtext"), QColor(0, 0, 0)},
+        {QStringLiteral("clbtnface"), QColor(240, 240, 240)}, {QStringLiteral("clcream"), QColor(255, 251, 240)},
+    };
+    if (t.startsWith(QLatin1String("cl"), Qt::CaseInsensitive)) {
+        const auto it = names.find(t.toLower());
+        return it == names.end() ? QColor() : it->second;
+    }
+    bool ok = false;
+    qint64 n = t.startsWith(QLatin1Char('$')) ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
+    if (!ok)
+        return {};
+    if (n == 0x1FFFFFFF || n == 0x20000000)
+        return {};
+    if (n < 0) {
+        switch (n & 0xFF) {
+        case 5: // window
+            return QColor(255, 255, 255);
+        case 8: // window text
+            return QColor(0, 0, 0);
+        case 15: // button face
+            return QColor(240, 240, 240);
+        default:
+            return {};
+        }
+    }
+    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+}
+
+int toFontStyle(QStringView s) {
+    bool ok = false;
+    const int n = s.toString().toInt(&ok);
+    if (ok)
+        return n;
+    int mask = 0;
+    if (s.contains(QLatin1String("fsBold"), Qt::CaseInsensitive))
+        mask |= 1;
+    if (s.contains(QLatin1String("fsItalic"), Qt::CaseInsensitive))
+        mask |= 2;
+    if (s.contains(QLatin1String("fsUnderline"), Qt::CaseInsensitive))
+        mask |= 4;
+    if (s.contains(QLatin1String("fsStrikeOut"), Qt::CaseInsensitive))
+        mask |= 8;
+    return mask;
+}
+
+int toFrameSides(QStringView s) {
+    bool ok = false;
+    const int n = s.toString().toInt(&ok);
+    if (ok)
+        return n & ReportFrame::All;
+    int mask = 0;
+    if (s.contains(QLatin1String("ftLeft"), Qt::CaseInsensitive))
+        mask |= ReportFrame::Left;
+    if (s.contains(QLatin1String("ftRight"), Qt::CaseInsensitive))
+        mask |= ReportFrame::Right;
+    if (s.contains(QLatin1String("ftTop"), Qt::CaseInsensitive))
+        mask |= ReportFrame::Top;
+    if (s.contains(QLatin1String("ftBottom"), Qt::CaseInsensitive))
+        mask |= ReportFrame::Bottom;
+    return mask;
+}
+
+Qt::PenStyle toPenStyle(QStringView s) {
+    if (s == QLatin1String("fsDash"))
+        return Qt::DashLine;
+    if (s == QLatin1String("fsDot"))
+        return Qt::DotLine;
+    if (s == QLatin1String("fsDashDot"))
+        return Qt::DashDotLine;
+    if (s == QLatin1String("fsDashDotDot"))
+        return Qt::DashDotDotLine;
+    return Qt::SolidLine;
+}
+
+// Font attributes override what the parent's font gives.
+void readFont(const QXmlStreamAttributes& a, ReportFont& f) {
+    if (a.hasAttribute(QLatin1String("Font.Name")))
+        f.family = a.value(QLatin1String("Font.Name")).toString();
+    if (a.hasAttribute(QLatin1String("Font.Height"))) {
+        const double h = toReal(a.value(QLatin1String("Font.Height")));
+        if (h != 0)
+            f.pointSize = std::abs(h) * 72.0 / 96.0;
+    } else if (a.hasAttribute(QLatin1String("Font.Size"))) {
+        const double pt = toReal(a.value(QLatin1String("Font.Size")));
+        if (pt > 0)
+            f.pointSize = pt;
+    }
+    if (a.hasAttribute(QLatin1String("Font.Style"))) {
+        const int st = toFontStyle(a.value(QLatin1String("Font.Style")));
+        f.bold = st & 1;
+        f.italic = st & 2;
+        f.underline = st & 4;
+        f.strikeOut = st & 8;
+    }
+    if (a.hasAttribute(QLatin1String("Font.Color"))) {
+        const QColor c = toColor(a.value(QLatin1String("Font.Color")));
+        f.color = c.isValid() ? c : QColor(Qt::black);
+    }
+}
+
+void readFrame(const QXmlStreamAttributes& a, ReportFrame& fr) {
+    if (a.hasAttribute(QLatin1String("Frame.Typ")))
+        fr.sides = toFrameSides(a.value(QLatin1String("Frame.Typ")));
+    if (a.hasAttribute(QLatin1String("Frame.Width")))
+        fr.width = qMax(0.0, toReal(a.value(QLatin1String("Frame.Width")), 1));
+    if (a.hasAttribute(QLatin1String("Frame.Color"))) {
+        const QColor c = toColor(a.value(QLatin1String("Frame.Color")));
+        fr.color = c.isValid() ? c : QColor(Qt::black);
+    }
+    if (a.hasAttribute(QLatin1String("Frame.Style")))
+        fr.style = toPenStyle(a.value(QLatin1String("Frame.Style")));
+}
+
+QImage readPicture(QStringView hex) {
+    // A Delphi picture: class name as a short string, then the graphic's data,
+    // which some classes prefix with its length.
+    const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
+    if (bytes.isEmpty())
+        return {};
+    const int nameLength = static_cast<unsigned char>(bytes[0]);
+    const QByteArray data = bytes.mid(1 + nameLength);
+    QImage img = QImage::fromData(data);
+    if (img.isNull() && data.size() > 4)
+        img = QImage::fromData(data.mid(4));
+    return img;
+}
+
+class TemplateReader {
+public:
+    TemplateReader(const QString& text, bool fromGbk) : m_xml(text), m_fromGbk(fromGbk) {}
+
+    bool read(ReportTemplate& out, QString* error) {
+        if (!m_xml.readNextStartElement()) {
+            return fail(error, m_xml.hasError() ? m_xml.errorString() : QStringLiteral("文件中没有内容"));
+        }
+        if (m_xml.name() != QLatin1String("TfrxReport"))
+            return fail(error, QStringLiteral("不是报表模板（根元素为 %1）").arg(m_xml.name().toString()));
+        const QXmlStreamAttributes ra = m_xml.attributes();
+        const QString printer = ra.value(QLatin1String("PrintOptions.Printer")).toString().trimmed();
+        if (printer.compare(QLatin1String("Default"), Qt::CaseInsensitive) != 0 &&
+            printer.compare(QLatin1String("默认"), Qt::CaseInsensitive) != 0)
+            out.printerName = printer;
+        out.showPrintDialog = toBool(ra.value(QLatin1String("PrintOptions.ShowDialog")), true);
+        out.copies = qBound(1, int(toReal(ra.value(QLatin1String("PrintOptions.Copies")), 1)), 99);
+
+        while (m_xml.readNextStartElement()) {
+            const QStringView name = m_xml.name();
+            if (name == QLatin1String("Datasets"))
+                readDatasets(out);
+            else if (name == QLatin1String("Variables"))
+                readVariables(out);
+            else if (name == QLatin1String("TfrxReportPage"))
+                readPage(out);
+            else
+                m_xml.skipCurrentElement(); // dialog and data pages, styles, scripts
+        }
+        if (m_xml.hasError())
+            return fail(error, QStringLiteral("第%1行：%2").arg(m_xml.lineNumber()).arg(m_xml.errorString()));
+
+        // Bands and objects may name a data set by its component.
+        auto resolve = [&](QString& ds) {
+            const auto it = out.dataSetAliases.find(ds.toLower());
+            if (it != out.dataSetAliases.end())
+                ds = it->second;
+        };
+        for (TemplatePage& p : out.pages)
+            for (TemplateBand& b : p.bands) {
+                resolve(b.dataSet);
+                for (TemplateObject& o : b.objects)
+                    resolve(o.dataSet);
+            }
+        return true;
+    }
+
+private:
+    bool fail(QString* error, const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    }
+
+    void readDatasets(ReportTemplate& out) {
+        while (m_xml.readNextStartElement()) {
+            const QXmlStreamAttributes a = m_xml.attributes();
+            const QString component = a.value(QLatin1String("DataSet")).toString();
+            const QString name = a.value(QLatin1String("DataSetName")).toString();
+            if (!component.isEmpty() && !name.isEmpty())
+                out.dataSetAliases[component.toLower()] = name;
+            m_xml.skipCurrentElement();
+        }
+    }
+
+    void readVariables(ReportTemplate& out) {
+        while (m_xml.readNextStartElement()) {
+            const QXmlStreamAttributes a = m_xml.attributes();
+            const QString name = a.value(QLatin1String("Name")).toString();
+            // Names starting with a blank are category headings.
+            if (!name.isEmpty() && !name.startsWith(QLatin1Char(' ')) && a.hasAttribute(QLatin1String("Value")))
+                out.variables.emplace_back(name, a.value(QLatin1String("Value")).toString());
+            m_xml.skipCurrentElement();
+        }
+    }
+
+    void readPage(ReportTemplate& out) {
+        TemplatePage page;
+        const QXmlStreamAttributes a = m_xml.attributes();
+        page.name = a.value(QLatin1String("Name")).toString();
+        const int paperSize = int(toReal(a.value(QLatin1String("PaperSize")), 9));
+        if (paperSize == 11) { // A5
+            page.paperWidth = 148;
+            page.paperHeight = 210;
+        } else if (paperSize == 13) { // B5
+            page.paperWidth = 182;
+            page.paperHeight = 257;
+        } else if (paperSize == 1) { // Letter
+            page.paperWidth = 215.9;
+            page.paperHeight = 279.4;
+        }
+        page.paperWidth = toReal(a.value(QLatin1String("PaperWidth")), page.paperWidth);
+        page.paperHeight = toReal(a.value(QLatin1String("PaperHeight")), page.paperHeight);
+        page.leftMargin = toReal(a.value(QLatin1String("LeftMargin")), page.leftMargin);
+        page.rightMargin = toReal(a.value(QLatin1String("RightMargin")), page.rightMargin);
+        page.topMargin = toReal(a.value(QLatin1String("TopMargin")), page.topMargin);
+        page.bottomMargin = toReal(a.value(QLatin1String("BottomMargin")), page.bottomMargin);
+        page.landscape = a.value(QLatin1String("Orientation")) == QLatin1String("poLandscape");
+        if (page.landscape && page.paperWidth < page.paperHeight)
+            std::swap(page.paperWidth, page.paperHeight);
+        page.paperWidth = qBound(10.0, page.paperWidth, 5000.0);
+        page.paperHeight = qBound(10.0, page.paperHeight, 5000.0);
+        page.endlessHeight = toBool(a.value(QLatin1String("EndlessHeight")), false);
+        page.titleBeforeHeader = toBool(a.value(QLatin1String("TitleBeforeHeader")), true);
+        page.font.family = QStringLiteral("Arial");
+        page.font.pointSize = 10;
+        readFont(a, page.font);
+
+        while (m_xml.readNextStartElement()) {
+            const QString name = m_xml.name().toString();
+            TemplateBand::Kind kind;
+            if (bandKind(name, kind))
+                readBand(page, kind);
+            else if (TemplateObject o; readObject(name, page.font, o))
+                page.objects.push_back(std::move(o));
+            else
+                m_xml.skipCurrentElement();
+        }
+        out.pages.push_back(std::move(page));
+    }
+
+    static bool bandKind(const QString& element, TemplateBand::Kind& kind) {
+        using K = TemplateBand::Kind;
+        static const std::map<QString, K> kinds = {
+            {QStringLiteral("TfrxReportTitle"), K::ReportTitle},
+            {QStringLiteral("TfrxReportSummary"), K::ReportSummary},
+            {QStringLiteral("TfrxPageHeader"), K::PageHeader},
+            {QStringLiteral("TfrxPageFooter"), K::PageFooter},
+            {QStringLiteral("TfrxHeader"), K::Header},
+            {QStringLiteral("TfrxFooter"), K::Footer},
+            {QStringLiteral("TfrxMasterData"), K::MasterData},
+            {QStringLiteral("TfrxDetailData"), K::DetailData},
+            {QStringLiteral("TfrxSubdetailData"), K::DetailData},
+            {QStringLiteral("TfrxGroupHeader"), K::GroupHeader},
+            {QStringLiteral("TfrxGroupFooter"), K::GroupFooter},
+            {QStringLiteral("TfrxColumnHeader"), K::ColumnHeader},
+            {QStringLiteral("TfrxColumnFooter"), K::ColumnFooter},
+            {QStringLiteral("TfrxChild"), K::Child},
+            {QStringLiteral("TfrxOverlay"), K::Overlay},
+        };
+        const auto it = kinds.find(element);
+        if (it == kinds.end())
+            return false;
+        kind = it->second;
+        return true;
+    }
+
+    void readBand(TemplatePage& page, TemplateBand::Kind kind) {
+        TemplateBand band;
+        band.kind = kind;
+        const QXmlStreamAttributes a = m_xml.attributes();
+        band.name = a.value(QLatin1String("Name")).toString();
+        band.top = toReal(a.value(QLatin1String("Top")));
+        band.left = toReal(a.value(QLatin1String("Left")));
+        band.width = toReal(a.value(QLatin1String("Width")));
+        band.height = qMax(0.0, toReal(a.value(QLatin1String("Height"))));
+        band.visible = toBool(a.value(QLatin1String("Visible")), true);
+        band.stretched = toBool(a.value(QLatin1String("Stretched")), false);
+        band.dataSet = a.value(QLatin1String("DataSetName")).toString();
+        if (band.dataSet.isEmpty())
+            band.dataSet = a.value(QLatin1String("DataSet")).toString();
+        band.rowCount = qBound(0, int(toReal(a.value(QLatin1String("RowCount")))), 100000);
+        band.condition = a.value(QLatin1String("Condition")).toString();
+        band.startNewPage = toBool(a.value(QLatin1String("StartNewPage")), false);
+        band.printOnFirstPage = toBool(a.value(QLatin1String("PrintOnFirstPage")), true);
+        band.printOnLastPage = toBool(a.value(QLatin1String("PrintOnLastPage")), true);
+        band.reprintOnNewPage = toBool(a.value(QLatin1String("ReprintOnNewPage")), false);
+        band.printIfDetailEmpty = toBool(a.value(QLatin1String("PrintIfDetailEmpty")), false);
+        band.columns = qBound(1, int(toReal(a.value(QLatin1String("Columns")), 1)), 50);
+        band.columnWidth = toReal(a.value(QLatin1String("ColumnWidth")));
+        band.columnGap = toReal(a.value(QLatin1String("ColumnGap")));
+        band.child = a.value(QLatin1String("Child")).toString();
+        band.font = page.font;
+        readFont(a, band.font);
+        while (m_xml.readNextStartElement()) {
+            TemplateObject o;
+            if (readObject(m_xml.name().toString(), band.font, o))
+                band.objects.push_back(std::move(o));
+            else
+                m_xml.skipCurrentElement();
+        }
+        page.bands.push_back(std::move(band));
+    }
+
+    // Reads an object element; false (element not consumed) for kinds we do not draw.
+    bool readObject(const QString& element, const ReportFont& parentFont, TemplateObject& o) {
+        using T = TemplateObject::Type;
+        if (element == QLatin1String("TfrxMemoView") || element == QLatin1String("TfrxSysMemoView") ||
+            element == QLatin1String("TfrxDMPMemoView"))
+            o.type = T::Memo;
+        else if (element == QLatin1String("TfrxLineView"))
+            o.type = T::Line;
+        else if (element == QLatin1String("TfrxShapeView"))
+            o.type = T::Shape;
+        else if (element == QLatin1String("TfrxPictureView"))
+            o.type = T::Picture;
+        else if (element == QLatin1String("TfrxBarCodeView") || element == QLatin1String("TfrxBarcode2DView"))
+            o.type = T::Barcode;
+        else
+            return false;
+
+        const QXmlStreamAttributes a = m_xml.attributes();
+        auto attr = [&](const char* n) { return a.value(QLatin1String(n)); };
+        o.name = attr("Name").toString();
+        o.geometry = QRectF(toReal(attr("Left")), toReal(attr("Top")), toReal(attr("Width")), toReal(attr("Height")));
+        o.visible = toBool(attr("Visible"), true);
+        o.font = parentFont;
+        readFont(a, o.font);
+        readFrame(a, o.frame);
+        QStringView fill = attr("Fill.BackColor");
+        if (fill.isEmpty())
+            fill = attr("Color");
+        o.fill = toColor(fill);
+        o.dataSet = attr("DataSetName").toString();
+        if (o.dataSet.isEmpty())
+            o.dataSet = attr("DataSet").toString();
+        o.dataField = attr("DataField").toString();
+
+        if (a.hasAttribute(QLatin1String("Text")))
+            o.text = attr("Text").toString();
+        else if (a.hasAttribute(QLatin1String("Memo.UTF8W")))
+            o.text = attr("Memo.UTF8W").toString();
+        else if (a.hasAttribute(QLatin1String("Memo.UTF8")))
+            o.text = fromUtf8Attribute(attr("Memo.UTF8").toString(), m_fromGbk);
+        else if (a.hasAttribute(QLatin1String("Memo.Text")))
+            o.text = attr("Memo.Text").toString();
+        o.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        o.text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+        Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignTop;
+        const QStringView ha = attr("HAlign"), va = attr("VAlign");
+        if (ha == QLatin1String("haRight"))
+            h = Qt::AlignRight;
+        else if (ha == QLatin1String("haCenter"))
+            h = Qt::AlignHCenter;
+        else if (ha == QLatin1String("haBlock"))
+            h = Qt::AlignJustify;
+        if (va == QLatin1String("vaCenter"))
+            v = Qt::AlignVCenter;
+        else if (va == QLatin1String("vaBottom"))
+            v = Qt::AlignBottom;
+        o.alignment = h | v;
+        o.wordWrap = toBool(attr("WordWrap"), true);
+        const QStringView sm = attr("StretchMode");
+        if (sm == QLatin1String("smActualHeight"))
+            o.stretch = TemplateObject::Stretch::ActualHeight;
+        else if (sm == QLatin1String("smMaxHeight"))
+            o.stretch = TemplateObject::Stretch::MaxHeight;
+        o.gapX = toReal(attr("GapX"), 2);
+        o.gapY = toReal(attr("GapY"), 1);
+        o.hideZeros = toBool(attr("HideZeros"), false);
+        o.allowExpressions = toBool(attr("AllowExpressions"), true);
+        const QString delims = attr("ExpressionDelimiters").toString();
+        if (const qsizetype comma = delims.indexOf(QLatin1Char(',')); comma > 0 && comma < delims.size() - 1) {
+            o.exprOpen = delims.left(comma);
+            o.exprClose = delims.mid(comma + 1);
+        }
+        const QStringView kind = attr("DisplayFormat.Kind");
+        if (kind == QLatin1String("fkNumeric"))
+            o.displayFormat.kind = DisplayFormat::Kind::Numeric;
+        else if (kind == QLatin1String("fkDateTime"))
+            o.displayFormat.kind = DisplayFormat::Kind::DateTime;
+        else if (kind == QLatin1String("fkBoolean"))
+            o.displayFormat.kind = DisplayFormat::Kind::Boolean;
+        o.displayFormat.format = attr("DisplayFormat.FormatStr").toString();
+        o.displayFormat.decimalSeparator = attr("DisplayFormat.DecimalSeparator").toString();
+        if (o.displayFormat.kind == DisplayFormat::Kind::Text && !o.displayFormat.format.isEmpty() &&
+            !a.hasAttribute(QLatin1String("DisplayFormat.Kind")))
+            o.displayFormat.kind = DisplayFormat::Kind::Numeric; // the default kind of a format
+
+        o.diagonal = toBool(attr("Diagonal"), false);
+        const QStringView shape = attr("Shape");
+        if (shape == QLatin1String("skRoundRectangle"))
+            o.shape = TemplateObject::Shape::RoundRectangle;
+        else if (shape == QLatin1String("skEllipse"))
+            o.shape = TemplateObject::Shape::Ellipse;
+        else if (shape == QLatin1String("skDiagonal1"))
+            o.shape = TemplateObject::Shape::Diagonal1;
+        else if (shape == QLatin1String("skDiagonal2"))
+            o.shape = TemplateObject::Shape::Diagonal2;
+        else if (!shape.isEmpty() && shape != QLatin1String("skRectangle"))
+            o.shape = TemplateObject::Shape::Other;
+        if (o.type == T::Line && !a.hasAttribute(QLatin1String("Frame.Typ")))
+            o.frame.sides = ReportFrame::All;
+
+        if (a.hasAttribute(QLatin1String("Picture.Propdata")))
+            o.picture = readPicture(attr("Picture.Propdata"));
+        o.fileLink = attr("FileLink").toString();
+        o.stretched = toBool(attr("Stretched"), true);
+        o.keepAspect = toBool(attr("KeepAspectRatio"), true);
+        o.center = toBool(attr("Center"), false);
+
+        o.barType = attr("BarType").toString();
+        if (o.barType.isEmpty() && o.type == T::Barcode)
+            o.barType =
+                element == QLatin1String("TfrxBarcode2DView") ? QStringLiteral("bcCodeQR") : QStringLiteral("bcCode39");
+        o.expression = attr("Expression").toString();
+        o.showText = toBool(attr("ShowText"), true);
+        o.calcCheckSum = toBool(attr("CalcCheckSum"), true);
+
+        m_xml.skipCurrentElement();
+        return true;
+    }
+
+    QXmlStreamReader m_xml;
+    bool m_fromGbk;
+};
+
+} // namespace
+
+bool ReportTemplate::parse(const QByteArray& data, ReportTemplate& out, QString* error) {
+    out = ReportTemplate();
+    bool fromGbk = false;
+    const QString text = decodeFile(data, fromGbk);
+    TemplateReader reader(text, fromGbk);
+    if (!reader.read(out, error)) {
+        out = ReportTemplate();
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

@@ -1,0 +1,124 @@
+#pragma once
+// A report template as read from a .fr3 file: the XML band layout (a report of
+// pages, bands and objects). Only layout is read: scripts, events, dialog pages and
+// database components of a template are data we never run, and objects or bands
+// we do not draw are skipped.
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportValue.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <map>
+#include <vector>
+
+namespace report {
+
+struct TemplateObject {
+    enum class Type { Memo, Line, Shape, Picture, Barcode };
+    enum class Stretch { DontStretch, ActualHeight, MaxHeight };
+    enum class Shape { Rectangle, RoundRectangle, Ellipse, Diagonal1, Diagonal2, Other };
+
+    Type type = Type::Memo;
+    QString name;
+    QRectF geometry; // relative to the band (report units)
+    bool visible = true;
+
+    // Memo.
+    QString text; // with [expressions]
+    ReportFont font;
+    ReportFrame frame;
+    QColor fill;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool wordWrap = true;
+    Stretch stretch = Stretch::DontStretch;
+    double gapX = 2, gapY = 1;
+    bool hideZeros = false;
+    bool allowExpressions = true;
+    QString exprOpen = QStringLiteral("["), exprClose = QStringLiteral("]");
+    DisplayFormat displayFormat;
+    QString dataSet, dataField; // a memo, picture or barcode bound to a field
+
+    // Line and shape.
+    bool diagonal = false;
+    Shape shape = Shape::Rectangle;
+
+    // Picture.
+    QImage picture;
+    QString fileLink; // a file in the data folder, may hold [expressions]
+    bool stretched = true;
+    bool keepAspect = true;
+    bool center = false;
+
+    // Barcode.
+    QString barType;
+    QString expression; // without brackets
+    bool showText = true;
+    bool calcCheckSum = true;
+};
+
+struct TemplateBand {
+    enum class Kind {
+        ReportTitle,
+        ReportSummary,
+        PageHeader,
+        PageFooter,
+        Header,
+        Footer,
+        MasterData,
+        DetailData,
+        GroupHeader,
+        GroupFooter,
+        ColumnHeader,
+        ColumnFooter,
+        Child,
+        Overlay
+    };
+    Kind kind = Kind::MasterData;
+    QString name;
+    double top = 0, height = 0, left = 0, width = 0;
+    bool visible = true;
+    bool stretched = false;
+    QString dataSet; // the data set's name as templates address it
+    int rowCount = 0;
+    QString condition; // group header
+    bool startNewPage = false;
+    bool printOnFirstPage = true;
+    bool printOnLastPage = true;
+    bool reprintOnNewPage = false;
+    bool printIfDetailEmpty = false;
+    int columns = 1;
+    double columnWidth = 0, columnGap = 0;
+    QString child; // name of the child band printed after this one
+    ReportFont font;
+    std::vector<TemplateObject> objects;
+};
+
+struct TemplatePage {
+    QString name;
+    double paperWidth = 210, paperHeight = 297; // millimetres
+    double leftMargin = 10, rightMargin = 10, topMargin = 10, bottomMargin = 10;
+    bool landscape = false;
+    bool endlessHeight = false;
+    bool titleBeforeHeader = true;
+    ReportFont font;
+    std::vector<TemplateBand> bands;
+    std::vector<TemplateObject> objects; // placed on the page itself, on every sheet
+};
+
+struct ReportTemplate {
+    std::vector<TemplatePage> pages;
+    // Component names of data sets ("frxDBDataset1") to the names templates use.
+    std::map<QString, QString> dataSetAliases;
+    // Variables defined in the template: name and expression.
+    std::vector<std::pair<QString, QString>> variables;
+    QString printerName; // empty: the default printer
+    bool showPrintDialog = true;
+    int copies = 1;
+
+    // Reads the bytes of a .fr3 file. False, with *error set, when they are not a
+    // report template (not XML, or not a report).
+    static bool parse(const QByteArray& data, ReportTemplate& out, QString* error);
+};
+
+} // namespace report

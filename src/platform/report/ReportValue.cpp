@@ -1,0 +1,291 @@
+#include "platform/report/ReportValue.h"
+
+#include "platform/Clock.h"
+#include "platform/Currency.h"
+#include "platform/NumberFormat.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace report::value {
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return v.metaType() == QMetaType::fromType<Currency>();
+    }
+}
+
+double toNumber(const QVariant& v, bool* ok) {
+    bool good = true;
+    double out = 0;
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        out = v.value<Currency>().toDouble();
+    else if (v.typeId() == QMetaType::Bool)
+        out = v.toBool() ? -1 : 0;
+    else if (isNumber(v))
+        out = v.toDouble();
+    else if (v.isNull() || !v.isValid())
+        good = false;
+    else {
+        const QString t = v.toString().trimmed();
+        out = t.toDouble(&good);
+        if (!good)
+            out = 0;
+    }
+    if (ok)
+        *ok = good;
+    return out;
+}
+
+QString toText(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatNumber(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return Clock::canonical(v.toDateTime());
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+namespace {
+
+QString groupThousands(const QString& digits) {
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits[i];
+    }
+    return out;
+}
+
+// Fixed text of v with the decimals given; thousands grouped when asked.
+QString fixed(double v, int decimals, bool thousands) {
+    QString t = QString::number(std::fabs(v), 'f', decimals);
+    const bool negative = v < 0 && t.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    if (thousands) {
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        const QString whole = dot < 0 ? t : t.left(dot);
+        t = groupThousands(whole) + (dot < 0 ? QString() : t.mid(dot));
+    }
+    return negative ? QLatin1Char('-') + t : t;
+}
+
+} // namespace
+
+QString formatPercent(const QString& pattern, double v) {
+    static const QRegularExpression conversion(QStringLiteral("%(-?)(\\d*)(?:\\.(\\d+))?([dDfFnNgGeEmMsS])"));
+    QString out;
+    qsizetype last = 0;
+    auto it = conversion.globalMatch(pattern);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += pattern.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        const bool leftAlign = !m.captured(1).isEmpty();
+        const int width = m.captured(2).toInt();
+        const bool hasPrec = m.capturedLength(3) > 0;
+        const int prec = m.captured(3).toInt();
+        QString t;
+        switch (m.captured(4).at(0).toLower().toLatin1()) {
+        case 'd':
+            t = QString::number(qint64(std::llround(v)));
+            if (hasPrec && t.size() < prec)
+                t = t.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + t.mid(1).rightJustified(prec, QLatin1Char('0'))
+                                                   : t.rightJustified(prec, QLatin1Char('0'));
+            break;
+        case 'f':
+        case 'm':
+            t = fixed(v, hasPrec ? prec : 2, false);
+            break;
+        case 'n':
+            t = fixed(v, hasPrec ? prec : 2, true);
+            break;
+        case 'e':
+            t = QString::number(v, 'E', hasPrec ? prec : 15);
+            break;
+        case 's':
+            t = formatNumber(v);
+            break;
+        default: // g
+            t = formatNumber(v);
+            break;
+        }
+        if (t.size() < width)
+            t = leftAlign ? t.leftJustified(width) : t.rightJustified(width);
+        out += t;
+    }
+    out += pattern.mid(last);
+    return out;
+}
+
+QString formatFloat(const QString& pattern, double v) {
+    // Sections: positive;negative;zero.
+    const QStringList sections = pattern.split(QLatin1Char(';'));
+    QString section = sections.value(0);
+    bool signInPattern = false;
+    if (v < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
+        section = sections[1];
+        signInPattern = true;
+    } else if (v == 0 && sections.size() > 2 && !sections[2].isEmpty())
+        section = sections[2];
+
+    qsizetype first = -1, lastPos = -1;
+    for (qsizetype i = 0; i < section.size(); ++i)
+        if (section[i] == QLatin1Char('0') || section[i] == QLatin1Char('#')) {
+            if (first < 0)
+                first = i;
+            lastPos = i;
+        }
+    if (first < 0)
+        return section; // no digits at all: the literal text
+    const QString prefix = section.left(first);
+    const QString suffix = section.mid(lastPos + 1);
+    const QString body = section.mid(first, lastPos - first + 1);
+
+    const qsizetype dot = body.indexOf(QLatin1Char('.'));
+    const QString intPart = dot < 0 ? body : body.left(dot);
+    const QString fracPart = dot < 0 ? QString() : body.mid(dot + 1);
+    const bool thousands = intPart.contains(QLatin1Char(','));
+    const int minInt = int(intPart.count(QLatin1Char('0')));
+    const int minFrac = int(fracPart.count(QLatin1Char('0')));
+    const int maxFrac = minFrac + int(fracPart.count(QLatin1Char('#')));
+
+    QString t = QString::number(std::fabs(v), 'f', maxFrac);
+    qsizetype tdot = t.indexOf(QLatin1Char('.'));
+    QString whole = tdot < 0 ? t : t.left(tdot);
+    QString frac = tdot < 0 ? QString() : t.mid(tdot + 1);
+    while (frac.size() > minFrac && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (whole == QLatin1String("0") && minInt == 0)
+        whole.clear();
+    if (whole.size() < minInt)
+        whole = whole.rightJustified(minInt, QLatin1Char('0'));
+    if (thousands)
+        whole = groupThousands(whole);
+    QString number = whole;
+    if (!frac.isEmpty())
+        number += QLatin1Char('.') + frac;
+    if (number.isEmpty())
+        number = QStringLiteral("0");
+    const bool nonZero = number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const QString sign = (v < 0 && !signInPattern && nonZero) ? QStringLiteral("-") : QString();
+    return sign + prefix + number + suffix;
+}
+
+QString formatDateTime(const QString& pattern, const QDateTime& t) {
+    // Delphi: mm after h is minutes, nn is minutes; everything else maps to Qt letters.
+    QString qt;
+    bool afterHour = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i].toLower();
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == c)
+            ++run;
+        const QString token = pattern.mid(i, run);
+        if (c == QLatin1Char('y'))
+            qt += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+        else if (c == QLatin1Char('m'))
+            qt += afterHour ? QString(run, QLatin1Char('m')) : QString(run, QLatin1Char('M'));
+        else if (c == QLatin1Char('n'))
+            qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('m'));
+        else if (c == QLatin1Char('d'))
+            qt += QString(run, QLatin1Char('d'));
+        else if (c == QLatin1Char('h'))
+            qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('H'));
+        else if (c == QLatin1Char('s'))
+            qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('s'));
+        else if (c.isLetter())
+            qt += QLatin1Char('\'') + token + QLatin1Char('\'');
+        else
+            qt += token;
+        if (c == QLatin1Char('h'))
+            afterHour = true;
+        else if (c.isLetter() && c != QLatin1Char('m'))
+            afterHour = false;
+        i += run;
+    }
+    return t.toString(qt);
+}
+
+QString format(const QVariant& v, const DisplayFormat& f) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (f.kind) {
+    case DisplayFormat::Kind::Numeric: {
+        bool ok = false;
+        const double d = toNumber(v, &ok);
+        if (!ok || f.format.isEmpty() || (v.typeId() == QMetaType::Bool))
+            return toText(v);
+        QString t = f.format.contains(QLatin1Char('%')) ? formatPercent(f.format, d) : formatFloat(f.format, d);
+        if (!f.decimalSeparator.isEmpty() && f.decimalSeparator != QLatin1String("."))
+            t.replace(QLatin1Char('.'), f.decimalSeparator);
+        return t;
+    }
+    case DisplayFormat::Kind::DateTime: {
+        QDateTime t;
+        if (v.typeId() == QMetaType::QDate)
+            t = v.toDate().startOfDay();
+        else if (v.typeId() == QMetaType::QDateTime)
+            t = v.toDateTime();
+        else
+            t = Clock::parse(v.toString().trimmed());
+        if (!t.isValid() || f.format.isEmpty())
+            return toText(v);
+        return formatDateTime(f.format, t);
+    }
+    case DisplayFormat::Kind::Boolean: {
+        const QStringList words = f.format.split(QLatin1Char(','));
+        if (words.size() != 2)
+            return toText(v);
+        bool truth = false;
+        if (v.typeId() == QMetaType::Bool)
+            truth = v.toBool();
+        else {
+            bool ok = false;
+            const double d = toNumber(v, &ok);
+            truth = ok ? d != 0 : v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        }
+        return words[truth ? 1 : 0];
+    }
+    case DisplayFormat::Kind::Text:
+        break;
+    }
+    return toText(v);
+}
+
+bool isBareFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char(':'));
+}
+
+} // namespace report::value

@@ -1,0 +1,38 @@
+#pragma once
+// Values of report expressions: number tests, conversions and the texts printed,
+// with the display formats of templates (Delphi's Format and FormatFloat patterns).
+#include <QString>
+#include <QVariant>
+
+namespace report {
+
+struct DisplayFormat {
+    enum class Kind { Text, Numeric, DateTime, Boolean };
+    Kind kind = Kind::Text;
+    QString format;           // "%2.2f", "#,##0.00", "yyyy-mm-dd", "否,是"
+    QString decimalSeparator; // empty: "."
+};
+
+namespace value {
+
+// A number type (integers, reals, Currency, flags).
+bool isNumber(const QVariant& v);
+// The value as a number; *ok false (and 0) for a text that is not a number or null.
+double toNumber(const QVariant& v, bool* ok = nullptr);
+// The text printed for a value: numbers in their shortest form, dates as ISO
+// texts, null as the empty text.
+QString toText(const QVariant& v);
+// The text of a value in a display format; a value the format does not fit keeps
+// its plain text.
+QString format(const QVariant& v, const DisplayFormat& f);
+// Delphi's Format for one number: "%2.2f", "%d", "%n", "%g", with literal text around.
+QString formatPercent(const QString& pattern, double v);
+// Delphi's FormatFloat: "0.00", "#,##0.##", "¥#,##0.00;-¥#,##0.00".
+QString formatFloat(const QString& pattern, double v);
+// Delphi's FormatDateTime patterns (yyyy, mm, dd, hh, nn, ss) through Qt.
+QString formatDateTime(const QString& pattern, const QDateTime& t);
+// A file name without any folder part ("logo.png", not "../x" or "a/b").
+bool isBareFileName(const QString& name);
+
+} // namespace value
+} // namespace report
