@@ -2,6 +2,7 @@
 // message loop until the main window closes.
 #include "core/CoreForms.h"
 #include "core/TLoginForm.h"
+#include "inventory/InventoryForms.h"
 #include "platform/AppExit.h"
 #include "platform/Forms.h"
 #include "platform/QtPrompt.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     Prompt::install(&prompt);
 
     registerCoreForms();
+    registerInventoryForms();
     Forms::setCreationOrder(formCreationOrder());
     Forms::createAll();
 

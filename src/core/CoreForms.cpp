@@ -1,8 +1,19 @@
 #include "core/CoreForms.h"
 
+#include "core/TAdd_Data_Form.h"
+#include "core/TBeginForm.h"
 #include "core/TChangePWSForm.h"
 #include "core/TForm1.h"
+#include "core/TLOOK_DataForm.h"
+#include "core/TLogForm.h"
 #include "core/TLoginForm.h"
+#include "core/TLookMemoForm.h"
+#include "core/TPubDateSearch.h"
+#include "core/TSearchBox.h"
+#include "core/TShowSQLTable.h"
+#include "core/TSysSetForm.h"
+#include "core/TTiXingorm.h"
+#include "core/TTypeForm.h"
 #include "platform/Forms.h"
 
 QStringList formCreationOrder() {
@@ -29,4 +40,15 @@ void registerCoreForms() {
     Forms::add<TForm1>(QStringLiteral("TForm1"));
     Forms::add<TLoginForm>(QStringLiteral("TLoginForm"));
     Forms::add<TChangePWSForm>(QStringLiteral("TChangePWSForm"));
+    Forms::add<TSysSetForm>(QStringLiteral("TSysSetForm"));
+    Forms::add<TTiXingorm>(QStringLiteral("TTiXingorm"));
+    Forms::add<TBeginForm>(QStringLiteral("TBeginForm"));
+    Forms::add<TTypeForm>(QStringLiteral("TTypeForm"));
+    Forms::add<TSearchBox>(QStringLiteral("TSearchBox"));
+    Forms::add<TLookMemoForm>(QStringLiteral("TLookMemoForm"));
+    Forms::add<TAdd_Data_Form>(QStringLiteral("TAdd_Data_Form"));
+    Forms::add<TLOOK_DataForm>(QStringLiteral("TLOOK_DataForm"));
+    Forms::add<TShowSQLTable>(QStringLiteral("TShowSQLTable"));
+    Forms::add<TLogForm>(QStringLiteral("TLogForm"));
+    Forms::add<TPubDateSearch>(QStringLiteral("TPubDateSearch"));
 }

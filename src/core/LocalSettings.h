@@ -1,7 +1,10 @@
 #pragma once
 // Settings kept outside the database, in one INI file: data/setup.ini under the
 // program folder. The database password is stored enciphered (see Cipher.h).
+#include "core/routines/CashDrawer.h"
+
 #include <QString>
+#include <QStringList>
 
 class LocalSettings {
 public:
@@ -22,7 +25,53 @@ public:
     // update package's name.
     QString updateServer;
     QString updatePackage = QStringLiteral("qimbarro_new.rar");
+    // The download server's mirror host, the maker's web site (update notes, the
+    // template pack), the public key (Ed25519, base64 or hex) that signs the update
+    // package and the update program, the outside unpacker, and the SHA-256 (hex)
+    // of the current update program: another file in its place is fetched again.
+    QString updateMirror;
+    QString webSite;
+    QString updatePublicKey;
+    QString unpacker = QStringLiteral("bsdtar");
+    QString updaterSha256;
+    // The update program's own: the package URLs of its drop-down (empty: the
+    // package on the server, then on the mirror), the main executable's file name
+    // and the titles of the windows it closes before the swap.
+    QStringList packageUrls;
+    QString mainExeName = QStringLiteral("qimbarro");
+    QStringList closeTitles = {QStringLiteral("小店进销存系统")};
+
+    // The receipt port map's entries of the file (section [PortMap], port name =
+    // device or FIFO path); they add to the built-in names or replace them.
+    Routines::PortMap portMapEntries;
+    // The map the receipt port is looked up in: the built-in names with the file's
+    // entries applied.
+    Routines::PortMap portMap() const;
+    // The built-in names: LPT1/LPT2 the first of /dev/usb/lpN and /dev/lpN present
+    // (/dev/usb/lpN when neither is), COM1-COM4 /dev/ttyS0-3, USB001-USB004 and
+    // \\.\USB001-\\.\USB004 /dev/usb/lp0-3.
+    static Routines::PortMap defaultPortMap();
 
     // The deciphered database password.
     QString databasePassword() const;
+
+    // The SQL Server database that the menu entry "导入" copies the stock lots into,
+    // reached through ODBC (unixODBC): driver name, server, port, login, password
+    // (enciphered like the database password) and database name.
+    QString odbcDriver = QStringLiteral("SQL Server");
+    QString odbcServer = QStringLiteral("localhost");
+    int odbcPort = 1433;
+    QString odbcLogin = QStringLiteral("sa");
+    QString odbcPasswordEnciphered;
+    QString odbcDatabase = QStringLiteral("QIMBARRO");
+    QString odbcPassword() const;
+    void setOdbcPassword(const QString& plain);
+
+    // The calculator program of the menu entry "计算器"; empty: the first installed
+    // of gnome-calculator, galculator, kcalc and xcalc.
+    QString calculator;
+    // The maker's web site (scheme and server, "https://www.example.com") and the
+    // support e-mail address shown by "关于本软件".
+    // (webSite above)
+    QString supportEmail;
 };

@@ -219,8 +219,11 @@ QString declaredType(const QString& kind) {
         return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
     if (kind == QLatin1String("int"))
         return QStringLiteral("INTEGER");
-    if (kind == QLatin1String("date") || kind == QLatin1String("memo"))
+    if (kind == QLatin1String("date"))
         return QStringLiteral("TEXT");
+    // Memo texts compare without regard to case like every other text.
+    if (kind == QLatin1String("memo"))
+        return QStringLiteral("TEXT COLLATE NOCASE");
     // A creation stamp, and date columns that fall back to the time of insertion.
     if (kind == QLatin1String("stamp") || kind == QLatin1String("date_now"))
         return QStringLiteral("TEXT DEFAULT (now())");

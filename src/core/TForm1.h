@@ -6,7 +6,24 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
+#include <functional>
 #include <memory>
+
+class DBGridEh;
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStackedWidget;
+class QStatusBar;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
 
 class TForm1 : public TForm {
     Q_OBJECT
@@ -90,13 +107,77 @@ public:
     // Writes one operation-log row for the operator; a blank text writes nothing.
     void AddLog(const QString& text);
 
+    // Quick search of a list window's query, free statements, grid export.
+    bool likesearch(db::Query* q, const QString& table, const QString& text, const QString& c1,
+                    const QString& c2 = {}, const QString& c3 = {}, const QString& c4 = {}, const QString& c5 = {},
+                    const QString& c6 = {});
+    void OpenData(db::Query* q, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {});
+    bool ExportGrid(const DBGridEh& grid, const QString& proposedName);
+
     // The schema upgrade (menu "更新调整数据库"; the login window after an update;
     // the argument "doit").
     void N41Click();
 
+    // --- Layout ---
+    QMenuBar* MainMenu;
+    QWidget* FlatPanel8;                  // left strip
+    QToolButton* FlatButton1;             // 进货管理
+    QToolButton* FlatButton3;             // 销售管理
+    QToolButton* FlatButton2;             // 库存管理
+    QToolButton* FlatButton5;             // 财务管理
+    QToolButton* FlatButton4;             // 系统设置
+    QPushButton* SpeedButton3;            // update status
+    QPushButton* SpeedButton2;            // 本月热销商品排名
+    QPushButton* SpeedButton1;            // 库存不足商品[..]
+    QLabel* RzStatusPane1;                // lunar date
+    QStackedWidget* ModulePanels;         // Panel11, Panel1, Panel12, Panel15, Panel2
+    QWidget* Panel11, *Panel1, *Panel12, *Panel15, *Panel2;
+    QLabel* Label1, *Label5, *Label2, *Label6, *Label4; // 销 售 信 息
+    QLabel* FlatPanel5;                   // 自定义下拉选项
+    QStackedWidget* ListViews;
+    QListWidget* ListView_Jinhuo, *ListView_Sales, *ListView_kucun, *ListView_Caiwu, *ListView_System;
+    QStatusBar* StatusBar1;
+    QLabel* StatusPanels[3];              // clock, welcome text, previous login
+    QSystemTrayIcon* RzTrayIcon1;
+    QMenu* MiniMenu;
+    QTimer* Timer1;      // start-up steps, once, 2 s after the show
+    QTimer* Timer2;      // status clock, every second from creation
+    QTimer* Timer3;      // hourly low-stock refresh
+    QTimer* TixingTimer; // reminder and getting-started windows, once, 1 s after the show
+
+    // A command component (menu item, big or tool button, drop-down item) by name.
+    QAction* menuItem(const QString& name) const;
+    QAbstractButton* button(const QString& name) const;
+    // Binds a command component to its handler and enables it; entries stay
+    // disabled until their handler is bound.
+    void bindCommand(const QString& name, std::function<void()> handler);
+
+    // --- Commands of the menus, panels, status bar, tray and option-list views ---
+    // (defined in TForm1Commands.cpp; bound by bindCommands())
+    // --- end of commands ---
+
     void FormShow() override;
     void FormClose() override;
+    void FlatButton1Click();
+    void FlatButton2Click();
+    void FlatButton3Click();
+    void FlatButton4Click();
+    void FlatButton5Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void TixingTimerTimer();
+    static QString GetWeek(const QDate& d);
+    // Refreshes the low-stock button and the sales statistics.
+    void UpdateKucunTixing();
+    void UpdateLabel();
 
 private:
+    void buildLayout();
+    void showModule(int index);
     std::unique_ptr<db::Connection> m_conn;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QAbstractButton*> m_buttons;
+    QButtonGroup* m_moduleButtons = nullptr;
+    QString m_loginCaption;
 };

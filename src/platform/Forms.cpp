@@ -110,6 +110,8 @@ TForm* byType(std::type_index type) {
     return ensure(indexOf(type));
 }
 
+bool isRegistered(const QString& name) { return indexOf(name) >= 0; }
+
 QStringList created() {
     QStringList out;
     for (const QString& name : g_created) {

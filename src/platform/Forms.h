@@ -32,6 +32,9 @@ TForm* byType(std::type_index type);
 template <class T> T* get() {
     return static_cast<T*>(byType(std::type_index(typeid(T))));
 }
+// Whether a window class of that name is registered (a window of a later part of the
+// program may not be there yet).
+bool isRegistered(const QString& name);
 // Names of the created windows in creation order.
 QStringList created();
 } // namespace Forms

@@ -93,7 +93,8 @@ TEST_F(Login, RightPasswordFillsTheLoginStateAndStampsTheLoginTime) {
     QFile ini(dataFile(QStringLiteral("DataPath.INI")));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(ini.readAll(), QStringLiteral("[数据库地址]\r\ndata\\data.mdb\r\n").toUtf8());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 日志表")), QStringLiteral("0"));
+    // The only log row is the main window's "登录系统".
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(操作) FROM 日志表")), QStringLiteral("登录系统"));
 }
 
 TEST_F(Login, WrongPasswordIsLoggedWithoutThePassword) {

@@ -4,6 +4,7 @@
 #include "core/DatabaseCreator.h"
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
+#include "inventory/InventoryForms.h"
 #include "platform/AppExit.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
@@ -39,6 +40,7 @@ void ProgramFixture::SetUp() {
     AppExit::reset();
     Forms::reset();
     registerCoreForms();
+    registerInventoryForms();
     Forms::setCreationOrder(formCreationOrder());
 }
 

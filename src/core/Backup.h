@@ -1,0 +1,32 @@
+#pragma once
+// Copies of the database file and the age test of the automatic backups.
+#include <QDateTime>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace Backup {
+
+// Copies the database file source to target and gives the copy the source's
+// last-write time. When live is open on source, the copy is taken through the
+// SQLite backup interface into a new file opened with key (the same key as the
+// source), so it is consistent even while other programs use the file; refused
+// while live has a transaction open. Otherwise the file is copied as it stands.
+// Never overwrites: false when target exists, source is missing or the copy fails
+// (a partial target is removed).
+bool copyDatabase(const QString& source, const QString& target, db::Connection* live, const QString& key);
+
+// Full 24-hour spans from earlier to later, both read as local wall-clock times
+// (yesterday 23:00 to today 22:59 is 0); negative when later comes first.
+qint64 wholeDaysBetween(const QDateTime& earlier, const QDateTime& later);
+
+// True when the file at path is missing, or its last write lies at least days
+// whole days before now.
+bool isDue(const QString& path, int days, const QDateTime& now);
+
+// True when a and b name the same existing file (canonical paths compared).
+bool sameFile(const QString& a, const QString& b);
+
+} // namespace Backup

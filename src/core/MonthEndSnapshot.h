@@ -1,0 +1,24 @@
+#pragma once
+// The month-end step of the main window's start-up timer: on the last day of a month,
+// when no snapshot of today exists yet, the snapshot window takes one silently and the
+// operator is told where to find it.
+#include "platform/db/Query.h"
+
+#include <QDate>
+
+namespace MonthEndSnapshot {
+
+// The last day of its month.
+bool isMonthEnd(const QDate& date);
+// 结存表 holds a row whose 结存日期 is date. Throws db::Error.
+bool snapshotExists(db::Query& q, const QDate& date);
+// A month end without a snapshot of that day. Throws db::Error.
+bool due(db::Query& q, const QDate& date);
+
+// The whole step for the program clock's today: when due, TJieCun_Add's show step and
+// "开始处理" with its tag at 1 (back to 0 afterwards), then the message
+// "提醒：月底库存数据自动保存完毕，您可以在[库存管理]->[结存记录]中查看。". True when a
+// snapshot was taken. Throws db::Error from the check; the snapshot window shows its own.
+bool run(db::Query& q);
+
+} // namespace MonthEndSnapshot

@@ -1,0 +1,95 @@
+// The option-list editor: adding, deleting and editing values of one list.
+#include "core/TForm1.h"
+#include "core/TTypeForm.h"
+#include "platform/Forms.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/grid/GridModel.h"
+#include "support/ProgramFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+class OptionLists : public ProgramFixture {
+protected:
+    TTypeForm& editor(const QString& list) {
+        TTypeForm* t = Forms::get<TTypeForm>();
+        t->Leibie = list;
+        t->open();
+        return *t;
+    }
+    QStringList shown(const TTypeForm& t) {
+        QStringList values;
+        for (int r = 0; r < t.DBGridEh1->rowCount(); ++r)
+            values << t.DBGridEh1->cellText(r, 0);
+        return values;
+    }
+    QString values(const QString& list) {
+        return scalar(QStringLiteral("SELECT group_concat(下拉值, '|') FROM (SELECT 下拉值 FROM 属性设置表 "
+                                     "WHERE 类别 = :p1 ORDER BY 编号)"),
+                      {list});
+    }
+    void add(TTypeForm& t, const QString& text) {
+        t.FlatEdit6->setText(text);
+        t.FlatButton7Click();
+    }
+};
+
+TEST_F(OptionLists, AddingLogsTheTitleAndShowsValuesInTheOrderAdded) {
+    openAsLoggedIn(QStringLiteral("甲"));
+    execute(QStringLiteral("INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('单位', '个')"));
+    TTypeForm& t = editor(QStringLiteral("仓库"));
+    EXPECT_EQ(t.Panel2->text(), QStringLiteral("[仓库]下拉选项设定"));
+    EXPECT_EQ(shown(t), QStringList{QStringLiteral("本仓库")});
+
+    add(t, QStringLiteral("二号库"));
+    EXPECT_EQ(t.FlatEdit6->text(), QStringLiteral("二号库")); // the box keeps its text
+    t.FlatButton7Click();                                     // a repeated value is added again
+    add(t, QString());
+    EXPECT_EQ(shown(t),
+              (QStringList{QStringLiteral("本仓库"), QStringLiteral("二号库"), QStringLiteral("二号库"), QString()}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 操作员 || '|' || 操作 FROM 日志表 ORDER BY 编号 LIMIT 1")),
+              QStringLiteral("甲|添加[仓库]下拉选项设定，下拉值：二号库"));
+    EXPECT_EQ(values(QStringLiteral("单位")), QStringLiteral("个"));
+}
+
+TEST_F(OptionLists, DeleteRemovesOnlyTheSelectedRowAndAnEmptyListLogsNothing) {
+    openAsLoggedIn(QStringLiteral("甲"));
+    TTypeForm& t = editor(QStringLiteral("单位"));
+    t.FlatButton1Click(); // nothing to delete
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 日志表")), QStringLiteral("0"));
+    for (const char* v : {"个", "箱", "条"})
+        add(t, QString::fromUtf8(v));
+    execute(QStringLiteral("DELETE FROM 日志表"));
+
+    t.DBGridEh1->setCurrentRow(1);
+    t.FlatButton1Click();
+    EXPECT_EQ(values(QStringLiteral("单位")), QStringLiteral("个|条"));
+    EXPECT_EQ(values(QStringLiteral("仓库")), QStringLiteral("本仓库"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 操作 FROM 日志表")), QStringLiteral("删除[单位]下拉选项设定，下拉值：箱"));
+}
+
+TEST_F(OptionLists, AnEditIsWrittenWhenTheRowIsLeftOrTheWindowClosesAndActivationReadsANewList) {
+    openAsLoggedIn();
+    TTypeForm& t = editor(QStringLiteral("单位"));
+    add(t, QStringLiteral("个"));
+    add(t, QStringLiteral("箱"));
+    GridModel* m = t.DBGridEh1->model();
+    t.DBGridEh1->setCurrentRow(0);
+    ASSERT_TRUE(m->setData(m->index(0, 0), QStringLiteral("只"), Qt::EditRole));
+    EXPECT_EQ(values(QStringLiteral("单位")), QStringLiteral("个|箱")); // not yet written
+    t.DBGridEh1->setCurrentRow(1);
+    EXPECT_EQ(values(QStringLiteral("单位")), QStringLiteral("只|箱"));
+    ASSERT_TRUE(m->setData(m->index(1, 0), QStringLiteral("盒"), Qt::EditRole));
+    t.close();
+    EXPECT_EQ(values(QStringLiteral("单位")), QStringLiteral("只|盒"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 日志表")), QStringLiteral("2")); // edits log nothing
+
+    // Another caller names another list while the editor is open: activation reads it.
+    editor(QStringLiteral("单位"));
+    t.Leibie = QStringLiteral("仓库");
+    t.open();
+    EXPECT_EQ(shown(t), (QStringList{QStringLiteral("只"), QStringLiteral("盒")}));
+    t.FormActivate();
+    EXPECT_EQ(shown(t), QStringList{QStringLiteral("本仓库")});
+    EXPECT_EQ(t.Panel2->text(), QStringLiteral("[仓库]下拉选项设定"));
+}
