@@ -38,6 +38,7 @@ LocalSettings LocalSettings::load() {
     s.defaultLoginPassword = ini.value(kLogin, QStringLiteral("DefaultPassword"));
     s.updateServer = ini.value(kUpdate, QStringLiteral("Server"));
     s.updatePackage = ini.value(kUpdate, QStringLiteral("Package"), s.updatePackage);
+    s.internetOnline = ini.value(QStringLiteral("Network"), QStringLiteral("Online"));
     s.updateMirror = ini.value(kUpdate, QStringLiteral("Mirror"));
     s.webSite = ini.value(kUpdate, QStringLiteral("WebSite"));
     s.updatePublicKey = ini.value(kUpdate, QStringLiteral("PublicKey"));
@@ -68,6 +69,7 @@ bool LocalSettings::save() const {
     ini.setValue(kLogin, QStringLiteral("DefaultPassword"), defaultLoginPassword);
     ini.setValue(kUpdate, QStringLiteral("Server"), updateServer);
     ini.setValue(kUpdate, QStringLiteral("Package"), updatePackage);
+    ini.setValue(QStringLiteral("Network"), QStringLiteral("Online"), internetOnline);
     ini.setValue(kUpdate, QStringLiteral("Mirror"), updateMirror);
     ini.setValue(kUpdate, QStringLiteral("WebSite"), webSite);
     ini.setValue(kUpdate, QStringLiteral("PublicKey"), updatePublicKey);

@@ -52,6 +52,9 @@ public:
     // \\.\USB001-\\.\USB004 /dev/usb/lp0-3.
     static Routines::PortMap defaultPortMap();
 
+    // Forces the internet check on or off ("是"/"否"); empty: ask the system.
+    QString internetOnline;
+
     // The deciphered database password.
     QString databasePassword() const;
 

@@ -2,6 +2,7 @@
 
 #include "core/DocumentNumbers.h"
 #include "core/GridRoutines.h"
+#include "core/LocalSettings.h"
 #include "core/LunarDate.h"
 #include "core/MainWindowLayout.h"
 #include "core/SchemaUpgrade.h"
@@ -68,6 +69,7 @@ TForm1::TForm1() : m_conn(std::make_unique<db::Connection>()) {
     Timer1 = makeTimer("Timer1", 2000, true, &TForm1::Timer1Timer);
     Timer3 = makeTimer("Timer3", 3600000, false, &TForm1::Timer3Timer);
     Timer2->start(); // the status clock runs from creation, also while the login window shows
+
 }
 
 void TForm1::buildLayout() {
@@ -377,6 +379,7 @@ void TForm1::FormShow() {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
     setWindowTitle(CompanyName + QStringLiteral(" - ") + m_loginCaption);
+    Reachability::setForced(Reachability::parseForced(LocalSettings::load().internetOnline));
     TixingTimer->start();
     Timer1->start();
     FlatButton1Click();

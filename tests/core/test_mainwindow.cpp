@@ -1,5 +1,6 @@
 // The main window: its show step, module switching, status clock and close.
 #include "support/ProgramFixture.h"
+#include "core/LocalSettings.h"
 #include "core/TBeginForm.h"
 #include "core/TForm1.h"
 #include "core/TSysSetForm.h"
@@ -166,5 +167,19 @@ TEST_F(MainWindow, ReminderTimerOpensTheWindowsTheSettingsAskFor) {
         f.TixingTimerTimer();
         EXPECT_EQ(Forms::get<TTiXingorm>()->isVisible(), bool(mask & 1)) << mask;
         EXPECT_EQ(Forms::get<TBeginForm>()->isVisible(), bool(mask & 2)) << mask;
+    }
+}
+
+TEST_F(MainWindow, TheInternetSettingDecidesWhetherTheHourlyRefreshStarts) {
+    for (const char* online : {"否", "是"}) {
+        LocalSettings s = LocalSettings::load();
+        s.internetOnline = QString::fromUtf8(online);
+        ASSERT_TRUE(s.save());
+        Forms::destroyAll();
+        TForm1& f = loggedIn();
+        f.open();
+        Clock::set(QDateTime(QDate(2027, 2, 27), QTime(10, 0, 0)));
+        f.Timer1Timer();
+        EXPECT_EQ(f.Timer3->isActive(), QString::fromUtf8(online) == QStringLiteral("是")) << online;
     }
 }
