@@ -12,16 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-GridColumn gridColumn(const QString& field, int width, const QString& title = {}) {
-    GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    c.width = width;
-    return c;
-}
-} // namespace
-
 TLOOK_DataForm::TLOOK_DataForm()
     : ScrollBox1(new QWidget(this)), FlatButton1(new QPushButton(QStringLiteral("上个"), this)),
       FlatButton2(new QPushButton(QStringLiteral("下个"), this)),
@@ -40,7 +30,7 @@ TLOOK_DataForm::TLOOK_DataForm()
     PrintGrid = new DBGridEh(this);
     PrintGrid->setObjectName(QStringLiteral("PrintGrid"));
     PrintGrid->setDataSource(m_printRows);
-    PrintGrid->setColumns({gridColumn(QStringLiteral("内容"), 600, QStringLiteral(" "))});
+    PrintGrid->setColumns({GridColumn::make(QStringLiteral("内容"), 600, QStringLiteral(" "))});
     PrintGrid->hide();
     PrintDBGridEh1 = new PrintDBGridEh(PrintGrid, this);
 

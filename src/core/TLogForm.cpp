@@ -15,16 +15,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace {
-GridColumn gridColumn(const QString& field, int width, const QString& title = {}) {
-    GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    c.width = width;
-    return c;
-}
-} // namespace
-
 TLogForm::TLogForm() {
     setObjectName(QStringLiteral("LogForm"));
     setWindowTitle(QStringLiteral("操作日志"));
@@ -60,9 +50,9 @@ TLogForm::TLogForm() {
     DBGrid1->setReadOnly(true);
     DBGrid1->setAutoFitColWidths(true);
     DBGrid1->setColumns({
-        gridColumn(QStringLiteral("操作员"), 80),
-        gridColumn(QStringLiteral("操作"), 300),
-        gridColumn(QStringLiteral("时间"), 130),
+        GridColumn::make(QStringLiteral("操作员"), 80),
+        GridColumn::make(QStringLiteral("操作"), 300),
+        GridColumn::make(QStringLiteral("时间"), 130),
     });
     PrintDBGridEh1 = new PrintDBGridEh(DBGrid1, this);
 

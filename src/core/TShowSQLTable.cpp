@@ -16,16 +16,6 @@
 #include <QVBoxLayout>
 #include <sqlite3.h>
 
-namespace {
-GridColumn gridColumn(const QString& field, int width, const QString& title = {}) {
-    GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    c.width = width;
-    return c;
-}
-} // namespace
-
 TShowSQLTable::TShowSQLTable() {
     setObjectName(QStringLiteral("ShowSQLTable"));
     setWindowTitle(QStringLiteral("查询结果"));
@@ -118,7 +108,7 @@ void TShowSQLTable::FormShow() {
     }
     std::vector<GridColumn> columns;
     for (const QString& name : ADOQuery1->fieldNames())
-        columns.push_back(gridColumn(name, 60));
+        columns.push_back(GridColumn::make(name, 60));
     DBGridEh1->setColumns(columns);
     DBGridEh1->clearSort();
     DBGridEh1->setTitleSort(NoTitleButton == 0);

@@ -15,13 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-GridColumn gridColumn(const QString& field, int width, const QString& title = {}) {
-    GridColumn c;
-    c.fieldName = field;
-    c.title = title;
-    c.width = width;
-    return c;
-}
 
 void showError(const db::Error& e) {
     Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
@@ -46,7 +39,7 @@ TTypeForm::TTypeForm() {
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setDataSource(m_rows);
-    DBGridEh1->setColumns({gridColumn(QStringLiteral("下拉值"), 200)});
+    DBGridEh1->setColumns({GridColumn::make(QStringLiteral("下拉值"), 200)});
     DBGridEh1->setAutoFitColWidths(true);
     DBGridEh1->setReadOnly(false);
     connect(m_rows, &RowSource::valuesChanged, this, [this](int row, int) {

@@ -18,4 +18,13 @@ struct GridColumn {
     Qt::Alignment alignment = {}; // none: numbers right, texts left
 
     QString caption() const { return title.isEmpty() ? fieldName : title; }
+
+    // A column of field at width pixels, titled title (the field name when empty).
+    static GridColumn make(const QString& field, int width, const QString& title = {}) {
+        GridColumn c;
+        c.fieldName = field;
+        c.title = title;
+        c.width = width;
+        return c;
+    }
 };
