@@ -2,6 +2,10 @@
 
 #include "core/TAdd_Data_Form.h"
 #include "core/TBeginForm.h"
+#include "core/TClearHistory.h"
+#include "core/TDaoRu.h"
+#include "core/THumanManger.h"
+#include "core/TQuanXianForm.h"
 #include "core/TChangePWSForm.h"
 #include "core/TForm1.h"
 #include "core/TLOOK_DataForm.h"
@@ -51,4 +55,8 @@ void registerCoreForms() {
     Forms::add<TShowSQLTable>(QStringLiteral("TShowSQLTable"));
     Forms::add<TLogForm>(QStringLiteral("TLogForm"));
     Forms::add<TPubDateSearch>(QStringLiteral("TPubDateSearch"));
+    Forms::add<THumanManger>(QStringLiteral("THumanManger"));
+    Forms::add<TQuanXianForm>(QStringLiteral("TQuanXianForm"));
+    Forms::add<TClearHistory>(QStringLiteral("TClearHistory"));
+    Forms::add<TDaoRu>(QStringLiteral("TDaoRu"));
 }

@@ -40,7 +40,6 @@ LocalSettings LocalSettings::load() {
     s.updatePackage = ini.value(kUpdate, QStringLiteral("Package"), s.updatePackage);
     s.internetOnline = ini.value(QStringLiteral("Network"), QStringLiteral("Online"));
     s.updateMirror = ini.value(kUpdate, QStringLiteral("Mirror"));
-    s.webSite = ini.value(kUpdate, QStringLiteral("WebSite"));
     s.updatePublicKey = ini.value(kUpdate, QStringLiteral("PublicKey"));
     s.unpacker = ini.value(kUpdate, QStringLiteral("Unpacker"), s.unpacker);
     s.updaterSha256 = ini.value(kUpdate, QStringLiteral("UpdaterSha256"));
@@ -57,6 +56,7 @@ LocalSettings LocalSettings::load() {
     s.odbcPasswordEnciphered = ini.value(kOdbc, QStringLiteral("Password"));
     s.odbcDatabase = ini.value(kOdbc, QStringLiteral("Database"), s.odbcDatabase);
     s.calculator = ini.value(kMaker, QStringLiteral("Calculator"));
+    s.webSite = ini.value(kMaker, QStringLiteral("WebSite"));
     s.supportEmail = ini.value(kMaker, QStringLiteral("SupportEmail"));
     return s;
 }
@@ -71,7 +71,6 @@ bool LocalSettings::save() const {
     ini.setValue(kUpdate, QStringLiteral("Package"), updatePackage);
     ini.setValue(QStringLiteral("Network"), QStringLiteral("Online"), internetOnline);
     ini.setValue(kUpdate, QStringLiteral("Mirror"), updateMirror);
-    ini.setValue(kUpdate, QStringLiteral("WebSite"), webSite);
     ini.setValue(kUpdate, QStringLiteral("PublicKey"), updatePublicKey);
     ini.setValue(kUpdate, QStringLiteral("Unpacker"), unpacker);
     ini.setValue(kUpdate, QStringLiteral("UpdaterSha256"), updaterSha256);
@@ -88,6 +87,7 @@ bool LocalSettings::save() const {
     ini.setValue(kOdbc, QStringLiteral("Password"), odbcPasswordEnciphered);
     ini.setValue(kOdbc, QStringLiteral("Database"), odbcDatabase);
     ini.setValue(kMaker, QStringLiteral("Calculator"), calculator);
+    ini.setValue(kMaker, QStringLiteral("WebSite"), webSite);
     ini.setValue(kMaker, QStringLiteral("SupportEmail"), supportEmail);
     return ini.save(filePath());
 }

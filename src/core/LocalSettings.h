@@ -25,12 +25,10 @@ public:
     // update package's name.
     QString updateServer;
     QString updatePackage = QStringLiteral("qimbarro_new.rar");
-    // The download server's mirror host, the maker's web site (update notes, the
-    // template pack), the public key (Ed25519, base64 or hex) that signs the update
+    // The download server's mirror host, the public key (Ed25519, base64 or hex) that signs the update
     // package and the update program, the outside unpacker, and the SHA-256 (hex)
     // of the current update program: another file in its place is fetched again.
     QString updateMirror;
-    QString webSite;
     QString updatePublicKey;
     QString unpacker = QStringLiteral("bsdtar");
     QString updaterSha256;
@@ -75,6 +73,6 @@ public:
     QString calculator;
     // The maker's web site (scheme and server, "https://www.example.com") and the
     // support e-mail address shown by "关于本软件".
-    // (webSite above)
+    QString webSite;
     QString supportEmail;
 };

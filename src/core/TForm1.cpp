@@ -69,7 +69,7 @@ TForm1::TForm1() : m_conn(std::make_unique<db::Connection>()) {
     Timer1 = makeTimer("Timer1", 2000, true, &TForm1::Timer1Timer);
     Timer3 = makeTimer("Timer3", 3600000, false, &TForm1::Timer3Timer);
     Timer2->start(); // the status clock runs from creation, also while the login window shows
-
+    bindCommands();
 }
 
 void TForm1::buildLayout() {

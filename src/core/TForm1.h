@@ -154,6 +154,136 @@ public:
 
     // --- Commands of the menus, panels, status bar, tray and option-list views ---
     // (defined in TForm1Commands.cpp; bound by bindCommands())
+    // Binds every command whose action is available (its window registered, its
+    // handler provided); the others stay disabled.
+    void bindCommands();
+    // Runs the command of an entry of MainCommands: rights test, gate, action.
+    void runCommand(const QString& entry);
+    // A handler that another part of the program supplies for an entry of kind
+    // Provided (the shifts, the opening-balance steps, the updates) or for the option
+    // lists 商品类别 and 商品品名 (keyed by their window names TLeibie_Form and
+    // TPinMing_Form). Register before the main window is created.
+    static void provideCommand(const QString& entry, std::function<void(TForm1&)> handler);
+    static void clearProvidedCommands(); // tests
+    // 基本操作
+    void N26Click();
+    void N30Click();
+    void N35Click();
+    void N4Click();
+    void N40Click();
+    void N2Click();
+    void N56Click();
+    void N9Click();
+    // 常用功能
+    void N13Click();
+    void N55Click();
+    void N29Click();
+    void N46Click();
+    void N19Click();
+    void N34Click();
+    void N1Click();
+    void N54Click();
+    // 期初建账
+    void N48Click();
+    void N14Click();
+    void N15Click();
+    void N53Click();
+    void N16Click();
+    void N17Click();
+    void N24Click();
+    void N49Click();
+    void N31Click();
+    void N42Click();
+    // 帮助信息 (N41Click, the schema upgrade, is declared above)
+    void N20Click();
+    void N47Click();
+    void N39Click();
+    void N23Click();
+    void N21Click();
+    void N37Click();
+    void N401Click();
+    void N36Click();
+    void N51Click();
+    void N33Click();
+    void N59Click();
+    // Purchasing panel
+    void FlatButton6Click();
+    void FlatButton23Click();
+    void ToolButton1Click();
+    void ToolButton15Click();
+    void ToolButton17Click();
+    void N44Click();
+    void N45Click();
+    void ToolButton28Click();
+    void ToolButton20Click();
+    void MenuItem4Click();
+    void MenuItem10Click();
+    void ToolButton2Click();
+    // Inventory panel
+    void FlatButton10Click();
+    void FlatButton11Click();
+    void FlatButton12Click();
+    void ToolButton13Click();
+    void MenuItem15Click();
+    void MenuItem16Click();
+    void MenuItem11Click();
+    void MenuItem12Click();
+    void ToolButton16Click();
+    void ToolButton19Click();
+    void ToolButton30Click();
+    void ToolButton25Click();
+    // Sales panel
+    void FlatButton27Click();
+    void FlatButton14Click();
+    void FlatButton16Click();
+    void FlatButton30Click();
+    void ToolButton11Click();
+    void MenuItem5Click();
+    void MenuItem6Click();
+    void ToolButton3Click();
+    void ToolButton8Click();
+    void ToolButton10Click();
+    void ToolButton21Click();
+    void ToolButton27Click();
+    void ToolButton29Click();
+    // Money panel
+    void MenuItem13Click();
+    void MenuItem14Click();
+    void FlatButton20Click();
+    void FlatButton7Click();
+    void ToolButton46Click();
+    void ToolButton7Click();
+    void ToolButton34Click();
+    void MenuItem17Click();
+    void MenuItem18Click();
+    void MenuItem21Click();
+    void MenuItem22Click();
+    void ToolButton31Click();
+    void ToolButton18Click();
+    // System panel
+    void FlatButton17Click();
+    void FlatButton15Click();
+    void ToolButton33Click();
+    void ToolButton4Click();
+    void ToolButton12Click();
+    void ToolButton23Click();
+    void ToolButton24Click();
+    void ToolButton26Click();
+    // Status bar and tray
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void MenuItem3Click();
+    void N58Click();
+    void MenuItem7Click();
+    void MenuItem9Click();
+    // Option-list views: the selected item's list in the option-list editor (right 97).
+    void ListView_JinhuoDblClick();
+    void ListView_kucunDblClick();
+    void ListView_SalesDblClick();
+    void ListView_CaiwuDblClick();
+    void ListView_SystemDblClick();
+    void ListViewDblClick(QListWidget* view);
     // --- end of commands ---
 
     void FormShow() override;

@@ -1,0 +1,322 @@
+#include "core/TDaoRu.h"
+
+#include "core/ImportValues.h"
+#include "core/PickListDelegate.h"
+#include "core/RightsTree.h"
+#include "core/TForm1.h"
+#include "core/TShowSQLTable.h"
+#include "platform/Forms.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Prompt.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/grid/TableRowSource.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNoSheet = QStringLiteral("请选择EXCEL");
+const QString kStaff = QStringLiteral("员工资料表");
+
+void showError(const db::Error& e) {
+    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+}
+
+void rowError(int n, const QString& description) {
+    Prompt::current().message(
+        n == 1 ? QStringLiteral("首行有错误，错误描述：") + description
+               : QStringLiteral("第[%1]行有错误，导入中止，第[%1]行前的数据已导入。错误描述：").arg(n) + description);
+}
+} // namespace
+
+QStringList TDaoRu::targetTables() {
+    return {QStringLiteral("供应商表"), QStringLiteral("库存表"),     QStringLiteral("商品表"),
+            QStringLiteral("客户表"),   QStringLiteral("固定资产表"), kStaff};
+}
+
+TDaoRu::TDaoRu() {
+    setObjectName(QStringLiteral("DaoRu"));
+    setWindowTitle(QStringLiteral("通用EXCEL数据导入"));
+
+    FlatComboBox6 = new QComboBox(this);
+    FlatComboBox6->setObjectName(QStringLiteral("FlatComboBox6"));
+    FlatComboBox6->addItems(targetTables());
+    FlatComboBox1 = new QComboBox(this);
+    FlatComboBox1->setObjectName(QStringLiteral("FlatComboBox1"));
+    FlatComboBox1->setEditable(true);
+    FlatComboBox1->setEditText(kNoSheet);
+    connect(FlatComboBox6, &QComboBox::activated, this, [this] { FlatComboBox6Exit(); });
+    connect(FlatComboBox1, &QComboBox::activated, this, [this] { FlatComboBox1Exit(); });
+    connect(FlatComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] { FlatComboBox1Exit(); });
+
+    auto button = [this](const char* name, const char* caption, void (TDaoRu::*handler)()) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    FlatButton4 = button("FlatButton4", "选择EXCEL..", &TDaoRu::FlatButton4Click);
+    FlatButton3 = button("FlatButton3", "显示表内容", &TDaoRu::FlatButton3Click);
+    FlatButton6 = button("FlatButton6", "开始导入", &TDaoRu::FlatButton6Click);
+    FlatButton1 = button("FlatButton1", "删除所选", &TDaoRu::FlatButton1Click);
+    FlatButton2 = button("FlatButton2", "关  闭", &TDaoRu::FlatButton2Click);
+
+    Mapping = new TableRowSource({QStringLiteral("导入字段"), QStringLiteral("duiying")}, this);
+    Mapping->setEditable(true);
+    DBGridEh1 = new DBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSource(Mapping);
+    GridColumn target;
+    target.fieldName = QStringLiteral("导入字段");
+    target.width = 160;
+    target.readOnly = true;
+    target.footer = GridColumn::Footer::Text;
+    target.footerText = QStringLiteral("合计：");
+    GridColumn source;
+    source.fieldName = QStringLiteral("duiying");
+    source.title = QStringLiteral("源数据字段");
+    source.width = 160;
+    DBGridEh1->setColumns({target, source});
+    DBGridEh1->setReadOnly(false);
+    SourceColumns = PickListDelegate::install(DBGridEh1, 1);
+
+    auto* status = new QStatusBar(this);
+    StatusPanels[0] = new QLabel(QStringLiteral("00000/00000"), status);
+    StatusPanels[1] = new QLabel(QStringLiteral("提示：期初数据录入支持从EXCEL粘贴数据到软件。"), status);
+    status->addWidget(StatusPanels[0]);
+    status->addWidget(StatusPanels[1], 1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(FlatButton6);
+    top->addWidget(FlatButton1);
+    top->addStretch();
+    top->addWidget(FlatButton2);
+    auto* form = new QGridLayout;
+    form->addWidget(new QLabel(QStringLiteral("导入到此表："), this), 0, 0);
+    form->addWidget(FlatComboBox6, 0, 1);
+    form->addWidget(FlatButton3, 0, 2);
+    form->addWidget(new QLabel(QStringLiteral("源数据文件："), this), 1, 0);
+    form->addWidget(FlatComboBox1, 1, 1);
+    form->addWidget(FlatButton4, 1, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(form);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(status);
+    resize(520, 520);
+}
+
+void TDaoRu::rebuildMapping() {
+    Mapping->clear();
+    const QString table = FlatComboBox6->currentText();
+    if (!targetTables().contains(table))
+        return;
+    TForm1* f = Forms::get<TForm1>();
+    try {
+        f->connection().checkName(table);
+        for (const db::ColumnInfo& c : f->connection().columns(table)) {
+            if (c.name == QLatin1String("ID") || c.name == QStringLiteral("编号"))
+                continue;
+            // The import is guarded by a stock right only: no passwords or rights come in.
+            if (table == kStaff && (c.name == QStringLiteral("密码") || c.name == QStringLiteral("权限")))
+                continue;
+            Mapping->appendRow({c.name, c.name});
+        }
+    } catch (const db::Error& e) {
+        showError(e);
+    }
+}
+
+void TDaoRu::FormShow() {
+    rebuildMapping();
+}
+
+void TDaoRu::closeEvent(QCloseEvent* e) {
+    if (m_running) { // no close in the middle of an import
+        e->ignore();
+        return;
+    }
+    TForm::closeEvent(e);
+}
+
+void TDaoRu::FlatComboBox6Exit() {
+    if (m_running)
+        return;
+    rebuildMapping();
+    FlatComboBox1Exit();
+}
+
+void TDaoRu::FlatComboBox1Exit() {
+    const QString sheet = FlatComboBox1->currentText();
+    if (sheet == kNoSheet || !Workbook.isOpen())
+        return;
+    XlsWorkbook::Sheet s;
+    if (!Workbook.readSheet(sheet, s)) {
+        Prompt::current().message(QStringLiteral("找不到[ ") + sheet + QStringLiteral(" ]表,请确认表名是否有误。"));
+        return;
+    }
+    QStringList columns = s.columns;
+    std::reverse(columns.begin(), columns.end());
+    SourceColumns->items = columns;
+}
+
+bool TDaoRu::chooseWorkbook(const QString& path) {
+    if (!Workbook.open(path))
+        return false;
+    FileName = path;
+    const QStringList sheets = Workbook.sheetNames();
+    FlatComboBox1->clear();
+    FlatComboBox1->addItems(sheets);
+    FlatComboBox1->setCurrentIndex(sheets.isEmpty() ? -1 : 0);
+    if (sheets.isEmpty())
+        FlatComboBox1->setEditText(kNoSheet);
+    FlatComboBox1Exit();
+    return true;
+}
+
+void TDaoRu::FlatButton4Click() {
+    const QString path = Prompt::current().openFile(QStringLiteral("请选择一个将要导入的EXCEL文件"),
+                                                    ProgramFolder::path(), QStringLiteral("EXCEL文件 (*.xls *.XLS)"));
+    if (path.isEmpty())
+        return;
+    if (!chooseWorkbook(path))
+        Prompt::current().message(QStringLiteral("无法读取EXCEL文件[") + path + QStringLiteral("]。"), {},
+                                  Prompt::Icon::Error);
+}
+
+void TDaoRu::FlatButton3Click() {
+    const QString table = FlatComboBox6->currentText();
+    if (!targetTables().contains(table))
+        return;
+    auto* v = Forms::get<TShowSQLTable>();
+    v->RzPanel1->setText(table);
+    v->SqlText->Close();
+    v->SqlText->clearParams();
+    v->SqlText->setSql(QStringLiteral("SELECT * FROM ") + db::quoteName(table));
+    v->SumCol1 = v->SumCol2 = v->SumCol3 = v->SumCol4 = v->SumCol5 = v->SumCol6 = v->SumCol7 = 0;
+    v->open();
+}
+
+void TDaoRu::FlatButton1Click() {
+    if (m_running)
+        return;
+    const int shown = DBGridEh1->currentRow();
+    if (shown < 0 || Mapping->rowCount() == 0)
+        return;
+    Mapping->removeRow(DBGridEh1->sourceRow(shown));
+}
+
+void TDaoRu::FlatButton2Click() {
+    close();
+}
+
+void TDaoRu::setLocked(bool locked) {
+    m_running = locked;
+    for (QWidget* w : std::initializer_list<QWidget*>{FlatComboBox6, FlatComboBox1, FlatButton4, FlatButton3,
+                                                      FlatButton6, FlatButton1, FlatButton2, DBGridEh1})
+        w->setEnabled(!locked);
+}
+
+void TDaoRu::FlatButton6Click() {
+    if (m_running)
+        return; // one import at a time
+    setLocked(true);
+    runImport();
+    setLocked(false);
+}
+
+void TDaoRu::runImport() {
+    const QString table = FlatComboBox6->currentText();
+    const QString sheetName = FlatComboBox1->currentText();
+    if (!targetTables().contains(table))
+        return;
+    XlsWorkbook::Sheet sheet;
+    if (!Workbook.isOpen() || !Workbook.readSheet(sheetName, sheet)) {
+        Prompt::current().message(QStringLiteral("找不到[ ") + sheetName + QStringLiteral(" ]表,请确认表名是否有误。"));
+        return;
+    }
+    // Every pairing first: a missing source column stops before anything is written.
+    struct Pair {
+        int source;
+        ImportValues::Column target;
+    };
+    std::vector<Pair> pairs;
+    TForm1* f = Forms::get<TForm1>();
+    for (int i = 0; i < Mapping->rowCount(); ++i) {
+        const QString source = Mapping->value(i, 1).toString();
+        const int index = sheet.columnIndex(source);
+        if (index < 0) {
+            Prompt::current().message(QStringLiteral("提示：[") + source +
+                                      QStringLiteral("]源数据字段不存在，请更改或者删除！"));
+            return;
+        }
+        const QString column = Mapping->value(i, 0).toString();
+        try {
+            f->connection().checkName(table, column);
+        } catch (const db::Error& e) {
+            showError(e);
+            return;
+        }
+        pairs.push_back({index, ImportValues::describe(f->connection(), table, column)});
+    }
+
+    const int total = int(sheet.rows.size());
+    for (int r = 0; r < total; ++r) {
+        const int n = r + 1;
+        const QVariantList& row = sheet.rows[size_t(r)];
+        // A row whose first column is empty is not written (but counted).
+        if (!row.isEmpty() && !ImportValues::isEmpty(row.first())) {
+            QStringList columns, marks;
+            db::Query* q = f->TEMPADO;
+            q->Close();
+            q->clearSql();
+            q->clearParams();
+            QString error;
+            for (const Pair& p : pairs) {
+                const QVariant cell = row.value(p.source);
+                if (ImportValues::isEmpty(cell))
+                    continue;
+                QVariant value;
+                if (!ImportValues::convert(cell, p.target, value, error))
+                    break;
+                const QString param = QStringLiteral("p%1").arg(columns.size() + 1);
+                columns << db::quoteName(p.target.name);
+                marks << u':' + param;
+                q->setParam(param, value);
+            }
+            if (!error.isEmpty()) {
+                rowError(n, error);
+                return;
+            }
+            if (table == kStaff) { // new staff hold no right until they are given some
+                columns << db::quoteName(QStringLiteral("权限"));
+                marks << QStringLiteral(":rights");
+                q->setParam(QStringLiteral("rights"), RightsTree::noRights());
+            }
+            q->setSql(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteName(table))
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(db::quoteName(table), columns.join(QStringLiteral(", ")),
+                                                   marks.join(QStringLiteral(", "))));
+            try {
+                q->ExecSQL();
+                q->Close();
+            } catch (const db::Error& e) {
+                q->Close();
+                rowError(n, e.message());
+                return;
+            }
+        }
+        StatusPanels[0]->setText(QString::number(n) + u'/' + QString::number(total));
+        QCoreApplication::processEvents();
+    }
+    Prompt::current().message(QStringLiteral("导入操作完毕!"));
+}

@@ -1,0 +1,156 @@
+// Clearing data: backup first, the chosen tables emptied in one transaction.
+#include "core/LocalSettings.h"
+#include "core/TClearHistory.h"
+#include "core/TForm1.h"
+#include "platform/Forms.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "support/ProgramFixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <map>
+
+class Clearing : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        openAsLoggedIn();
+        w = Forms::get<TClearHistory>();
+        w->EndProgram = [this] { ++ended; };
+    }
+    void tick(std::initializer_list<int> items) {
+        for (QCheckBox* b : w->Items)
+            b->setChecked(false);
+        for (int i : items)
+            w->Items[size_t(i)]->setChecked(true);
+    }
+    // A clear that runs to its end.
+    void clear() {
+        prompt.answerQuestion(true, QStringLiteral("您确定要清空所有历史数据吗，所有数据将会删除！请确认?"));
+        prompt.expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"));
+        prompt.expectMessage(QStringLiteral("操作完毕，请重启软件。"));
+        w->FlatButton89Click();
+    }
+    QString key(const QString& table) {
+        for (const db::ColumnInfo& c : connection().columns(table))
+            if (c.primaryKey)
+                return c.name;
+        return {};
+    }
+    int count(const QString& table) { return scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt(); }
+    QString backupScalar(const QString& sql) {
+        db::Connection c;
+        c.open(dataFile(QStringLiteral("自动备份.mdb")), LocalSettings::load().databasePassword());
+        db::Query q(&c);
+        q.setSql(sql);
+        q.Open();
+        return q.value(0, 0).toString();
+    }
+    TClearHistory* w = nullptr;
+    int ended = 0;
+};
+
+TEST_F(Clearing, EachItemEmptiesItsTablesAndRestartsTheirCounters) {
+    const QStringList captions = TClearHistory::itemCaptions();
+    ASSERT_EQ(captions.size(), 32);
+    int runs = 0;
+    for (int i = 0; i < 31; ++i) {
+        if (i == 23)
+            continue;
+        SCOPED_TRACE(captions[i].toStdString());
+        const QStringList tables = TClearHistory::tablesOf(i);
+        ASSERT_FALSE(tables.isEmpty());
+        for (const QString& t : tables)
+            for (int n = 0; n < 2; ++n)
+                execute(QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(t));
+        std::map<QString, int> before;
+        for (const QString& t : tables)
+            before[t] = count(t);
+        execute(QStringLiteral("INSERT INTO 现金银行表 (帐号名称) VALUES ('银行')"));
+        const int accounts = count(QStringLiteral("现金银行表"));
+        tick({i});
+        clear();
+        ++runs;
+        for (const QString& t : tables) {
+            EXPECT_EQ(count(t), 0) << t.toStdString();
+            execute(QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(t));
+            EXPECT_EQ(scalar(QStringLiteral("SELECT max(\"%1\") FROM \"%2\"").arg(key(t), t)), QStringLiteral("1"))
+                << t.toStdString();
+            // The copy taken before the clear still holds the rows.
+            EXPECT_EQ(backupScalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t)), QString::number(before[t]))
+                << t.toStdString();
+        }
+        EXPECT_EQ(count(QStringLiteral("现金银行表")), accounts);
+        EXPECT_GT(count(QStringLiteral("缺省值设定表")), 60);
+        EXPECT_EQ(ended, runs);
+    }
+}
+
+TEST_F(Clearing, StaffKeepTheFirstUserAndPointsGoToZero) {
+    const QString before = scalar(QStringLiteral("SELECT 姓名 || 密码 || 权限 FROM 员工资料表 WHERE ID = 1"));
+    execute(QStringLiteral("INSERT INTO 员工资料表 (ID, 姓名) VALUES (7, '王五')"));
+    execute(QStringLiteral("INSERT INTO 客户表 (客户名称, 积分) VALUES ('甲', 120), ('乙', 3)"));
+    tick({23, 31});
+    w->RzCheckBox6->setChecked(true);
+    execute(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = '是' WHERE ID = 32"));
+    clear();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ID) FROM 员工资料表")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 姓名 || 密码 || 权限 FROM 员工资料表 WHERE ID = 1")), before);
+    execute(QStringLiteral("INSERT INTO 员工资料表 (姓名) VALUES ('新人')"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ID FROM 员工资料表 WHERE 姓名 = '新人'")), QStringLiteral("8"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) || '|' || sum(积分) FROM 客户表")), QStringLiteral("2|0.0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE ID = 32")), QStringLiteral("否"));
+}
+
+TEST_F(Clearing, AFailingStepLeavesEverythingAsItWas) {
+    execute(QStringLiteral("INSERT INTO 供应商表 (商名) VALUES ('甲供应商')"));
+    execute(QStringLiteral("INSERT INTO 客户表 (客户名称) VALUES ('甲')"));
+    execute(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = '是' WHERE ID = 32"));
+    execute(QStringLiteral(
+        "CREATE TRIGGER no_delete BEFORE DELETE ON 客户表 BEGIN SELECT RAISE(ABORT, '客户表拒绝删除'); END"));
+    tick({0, 11, 24});
+    w->RzCheckBox6->setChecked(true);
+    prompt.answerQuestion(true);
+    prompt.expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"));
+    prompt.expectMessage();
+    w->FlatButton89Click();
+    EXPECT_TRUE(prompt.messages().last().contains(QStringLiteral("客户表拒绝删除")));
+    EXPECT_EQ(count(QStringLiteral("供应商表")), 1);
+    EXPECT_EQ(count(QStringLiteral("客户表")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE ID = 32")), QStringLiteral("是"));
+    execute(QStringLiteral("INSERT INTO 供应商表 (商名) VALUES ('乙')"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT max(ID) FROM 供应商表")), QStringLiteral("2"));
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(Clearing, NoBackupNoClear) {
+    execute(QStringLiteral("INSERT INTO 供应商表 (商名) VALUES ('甲供应商')"));
+    ASSERT_TRUE(QDir().mkpath(dataFile(QStringLiteral("自动备份.mdb")))); // a folder where the copy should go
+    tick({0});
+    prompt.answerQuestion(true);
+    prompt.expectMessage(QStringLiteral("备份数据库失败，清空操作已取消。"));
+    w->FlatButton89Click();
+    EXPECT_EQ(count(QStringLiteral("供应商表")), 1);
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(Clearing, NothingTickedStillBacksUpAndEndsAndSelectAllTicksEveryItem) {
+    tick({});
+    clear();
+    EXPECT_TRUE(QFileInfo(dataFile(QStringLiteral("自动备份.mdb"))).isFile());
+    EXPECT_EQ(ended, 1);
+    prompt.answerQuestion(false);
+    w->FlatButton89Click();
+    EXPECT_EQ(ended, 1);
+
+    w->RzCheckBox1->setChecked(true);
+    w->RzCheckBox1Click();
+    for (QCheckBox* b : w->Items)
+        EXPECT_TRUE(b->isChecked());
+    w->RzCheckBox1->setChecked(false);
+    w->RzCheckBox1Click();
+    for (QCheckBox* b : w->Items)
+        EXPECT_FALSE(b->isChecked());
+}

@@ -1,0 +1,179 @@
+// Staff records and the rights window.
+#include "core/Md5.h"
+#include "core/RightsTree.h"
+#include "core/TForm1.h"
+#include "core/THumanManger.h"
+#include "core/TQuanXianForm.h"
+#include "platform/Forms.h"
+#include "platform/Rights.h"
+#include "platform/grid/TableRowSource.h"
+#include "support/ProgramFixture.h"
+
+#include <QLabel>
+#include <QTreeWidget>
+
+class Staff : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        TForm1& f = openAsLoggedIn();
+        f.CompanyName = QStringLiteral("我的小店");
+        // Two rows share a name; the rights window must keep them apart.
+        execute(QStringLiteral("INSERT INTO 员工资料表 (ID, 工号, 姓名, 可登录, 权限, 密码) VALUES "
+                               "(2, 'E02', '王五', -1, '1111', 'x'), (3, 'E03', '王五', 0, '', 'y')"));
+    }
+    THumanManger& staff() {
+        auto* w = Forms::get<THumanManger>();
+        w->open();
+        return *w;
+    }
+    // The grid row (source index) of a staff ID.
+    int rowOf(THumanManger& w, qint64 id) {
+        for (int r = 0; r < w.Rows->rowCount(); ++r)
+            if (w.Rows->value(r, 0).toLongLong() == id)
+                return r;
+        return -1;
+    }
+    void setCell(THumanManger& w, int row, const char* field, const QVariant& v) {
+        w.Rows->setValue(row, w.Rows->fieldIndex(QString::fromUtf8(field)), v);
+    }
+    void select(THumanManger& w, int row) { w.Rows->setCurrentRow(row); }
+};
+
+TEST_F(Staff, RightsTreeHasFiveGroupsOfOneHundredNamedPositions) {
+    auto* q = Forms::get<TQuanXianForm>();
+    ASSERT_EQ(q->RzCheckTree1->topLevelItemCount(), 5);
+    EXPECT_EQ(q->leaves().size(), 100);
+    const struct {
+        int pos;
+        const char* caption;
+    } cases[] = {{1, "1--进货单录入"}, {16, "16--采购退货单管理员"}, {17, "17--"},
+                 {38, "38--综合查询"}, {51, "51--商品明细账明细"},   {67, "67--商品拆装管理员"},
+                 {87, "87--营业分析"}, {98, "98--人员资料管理"},     {100, "100--"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(q->leaves().at(c.pos - 1)->text(0), QString::fromUtf8(c.caption));
+    EXPECT_EQ(q->RzCheckTree1->topLevelItem(1)->text(0), QStringLiteral("销售管理"));
+    EXPECT_EQ(q->RzCheckTree1->topLevelItem(1)->childCount(), 30);
+}
+
+TEST_F(Staff, RightsRoundTripByIdWritesExactlyOneHundredCharacters) {
+    auto* q = Forms::get<TQuanXianForm>();
+    q->open();
+    QTreeWidgetItem* root = q->TreeView1->topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("我的小店"));
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("王五"));
+
+    // The first 王五 shows "1111": four ticks, nothing beyond.
+    q->TreeView1->setCurrentItem(root->child(1));
+    q->TreeView1Click();
+    EXPECT_EQ(q->ticked(), QStringLiteral("1111") + QString(96, u'0'));
+    // The second 王五 has an empty string: the tree is cleared, not left with the first's ticks.
+    q->TreeView1->setCurrentItem(root->child(2));
+    q->TreeView1Click();
+    EXPECT_EQ(q->ticked(), QString(100, u'0'));
+    q->leaves().at(4)->setCheckState(0, Qt::Checked);
+    q->leaves().at(99)->setCheckState(0, Qt::Checked);
+    prompt.expectMessage(QStringLiteral("操作完毕!"));
+    q->FlatButton6Click();
+    const QString saved = scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 3"));
+    EXPECT_EQ(saved, QStringLiteral("00001") + QString(94, u'0') + u'1');
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 2")), QStringLiteral("1111"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 操作 FROM 日志表 ORDER BY 编号 DESC LIMIT 1")),
+              QStringLiteral("修改用户权限"));
+
+    // A group's tick reaches all its leaves.
+    q->RzCheckTree1->topLevelItem(4)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(q->ticked().right(10), QString(10, u'1'));
+
+    // The reserved first user and the root cannot be saved.
+    for (QTreeWidgetItem* node : {root->child(0), root}) {
+        q->TreeView1->setCurrentItem(node);
+        prompt.expectMessage(QStringLiteral("抱歉，第一个是系统保留用户，权限不能被修改。"));
+        q->FlatButton6Click();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 1")), QString(100, u'1'));
+}
+
+TEST_F(Staff, FirstUserCannotBeDeletedNorLoseItsLogin) {
+    THumanManger& w = staff();
+    EXPECT_EQ(w.Rows->rowCount(), 3);
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("记录总数：3"));
+    const QString first = firstUser();
+    select(w, rowOf(w, 1));
+    prompt.answerQuestion(true, QStringLiteral("确认要删除[") + first + QStringLiteral("]吗？"));
+    prompt.expectMessage(QStringLiteral("抱歉，第一个是系统保留用户，不能删除！"));
+    w.ToolButton6Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 员工资料表 WHERE ID = 1")), QStringLiteral("1"));
+
+    // Unticking 可登录 of the first user is put back; the other edits are written.
+    const int row = rowOf(w, 1);
+    setCell(w, row, "可登录", qlonglong(0));
+    setCell(w, row, "姓名", QStringLiteral("  店主  "));
+    prompt.expectMessage(QStringLiteral("管理员的[可登录]状态不能更改。"));
+    w.ToolButton4Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 姓名 || '|' || 可登录 || '|' || 权限 FROM 员工资料表 WHERE ID = 1")),
+              QStringLiteral("店主|-1|") + QString(100, u'1'));
+
+    // Another row is deleted and logged.
+    select(w, rowOf(w, 3));
+    prompt.answerQuestion(true, QStringLiteral("确认要删除[王五]吗？"));
+    w.ToolButton6Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ID) FROM 员工资料表")), QStringLiteral("1,2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 操作 FROM 日志表 ORDER BY 编号 DESC LIMIT 1")),
+              QStringLiteral("删除员工资料，姓名：王五"));
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("记录总数：2"));
+}
+
+TEST_F(Staff, PasswordResetWritesTheDigestOfTheDefaultPasswordByRow) {
+    THumanManger& w = staff();
+    select(w, rowOf(w, 3));
+    prompt.answerQuestion(true,
+                          QStringLiteral("确认将[王五]的密码重置为[") + defaultPassword() + QStringLiteral("]吗？"));
+    prompt.expectMessage(QStringLiteral("操作完毕!"));
+    w.ToolButton7Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 密码 FROM 员工资料表 WHERE ID = 3")), Md5Hex(defaultPassword()));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 密码 FROM 员工资料表 WHERE ID = 2")), QStringLiteral("x"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 操作 FROM 日志表 ORDER BY 编号 DESC LIMIT 1")),
+              QStringLiteral("重置员工密码，工号：E03"));
+    // Answered No: nothing changes.
+    select(w, rowOf(w, 2));
+    prompt.answerQuestion(false);
+    w.ToolButton7Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 密码 FROM 员工资料表 WHERE ID = 2")), QStringLiteral("x"));
+}
+
+TEST_F(Staff, NewRowStartsWithoutRightsAndABadSalaryIsRefused) {
+    THumanManger& w = staff();
+    w.ToolButton3Click();
+    const int row = w.Rows->rowCount() - 1;
+    setCell(w, row, "工号", QStringLiteral("E04"));
+    setCell(w, row, "姓名", QStringLiteral(" 赵六 "));
+    setCell(w, row, "工资", QStringLiteral("3500.5"));
+    w.ToolButton4Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 姓名 || '|' || 工资 || '|' || 可登录 FROM 员工资料表 WHERE 工号 = 'E04'")),
+              QStringLiteral("赵六|3500.5|0"));
+    const QString rights = scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE 工号 = 'E04'"));
+    EXPECT_EQ(rights, RightsTree::noRights());
+    for (int pos : {1, 22, 59, 92, 100})
+        EXPECT_FALSE(Rights::allows(rights, pos)) << pos;
+    EXPECT_EQ(w.Rows->rowCount(), 4);
+
+    const int e2 = rowOf(w, 2);
+    setCell(w, e2, "工资", QStringLiteral("很多"));
+    prompt.expectMessage(); // the database layer's refusal
+    w.ToolButton4Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 工资 IS NULL FROM 员工资料表 WHERE ID = 2")), QStringLiteral("1"));
+}
+
+TEST_F(Staff, RightsButtonRunsTheMainWindowsRightsCommand) {
+    THumanManger& w = staff();
+    TForm1* f = Forms::get<TForm1>();
+    f->LoginQuanxian = QString(91, u'1') + u'0';
+    prompt.expectMessage(QStringLiteral("您没有权限!"));
+    w.ToolButton8Click();
+    EXPECT_FALSE(Forms::get<TQuanXianForm>()->isVisible());
+    f->LoginQuanxian.clear();
+    w.ToolButton8Click();
+    EXPECT_TRUE(Forms::get<TQuanXianForm>()->isVisible());
+}
