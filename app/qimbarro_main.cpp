@@ -3,6 +3,7 @@
 #include "core/CoreForms.h"
 #include "core/TLoginForm.h"
 #include "inventory/InventoryForms.h"
+#include "purchasing/PurchasingForms.h"
 #include "platform/AppExit.h"
 #include "platform/Forms.h"
 #include "platform/QtPrompt.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     Prompt::install(&prompt);
 
     registerCoreForms();
+    registerPurchasingForms();
     registerInventoryForms();
     Forms::setCreationOrder(formCreationOrder());
     Forms::createAll();

@@ -1,5 +1,6 @@
 #include "core/TTiXingorm.h"
 
+#include "core/QuickEntryTarget.h"
 #include "core/StockReminders.h"
 #include "core/TForm1.h"
 #include "platform/Clock.h"
@@ -9,6 +10,7 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridExport.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -48,8 +50,12 @@ TTiXingorm::TTiXingorm() {
     FlatButton3 = makeButton("FlatButton3", QStringLiteral("导出EXCEL"));
     FlatButton2 = makeButton("FlatButton2", QStringLiteral("加入进货单"));
     FlatButton4 = makeButton("FlatButton4", QStringLiteral("显示进货单"));
-    FlatButton2->setEnabled(false); // until TJinHuoDan exists
-    FlatButton4->setEnabled(false); // until TJinHuoDan exists
+    // Both reach the purchase document by its registered name.
+    const bool purchasing = Forms::isRegistered(QStringLiteral("TJinHuoDan"));
+    FlatButton2->setEnabled(purchasing);
+    FlatButton4->setEnabled(purchasing);
+    connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
+    connect(FlatButton4, &QPushButton::clicked, this, [this] { FlatButton4Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
     connect(FlatButton3, &QPushButton::clicked, this, [this] { FlatButton3Click(); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -162,4 +168,21 @@ void TTiXingorm::FlatButton3Click() {
 
 void TTiXingorm::FlatButton1Click() {
     close();
+}
+
+void TTiXingorm::FlatButton2Click() {
+    // Only the two stock lists have the product code first.
+    if (DBGridEh1->columnCount() == 0 || DBGridEh1->column(0).fieldName != QStringLiteral("商品编号"))
+        return;
+    const int row = DBGridEh1->currentRow();
+    if (row < 0)
+        return;
+    if (auto* target = dynamic_cast<QuickEntryTarget*>(Forms::byName(QStringLiteral("TJinHuoDan"))))
+        target->quickEntry(QStringLiteral("商品编号"), DBGridEh1->cellText(row, 0));
+}
+
+void TTiXingorm::FlatButton4Click() {
+    // The main window's "新建进货单" with its rights and opening-balance gates.
+    if (QAbstractButton* b = Forms::get<TForm1>()->button(QStringLiteral("FlatButton6")))
+        b->click();
 }

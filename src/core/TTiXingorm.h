@@ -25,9 +25,11 @@ public:
     // "加入进货单" puts the current stock-list row's 商品编号 into the purchase document
     // TJinHuoDan (its lookup column box and code box, then its code button); "显示进货单"
     // runs the main window's "新建进货单" command, which shows TJinHuoDan. Both stay
-    // disabled until the purchase document window exists.
+    // disabled when the purchase document window is not registered.
     QPushButton* FlatButton2; // 加入进货单
     QPushButton* FlatButton4; // 显示进货单
+    void FlatButton2Click();
+    void FlatButton4Click();
     db::Query* ADOQuery1;
 
     // The entry's position in ListView1.

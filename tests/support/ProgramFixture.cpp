@@ -9,6 +9,7 @@
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Query.h"
+#include "purchasing/PurchasingForms.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,7 @@ void ProgramFixture::SetUp() {
     AppExit::reset();
     Forms::reset();
     registerCoreForms();
+    registerPurchasingForms();
     registerInventoryForms();
     Forms::setCreationOrder(formCreationOrder());
 }

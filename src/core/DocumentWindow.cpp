@@ -1,0 +1,117 @@
+#include "core/DocumentWindow.h"
+
+#include "core/TForm1.h"
+#include "platform/Forms.h"
+#include "platform/Prompt.h"
+#include "platform/db/Error.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/report/Report.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+DocumentWindow::DocumentWindow(const Design& design, QWidget* parent)
+    : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection) {
+    Q_ASSERT(m_table);
+    MemTableEh1 = new LineTable(design.extraFields, this);
+    MemTableEh1->setObjectName(QStringLiteral("MemTableEh1"));
+}
+
+TForm1& DocumentWindow::main() {
+    return *Forms::get<TForm1>();
+}
+
+void DocumentWindow::bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGridEh* grid) {
+    m_numberBox = numberBox;
+    m_dateBox = dateBox;
+    m_grid = grid;
+    m_numberBox->setReadOnly(true);
+    m_numberBox->setAlignment(Qt::AlignRight);
+    m_numberBox->setText(QStringLiteral("0000"));
+    m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_grid->setDataSource(MemTableEh1);
+}
+
+DanhaoRequest DocumentWindow::danhaoRequest() const {
+    const TForm1& f = main();
+    return DanhaoRequest::forTable(*m_table, f.LoginName, m_dateBox->date(), f.DanhaoWithDate, f.DanhaoLength);
+}
+
+void DocumentWindow::reserveNumber() {
+    try {
+        m_numberBox->setText(Makenewdanhao(*main().TEMPADO, danhaoRequest()));
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+void DocumentWindow::releaseNumber() {
+    ClearEmptyDan(*main().TEMPADO, danhaoRequest());
+}
+
+bool DocumentWindow::deleteCurrentLine() {
+    if (MemTableEh1->rowCount() == 0)
+        return false;
+    MemTableEh1->removeRow(MemTableEh1->currentRow());
+    return true;
+}
+
+QString DocumentWindow::documentNumber() const {
+    return m_numberBox->text();
+}
+
+QString DocumentWindow::documentDate() const {
+    return m_dateBox->text();
+}
+
+void DocumentWindow::restoreGridLayout() {
+    m_grid->restoreLayout(m_gridSection);
+}
+
+void DocumentWindow::FormClose() {
+    releaseNumber();
+    m_grid->saveLayout(m_gridSection);
+}
+
+bool DocumentWindow::askPosting(const QString& text) {
+    return Prompt::current().question(text, QStringLiteral("提示"), Prompt::Icon::Question);
+}
+
+std::optional<QString> DocumentWindow::reportVariable(const QString& name) const {
+    const TForm1& f = main();
+    if (name == QStringLiteral("单号"))
+        return documentNumber();
+    if (name == QStringLiteral("日期"))
+        return documentDate();
+    if (name == QStringLiteral("操作员"))
+        return f.LoginName;
+    if (name == QStringLiteral("公司名称"))
+        return f.CompanyName;
+    if (name == QStringLiteral("公司地址"))
+        return f.CompanyAddr;
+    if (name == QStringLiteral("公司电话"))
+        return f.CompanyTel;
+    if (name == QStringLiteral("公司备注"))
+        return f.CompanyMemo;
+    return std::nullopt;
+}
+
+void DocumentWindow::printTemplate(const QString& fileName, PrintMode mode, const QString& exportWord) {
+    report::Report r;
+    r.loadFromData(fileName);
+    r.addDataSet(*MemTableEh1);
+    r.setVariables([this](const QString& name) { return reportVariable(name); });
+    const QString exportName = exportWord + documentNumber() + QStringLiteral(".doc");
+    r.setExportName(exportName);
+    switch (mode) {
+    case PrintMode::Print:
+        r.print();
+        break;
+    case PrintMode::Preview:
+        r.preview();
+        break;
+    case PrintMode::Export:
+        r.exportRtf(exportName);
+        break;
+    }
+}

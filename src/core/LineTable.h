@@ -1,0 +1,86 @@
+#pragma once
+// The in-memory line table of a document window (MemTableEh1): the lines being
+// entered, nothing of it stored until the posting. Every document window has the
+// shared columns (ID, 商品编号, pinming ... ticheng) plus its own. The grid shows it
+// (RowSource), the report engine walks it as the data set "SalesMainDB"
+// (ReportDataSet), pickers write into it and the postings read it.
+//
+// Numbers are held as Currency (or null when empty), texts as QString, integers as
+// qint64. A calculated field is computed on every read. Each saved line
+// (post(), or an edit in the grid) emits linePosted, the window's totals follow it.
+#include "platform/Currency.h"
+#include "platform/grid/RowSource.h"
+#include "platform/report/ReportDataSet.h"
+
+#include <QVariantList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class LineTable : public RowSource, public report::ReportDataSet {
+    Q_OBJECT
+public:
+    enum class Kind { Integer, Text, Number };
+    struct Field {
+        QString name;
+        Kind kind = Kind::Text;
+        int size = 20; // texts: characters kept
+    };
+    using Calculation = std::function<QVariant(const LineTable&, int row)>;
+
+    // The shared columns, in the order the pickers and postings know them.
+    static std::vector<Field> sharedFields();
+
+    // The shared columns followed by the window's own; a field of extra named like a
+    // shared one replaces its kind and size.
+    explicit LineTable(const std::vector<Field>& extra = {}, QObject* parent = nullptr);
+
+    // A calculated field (added after the others), read-only.
+    void addCalculated(const QString& name, Calculation calc);
+
+    using RowSource::fieldIndex;
+    QStringList fieldNames() const override { return m_names; }
+    int rowCount() const override { return int(m_rows.size()); }
+    QVariant value(int row, int field) const override;
+    int currentRow() const override { return m_current; }
+    void setCurrentRow(int row) override;
+    bool isEditable() const override { return m_editable; }
+    bool setValue(int row, int field, const QVariant& v) override;
+    void setEditable(bool on) { m_editable = on; }
+
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    Kind kind(int field) const;
+
+    // Appends an empty line and makes it current; returns its index.
+    int append();
+    // Writes one value by field name, converted to the field's kind (texts cut to size,
+    // numbers parsed; an empty or unparsable number text is null). No signal of a save.
+    void set(int row, const QString& name, const QVariant& v);
+    // Saves the line: emits linePosted(row) (the design's AfterPost).
+    void post(int row);
+    QVariant get(int row, const QString& name) const;
+    QString text(int row, const QString& name) const;
+    // A number field; nullopt when empty.
+    std::optional<Currency> number(int row, const QString& name) const;
+    // The field's text with blanks trimmed, empty for null (the save checks test this).
+    QString trimmedText(int row, const QString& name) const;
+
+    void removeRow(int row);
+    // Empties the table.
+    void clear();
+
+Q_SIGNALS:
+    // A line was saved (appended and filled, or edited in the grid).
+    void linePosted(int row);
+    // Lines were added, removed or emptied.
+    void linesChanged();
+
+private:
+    QVariant convert(int field, const QVariant& v) const;
+    std::vector<Field> m_fields;
+    QStringList m_names;
+    std::vector<Calculation> m_calculated; // for fields past m_fields
+    std::vector<QVariantList> m_rows;
+    int m_current = 0;
+    bool m_editable = true;
+};

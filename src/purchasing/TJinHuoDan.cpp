@@ -1,0 +1,670 @@
+#include "purchasing/TJinHuoDan.h"
+
+#include "core/TForm1.h"
+#include "core/routines/MoneyWords.h"
+#include "core/routines/TextChecks.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Prompt.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList lookupColumns = {QStringLiteral("条码"), QStringLiteral("商品编号"), QStringLiteral("助记码")};
+
+// Draws the text of the lines priced too low in red.
+class RedRowDelegate : public QStyledItemDelegate {
+public:
+    RedRowDelegate(TJinHuoDan* window, DBGridEh* grid) : QStyledItemDelegate(grid), m_window(window), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_window->isRedRow(m_grid->sourceRow(index.row())))
+            option->palette.setColor(QPalette::Text, Qt::red);
+    }
+
+private:
+    TJinHuoDan* m_window;
+    DBGridEh* m_grid;
+};
+
+Currency num(const LineTable& t, int row, const char* field) {
+    return t.number(row, QString::fromUtf8(field)).value_or(Currency());
+}
+
+void fillFromOptionList(db::Query& q, const QString& kind, QStringList& out) {
+    q.Close();
+    q.clearParams();
+    q.setSql(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"));
+    q.setParam(QStringLiteral("kind"), kind);
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next())
+        out << q.asString(QStringLiteral("下拉值"));
+    q.Close();
+}
+
+} // namespace
+
+TJinHuoDan::TJinHuoDan()
+    : DocumentWindow({QStringLiteral("采购明细表"),
+                      QStringLiteral("jinhuo2"),
+                      {{QStringLiteral("ID"), LineTable::Kind::Text, 20},
+                       {QStringLiteral("scjinjia"), LineTable::Kind::Number, 0}}}) {
+    setObjectName(QStringLiteral("JinHuoDan"));
+    setWindowTitle(QStringLiteral("新的进货单"));
+    resize(900, 600);
+    MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
+        return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "shijia"));
+    });
+
+    ADOQuery1 = new db::Query(nullptr, this);
+    ChooserQuery = new db::Query(nullptr, this);
+
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    RzEdit1 = new QLineEdit(this);
+    RzDateTimeEdit1 = new QDateEdit(this);
+    FlatComboBox1 = new QComboBox(this);
+    FlatComboBox1->setToolTip(QStringLiteral("供应商编号"));
+    FlatComboBox3 = new QLineEdit(this);
+    FlatComboBox3->setReadOnly(true);
+    FlatComboBox2 = new QComboBox(this);
+    FlatComboBox6 = new QComboBox(this);
+    DBNumberEditEh1 = new QLineEdit(this);
+    RzNumericEdit1 = new QLineEdit(this);
+    RzComboBox1 = new QComboBox(this);
+    RzComboBox1->setEditable(true);
+    RzComboBox1->addItems(lookupColumns);
+    RzButtonEdit2 = new QLineEdit(this);
+    RzButtonEdit2->setToolTip(
+        QStringLiteral("请输入商品编号后回车，或者直接用条码枪扫描商品条码，相同条码或助记码的会弹出提示。"));
+    DBNumberEditEh2 = new QLineEdit(this);
+    DBNumberEditEh2->setToolTip(QStringLiteral("算入成本"));
+    FlatComboBox5 = new QComboBox(this);
+    FlatComboBox5->setEditable(true);
+    FlatComboBox4 = new QComboBox(this);
+    FlatComboBox4->setEditable(true);
+    edit1 = new QComboBox(this);
+    edit1->setEditable(true);
+    RzCheckBox1 = new QCheckBox(QStringLiteral("直接进账"), this);
+    RzCheckBox1->setChecked(true);
+    RzCheckBox2 = new QCheckBox(QStringLiteral("已清款"), this);
+    SpeedButton1 = new QPushButton(QStringLiteral("确定添加"), this);
+    FlatButton1 = new QPushButton(QStringLiteral("废弃退出"), this);
+    FlatButton2 = new QPushButton(QStringLiteral("生成订货单"), this);
+    for (auto [w, n] : std::initializer_list<std::pair<QWidget*, const char*>>{{RzEdit1, "RzEdit1"},
+                                                                               {RzDateTimeEdit1, "RzDateTimeEdit1"},
+                                                                               {FlatComboBox1, "FlatComboBox1"},
+                                                                               {FlatComboBox3, "FlatComboBox3"},
+                                                                               {FlatComboBox2, "FlatComboBox2"},
+                                                                               {FlatComboBox6, "FlatComboBox6"},
+                                                                               {DBNumberEditEh1, "DBNumberEditEh1"},
+                                                                               {RzNumericEdit1, "RzNumericEdit1"},
+                                                                               {RzComboBox1, "RzComboBox1"},
+                                                                               {RzButtonEdit2, "RzButtonEdit2"},
+                                                                               {DBNumberEditEh2, "DBNumberEditEh2"},
+                                                                               {FlatComboBox5, "FlatComboBox5"},
+                                                                               {FlatComboBox4, "FlatComboBox4"},
+                                                                               {edit1, "edit1"},
+                                                                               {RzCheckBox1, "RzCheckBox1"},
+                                                                               {RzCheckBox2, "RzCheckBox2"},
+                                                                               {SpeedButton1, "SpeedButton1"},
+                                                                               {FlatButton1, "FlatButton1"},
+                                                                               {FlatButton2, "FlatButton2"}})
+        named(w, n);
+
+    auto* toolbar = new QToolBar(this);
+    auto tool = [&](const char* name, const QString& text) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        toolbar->addWidget(b);
+        return b;
+    };
+    ToolButton6 = tool("ToolButton6", QStringLiteral("新建商品"));
+    ToolButton6->setToolTip(QStringLiteral("点击这里创建一个新的商品。"));
+    ToolButton2 = tool("ToolButton2", QStringLiteral("清空列表"));
+    ToolButton9 = tool("ToolButton9", QStringLiteral("选择商品"));
+    ToolButton8 = tool("ToolButton8", QStringLiteral("删除所选"));
+    ToolButton3 = tool("ToolButton3", QStringLiteral("打  印"));
+    ToolButton5 = tool("ToolButton5", QStringLiteral("预  览"));
+    ToolButton1 = tool("ToolButton1", QStringLiteral("导  出"));
+
+    DBGridEh1 = new DBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setToolTip(
+        QStringLiteral("提示：这里是本次进货的商品列表，软件将按照这里的内容登记进货，蓝色的列表示可以"
+                       "直接编辑，请点上面的[选择商品]按钮来添加进货内容。"));
+    bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
+    auto col = [](const char* field, const char* title, bool readOnly, bool visible = true,
+                  GridColumn::Footer footer = GridColumn::Footer::None) {
+        GridColumn c;
+        c.fieldName = QString::fromUtf8(field);
+        c.title = QString::fromUtf8(title);
+        c.readOnly = readOnly;
+        c.visible = visible;
+        c.footer = footer;
+        return c;
+    };
+    using F = GridColumn::Footer;
+    std::vector<GridColumn> columns = {
+        col("商品编号", "商品编号", true, true, F::Text),
+        col("leibie", "商品类别", true, false),
+        col("pinming", "品名", true),
+        col("guige", "规格", true),
+        col("danwei", "单位", true),
+        col("tiaoma", "条码", true, false),
+        col("jinjia", "进价", true, false),
+        col("scjinjia", "上次进价", true),
+        col("shijia", "进货实价", false),
+        col("shuliang", "数量", false, true, F::Sum),
+        col("danjia", "销售单价", false),
+        col("pifajia", "批发价", true, false),
+        col("xiaoji", "进价小计", true, true, F::Sum),
+        col("pinpai", "品牌", true, false),
+        col("beizhu", "备注", false, false),
+    };
+    columns[0].footerText = QStringLiteral("合计：");
+    DBGridEh1->setColumns(columns);
+    DBGridEh1->setReadOnly(false);
+    DBGridEh1->view()->setItemDelegate(new RedRowDelegate(this, DBGridEh1));
+
+    // Layout.
+    auto* header = new QGridLayout;
+    auto put = [header](int row, int column, const char* label, QWidget* w) {
+        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
+        header->addWidget(w, row, column * 2 + 1);
+    };
+    put(0, 0, "单    号：", RzEdit1);
+    put(0, 1, "下单日期：", RzDateTimeEdit1);
+    put(0, 2, "商    号：", FlatComboBox1);
+    put(0, 3, "商    名：", FlatComboBox3);
+    put(1, 0, "收货仓库：", FlatComboBox2);
+    put(1, 1, "付款账户：", FlatComboBox6);
+    put(1, 2, "已付金额：", DBNumberEditEh1);
+    put(1, 3, "本次总额：", RzNumericEdit1);
+    put(2, 0, "快速录入：", RzComboBox1);
+    header->addWidget(RzButtonEdit2, 2, 2, 1, 2);
+    put(2, 2, "运输费用：", DBNumberEditEh2);
+    put(2, 3, "采 购 员：", FlatComboBox5);
+    auto* footer = new QGridLayout;
+    footer->addWidget(new QLabel(QStringLiteral("附加说明：")), 0, 0);
+    footer->addWidget(FlatComboBox4, 0, 1);
+    footer->addWidget(new QLabel(QStringLiteral("摘    要：")), 0, 2);
+    footer->addWidget(edit1, 0, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(RzCheckBox1);
+    buttons->addWidget(RzCheckBox2);
+    buttons->addStretch();
+    buttons->addWidget(FlatButton2);
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(FlatButton1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addLayout(header);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addLayout(footer);
+    layout->addLayout(buttons);
+
+    // Events.
+    connect(RzDateTimeEdit1, &QDateEdit::editingFinished, this, [this] { RzDateTimeEdit1Exit(); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
+    connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
+    connect(ToolButton9, &QToolButton::clicked, this, [this] { ToolButton9Click(); });
+    connect(DBGridEh1, &DBGridEh::rowDoubleClicked, this, [this] { ToolButton9Click(); });
+    connect(ToolButton8, &QToolButton::clicked, this, [this] { ToolButton8Click(); });
+    connect(RzButtonEdit2, &QLineEdit::returnPressed, this, [this] { RzButtonEdit2ButtonClick(); });
+    connect(RzComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] { RzComboBox1Exit(); });
+    connect(FlatComboBox1, &QComboBox::currentTextChanged, this, [this] { FlatComboBox1Change(); });
+    connect(MemTableEh1, &LineTable::linePosted, this, [this] { Timer1Timer(); });
+    connect(DBNumberEditEh2, &QLineEdit::editingFinished, this, [this] { Timer1Timer(); });
+    connect(DBNumberEditEh1, &QLineEdit::textChanged, this, [this] { DBNumberEditEh1Change(); });
+    connect(DBNumberEditEh1, &QLineEdit::editingFinished, this, [this] { DBNumberEditEh1Change(); });
+    connect(RzNumericEdit1, &QLineEdit::textChanged, this, [this] { DBNumberEditEh1Change(); });
+    connect(RzCheckBox1, &QCheckBox::toggled, this, [this] { RzCheckBox1Click(); });
+    connect(RzCheckBox2, &QCheckBox::toggled, this, [this] { RzCheckBox2Click(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(); });
+    connect(ToolButton5, &QToolButton::clicked, this, [this] { ToolButton5Click(); });
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
+    connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
+}
+
+void TJinHuoDan::FormShow() {
+    TForm1& f = main();
+    db::Query& q = *ADOQuery1;
+    q.setConnection(&f.connection());
+    ChooserQuery->setConnection(&f.connection());
+    try {
+        q.Close();
+        q.clearParams();
+        q.setSql(QStringLiteral("SELECT 商号, 商名 FROM 供应商表 ORDER BY ID"));
+        q.Open();
+        {
+            const QSignalBlocker block(FlatComboBox1);
+            FlatComboBox1->clear();
+            for (q.First(); !q.Eof(); q.Next())
+                FlatComboBox1->addItem(q.asString(QStringLiteral("商号")), q.asString(QStringLiteral("商名")));
+            FlatComboBox1->setCurrentIndex(FlatComboBox1->count() > 0 ? 0 : -1);
+        }
+        q.Close();
+        FlatComboBox1Change();
+        restoreGridLayout();
+        RzDateTimeEdit1->setDate(Clock::today());
+
+        q.setSql(QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE 类别 = '收银台查询方式' ORDER BY ID LIMIT 1"));
+        q.Open();
+        RzComboBox1->setCurrentText(q.IsEmpty() ? QString() : q.asString(QStringLiteral("默认值")));
+        q.Close();
+
+        q.setSql(QStringLiteral("SELECT COUNT(ID) AS n FROM 商品表"));
+        q.Open();
+        const bool noProducts = q.asInteger(QStringLiteral("n")) == 0;
+        q.Close();
+        if (noProducts)
+            Prompt::current().message(
+                QStringLiteral("您的商品表中还没有商品，请先点击进货单左上角的<新建商品>按钮来创建一种商品进货。"));
+
+        QStringList values;
+        fillFromOptionList(q, QStringLiteral("仓库"), values);
+        FlatComboBox2->clear();
+        FlatComboBox2->addItems(values);
+        FlatComboBox2->setCurrentIndex(values.isEmpty() ? -1 : 0);
+
+        q.setSql(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号"));
+        q.Open();
+        FlatComboBox6->clear();
+        for (q.First(); !q.Eof(); q.Next())
+            FlatComboBox6->addItem(q.asString(QStringLiteral("帐号名称")));
+        FlatComboBox6->setCurrentIndex(FlatComboBox6->count() > 0 ? 0 : -1);
+        q.Close();
+
+        q.setSql(QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY 姓名"));
+        q.Open();
+        FlatComboBox5->clear();
+        for (q.First(); !q.Eof(); q.Next())
+            FlatComboBox5->addItem(q.asString(QStringLiteral("姓名")));
+        q.Close();
+        FlatComboBox5->setCurrentText(f.LoginName);
+
+        for (auto [box, kind] : {std::pair{edit1, QStringLiteral("进货单摘要设定")},
+                                 std::pair{FlatComboBox4, QStringLiteral("进货单附加说明设定")}}) {
+            values.clear();
+            fillFromOptionList(q, kind, values);
+            box->clear();
+            box->addItems(values);
+            box->setCurrentText(values.value(0));
+        }
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return;
+    }
+    reserveNumber();
+}
+
+void TJinHuoDan::FormActivate() {
+    reserveNumber();
+}
+
+void TJinHuoDan::RzDateTimeEdit1Exit() {
+    reserveNumber();
+}
+
+void TJinHuoDan::FormClose() {
+    DocumentWindow::FormClose();
+}
+
+void TJinHuoDan::ToolButton2Click() {
+    reserveNumber();
+    DBNumberEditEh2->setText(QStringLiteral("0"));
+    MemTableEh1->clear();
+    RzCheckBox2->setChecked(false);
+    RzNumericEdit1->setText(QStringLiteral("0"));
+    DBNumberEditEh1->setText(QStringLiteral("0"));
+}
+
+void TJinHuoDan::FlatButton1Click() {
+    ToolButton2Click();
+    close();
+}
+
+void TJinHuoDan::ToolButton6Click() {
+    if (TForm* w = Forms::byName(QStringLiteral("TAdd_product_Form")))
+        w->open();
+}
+
+void TJinHuoDan::ToolButton9Click() {
+    if (TForm* w = Forms::byName(QStringLiteral("TJinhuo_SelectProduct")))
+        w->open();
+}
+
+void TJinHuoDan::ToolButton8Click() {
+    if (deleteCurrentLine())
+        Timer1Timer();
+}
+
+void TJinHuoDan::quickEntry(const QString& column, const QString& code) {
+    RzComboBox1->setCurrentText(column);
+    RzButtonEdit2->setText(code);
+    RzButtonEdit2ButtonClick();
+}
+
+void TJinHuoDan::RzButtonEdit2ButtonClick() {
+    const QString column = RzComboBox1->currentText();
+    const QString code = RzButtonEdit2->text();
+    // Only a column of the list reaches the statement text.
+    if (!lookupColumns.contains(column)) {
+        RzButtonEdit2->clear();
+        return;
+    }
+    TForm1& f = main();
+    db::Query& q = *ADOQuery1;
+    q.setConnection(&f.connection());
+    try {
+        q.Close();
+        q.clearParams();
+        q.setSql(
+            QStringLiteral("SELECT 进价 FROM 采购明细记录表 WHERE 商号 = :s AND \"%1\" = :k ORDER BY 编号 DESC LIMIT 1")
+                .arg(column));
+        q.setParam(QStringLiteral("s"), FlatComboBox1->currentText());
+        q.setParam(QStringLiteral("k"), code);
+        q.Open();
+        const QVariant lastPrice = q.IsEmpty() ? QVariant() : q.value(QStringLiteral("进价"));
+        q.Close();
+
+        const QString lookup = QStringLiteral("SELECT * FROM 商品表 WHERE \"%1\" = :k ORDER BY ID").arg(column);
+        q.setSql(lookup);
+        q.clearParams();
+        q.setParam(QStringLiteral("k"), code);
+        q.Open();
+        if (q.IsEmpty()) {
+            q.Close();
+            RzButtonEdit2->clear();
+            return;
+        }
+        if (f.SameCodePrompt && q.RecordCount() > 1 && column != QStringLiteral("商品编号")) {
+            q.Close();
+            ChooserQuery->Close();
+            ChooserQuery->assignStatement(q);
+            RzButtonEdit2->clear();
+            if (TForm* w = Forms::byName(QStringLiteral("TSelectoneForm")))
+                w->open();
+            return;
+        }
+        LineTable& t = *MemTableEh1;
+        const int row = t.append();
+        const std::pair<const char*, const char*> copy[] = {
+            {"商品编号", "商品编号"},    {"pinming", "品名"},   {"guige", "规格"},        {"tiaoma", "条码"},
+            {"danwei", "单位"},          {"danjia", "单价"},    {"jinjia", "进价"},       {"shijia", "进价"},
+            {"gybianhao", "供应商编号"}, {"zjma", "助记码"},    {"leibie", "商品类别"},   {"pinpai", "品牌"},
+            {"beizhu", "备注"},          {"pifajia", "批发价"}, {"huiyuanjia", "会员价"}, {"zhekou", "默认折扣"},
+            {"ticheng", "提成率"}};
+        for (const auto& [field, columnName] : copy)
+            t.set(row, QString::fromUtf8(field), q.value(QString::fromUtf8(columnName)));
+        t.set(row, QStringLiteral("shuliang"), QVariant::fromValue(Currency::fromInt(1)));
+        t.set(row, QStringLiteral("scjinjia"), lastPrice);
+        q.Close();
+        t.post(row);
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+    RzButtonEdit2->clear();
+}
+
+void TJinHuoDan::RzComboBox1Exit() {
+    db::Query& q = *main().TEMPADO;
+    try {
+        q.Close();
+        q.clearParams();
+        q.setSql(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :v WHERE 类别 = '收银台查询方式'"));
+        q.setParam(QStringLiteral("v"), RzComboBox1->currentText());
+        q.ExecSQL();
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+void TJinHuoDan::FlatComboBox1Change() {
+    FlatComboBox3->setText(FlatComboBox1->currentData().toString());
+    if (!ADOQuery1->connection())
+        return;
+    db::Query& q = *ADOQuery1;
+    LineTable& t = *MemTableEh1;
+    try {
+        for (int row = 0; row < t.rowCount(); ++row) {
+            q.Close();
+            q.clearParams();
+            q.setSql(QStringLiteral(
+                "SELECT 进价 FROM 采购明细记录表 WHERE 商号 = :s AND 商品编号 = :code ORDER BY 编号 DESC LIMIT 1"));
+            q.setParam(QStringLiteral("s"), FlatComboBox1->currentText());
+            q.setParam(QStringLiteral("code"), t.text(row, QStringLiteral("商品编号")));
+            q.Open();
+            t.set(row, QStringLiteral("scjinjia"), q.IsEmpty() ? QVariant() : q.value(QStringLiteral("进价")));
+            q.Close();
+        }
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+bool TJinHuoDan::isRedRow(int row) const {
+    const LineTable& t = *MemTableEh1;
+    if (row < 0 || row >= t.rowCount())
+        return false;
+    return num(t, row, "shijia") * Currency::fromDouble(main().DanjiaRate) > num(t, row, "danjia");
+}
+
+void TJinHuoDan::Timer1Timer() {
+    if (m_recalculating)
+        return;
+    m_recalculating = true;
+    LineTable& t = *MemTableEh1;
+    const int current = t.currentRow();
+    const TForm1& f = main();
+    const Currency rate = Currency::fromDouble(f.DanjiaRate);
+    Currency total;
+    for (int row = 0; row < t.rowCount(); ++row) {
+        if (f.AutoFixDanjia && num(t, row, "shuliang") > Currency()) {
+            const Currency fixed = num(t, row, "shijia") * rate;
+            if (fixed > num(t, row, "danjia")) {
+                t.set(row, QStringLiteral("danjia"), QVariant::fromValue(fixed));
+                t.post(row);
+            }
+        }
+        total += num(t, row, "shijia") * num(t, row, "shuliang");
+    }
+    t.setCurrentRow(current);
+    m_recalculating = false;
+    RzNumericEdit1->setText(total.toString());
+    DBNumberEditEh1Change();
+}
+
+void TJinHuoDan::DBNumberEditEh1Change() {
+    const auto paid = Currency::parse(DBNumberEditEh1->text());
+    const auto total = Currency::parse(RzNumericEdit1->text());
+    RzCheckBox2->setChecked(paid && total && *paid == *total);
+}
+
+void TJinHuoDan::RzCheckBox2Click() {
+    if (RzCheckBox2->isChecked()) {
+        RzCheckBox1->setChecked(true);
+        DBNumberEditEh1->setText(RzNumericEdit1->text());
+    } else {
+        DBNumberEditEh1->setText(QStringLiteral("0"));
+    }
+}
+
+void TJinHuoDan::RzCheckBox1Click() {
+    if (!RzCheckBox1->isChecked()) {
+        RzCheckBox2->setChecked(false);
+        DBNumberEditEh1Change();
+    }
+}
+
+PurchasePosting::Document TJinHuoDan::document() const {
+    PurchasePosting::Document d;
+    d.number = RzEdit1->text();
+    d.date = RzDateTimeEdit1->text();
+    d.supplier = FlatComboBox1->currentText();
+    d.supplierName = FlatComboBox3->text();
+    d.buyer = FlatComboBox5->currentText();
+    d.warehouse = FlatComboBox2->currentText();
+    d.account = FlatComboBox6->currentText();
+    d.summary = edit1->currentText();
+    d.note = FlatComboBox4->currentText();
+    d.total = Currency::parse(RzNumericEdit1->text()).value_or(Currency());
+    d.paid = Currency::parse(DBNumberEditEh1->text()).value_or(Currency());
+    d.freight = Currency::parse(DBNumberEditEh2->text()).value_or(Currency());
+    d.post = RzCheckBox1->isChecked();
+    d.paidOff = RzCheckBox2->isChecked();
+    const LineTable& t = *MemTableEh1;
+    for (int row = 0; row < t.rowCount(); ++row) {
+        auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
+        auto n = [&](const char* field) { return num(t, row, field); };
+        d.lines.push_back({s("商品编号"), s("pinming"), s("guige"), s("tiaoma"), s("danwei"), s("leibie"), s("zjma"),
+                           s("pinpai"), s("beizhu"), n("shuliang"), n("jinjia"), n("shijia"), n("danjia"), n("pifajia"),
+                           n("huiyuanjia"), n("zhekou"), n("ticheng")});
+    }
+    return d;
+}
+
+bool TJinHuoDan::runChecks() {
+    Prompt& p = Prompt::current();
+    auto fail = [&p](const QString& text) {
+        p.message(text);
+        return false;
+    };
+    if (FlatComboBox2->currentText().trimmed().isEmpty())
+        return fail(QStringLiteral("收货仓库不能为空!"));
+    if (DBNumberEditEh2->text().trimmed().isEmpty())
+        return fail(QStringLiteral("运输费用不能为空!"));
+    if (FlatComboBox1->currentText().trimmed().isEmpty())
+        return fail(QStringLiteral("商号不能为空，请新增一个供应商。"));
+    if (RzNumericEdit1->text().trimmed().isEmpty())
+        return fail(QStringLiteral("总额不能为空，请改为0"));
+    if (!Routines::IsDate(RzDateTimeEdit1->text()))
+        return fail(QStringLiteral("下单日期时间格式不正确!"));
+    // The amounts must be numbers before anything is written.
+    if (DBNumberEditEh1->text().trimmed().isEmpty())
+        return fail(QStringLiteral("已付金额不能为空!"));
+    if (!Currency::parse(DBNumberEditEh1->text()) || !Currency::parse(RzNumericEdit1->text()) ||
+        !Currency::parse(DBNumberEditEh2->text()))
+        return fail(QStringLiteral("金额必须是数字!"));
+    const LineTable& t = *MemTableEh1;
+    if (t.rowCount() == 0 &&
+        !p.question(QStringLiteral("商品列表为空,是否忽略?"), QStringLiteral("提示"), Prompt::Icon::Question))
+        return false;
+    const std::pair<const char*, const char*> required[] = {{"商品编号", "商品编号不能为空，请选择商品。"},
+                                                            {"shuliang", "数量不能为空！"},
+                                                            {"zhekou", "折扣不能为空！"},
+                                                            {"shijia", "进货实价不能为空！"},
+                                                            {"danjia", "销售单价不能为空！"},
+                                                            {"pifajia", "批发价不能为空！"},
+                                                            {"huiyuanjia", "会员价不能为空！"},
+                                                            {"jinjia", "进价不能为空！"}};
+    for (int row = 0; row < t.rowCount(); ++row) {
+        if (num(t, row, "danjia") < num(t, row, "jinjia"))
+            p.message(QStringLiteral("提醒：") + t.text(row, QStringLiteral("商品编号")) +
+                      QStringLiteral(" 是亏本销售。"));
+        for (const auto& [field, message] : required)
+            if (t.trimmedText(row, QString::fromUtf8(field)).isEmpty())
+                return fail(QString::fromUtf8(message));
+    }
+    // A negative line takes its quantity out of a lot of the receiving warehouse; one
+    // that has none is refused here, before anything is written.
+    try {
+        for (int row = 0; row < t.rowCount(); ++row) {
+            const QString code = t.text(row, QStringLiteral("商品编号"));
+            if (num(t, row, "shuliang") < Currency() &&
+                PurchasePosting::findLot(*main().TEMPADO, code, FlatComboBox2->currentText()) == 0)
+                return fail(QStringLiteral("商品") + code + QStringLiteral("在收货仓库中没有库存，不能减少数量。"));
+        }
+    } catch (const db::Error& e) {
+        p.message(e.message(), {}, Prompt::Icon::Error);
+        return false;
+    }
+    return p.question(QStringLiteral("已付金额为：") + DBNumberEditEh1->text() + QStringLiteral("，确认无误吗?"),
+                      QStringLiteral("提示"), Prompt::Icon::Question);
+}
+
+void TJinHuoDan::SpeedButton1Click() {
+    if (!runChecks())
+        return;
+    TForm1& f = main();
+    try {
+        PurchasePosting::save(*f.TEMPADO, document(),
+                              {f.LoginName, f.MergeStock, f.KucunMaxDefault, f.KucunMinDefault});
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return;
+    }
+    Prompt::current().message(QStringLiteral("操作完成!"));
+    ToolButton2Click();
+    f.UpdateKucunTixing();
+}
+
+std::optional<QString> TJinHuoDan::reportVariable(const QString& name) const {
+    const Currency total = Currency::parse(RzNumericEdit1->text()).value_or(Currency());
+    const Currency paid = Currency::parse(DBNumberEditEh1->text()).value_or(Currency());
+    if (name == QStringLiteral("商号"))
+        return FlatComboBox1->currentText();
+    if (name == QStringLiteral("商名"))
+        return FlatComboBox3->text();
+    if (name == QStringLiteral("收货仓库"))
+        return FlatComboBox2->currentText();
+    if (name == QStringLiteral("付款账户"))
+        return FlatComboBox6->currentText();
+    if (name == QStringLiteral("大写金额"))
+        return Routines::MaxtoMin(total);
+    if (name == QStringLiteral("已付金额"))
+        return DBNumberEditEh1->text();
+    if (name == QStringLiteral("欠款余额"))
+        return QString::number((total - paid).toDouble(), 'f', 2);
+    if (name == QStringLiteral("本次总额"))
+        return RzNumericEdit1->text();
+    if (name == QStringLiteral("采购员"))
+        return FlatComboBox5->currentText();
+    if (name == QStringLiteral("附加说明"))
+        return FlatComboBox4->currentText();
+    if (name == QStringLiteral("摘要"))
+        return edit1->currentText();
+    return DocumentWindow::reportVariable(name);
+}
+
+void TJinHuoDan::ToolButton3Click() {
+    printTemplate(main().JinhuoFile, PrintMode::Print, QStringLiteral("进货单"));
+}
+
+void TJinHuoDan::ToolButton5Click() {
+    printTemplate(main().JinhuoFile, PrintMode::Preview, QStringLiteral("进货单"));
+}
+
+void TJinHuoDan::ToolButton1Click() {
+    printTemplate(main().JinhuoFile, PrintMode::Export, QStringLiteral("进货单"));
+}
+
+void TJinHuoDan::FlatButton2Click() {
+    printTemplate(main().DinghuoFile, PrintMode::Preview, QStringLiteral("订货单"));
+}

@@ -1,0 +1,73 @@
+// The document line table: shared and own columns, conversion to each kind, the save
+// signal the totals follow, calculated fields, and the grid and report views of it.
+#include "core/LineTable.h"
+
+#include "platform/grid/DBGridEh.h"
+
+#include <gtest/gtest.h>
+
+TEST(LineTable, ColumnsKindsAndConversion) {
+    LineTable t(
+        {{QStringLiteral("scjinjia"), LineTable::Kind::Number, 0}, {QStringLiteral("ID"), LineTable::Kind::Text, 20}});
+    const QStringList shared = {"ID",       "商品编号",     "pinming", "guige",  "tiaoma",    "danwei",
+                                "shuliang", "jinhuodanhao", "danjia",  "jinjia", "gybianhao", "zjma",
+                                "leibie",   "shijia",       "cangku",  "pinpai", "beizhu",    "tejia",
+                                "pifajia",  "huiyuanjia",   "zhekou",  "ticheng"};
+    EXPECT_EQ(t.fieldNames(), shared + QStringList{"scjinjia"});
+    EXPECT_EQ(t.kind(t.fieldIndex(QStringLiteral("id"))), LineTable::Kind::Text) << "a window's own kind replaces";
+
+    const int r = t.append();
+    t.set(r, QStringLiteral("shuliang"), QStringLiteral(" 2.5 "));
+    t.set(r, QStringLiteral("shijia"), 1.23456);
+    t.set(r, QStringLiteral("danjia"), QStringLiteral("abc"));
+    t.set(r, QStringLiteral("pinming"), QString(60, u'x'));
+    t.set(r, QStringLiteral("guige"), QString(30, u'y'));
+    EXPECT_EQ(t.number(r, QStringLiteral("shuliang")), Currency::fromRaw(25000));
+    EXPECT_EQ(t.number(r, QStringLiteral("shijia")), Currency::fromRaw(12346));
+    EXPECT_FALSE(t.number(r, QStringLiteral("danjia"))) << "not a number is empty";
+    EXPECT_EQ(t.text(r, QStringLiteral("pinming")).size(), 50);
+    EXPECT_EQ(t.text(r, QStringLiteral("guige")).size(), 20);
+    EXPECT_TRUE(t.trimmedText(r, QStringLiteral("beizhu")).isEmpty());
+}
+
+TEST(LineTable, SavesSignalAndCalculatedFieldsFollow) {
+    LineTable t;
+    t.addCalculated(QStringLiteral("xiaoji"), [](const LineTable& lt, int row) {
+        return QVariant::fromValue(lt.number(row, QStringLiteral("shuliang")).value_or(Currency()) *
+                                   lt.number(row, QStringLiteral("shijia")).value_or(Currency()));
+    });
+    int posted = 0, changed = 0;
+    QObject::connect(&t, &LineTable::linePosted, [&] { ++posted; });
+    QObject::connect(&t, &LineTable::linesChanged, [&] { ++changed; });
+    DBGridEh grid;
+    grid.setDataSource(&t);
+    grid.createColumnsFromSource();
+    const int xiaoji = grid.columnByField(QStringLiteral("xiaoji"));
+    grid.setFooterSum(xiaoji);
+
+    for (const char* qty : {"2", "3"}) {
+        const int r = t.append();
+        t.set(r, QStringLiteral("shuliang"), QString::fromUtf8(qty));
+        t.set(r, QStringLiteral("shijia"), QStringLiteral("1.5"));
+        t.post(r);
+    }
+    EXPECT_EQ(posted, 2);
+    EXPECT_EQ(grid.footerSum(xiaoji), Currency::fromRaw(75000));
+    // An edit through the grid's source is a save of that line.
+    EXPECT_TRUE(t.setValue(1, t.fieldIndex(QStringLiteral("shuliang")), QStringLiteral("1")));
+    EXPECT_EQ(posted, 3);
+    EXPECT_EQ(grid.footerSum(xiaoji), Currency::fromRaw(45000));
+    EXPECT_FALSE(t.setValue(0, t.fieldIndex(QStringLiteral("xiaoji")), QStringLiteral("9"))) << "calculated";
+    t.setCurrentRow(1);
+    t.removeRow(1);
+    EXPECT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.footerSum(xiaoji), Currency::fromInt(3));
+    t.clear();
+    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_EQ(changed, 4);
+
+    // The report sees the same table, "id" finding ID.
+    const report::ReportDataSet& ds = t;
+    EXPECT_EQ(ds.dataSetName(), "SalesMainDB");
+    EXPECT_EQ(ds.fieldIndex(QStringLiteral("id")), 0);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A logged-in program with two suppliers, products and the cash account holding 1000,
+// for the purchase window and posting tests.
+#include "support/ProgramFixture.h"
+
+#include "core/TForm1.h"
+#include "platform/Clock.h"
+#include "platform/db/Query.h"
+
+#include <QDateTime>
+
+class PurchaseFixture : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        f = &openAsLoggedIn();
+        f->DanhaoLength = QStringLiteral("4");
+        f->DanjiaRate = 1.3;
+        f->KucunMaxDefault = 100;
+        f->KucunMinDefault = 2;
+        Clock::set(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        execute(QStringLiteral("INSERT INTO 供应商表 (商号, 商名) VALUES ('G01', '甲商行'), ('G02', '乙商行')"));
+        execute(QStringLiteral("UPDATE 现金银行表 SET 金额 = 1000 WHERE 帐号名称 = '现金'"));
+        execute(QStringLiteral("INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('仓库', '二仓')"));
+        addProduct("P1", "苹果", "PG", "6901");
+        addProduct("P2", "梨", "LI", "6900");
+        addProduct("P3", "桃", "TAO", "6900");
+    }
+    void addProduct(const char* code, const char* name, const char* pinyin, const char* barcode) {
+        execute(
+            QStringLiteral(
+                "INSERT INTO 商品表 (商品编号, 品名, 助记码, 条码, 规格, 单位, 进价, 单价, 批发价, 会员价, "
+                "默认折扣, 提成率, 供应商编号, 质保期, 产地) VALUES (:p1, :p2, :p3, :p4, '大', '个', 5, 8, 7, "
+                "7.5, 1, 0, 'G09', '12个月', '山东')"),
+            {QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(pinyin), QString::fromUtf8(barcode)});
+    }
+    // A placeholder of this operator in 采购明细表.
+    void placeholder(const QString& number) {
+        execute(QStringLiteral("INSERT INTO 采购明细表 (单号, 日期, 操作员) VALUES (:p1, '2024-03-05', :p2)"),
+                {number, f->LoginName});
+    }
+    // The first row's columns joined by "|" (numbers in their shortest form).
+    QString row(const QString& sql, const QVariantList& params = {}) {
+        db::Query q(&connection());
+        q.setSql(sql);
+        for (int i = 0; i < params.size(); ++i)
+            q.setParam(QStringLiteral("p%1").arg(i + 1), params.at(i));
+        q.Open();
+        QStringList cells;
+        for (int c = 0; !q.IsEmpty() && c < q.fieldNames().size(); ++c)
+            cells << q.value(0, c).toString();
+        return cells.join(u'|');
+    }
+    int count(const QString& table, const QString& where = QStringLiteral("1")) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
+    }
+    TForm1* f = nullptr;
+};

@@ -1,0 +1,338 @@
+// The purchase document window: quick entry, totals and the paid-amount rules, the
+// automatic price fix, red rows, the save checks, number reservation and printing.
+#include "PurchaseFixture.h"
+
+#include "platform/Forms.h"
+#include "platform/grid/DBGridEh.h"
+#include "purchasing/TJinHuoDan.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace {
+
+class JinHuoDanTest : public PurchaseFixture {
+protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        w = Forms::get<TJinHuoDan>();
+        w->FormShow();
+    }
+
+public:
+    LineTable& t() { return *w->MemTableEh1; }
+    void quick(const QString& column, const QString& code) {
+        w->RzComboBox1->setCurrentText(column);
+        w->RzButtonEdit2->setText(code);
+        w->RzButtonEdit2ButtonClick();
+    }
+    // Appends a line as the pickers do: values set, then saved.
+    int addLine(const QString& code, const QString& qty, const QString& shijia, const QString& danjia) {
+        const int row = t().append();
+        t().set(row, QStringLiteral("商品编号"), code);
+        for (const char* field : {"jinjia", "pifajia", "huiyuanjia", "zhekou"})
+            t().set(row, QString::fromUtf8(field), QStringLiteral("5"));
+        t().set(row, QStringLiteral("shuliang"), qty);
+        t().set(row, QStringLiteral("shijia"), shijia);
+        t().set(row, QStringLiteral("danjia"), danjia);
+        t().post(row);
+        return row;
+    }
+    QString placeholders() {
+        return scalar(QStringLiteral("SELECT group_concat(单号 || '@' || 日期) FROM 采购明细表 WHERE 仓库 IS NULL"));
+    }
+    TJinHuoDan* w = nullptr;
+};
+
+struct QuickCase {
+    const char* column;
+    const char* code;
+    bool sameCodePrompt;
+    const char* lines; // 商品编号 of the lines added
+    bool chooser;
+};
+
+} // namespace
+
+TEST_F(JinHuoDanTest, QuickEntryByLookupColumn) {
+    const QuickCase cases[] = {
+        {"商品编号", "P1", true, "P1", false}, {"商品编号", "NONE", true, "", false},
+        {"条码", "6900", true, "", true},      {"条码", "6900", false, "P2", false},
+        {"条码", "6901", true, "P1", false},   {"助记码", "pg", true, "P1", false},
+        {"助记码", "ZZZ", false, "", false},   {"品名", "苹果", true, "", false},
+    };
+    for (const QuickCase& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.code);
+        t().clear();
+        w->ChooserQuery->setSql({});
+        f->SameCodePrompt = c.sameCodePrompt;
+        quick(QString::fromUtf8(c.column), QString::fromUtf8(c.code));
+        QStringList codes;
+        for (int r = 0; r < t().rowCount(); ++r)
+            codes << t().text(r, QStringLiteral("商品编号"));
+        EXPECT_EQ(codes.join(u','), QString::fromUtf8(c.lines));
+        EXPECT_EQ(!w->ChooserQuery->sql().isEmpty(), c.chooser);
+        EXPECT_TRUE(w->RzButtonEdit2->text().isEmpty());
+    }
+    // The chooser gets the lookup with its value bound, not pasted.
+    f->SameCodePrompt = true;
+    quick(QStringLiteral("条码"), QStringLiteral("6900"));
+    EXPECT_FALSE(w->ChooserQuery->sql().contains(QStringLiteral("6900")));
+    EXPECT_EQ(w->ChooserQuery->param(QStringLiteral("k")).toString(), "6900");
+}
+
+TEST_F(JinHuoDanTest, QuickEntryCopiesTheProductAndTheLastPriceFromTheSupplier) {
+    execute(QStringLiteral("INSERT INTO 采购明细记录表 (单号, 商号, 商品编号, 进价) VALUES ('X', 'G01', 'P1', 4.5), "
+                           "('Y', 'G01', 'P1', 4.25), ('Z', 'G02', 'P2', 3)"));
+    quick(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    quick(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    ASSERT_EQ(t().rowCount(), 2) << "a code entered twice gives two lines";
+    EXPECT_EQ(t().text(0, QStringLiteral("pinming")), "苹果");
+    EXPECT_EQ(t().text(0, QStringLiteral("shuliang")), "1");
+    EXPECT_EQ(t().text(0, QStringLiteral("shijia")), "5");
+    EXPECT_EQ(t().text(0, QStringLiteral("huiyuanjia")), "7.5");
+    EXPECT_EQ(t().text(0, QStringLiteral("gybianhao")), "G09");
+    EXPECT_EQ(t().text(0, QStringLiteral("scjinjia")), "4.25");
+    EXPECT_EQ(w->RzNumericEdit1->text(), "10");
+    w->FlatComboBox1->setCurrentText(QStringLiteral("G02"));
+    EXPECT_EQ(w->FlatComboBox3->text(), "乙商行");
+    EXPECT_TRUE(t().get(0, QStringLiteral("scjinjia")).isNull());
+}
+
+TEST_F(JinHuoDanTest, TotalsAndThePaidAmountRules) {
+    addLine(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("5.5"), QStringLiteral("9"));
+    addLine(QStringLiteral("P2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("9"));
+    w->DBNumberEditEh2->setText(QStringLiteral("9"));
+    w->Timer1Timer();
+    EXPECT_EQ(w->RzNumericEdit1->text(), "14") << "freight is not added";
+    EXPECT_EQ(w->DBGridEh1->footerSum(w->DBGridEh1->columnByField(QStringLiteral("xiaoji"))), Currency::fromInt(14));
+    EXPECT_EQ(w->DBGridEh1->footerSum(w->DBGridEh1->columnByField(QStringLiteral("shuliang"))), Currency::fromInt(3));
+
+    w->RzCheckBox1->setChecked(false);
+    w->RzCheckBox2->setChecked(true);
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "14");
+    EXPECT_TRUE(w->RzCheckBox1->isChecked());
+    w->DBNumberEditEh1->setText(QStringLiteral("20"));
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "0");
+    EXPECT_FALSE(w->RzCheckBox2->isChecked());
+    w->DBNumberEditEh1->setText(QStringLiteral("5"));
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "5");
+    w->DBNumberEditEh1->setText(QStringLiteral("14.0"));
+    EXPECT_TRUE(w->RzCheckBox2->isChecked()) << "equal amounts, not equal texts";
+    w->RzCheckBox1->setChecked(false);
+    EXPECT_FALSE(w->RzCheckBox2->isChecked());
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "0");
+
+    // Deleting a line recalculates; changing the total while paid off resets the paid amount.
+    w->RzCheckBox2->setChecked(true);
+    t().setCurrentRow(1);
+    w->ToolButton8Click();
+    EXPECT_EQ(w->RzNumericEdit1->text(), "11");
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "0");
+
+    // After "清空列表" the total and the paid amount are both 0, so the document is paid off.
+    w->ToolButton2Click();
+    EXPECT_EQ(t().rowCount(), 0);
+    EXPECT_EQ(w->DBNumberEditEh2->text(), "0");
+    EXPECT_EQ(w->RzNumericEdit1->text(), "0");
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "0");
+    EXPECT_TRUE(w->RzCheckBox2->isChecked());
+    EXPECT_TRUE(w->RzCheckBox1->isChecked());
+}
+
+TEST_F(JinHuoDanTest, AutomaticPriceFixAndRedRows) {
+    struct Case {
+        bool autoFix;
+        const char *qty, *shijia, *danjia, *after;
+        bool red;
+    };
+    const Case cases[] = {
+        {true, "1", "10", "12", "13", false}, {true, "0", "10", "12", "12", true},
+        {true, "-1", "10", "12", "12", true}, {false, "1", "10", "12", "12", true},
+        {true, "1", "10", "13", "13", false}, {true, "2", "10.01", "1", "13.013", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " " + c.shijia + " " + c.danjia);
+        t().clear();
+        f->AutoFixDanjia = c.autoFix;
+        addLine(QStringLiteral("P1"), QString::fromUtf8(c.qty), QString::fromUtf8(c.shijia),
+                QString::fromUtf8(c.danjia));
+        EXPECT_EQ(t().text(0, QStringLiteral("danjia")), QString::fromUtf8(c.after));
+        EXPECT_EQ(w->isRedRow(0), c.red);
+    }
+}
+
+TEST_F(JinHuoDanTest, SaveChecksStopInOrderAndWriteNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(JinHuoDanTest&)> setup;
+        const char* message;
+    };
+    auto full = [](JinHuoDanTest& s) {
+        s.addLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("8"));
+        s.w->DBNumberEditEh2->setText(QStringLiteral("0"));
+        s.w->DBNumberEditEh1->setText(QStringLiteral("0"));
+    };
+    const Case cases[] = {
+        {"warehouse",
+         [&](JinHuoDanTest& s) {
+             full(s);
+             s.w->FlatComboBox2->setCurrentIndex(-1);
+         },
+         "收货仓库不能为空!"},
+        {"freight",
+         [&](JinHuoDanTest& s) {
+             full(s);
+             s.w->DBNumberEditEh2->clear();
+         },
+         "运输费用不能为空!"},
+        {"supplier",
+         [&](JinHuoDanTest& s) {
+             full(s);
+             s.w->FlatComboBox1->setCurrentIndex(-1);
+         },
+         "商号不能为空，请新增一个供应商。"},
+        {"total",
+         [&](JinHuoDanTest& s) {
+             full(s);
+             s.w->RzNumericEdit1->setText(QStringLiteral(" "));
+         },
+         "总额不能为空，请改为0"},
+        {"code",
+         [&](JinHuoDanTest& s) {
+             full(s);
+             s.t().set(0, QStringLiteral("商品编号"), QStringLiteral(" "));
+         },
+         "商品编号不能为空，请选择商品。"},
+        {"quantity",
+         [&](JinHuoDanTest& s) {
+             full(s);
+             s.t().set(0, QStringLiteral("shuliang"), QVariant());
+         },
+         "数量不能为空！"},
+        {"discount",
+         [&](JinHuoDanTest& s) {
+             full(s);
+             s.t().set(0, QStringLiteral("zhekou"), QVariant());
+         },
+         "折扣不能为空！"},
+        {"member",
+         [&](JinHuoDanTest& s) {
+             full(s);
+             s.t().set(0, QStringLiteral("huiyuanjia"), QVariant());
+         },
+         "会员价不能为空！"},
+        {"jinjia",
+         [&](JinHuoDanTest& s) {
+             full(s);
+             s.t().set(0, QStringLiteral("jinjia"), QVariant());
+         },
+         "进价不能为空！"},
+        {"negative without lot",
+         [&](JinHuoDanTest& s) {
+             full(s);
+             s.t().set(0, QStringLiteral("shuliang"), QStringLiteral("-3"));
+         },
+         "商品P1在收货仓库中没有库存，不能减少数量。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t().clear();
+        w->FormShow();
+        c.setup(*this);
+        prompt.expectMessage(QString::fromUtf8(c.message));
+        w->SpeedButton1Click();
+        EXPECT_EQ(prompt.remaining(), 0);
+        EXPECT_EQ(count(QStringLiteral("采购明细记录表")) + count(QStringLiteral("钱流明细账")) +
+                      count(QStringLiteral("采购明细表"), QStringLiteral("仓库 IS NOT NULL")),
+                  0);
+    }
+    // A loss line is only a reminder; 否 to the paid-amount question writes nothing.
+    t().clear();
+    full(*this);
+    t().set(0, QStringLiteral("danjia"), QStringLiteral("4"));
+    prompt.expectMessage(QStringLiteral("提醒：P1 是亏本销售。"))
+        .answerQuestion(false, QStringLiteral("已付金额为：0，确认无误吗?"));
+    w->SpeedButton1Click();
+    EXPECT_EQ(count(QStringLiteral("采购明细记录表")), 0);
+    EXPECT_EQ(t().rowCount(), 1);
+    // An empty list asks first.
+    t().clear();
+    prompt.answerQuestion(false, QStringLiteral("商品列表为空,是否忽略?"));
+    w->SpeedButton1Click();
+    EXPECT_EQ(count(QStringLiteral("钱流明细账")), 0);
+}
+
+TEST_F(JinHuoDanTest, SaveWritesTheDocumentAndStartsTheNext) {
+    EXPECT_EQ(w->RzEdit1->text(), "0001");
+    addLine(QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("10"));
+    w->DBNumberEditEh2->setText(QStringLiteral("2"));
+    w->DBNumberEditEh1->setText(QStringLiteral("18"));
+    EXPECT_TRUE(w->RzCheckBox2->isChecked());
+    prompt.answerQuestion(true, QStringLiteral("已付金额为：18，确认无误吗?"))
+        .expectMessage(QStringLiteral("操作完成!"));
+    w->SpeedButton1Click();
+    EXPECT_EQ(row(QStringLiteral("SELECT 商号, 商名, 仓库, 采购员, 付款账户, 本次总额, 运费, 有效, 已清款, 件数 "
+                                 "FROM 采购明细表 WHERE 单号 = '0001'")),
+              "G01|甲商行|本仓库|管理员|现金|18|2|-1|-1|3");
+    EXPECT_EQ(count(QStringLiteral("库存表"), QStringLiteral("数量 = 3")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = '现金'")), "982");
+    EXPECT_EQ(w->RzEdit1->text(), "0002");
+    EXPECT_EQ(t().rowCount(), 0);
+    EXPECT_EQ(placeholders(), "0002@2024-03-05");
+}
+
+TEST_F(JinHuoDanTest, NumberReservationThroughTheWindowsLife) {
+    EXPECT_EQ(placeholders(), "0001@2024-03-05");
+    w->FormActivate();
+    EXPECT_EQ(placeholders(), "0001@2024-03-05") << "one placeholder per operator";
+    w->RzDateTimeEdit1->setDate(QDate(2024, 3, 1));
+    w->RzDateTimeEdit1Exit();
+    EXPECT_EQ(placeholders(), "0001@2024-03-01");
+    f->DanhaoWithDate = true;
+    w->RzDateTimeEdit1Exit();
+    EXPECT_EQ(placeholders(), "2403010001@2024-03-01");
+    w->ToolButton2Click();
+    EXPECT_EQ(placeholders(), "2403010001@2024-03-01");
+    addLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("8"));
+    w->FormClose();
+    EXPECT_EQ(placeholders(), "");
+    EXPECT_EQ(t().rowCount(), 1) << "closing keeps the lines";
+    // The main window's close releases it too.
+    w->FormShow();
+    EXPECT_NE(placeholders(), "");
+    f->FormClose();
+    EXPECT_EQ(placeholders(), "");
+}
+
+TEST_F(JinHuoDanTest, PrintingVariablesDataSetAndExportName) {
+    addLine(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("6.5"), QStringLiteral("10"));
+    w->DBNumberEditEh1->setText(QStringLiteral("3"));
+    f->CompanyName = QStringLiteral("小店");
+    const std::pair<const char*, const char*> expected[] = {
+        {"单号", "0001"},           {"日期", "2024-03-05"}, {"商号", "G01"},
+        {"商名", "甲商行"},         {"收货仓库", "本仓库"}, {"付款账户", "现金"},
+        {"大写金额", "壹拾叁元整"}, {"已付金额", "3"},      {"欠款余额", "10.00"},
+        {"本次总额", "13"},         {"采购员", "管理员"},   {"操作员", "管理员"},
+        {"公司名称", "小店"},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(w->reportVariable(QString::fromUtf8(name)).value_or(QStringLiteral("?")), QString::fromUtf8(value))
+            << name;
+    EXPECT_FALSE(w->reportVariable(QStringLiteral("无此变量")));
+    // The data set: the line table's fields, ID also as "id", with the subtotal.
+    const report::ReportDataSet& ds = *w->MemTableEh1;
+    EXPECT_EQ(ds.dataSetName(), "SalesMainDB");
+    EXPECT_GE(ds.fieldIndex(QStringLiteral("id")), 0);
+    EXPECT_EQ(ds.value(0, ds.fieldIndex(QStringLiteral("xiaoji"))).value<Currency>(), Currency::fromInt(13));
+    EXPECT_EQ(ds.value(0, ds.fieldIndex(QStringLiteral("scjinjia"))).isNull(), true);
+
+    f->JinhuoFile = QStringLiteral("进货单.fr3");
+    prompt.answerSaveFile(QString());
+    w->ToolButton1Click();
+    ASSERT_FALSE(prompt.shown().empty());
+    EXPECT_TRUE(prompt.shown().back().text.endsWith(QStringLiteral("进货单0001.doc")))
+        << prompt.shown().back().text.toStdString();
+}
