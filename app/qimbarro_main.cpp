@@ -1,6 +1,7 @@
 // The main program: creates every window, shows the login window and runs the
 // message loop until the main window closes.
 #include "core/CoreForms.h"
+#include "core/MainProgramPresence.h"
 #include "core/TLoginForm.h"
 #include "inventory/InventoryForms.h"
 #include "purchasing/PurchasingForms.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     registerInventoryForms();
     Forms::setCreationOrder(formCreationOrder());
     Forms::createAll();
+    MainProgramPresence presence; // lock file in data/, answers the update program's close request
+    presence.start();
 
     TLoginForm* login = Forms::get<TLoginForm>();
     login->open();

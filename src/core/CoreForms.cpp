@@ -18,6 +18,9 @@
 #include "core/TSysSetForm.h"
 #include "core/TTiXingorm.h"
 #include "core/TTypeForm.h"
+#include "core/TUpdateReport.h"
+#include "core/SchemaUpgradeSteps.h"
+#include "core/UpdateDownloads.h"
 #include "platform/Forms.h"
 
 QStringList formCreationOrder() {
@@ -55,6 +58,9 @@ void registerCoreForms() {
     Forms::add<TShowSQLTable>(QStringLiteral("TShowSQLTable"));
     Forms::add<TLogForm>(QStringLiteral("TLogForm"));
     Forms::add<TPubDateSearch>(QStringLiteral("TPubDateSearch"));
+    Forms::add<TUpdateReport>(QStringLiteral("TUpdateReport"));
+    SchemaUpgradeSteps::install();
+    UpdateDownloads::provideCommands();
     Forms::add<THumanManger>(QStringLiteral("THumanManger"));
     Forms::add<TQuanXianForm>(QStringLiteral("TQuanXianForm"));
     Forms::add<TClearHistory>(QStringLiteral("TClearHistory"));

@@ -1,6 +1,7 @@
 #include "core/LocalSettings.h"
 
 #include "core/Cipher.h"
+#include "core/UpdateFiles.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 
@@ -130,4 +131,14 @@ void LocalSettings::setOdbcPassword(const QString& plain) {
     // The same key texts as the database password; a fixed seed is enough, the key is the secret.
     const QString key = dbPasswordKey.isEmpty() ? dbPasswordDefaultKey : dbPasswordKey;
     odbcPasswordEnciphered = plain.isEmpty() ? QString() : Cipher::encipher(plain, key, 71);
+}
+
+QStringList LocalSettings::packageUrlList() const {
+    if (!packageUrls.isEmpty())
+        return packageUrls;
+    QStringList urls;
+    for (const QString& host : {updateServer, updateMirror})
+        if (const QUrl url = UpdateFiles::serverFile(host, updatePackage); url.isValid())
+            urls << url.toString();
+    return urls;
 }

@@ -38,6 +38,8 @@ public:
     QStringList packageUrls;
     QString mainExeName = QStringLiteral("qimbarro");
     QStringList closeTitles = {QStringLiteral("小店进销存系统")};
+    // packageUrls, or the default list when it is empty.
+    QStringList packageUrlList() const;
 
     // The receipt port map's entries of the file (section [PortMap], port name =
     // device or FIFO path); they add to the built-in names or replace them.

@@ -9,6 +9,7 @@
 #include "core/SettingsCatalogue.h"
 #include "core/StockReminders.h"
 #include "core/TSysSetForm.h"
+#include "core/UpdateDownloads.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "core/MonthEndSnapshot.h"
@@ -402,10 +403,8 @@ void TForm1::TixingTimerTimer() {
 void TForm1::Timer1Timer() {
     Timer1->stop();
     try {
-        if (QFileInfo::exists(ProgramFolder::file(QStringLiteral("data/DownLoadOK.ini")))) {
-            SpeedButton3->setText(QStringLiteral("更新已下载,点这里完成"));
-            SpeedButton3->setProperty("tag", 1);
-        }
+        // A downloaded update waiting, and the automatic update step.
+        UpdateDownloads::Timer1UpdateSteps(*this);
         const bool online = Reachability::isConnected();
         if (online)
             Timer3->start();

@@ -1,8 +1,20 @@
 #include "purchasing/PurchasingForms.h"
 
 #include "platform/Forms.h"
+#include "purchasing/TGYMoney.h"
 #include "purchasing/TJinHuoDan.h"
+#include "purchasing/TJinhuo_SelectProduct.h"
+#include "purchasing/TLeibie_Form.h"
+#include "purchasing/TPinMing_Form.h"
+#include "purchasing/TSelectGongYingShang.h"
+#include "purchasing/TSelectProForm.h"
 
 void registerPurchasingForms() {
     Forms::add<TJinHuoDan>(QStringLiteral("TJinHuoDan"));
+    Forms::add<TGYMoney>(QStringLiteral("TGYMoney"));
+    Forms::add<TSelectGongYingShang>(QStringLiteral("TSelectGongYingShang"));
+    TLeibie_Form::install();
+    TPinMing_Form::install();
+    Forms::add<TSelectProForm>(QStringLiteral("TSelectProForm"));
+    Forms::add<TJinhuo_SelectProduct>(QStringLiteral("TJinhuo_SelectProduct"));
 }

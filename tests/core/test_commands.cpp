@@ -152,8 +152,9 @@ protected:
                                        [this, name = QString::fromLatin1(e.name)](TForm1&) { provided << name; });
         }
         Forms::add(QStringLiteral("TSalesTable"), std::type_index(typeid(ProbeForm)), [] { return new ProbeForm; });
-        TForm1::provideCommand(QStringLiteral("TLeibie_Form"),
-                               [this](TForm1&) { provided << QStringLiteral("TLeibie_Form"); });
+        for (const char* editor : {"TLeibie_Form", "TPinMing_Form"})
+            TForm1::provideCommand(QString::fromLatin1(editor),
+                                   [this, editor](TForm1&) { provided << QString::fromLatin1(editor); });
         ExternalLaunch::setUrlOpener([this](const QUrl& u) {
             urls << u.toString();
             return true;
@@ -364,11 +365,12 @@ TEST_F(Commands, WithoutTheirWindowsEntriesStayDisabled) {
     registerCoreForms();
     Forms::setCreationOrder(formCreationOrder());
     TForm1& f = main();
-    for (const char* name : {"FlatButton6", "N14", "N44", "FlatButton12", "N26", "N31", "N21", "ToolButton18",
-                             "ToolButton23", "SpeedButton3"})
+    for (const char* name : {"FlatButton6", "N14", "N44", "FlatButton12", "N26", "N31", "ToolButton18"})
         EXPECT_FALSE((f.menuItem(name) ? f.menuItem(name)->isEnabled() : f.button(name)->isEnabled())) << name;
-    for (const char* name : {"ToolButton17", "ToolButton2", "SpeedButton2", "FlatButton30", "N40", "N9", "N54", "N59",
-                             "N39", "N49", "ToolButton33", "FlatButton15", "N1", "N48", "N2", "SpeedButton1"})
+    for (const char* name :
+         {"ToolButton17", "ToolButton2",  "SpeedButton2", "FlatButton30", "N40",          "N9",  "N54",
+          "N59",          "N39",          "N49",          "ToolButton33", "FlatButton15", "N1",  "N48",
+          "N2",           "SpeedButton1", "N21",          "ToolButton23", "SpeedButton3", "N401"})
         EXPECT_TRUE((f.menuItem(name) ? f.menuItem(name)->isEnabled() : f.button(name)->isEnabled())) << name;
     // The two option-list items with windows of their own cannot be chosen yet.
     EXPECT_FALSE(f.ListView_Jinhuo->item(0)->flags() & Qt::ItemIsEnabled);
@@ -405,12 +407,13 @@ TEST_F(Commands, OptionListViewsOpenTheEditorOnTheSelectedList) {
         EXPECT_EQ(opened(), QStringList{QStringLiteral("TTypeForm")});
         closeAll();
     }
-    // 商品类别 runs the category editor's handler; 商品品名 has none yet and cannot be chosen.
+    // 商品类别 and 商品品名 run the handlers their editors provide.
     f.ListView_Jinhuo->setCurrentRow(0);
     f.ListView_JinhuoDblClick();
-    EXPECT_EQ(provided, QStringList{QStringLiteral("TLeibie_Form")});
+    f.ListView_Jinhuo->setCurrentRow(1);
+    f.ListView_JinhuoDblClick();
+    EXPECT_EQ(provided, (QStringList{QStringLiteral("TLeibie_Form"), QStringLiteral("TPinMing_Form")}));
     EXPECT_EQ(opened(), QStringList());
-    EXPECT_FALSE(f.ListView_Jinhuo->item(1)->flags() & Qt::ItemIsEnabled);
 }
 
 // --- The queries of the main window ---

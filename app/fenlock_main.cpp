@@ -1,0 +1,32 @@
+// The update program fenlock: one window that puts a new main executable in place
+// and starts the main program again.
+#include "core/UpdateFiles.h"
+#include "platform/QtPrompt.h"
+#include "platform/WindowCloser.h"
+#include "updater/Tform1.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(UpdateFiles::updaterTitle());
+    QApplication::setApplicationDisplayName(UpdateFiles::updaterTitle());
+
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    QtPrompt prompt;
+    Prompt::install(&prompt);
+
+    Tform1 window;
+    // The main program asks a running update program to close before it replaces its file.
+    WindowCloseServer closer;
+    closer.listen(UpdateFiles::updaterTitle(), [&window] { window.Button3Click(); });
+    if (!window.start())
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,75 @@
+#include "purchasing/TPinMing_Form.h"
+
+#include "core/TForm1.h"
+#include "platform/Forms.h"
+#include "platform/Prompt.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace {
+
+// An editable drop-down of the window's pick list; any typed text is kept.
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    PickListDelegate(const QStringList* list, QObject* parent) : QStyledItemDelegate(parent), m_list(list) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->addItems(*m_list);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    const QStringList* m_list;
+};
+
+} // namespace
+
+TPinMing_Form::TPinMing_Form() : CatalogGridForm(QStringLiteral("品名表")) {
+    setObjectName(QStringLiteral("PinMing_Form"));
+    setWindowTitle(QStringLiteral("商品品名管理"));
+    StatusBar1->setText(QStringLiteral("提示：类别名(商品类别)用于新建商品时按照商品类别来缩小选择范围。"));
+    DBGridEh1->setColumns(
+        {GridColumn::make(QStringLiteral("品名"), 120), GridColumn::make(QStringLiteral("类别名"), 120)});
+    DBGridEh1->view()->setItemDelegateForColumn(1, new PickListDelegate(&PickList, this));
+}
+
+void TPinMing_Form::FormShow() {
+    ADOQuery1->Close();
+    ADOQuery1->clearParams();
+    ADOQuery1->setSql(QStringLiteral("SELECT 品名, 类别名 FROM 品名表 ORDER BY 类别名"));
+    load();
+
+    TForm1* f = Forms::get<TForm1>();
+    PickList.clear();
+    try {
+        f->TEMPADO->Close();
+        f->TEMPADO->clearSql();
+        f->TEMPADO->clearParams();
+        f->TEMPADO->setSql(QStringLiteral("SELECT 类别名 FROM 类别表 ORDER BY ID"));
+        f->TEMPADO->Open();
+        for (f->TEMPADO->First(); !f->TEMPADO->Eof(); f->TEMPADO->Next())
+            PickList << f->TEMPADO->asString(QStringLiteral("类别名"));
+        f->TEMPADO->Close();
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+void TPinMing_Form::install() {
+    Forms::add<TPinMing_Form>(QStringLiteral("TPinMing_Form"));
+    TForm1::provideCommand(QStringLiteral("TPinMing_Form"), [](TForm1&) { Forms::get<TPinMing_Form>()->open(); });
+}

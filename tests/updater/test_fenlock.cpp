@@ -1,0 +1,312 @@
+// The update program fenlock in a temporary program folder: what its show step does
+// with the files it finds, the swap that waits for the main program's lock, the
+// completion file written only after a swap, the close request to a running main
+// program, and "开始更新" against a server on 127.0.0.1.
+#include "core/LocalSettings.h"
+#include "core/MainProgramPresence.h"
+#include "core/UpdateFiles.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WindowCloser.h"
+#include "support/LocalHttpServer.h"
+#include "support/PromptFixture.h"
+#include "support/SigningKey.h"
+#include "updater/Tform1.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QLockFile>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <unistd.h>
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+
+namespace {
+
+// The stand-in main program: this test program started again with QIMBARRO_FAKE_MAIN
+// set to a program folder. It holds the main program's lock and serves close requests
+// for the title in QIMBARRO_FAKE_TITLE; asked to close, it ends a moment later.
+int fakeMain() {
+    int argc = 1;
+    char name[] = "fake-main";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    const QString folder = qEnvironmentVariable("QIMBARRO_FAKE_MAIN");
+    QLockFile lock(folder + QStringLiteral("/data/qimbarro.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0))
+        return 2;
+    WindowCloseServer server;
+    if (!server.listen(qEnvironmentVariable("QIMBARRO_FAKE_TITLE"),
+                       [&app] { QTimer::singleShot(700, &app, &QCoreApplication::quit); }))
+        return 3;
+    QTimer::singleShot(30000, &app, &QCoreApplication::quit); // never outlives the test
+    return app.exec();
+}
+const bool g_isFakeMain = [] {
+    if (qEnvironmentVariableIsSet("QIMBARRO_FAKE_MAIN"))
+        _exit(fakeMain());
+    return false;
+}();
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+} // namespace
+
+class Fenlock : public PromptFixture {
+protected:
+    void SetUp() override {
+        PromptFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(file(QStringLiteral("data")));
+        ProgramFolder::set(dir.path());
+        // A title of this test alone, so that no real main program is asked to close.
+        title = QStringLiteral("测试主程序-%1").arg(QCoreApplication::applicationPid());
+        LocalSettings s;
+        s.updateServer = server.base();
+        s.updatePublicKey = key.publicKey();
+        s.closeTitles = {title};
+        ASSERT_TRUE(s.save());
+        Clock::set(QDateTime(QDate(2024, 5, 6), QTime(14, 30, 5)));
+    }
+    void TearDown() override {
+        window.reset();
+        if (fake.state() != QProcess::NotRunning) {
+            fake.kill();
+            fake.waitForFinished();
+        }
+        ProgramFolder::set({});
+        PromptFixture::TearDown();
+    }
+    QString file(const QString& name) const { return dir.path() + u'/' + name; }
+    // An executable that records its start in started.txt.
+    QByteArray script(const QString& tag) const {
+        return QStringLiteral("#!/bin/sh\necho %1 >> '%2'\n").arg(tag, file(QStringLiteral("started.txt"))).toUtf8();
+    }
+    void write(const QString& name, const QByteArray& bytes, bool executable = false) {
+        QDir().mkpath(QFileInfo(file(name)).path());
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    // The local package holding the new executable, with its signature (good or not).
+    QByteArray localPackage(const QByteArray& exe, bool goodSignature) {
+        const QByteArray bytes = TestArchive::package(file(QStringLiteral("最新小店进销存.rar")), exe);
+        write(QStringLiteral("最新小店进销存.rar.sig"), key.sign(goodSignature ? bytes : bytes + "x"));
+        return bytes;
+    }
+    Tform1& show() {
+        window = std::make_unique<Tform1>();
+        window->FormShow();
+        return *window;
+    }
+    QString started() const { return QString::fromUtf8(readAll(file(QStringLiteral("started.txt")))).trimmed(); }
+    bool hasStarted() const {
+        return waitFor([this] { return readAll(file(QStringLiteral("started.txt"))).endsWith('\n'); }, 5000);
+    }
+    void startFakeMain() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QIMBARRO_FAKE_MAIN"), dir.path());
+        env.insert(QStringLiteral("QIMBARRO_FAKE_TITLE"), title);
+        fake.setProcessEnvironment(env);
+        fake.start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(fake.waitForStarted());
+        ASSERT_TRUE(waitFor([this] { return WindowCloser::exists(title, 100); }));
+    }
+
+    QTemporaryDir dir;
+    QString title;
+    LocalHttpServer server;
+    SigningKey key;
+    QProcess fake;
+    std::unique_ptr<Tform1> window;
+    const QByteArray kUpdateOk = QStringLiteral("更新时间：14:30:05\r\n").toUtf8();
+};
+
+TEST_F(Fenlock, StartStates) {
+    const struct {
+        const char* what;
+        bool updateOk, staged, main, package, goodSignature;
+        QString message;
+        bool ends;            // the window closed and the main program started
+        QByteArray mainAfter; // "" when there is no main executable after
+    } cases[] = {
+        {"completion file left", true, false, true, false, false,
+         QStringLiteral("上次的更新操作未完成，建议先启动软件，等候15秒钟才可以点击[开始更新]."), false, "old"},
+        {"staged executable", false, true, true, false, false, {}, true, "new"},
+        {"main executable only", false, false, true, false, false, {}, false, "old"},
+        {"repair from the package", false, false, false, true, true,
+         QStringLiteral("软件修复成功,点确定马上启动软件。"), true, "packaged"},
+        {"repair without a package", false, false, false, false, false,
+         QStringLiteral("软件修复失败，请手动解压缩[最新小店进销存.rar]文件"), false, ""},
+        {"repair from a package of a bad signature", false, false, false, true, false,
+         QStringLiteral("软件修复失败，请手动解压缩[最新小店进销存.rar]文件"), false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(file(name));
+        QDir(file(QStringLiteral("update"))).removeRecursively();
+        QFile::remove(file(QStringLiteral("data/UpdateOK.ini")));
+        const QByteArray earlier = "更新时间：09:00:00\r\n";
+        if (c.updateOk)
+            write(QStringLiteral("data/UpdateOK.ini"), earlier);
+        if (c.staged)
+            write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
+        if (c.main)
+            write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+        if (c.package)
+            localPackage(script(QStringLiteral("packaged")), c.goodSignature);
+        if (!c.message.isEmpty())
+            prompt.expectMessage(c.message);
+
+        Tform1& w = show();
+        EXPECT_EQ(w.finished(), c.ends);
+        EXPECT_EQ(w.Button1->isEnabled(), !c.updateOk);
+        EXPECT_EQ(w.Timer1->isActive(), c.updateOk);
+        EXPECT_EQ(w.ComboBox1->currentText(), server.base() + QStringLiteral("/soft/qimbarro/qimbarro_new.rar"));
+        if (c.mainAfter.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("qimbarro"))));
+        else
+            EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QString::fromLatin1(c.mainAfter)));
+        // The completion file: kept as it was, new only after a swap.
+        if (c.updateOk)
+            EXPECT_EQ(readAll(file(QStringLiteral("data/UpdateOK.ini"))), earlier);
+        else if (c.ends)
+            EXPECT_EQ(readAll(file(QStringLiteral("data/UpdateOK.ini"))), kUpdateOk);
+        else
+            EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
+        if (c.ends) {
+            ASSERT_TRUE(hasStarted());
+            EXPECT_EQ(started(), QString::fromLatin1(c.mainAfter));
+            EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("qimbarro.old"))));
+            EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("update/qimbarro"))));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("started.txt"))));
+        }
+        if (c.updateOk) {
+            w.Timer1Timer();
+            EXPECT_TRUE(w.Button1->isEnabled());
+            EXPECT_FALSE(w.Timer1->isActive());
+        }
+        window.reset();
+    }
+}
+
+TEST_F(Fenlock, SwapWaitsForTheRunningMainProgram) {
+    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+    write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
+    startFakeMain();
+
+    Tform1& w = show();
+    // The close request was handled, but the main program still holds its lock.
+    EXPECT_FALSE(w.finished());
+    EXPECT_TRUE(w.Timer2->isActive());
+    EXPECT_FALSE(w.Panel1->isHidden());
+    EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
+
+    // The main program ends; a retry then swaps and starts the new one.
+    ASSERT_TRUE(fake.waitForFinished(10000));
+    EXPECT_EQ(fake.exitCode(), 0);
+    ASSERT_TRUE(waitFor([&w] { return w.finished(); }));
+    EXPECT_GE(w.tries(), 1);
+    EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("new")));
+    EXPECT_EQ(readAll(file(QStringLiteral("data/UpdateOK.ini"))), kUpdateOk);
+    ASSERT_TRUE(hasStarted());
+    EXPECT_EQ(started(), QStringLiteral("new"));
+}
+
+TEST_F(Fenlock, NoCompletionFileWhenTheSwapNeverSucceeds) {
+    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+    write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
+    MainProgramPresence running; // a main program that never ends
+    ASSERT_TRUE(running.start([] {}));
+
+    Tform1& w = show();
+    ASSERT_TRUE(w.Timer2->isActive());
+    w.Timer2->stop(); // the ticks are driven here
+    for (int i = 0; i < Tform1::kMaxTries; ++i)
+        w.Timer2Timer();
+    EXPECT_FALSE(w.finished());
+    prompt.expectMessage(QStringLiteral("更新文件改名失败，请在软件目录手动修改[update/qimbarro]的文件名"));
+    w.Timer2Timer();
+    EXPECT_TRUE(w.finished());
+    EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("started.txt"))));
+}
+
+TEST_F(Fenlock, StartUpdateDownloadsChecksAndSwaps) {
+    const QString path = QStringLiteral("/soft/qimbarro/qimbarro_new.rar");
+    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+    const QByteArray oldPackage = "old package";
+    write(QStringLiteral("最新小店进销存.rar"), oldPackage);
+    Tform1& w = show();
+    ASSERT_FALSE(w.finished());
+
+    // A server file of 22 bytes is no package.
+    server.set(path, QByteArray(22, 'x'));
+    prompt.expectMessage(QStringLiteral("没有找到更新文件，请稍候再执行更新。"));
+    w.Button1Click();
+    EXPECT_EQ(w.serverSize(), 22);
+
+    const QByteArray package = TestArchive::package(file(QStringLiteral("served.zip")), script(QStringLiteral("new")));
+    QFile::remove(file(QStringLiteral("served.zip")));
+    // Bad signature, then a transfer cut short: nothing changes.
+    server.set(path, package);
+    server.set(path + QStringLiteral(".sig"), key.sign(package + "x"));
+    prompt.expectMessage(QStringLiteral("更新文件签名校验失败，已删除下载的文件。"));
+    w.Button1Click();
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("服务器文件大小：") + QString::number(package.size()));
+    server.set(path, LocalHttpServer::Response{200, package, -2, true});
+    server.set(path + QStringLiteral(".sig"), key.sign(package));
+    w.Button1Click();
+    EXPECT_TRUE(w.ListBox1->findItems(QStringLiteral("下载出错:"), Qt::MatchStartsWith).size() == 1);
+    EXPECT_EQ(readAll(file(QStringLiteral("最新小店进销存.rar"))), oldPackage);
+    EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("最新小店进销存.rar.part"))));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
+    EXPECT_FALSE(w.finished());
+
+    // A good package: downloaded, unpacked, swapped, marked, started.
+    server.set(path, package);
+    w.Button1Click();
+    EXPECT_TRUE(w.finished());
+    EXPECT_EQ(readAll(file(QStringLiteral("最新小店进销存.rar"))), package);
+    EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("new")));
+    EXPECT_EQ(readAll(file(QStringLiteral("data/UpdateOK.ini"))), kUpdateOk);
+    QStringList lines;
+    for (int i = 0; i < w.ListBox1->count(); ++i)
+        lines << w.ListBox1->item(i)->text();
+    for (const char* line : {"开始下载！", "下载完成！", "解压缩完毕！", "请点击启动软件！"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+    EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
+    ASSERT_TRUE(hasStarted());
+    EXPECT_EQ(started(), QStringLiteral("new"));
+}
