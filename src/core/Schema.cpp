@@ -231,10 +231,10 @@ QString declaredType(const QString& kind) {
 }
 
 QStringList columnDefinitions(const TableDef& t) {
-    QString spec = QString::fromUtf8(t.columns);
-    spec.replace(QStringLiteral("@product"), QString::fromUtf8(productColumns));
+    QString columnList = QString::fromUtf8(t.columns);
+    columnList.replace(QStringLiteral("@product"), QString::fromUtf8(productColumns));
     QStringList defs;
-    for (const QString& entry : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& entry : columnList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = entry.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() != 2)
             throw db::Error(QStringLiteral("bad column entry in %1: %2").arg(QString::fromUtf8(t.name), entry));

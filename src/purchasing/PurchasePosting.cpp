@@ -56,7 +56,7 @@ Product readProduct(db::Query& q, const QString& code) {
 }
 
 struct LotValues {
-    QString code, name, spec, unit, barcode, category, pinyin, brand, remark, warehouse, number, supplier;
+    QString code, name, guige, unit, barcode, category, pinyin, brand, remark, warehouse, number, supplier;
     Currency quantity, cost, price, wholesale;
     QVariant warranty, origin, special, maxStock, minStock, member, discount, commission;
 };
@@ -66,12 +66,12 @@ qint64 insertLot(db::Query& q, const LotValues& v) {
          QStringLiteral(
              "INSERT INTO 库存表 (商品类别, 助记码, 商品编号, 供应商编号, 品名, 规格, 单位, 条码, 进价, 单价, "
              "数量, 仓库, 质保期, 备注, 进货单号, 批发价, 品牌, 产地, 特价, 库存上限, 库存下限, 会员价, "
-             "默认折扣, 提成率, 入库时间) VALUES (:leibie, :zjma, :code, :supplier, :name, :spec, :unit, "
+             "默认折扣, 提成率, 入库时间) VALUES (:leibie, :zjma, :code, :supplier, :name, :guige, :unit, "
              ":barcode, :cost, :price, :qty, :warehouse, :warranty, :remark, :number, :wholesale, :brand, "
              ":origin, :special, :maxStock, :minStock, :member, :discount, :commission, now())"),
          {{"leibie", v.category},     {"zjma", v.pinyin},
           {"code", v.code},           {"supplier", v.supplier},
-          {"name", v.name},           {"spec", v.spec},
+          {"name", v.name},           {"guige", v.guige},
           {"unit", v.unit},           {"barcode", v.barcode},
           {"cost", money(v.cost)},    {"price", money(v.price)},
           {"qty", money(v.quantity)}, {"warehouse", v.warehouse},
@@ -112,7 +112,7 @@ void setPrices(db::Query& q, const QString& code, Currency price, Currency cost,
 }
 
 struct LedgerValues {
-    QString code, name, spec, unit, category, pinyin, barcode, brand, remark, warehouse, number, summary;
+    QString code, name, guige, unit, category, pinyin, barcode, brand, remark, warehouse, number, summary;
     Currency quantity;
     qint64 lot = 0;
 };
@@ -121,11 +121,11 @@ void insertLedger(db::Query& q, const LedgerValues& v, const QString& operatorNa
     exec(q,
          QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
                         "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES ('入库', :unit, "
-                        ":name, :spec, :qty, :warehouse, :op, :number, :code, :lot, :leibie, :zjma, :barcode, :brand, "
+                        ":name, :guige, :qty, :warehouse, :op, :number, :code, :lot, :leibie, :zjma, :barcode, :brand, "
                         ":remark, :summary)"),
          {{"unit", v.unit},
           {"name", v.name},
-          {"spec", v.spec},
+          {"guige", v.guige},
           {"qty", money(v.quantity)},
           {"warehouse", v.warehouse},
           {"op", operatorName},
@@ -156,7 +156,7 @@ qint64 postLine(db::Query& q, const Document& doc, const Line& line, qint64 lot,
         const Product p = readProduct(q, line.code);
         LotValues v{line.code,
                     line.name,
-                    line.spec,
+                    line.guige,
                     line.unit,
                     line.barcode,
                     line.category,
@@ -182,7 +182,7 @@ qint64 postLine(db::Query& q, const Document& doc, const Line& line, qint64 lot,
         setPrices(q, line.code, line.danjia, line.shijia, line.pifajia, false);
     }
     insertLedger(q,
-                 {line.code, line.name, line.spec, line.unit, line.category, line.pinyin, line.barcode, line.brand,
+                 {line.code, line.name, line.guige, line.unit, line.category, line.pinyin, line.barcode, line.brand,
                   line.remark, doc.warehouse, doc.number, QStringLiteral("新建进货单"), line.quantity, lot},
                  ctx.operatorName);
     return lot;
@@ -259,12 +259,12 @@ void save(db::Query& q, const Document& doc, const Context& ctx) {
              QStringLiteral(
                  "INSERT INTO 采购明细记录表 (单号, 商品编号, 品名, 规格, 条码, 进价, 单位, 数量, 有效, 仓库, "
                  "实价, 商品ID, 单价, 商品类别, 助记码, 商号, 品牌, 备注, 批发价, 短日期, 质保期) VALUES (:n, "
-                 ":code, :name, :spec, :barcode, :jinjia, :unit, :qty, :valid, :w, :shijia, :lot, :danjia, "
+                 ":code, :name, :guige, :barcode, :jinjia, :unit, :qty, :valid, :w, :shijia, :lot, :danjia, "
                  ":leibie, :zjma, :s, :brand, :remark, :pifajia, :d, :warranty)"),
              {{"n", doc.number},
               {"code", line.code},
               {"name", line.name},
-              {"spec", line.spec},
+              {"guige", line.guige},
               {"barcode", line.barcode},
               {"jinjia", money(line.jinjia)},
               {"unit", line.unit},
@@ -345,7 +345,7 @@ LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
         LotValues& v = r.v;
         v.code = q.asString(QStringLiteral("商品编号"));
         v.name = q.asString(QStringLiteral("品名"));
-        v.spec = q.asString(QStringLiteral("规格"));
+        v.guige = q.asString(QStringLiteral("规格"));
         v.unit = q.asString(QStringLiteral("单位"));
         v.barcode = q.asString(QStringLiteral("条码"));
         v.category = q.asString(QStringLiteral("商品类别"));
@@ -411,7 +411,7 @@ LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
                  {{"lot", lot}, {"id", r.id}});
         }
         insertLedger(q,
-                     {v.code, v.name, v.spec, v.unit, v.category, v.pinyin, v.barcode, v.brand, v.remark, warehouse,
+                     {v.code, v.name, v.guige, v.unit, v.category, v.pinyin, v.barcode, v.brand, v.remark, warehouse,
                       number, QStringLiteral("进货单改为有效"), v.quantity, lot},
                      ctx.operatorName);
     }

@@ -12,7 +12,7 @@ namespace PurchasePosting {
 
 struct Line {
     QString code; // 商品编号; a line without one is skipped
-    QString name, spec, barcode, unit, category, pinyin, brand, remark;
+    QString name, guige, barcode, unit, category, pinyin, brand, remark;
     Currency quantity, jinjia, shijia, danjia, pifajia, huiyuanjia, zhekou, ticheng;
 };
 
