@@ -1,5 +1,8 @@
 #include "platform/TForm.h"
 
+#include <QToolBar>
+#include <QToolButton>
+
 #include <QCloseEvent>
 #include <QPointer>
 
@@ -46,4 +49,15 @@ bool TForm::event(QEvent* e) {
             activatedFromOtherWindow();
     }
     return handled;
+}
+
+QToolButton* TForm::addToolButton(QToolBar* toolbar, const char* name, const char* text,
+                                  std::function<void()> handler) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(text));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [handler = std::move(handler)] { handler(); });
+    return b;
 }

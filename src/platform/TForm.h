@@ -3,6 +3,10 @@
 // whole run, created by the registry (Forms) at start and never deleted before
 // the end. Opening it runs its show step only when it was hidden.
 #include <QWidget>
+#include <functional>
+
+class QToolBar;
+class QToolButton;
 
 class TForm : public QWidget {
     Q_OBJECT
@@ -32,6 +36,9 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    // A text tool button named name on toolbar, running handler when clicked.
+    QToolButton* addToolButton(QToolBar* toolbar, const char* name, const char* text, std::function<void()> handler);
+
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
 };

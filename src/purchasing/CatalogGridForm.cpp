@@ -59,13 +59,7 @@ CatalogGridForm::CatalogGridForm(const QString& table) : m_table(table) {
 
     auto* toolbar = new QToolBar(this);
     auto tool = [&](const char* name, const char* text, void (CatalogGridForm::*handler)()) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromUtf8(text));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        toolbar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
-        return b;
+        return addToolButton(toolbar, name, text, [this, handler] { (this->*handler)(); });
     };
     ToolButton1 = tool("ToolButton1", "新增", &CatalogGridForm::ToolButton1Click);
     ToolButton2 = tool("ToolButton2", "删除", &CatalogGridForm::ToolButton2Click);

@@ -56,13 +56,7 @@ TGYMoney::TGYMoney() {
 
     auto* toolbar = new QToolBar(this);
     auto tool = [&](const char* name, const char* text, void (TGYMoney::*handler)()) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromUtf8(text));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        toolbar->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
-        return b;
+        return addToolButton(toolbar, name, text, [this, handler] { (this->*handler)(); });
     };
     ToolButton1 = tool("ToolButton1", "打印预览", &TGYMoney::ToolButton1Click);
     ToolButton2 = tool("ToolButton2", "导出EXCEL", &TGYMoney::ToolButton2Click);
