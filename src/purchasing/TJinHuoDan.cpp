@@ -413,20 +413,8 @@ void TJinHuoDan::RzButtonEdit2ButtonClick() {
                 w->open();
             return;
         }
-        LineTable& t = *MemTableEh1;
-        const int row = t.append();
-        const std::pair<const char*, const char*> copy[] = {
-            {"商品编号", "商品编号"},    {"pinming", "品名"},   {"guige", "规格"},        {"tiaoma", "条码"},
-            {"danwei", "单位"},          {"danjia", "单价"},    {"jinjia", "进价"},       {"shijia", "进价"},
-            {"gybianhao", "供应商编号"}, {"zjma", "助记码"},    {"leibie", "商品类别"},   {"pinpai", "品牌"},
-            {"beizhu", "备注"},          {"pifajia", "批发价"}, {"huiyuanjia", "会员价"}, {"zhekou", "默认折扣"},
-            {"ticheng", "提成率"}};
-        for (const auto& [field, columnName] : copy)
-            t.set(row, QString::fromUtf8(field), q.value(QString::fromUtf8(columnName)));
-        t.set(row, QStringLiteral("shuliang"), QVariant::fromValue(Currency::fromInt(1)));
-        t.set(row, QStringLiteral("scjinjia"), lastPrice);
+        appendProductLine(*MemTableEh1, q, lastPrice);
         q.Close();
-        t.post(row);
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
@@ -667,4 +655,19 @@ void TJinHuoDan::ToolButton1Click() {
 
 void TJinHuoDan::FlatButton2Click() {
     printTemplate(main().DinghuoFile, PrintMode::Preview, QStringLiteral("订货单"));
+}
+
+void TJinHuoDan::appendProductLine(LineTable& lines, const db::Query& product, const QVariant& lastPrice) {
+    const int row = lines.append();
+    const std::pair<const char*, const char*> copy[] = {
+        {"商品编号", "商品编号"},    {"pinming", "品名"},   {"guige", "规格"},        {"tiaoma", "条码"},
+        {"danwei", "单位"},          {"danjia", "单价"},    {"jinjia", "进价"},       {"shijia", "进价"},
+        {"gybianhao", "供应商编号"}, {"zjma", "助记码"},    {"leibie", "商品类别"},   {"pinpai", "品牌"},
+        {"beizhu", "备注"},          {"pifajia", "批发价"}, {"huiyuanjia", "会员价"}, {"zhekou", "默认折扣"},
+        {"ticheng", "提成率"}};
+    for (const auto& [field, column] : copy)
+        lines.set(row, QString::fromUtf8(field), product.value(QString::fromUtf8(column)));
+    lines.set(row, QStringLiteral("shuliang"), QVariant::fromValue(Currency::fromInt(1)));
+    lines.set(row, QStringLiteral("scjinjia"), lastPrice);
+    lines.post(row);
 }

@@ -22,6 +22,10 @@ class TJinHuoDan : public DocumentWindow, public QuickEntryTarget {
 public:
     TJinHuoDan();
 
+    // Appends a line of one quantity for the product row of 商品表 at product's
+    // current row, with lastPrice as the supplier's last purchase price.
+    static void appendProductLine(LineTable& lines, const db::Query& product, const QVariant& lastPrice);
+
     QLineEdit* RzEdit1;         // 单号
     QDateEdit* RzDateTimeEdit1; // 下单日期
     QComboBox* FlatComboBox1;   // 商号

@@ -104,18 +104,7 @@ void TJinhuo_SelectProduct::addProductLine(LineTable& lines, const db::Query& pr
             return;
         }
     }
-    const int row = lines.append();
-    const std::pair<const char*, const char*> copy[] = {
-        {"商品编号", "商品编号"},    {"pinming", "品名"},   {"guige", "规格"},        {"tiaoma", "条码"},
-        {"danwei", "单位"},          {"danjia", "单价"},    {"jinjia", "进价"},       {"shijia", "进价"},
-        {"gybianhao", "供应商编号"}, {"zjma", "助记码"},    {"leibie", "商品类别"},   {"pinpai", "品牌"},
-        {"beizhu", "备注"},          {"pifajia", "批发价"}, {"huiyuanjia", "会员价"}, {"zhekou", "默认折扣"},
-        {"ticheng", "提成率"}};
-    for (const auto& [field, column] : copy)
-        lines.set(row, QString::fromUtf8(field), product.value(QString::fromUtf8(column)));
-    lines.set(row, QStringLiteral("shuliang"), QVariant::fromValue(Currency::fromInt(1)));
-    lines.set(row, QStringLiteral("scjinjia"), lastPrice);
-    lines.post(row);
+    TJinHuoDan::appendProductLine(lines, product, lastPrice);
 }
 
 QString TJinhuo_SelectProduct::supplier() const {
