@@ -4,7 +4,9 @@
 #include "core/MainProgramPresence.h"
 #include "core/TLoginForm.h"
 #include "inventory/InventoryForms.h"
+#include "money/MoneyForms.h"
 #include "purchasing/PurchasingForms.h"
+#include "sales/SalesForms.h"
 #include "platform/AppExit.h"
 #include "platform/Forms.h"
 #include "platform/QtPrompt.h"
@@ -32,7 +34,9 @@ int main(int argc, char** argv) {
 
     registerCoreForms();
     registerPurchasingForms();
+    registerSalesForms();
     registerInventoryForms();
+    registerMoneyForms();
     Forms::setCreationOrder(formCreationOrder());
     Forms::createAll();
     MainProgramPresence presence; // lock file in data/, answers the update program's close request

@@ -5,11 +5,13 @@
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
 #include "inventory/InventoryForms.h"
+#include "money/MoneyForms.h"
 #include "platform/AppExit.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Query.h"
 #include "purchasing/PurchasingForms.h"
+#include "sales/SalesForms.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +44,9 @@ void ProgramFixture::SetUp() {
     Forms::reset();
     registerCoreForms();
     registerPurchasingForms();
+    registerSalesForms();
     registerInventoryForms();
+    registerMoneyForms();
     Forms::setCreationOrder(formCreationOrder());
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// A money movement: one account's balance changes and one row of the money ledger
+// 钱流明细账 records it with the balance after. Every writer of money (sales, receipts,
+// purchases, returns, vouchers, fund adjustments and transfers, reversals of deleted
+// documents) goes through here. It runs on the caller's query and inside the caller's
+// transaction; it opens none of its own.
+#include "platform/Currency.h"
+
+#include <QString>
+
+namespace db {
+class Query;
+}
+
+struct MoneyMovement {
+    QString account;   // 帐号名称; a name no account bears changes nothing, the row is still written
+    Currency in, out;  // 收入总额, 支出总额
+    QString kind;      // 类别: 销售单, 退货单, 回款单, 进货单, 付款单, 采购退货单, 收支单, 调整单, 销毁单
+    QString number;    // 单号 ("0" for 调整单)
+    QString summary;   // 摘要
+    QString date;      // 日期, "yyyy-MM-dd"
+    QString operatorName; // 制单 (LoginName)
+};
+
+namespace Money {
+
+// 金额 + in - out on every account of that name, then the ledger row; returns the balance
+// after (the first account of that name by 编号, 0 when none). Throws db::Error.
+Currency move(db::Query& q, const MoneyMovement& m);
+
+// Sets the account's 金额 to newBalance, then writes the ledger row of m (its in and out
+// as the caller computed them); returns the balance read back. Throws db::Error.
+Currency setAndRecord(db::Query& q, const MoneyMovement& m, Currency newBalance);
+
+// The balance of the first account of that name by 编号; 0 when none bears it.
+Currency balance(db::Query& q, const QString& account);
+
+// The reversal of a movement: the same with in and out swapped, kind 销毁单.
+MoneyMovement reversal(const MoneyMovement& m, const QString& summary);
+
+} // namespace Money

@@ -1,0 +1,6 @@
+#include "money/MoneyForms.h"
+
+#include "platform/Forms.h"
+
+void registerMoneyForms() {
+}

@@ -1,0 +1,6 @@
+#include "sales/SalesForms.h"
+
+#include "platform/Forms.h"
+
+void registerSalesForms() {
+}
