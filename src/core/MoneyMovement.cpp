@@ -44,7 +44,8 @@ Currency balance(db::Query& q, const QString& account) {
 Currency move(db::Query& q, const MoneyMovement& m) {
     q.Close();
     q.clearParams();
-    q.setSql(QStringLiteral("UPDATE 现金银行表 SET 金额 = money(金额 + :in - :out) WHERE 帐号名称 = :a"));
+    // An account whose 金额 was left empty counts as 0, so its balance does not stay empty for good.
+    q.setSql(QStringLiteral("UPDATE 现金银行表 SET 金额 = money(IFNULL(金额, 0) + :in - :out) WHERE 帐号名称 = :a"));
     q.setParam(QStringLiteral("in"), money(m.in));
     q.setParam(QStringLiteral("out"), money(m.out));
     q.setParam(QStringLiteral("a"), m.account);

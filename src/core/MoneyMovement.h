@@ -24,8 +24,9 @@ struct MoneyMovement {
 
 namespace Money {
 
-// 金额 + in - out on every account of that name, then the ledger row; returns the balance
-// after (the first account of that name by 编号, 0 when none). Throws db::Error.
+// 金额 + in - out on every account of that name (an empty 金额 counts as 0), then the
+// ledger row; returns the balance after (the first account of that name by 编号, 0 when
+// none). Throws db::Error.
 Currency move(db::Query& q, const MoneyMovement& m);
 
 // Sets the account's 金额 to newBalance, then writes the ledger row of m (its in and out

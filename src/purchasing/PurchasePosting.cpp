@@ -1,5 +1,6 @@
 #include "purchasing/PurchasePosting.h"
 
+#include "core/MoneyMovement.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -285,22 +286,15 @@ void save(db::Query& q, const Document& doc, const Context& ctx) {
     }
 
     // The paid amount leaves the account at every save, posted or not, also when it is 0.
-    exec(q, QStringLiteral("UPDATE 现金银行表 SET 金额 = money(金额 - :p) WHERE 帐号名称 = :a"),
-         {{"p", money(doc.paid)}, {"a", doc.account}});
-    open(q, QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = :a ORDER BY 编号 LIMIT 1"),
-         {{"a", doc.account}});
-    const Currency balance = q.IsEmpty() ? Currency() : q.asCurrency(QStringLiteral("金额"));
-    q.Close();
-    exec(q,
-         QStringLiteral("INSERT INTO 钱流明细账 (类别, 单号, 摘要, 收入总额, 支出总额, 账户余额, 操作账户, 制单, 日期) "
-                        "VALUES ('进货单', :n, :z, 0, :p, :balance, :a, :op, :d)"),
-         {{"n", doc.number},
-          {"z", doc.summary},
-          {"p", money(doc.paid)},
-          {"balance", money(balance)},
-          {"a", doc.account},
-          {"op", ctx.operatorName},
-          {"d", doc.date}});
+    MoneyMovement payment;
+    payment.account = doc.account;
+    payment.out = doc.paid;
+    payment.kind = QStringLiteral("进货单");
+    payment.number = doc.number;
+    payment.summary = doc.summary;
+    payment.date = doc.date;
+    payment.operatorName = ctx.operatorName;
+    Money::move(q, payment);
     t.commit();
 }
 

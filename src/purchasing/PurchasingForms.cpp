@@ -1,6 +1,7 @@
 #include "purchasing/PurchasingForms.h"
 
 #include "platform/Forms.h"
+#include "purchasing/TAdd_product_Form.h"
 #include "purchasing/TGYMoney.h"
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TJinhuo_SelectProduct.h"
@@ -12,6 +13,7 @@
 void registerPurchasingForms() {
     Forms::add<TJinHuoDan>(QStringLiteral("TJinHuoDan"));
     Forms::add<TGYMoney>(QStringLiteral("TGYMoney"));
+    Forms::add<TAdd_product_Form>(QStringLiteral("TAdd_product_Form"));
     Forms::add<TSelectGongYingShang>(QStringLiteral("TSelectGongYingShang"));
     TLeibie_Form::install();
     TPinMing_Form::install();
