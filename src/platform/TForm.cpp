@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QPointer>
 
 namespace {
@@ -38,6 +39,15 @@ void TForm::closeEvent(QCloseEvent* e) {
     FormClose();
     Q_EMIT closed();
     e->accept();
+}
+
+void TForm::hideEvent(QHideEvent* e) {
+    // A window that closes or hides while it is the active one (a picker going back to
+    // its caller) hands the activation on without it counting as coming from another
+    // window: the caller is not told it was activated anew.
+    if (!e->spontaneous() && g_lastActivated == this)
+        g_lastActivated = nullptr;
+    QWidget::hideEvent(e);
 }
 
 bool TForm::event(QEvent* e) {

@@ -40,5 +40,6 @@ protected:
     QToolButton* addToolButton(QToolBar* toolbar, const char* name, const char* text, std::function<void()> handler);
 
     void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     bool event(QEvent* e) override;
 };

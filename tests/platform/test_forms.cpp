@@ -200,4 +200,20 @@ TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
     settle();
     EXPECT_EQ(QApplication::activeWindow(), a);
     EXPECT_EQ(a->activations, aBefore + 1);
+
+    // A picker opened from a closes; the activation going back to a does not count.
+    b->open();
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), b);
+    b->close();
+    a->activateWindow();
+    settle();
+    ASSERT_EQ(QApplication::activeWindow(), a);
+    EXPECT_EQ(a->activations, aBefore + 1);
+    // Brought forward again from b while b stays open: that counts.
+    b->open();
+    settle();
+    a->open();
+    settle();
+    EXPECT_EQ(a->activations, aBefore + 2);
 }
