@@ -196,8 +196,11 @@ const char* const indexDefs[] = {
     // Accounts.
     "现金银行表: 帐号名称",
     "钱流明细账: 操作账户",
-    // Time columns of the ledgers and the log.
+    // Time columns of the headers, the ledgers and the log (list windows order and filter by them).
+    "采购明细表: 时间",
+    "销售记录表: 时间",
     "库存明细账: 时间",
+    "钱流明细账: 时间",
     "钱流明细账: 日期",
     "日志表: 时间",
     // Settings, option lists, staff.

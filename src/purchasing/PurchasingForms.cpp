@@ -4,14 +4,18 @@
 #include "purchasing/TAdd_product_Form.h"
 #include "purchasing/TGYMoney.h"
 #include "purchasing/TJinHuoDan.h"
+#include "purchasing/TJinHuoManger.h"
 #include "purchasing/TJinhuo_SelectProduct.h"
 #include "purchasing/TLeibie_Form.h"
 #include "purchasing/TPinMing_Form.h"
+#include "purchasing/TSales_SelectPro.h"
 #include "purchasing/TSelectGongYingShang.h"
 #include "purchasing/TSelectProForm.h"
+#include "purchasing/TSelectoneForm.h"
 
 void registerPurchasingForms() {
     Forms::add<TJinHuoDan>(QStringLiteral("TJinHuoDan"));
+    Forms::add<TJinHuoManger>(QStringLiteral("TJinHuoManger"));
     Forms::add<TGYMoney>(QStringLiteral("TGYMoney"));
     Forms::add<TAdd_product_Form>(QStringLiteral("TAdd_product_Form"));
     Forms::add<TSelectGongYingShang>(QStringLiteral("TSelectGongYingShang"));
@@ -19,4 +23,6 @@ void registerPurchasingForms() {
     TPinMing_Form::install();
     Forms::add<TSelectProForm>(QStringLiteral("TSelectProForm"));
     Forms::add<TJinhuo_SelectProduct>(QStringLiteral("TJinhuo_SelectProduct"));
+    Forms::add<TSales_SelectPro>(QStringLiteral("TSales_SelectPro"));
+    Forms::add<TSelectoneForm>(QStringLiteral("TSelectoneForm"));
 }

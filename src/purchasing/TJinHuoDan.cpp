@@ -9,6 +9,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "purchasing/TSelectoneForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -409,8 +410,13 @@ void TJinHuoDan::RzButtonEdit2ButtonClick() {
             ChooserQuery->Close();
             ChooserQuery->assignStatement(q);
             RzButtonEdit2->clear();
-            if (TForm* w = Forms::byName(QStringLiteral("TSelectoneForm")))
+            if (auto* w = Forms::get<TSelectoneForm>()) {
+                w->SqlText->assignStatement(*ChooserQuery);
+                w->TargetList = MemTableEh1;
+                w->Mode = QStringLiteral("新进货单");
+                w->CallerForm = this;
                 w->open();
+            }
             return;
         }
         appendProductLine(*MemTableEh1, q, lastPrice);

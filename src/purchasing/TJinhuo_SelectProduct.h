@@ -3,7 +3,7 @@
 // the products with their total stock, filtered by category, by the document's supplier
 // or by a fuzzy search, and adds the chosen products as lines of the purchase document
 // (the same product again raises its quantity by one). It stays open between choices.
-#include "platform/TForm.h"
+#include "core/PickerForm.h"
 
 #include <QString>
 #include <QVariant>
@@ -18,7 +18,7 @@ namespace db {
 class Query;
 }
 
-class TJinhuo_SelectProduct : public TForm {
+class TJinhuo_SelectProduct : public PickerForm {
     Q_OBJECT
 public:
     TJinhuo_SelectProduct();
@@ -36,7 +36,7 @@ public:
     QPushButton* FlatButton3; // 列表全部添加
     QPushButton* FlatButton4; // 关闭
     db::Query* ADOQuery1;     // the list
-    db::Query* ADOQuery2;     // categories and last prices
+    db::Query* ADOQuery2;     // last prices
 
     // The product list: the products with the sum of their lots' 数量 as 库存数, with an
     // optional condition on 商品表 (program text; values bound by the caller).
@@ -46,16 +46,20 @@ public:
     // with lastPrice as scjinjia. The line is saved either way.
     static void addProductLine(LineTable& lines, const db::Query& product, const QVariant& lastPrice);
 
-    void FormShow() override;
-    void FormClose() override;
     void RzTreeView1Click(); // tree click (also the supplier tick)
     void FlatButton1Click(); // 查询
     void FlatButton2Click(); // 添加所选 (also a double click on the grid)
     void FlatButton3Click(); // 列表全部添加
     void FlatButton4Click(); // 关闭
 
+protected:
+    void loadList() override;
+    void searchClicked() override { FlatButton1Click(); }
+    void chooseClicked() override { FlatButton2Click(); }
+    void treeClicked() override { RzTreeView1Click(); }
+
 private:
-    void openList(const QString& condition, const std::vector<std::pair<QString, QVariant>>& params);
+    void openProducts(const QString& condition, const Params& params);
     void addCurrent();
     QString supplier() const;
 };

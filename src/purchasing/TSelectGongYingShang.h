@@ -2,7 +2,7 @@
 // "请选择一个供应商": the supplier picker. The caller sets TargetEdit to its supplier
 // box and CallerForm to its window; a choice writes the supplier's 商号 into the box's
 // text and its 商名 into the box's hint, and shows the caller again.
-#include "platform/TForm.h"
+#include "core/PickerForm.h"
 
 #include <QPointer>
 
@@ -13,7 +13,7 @@ namespace db {
 class Query;
 }
 
-class TSelectGongYingShang : public TForm {
+class TSelectGongYingShang : public PickerForm {
     Q_OBJECT
 public:
     TSelectGongYingShang();
@@ -28,9 +28,12 @@ public:
     QPushButton* FlatButton2; // 取消
     db::Query* ADOQuery1;
 
-    void FormShow() override;
-    void FormClose() override;
     void FlatButton1Click(); // also a double click on the grid
     void FlatButton2Click();
     void Button1Click(); // also Enter in the search box
+
+protected:
+    void loadList() override;
+    void searchClicked() override { Button1Click(); }
+    void chooseClicked() override { FlatButton1Click(); }
 };

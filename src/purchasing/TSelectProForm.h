@@ -4,7 +4,7 @@
 // ChengpinBianhao (the chosen product becomes a component in 商品来源表), fills SqlText
 // with a selection over 商品表 and its bound values, and opens it. Mode holds for one
 // opening only: closing clears it.
-#include "platform/TForm.h"
+#include "core/PickerForm.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,7 +16,7 @@ namespace db {
 class Query;
 }
 
-class TSelectProForm : public TForm {
+class TSelectProForm : public PickerForm {
     Q_OBJECT
 public:
     TSelectProForm();
@@ -38,9 +38,13 @@ public:
     // The property of an edit that holds its help keyword (the product's 条码).
     static const char* helpKeywordProperty() { return "helpKeyword"; }
 
-    void FormShow() override;
-    void FormClose() override;
     void FlatButton1Click(); // 查询
     void FlatButton2Click(); // 选  择 (also a double click on the grid)
     void FlatButton3Click(); // 关  闭
+
+protected:
+    void loadList() override;
+    void searchClicked() override { FlatButton1Click(); }
+    void chooseClicked() override { FlatButton2Click(); }
+    void closing() override { Mode.clear(); }
 };

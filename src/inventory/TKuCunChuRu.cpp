@@ -1,0 +1,128 @@
+#include "inventory/TKuCunChuRu.h"
+
+#include "core/TForm1.h"
+#include "inventory/StockOperations.h"
+#include "platform/Forms.h"
+#include "platform/Prompt.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+
+#include <QPushButton>
+
+namespace {
+
+GridColumn col(const char* field, int width, bool visible = true, GridColumn::Footer footer = GridColumn::Footer::None,
+               const char* title = nullptr) {
+    GridColumn c = GridColumn::make(QString::fromUtf8(field), width, title ? QString::fromUtf8(title) : QString());
+    c.visible = visible;
+    c.footer = footer;
+    return c;
+}
+
+ListWindow::Design ledgerDesign() {
+    ListWindow::Design d;
+    d.table = QStringLiteral("库存明细账");
+    d.title = QStringLiteral("商品明细账");
+    d.printTitle = QStringLiteral("商 品 明 细 账");
+    d.layoutSection = QStringLiteral("KucunChuru1");
+    d.openLogText = QStringLiteral("查看商品明细账");
+    const QString key = QStringLiteral("编号");
+    d.loads = {{QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All, {}},
+               {QStringLiteral("FlatButton2"), QStringLiteral("本月数据"), ListWindow::Range::Month, {}},
+               {QStringLiteral("FlatButton6"), QStringLiteral("最近数据"), ListWindow::Range::Recent, key}};
+    d.initialLoad = 2;
+    d.searchColumns = {key,
+                       QStringLiteral("助记码"),
+                       QStringLiteral("商品编号"),
+                       QStringLiteral("商品品名"),
+                       QStringLiteral("商品类别"),
+                       QStringLiteral("单号")};
+    d.keyColumn = key;
+    d.idColumn = key;
+    d.deletion = ListWindow::Deletion::Plain;
+    d.deleteRight = 52;
+    d.deleteLogText = QStringLiteral("删除出入库信息，编号：");
+    const bool hidden = false;
+    d.columns = {col("编号", 60),
+                 col("分类", 60),
+                 col("摘要", 100),
+                 col("商品编号", 80),
+                 col("商品品名", 120),
+                 col("助记码", 60, hidden),
+                 col("商品规格", 60),
+                 col("商品单位", 40, true, GridColumn::Footer::None, "单位"),
+                 col("操作数量", 60, true, GridColumn::Footer::Sum),
+                 col("仓库", 70),
+                 col("单号", 90, hidden),
+                 col("操作员", 60),
+                 col("时间", 130),
+                 col("商品品牌", 60, hidden),
+                 col("商品备注", 80, hidden)};
+    return d;
+}
+
+} // namespace
+
+TKuCunChuRu::TKuCunChuRu() : ListWindow(ledgerDesign()) {
+    setObjectName(QStringLiteral("KuCunChuRu"));
+    resize(900, 600);
+    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看该单"), [this] { FlatButton1Click(); });
+}
+
+void TKuCunChuRu::initialLoad() {
+    // After the flow tracing the cursor already holds its selection.
+    if (!TraceMode)
+        ListWindow::initialLoad();
+}
+
+void TKuCunChuRu::FormClose() {
+    ListWindow::FormClose();
+    TraceMode = false;
+}
+
+void TKuCunChuRu::FlatButton1Click() {
+    if (!hasCurrentRow())
+        return;
+    openSourceDocument(ADOQuery1->asString(QStringLiteral("分类")), ADOQuery1->asString(QStringLiteral("单号")));
+}
+
+bool TKuCunChuRu::openSourceDocument(const QString& kind, const QString& number) {
+    const std::optional<StockOperations::SourceList> source = StockOperations::sourceListOf(kind);
+    if (!source || !Forms::isRegistered(source->window))
+        return false;
+    auto* list = dynamic_cast<ListWindow*>(Forms::byName(source->window));
+    if (!list)
+        return false;
+    db::Query* cursor = list->ADOQuery1;
+    // The owner's cursor is lent for the view and then given back its own statement and
+    // row, so a list the user has open keeps showing what it showed.
+    db::Query saved;
+    saved.assignStatement(*cursor);
+    const bool wasActive = cursor->Active();
+    const int row = cursor->RecNo();
+    auto restore = [&] {
+        cursor->Close();
+        cursor->assignStatement(saved);
+        if (!wasActive)
+            return;
+        try {
+            cursor->Open();
+            if (!cursor->IsEmpty())
+                cursor->setRecNo(std::min(row, cursor->RecordCount() - 1));
+        } catch (const db::Error& e) {
+            Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        }
+    };
+    try {
+        cursor->setConnection(&Forms::get<TForm1>()->connection());
+        StockOperations::setDocumentStatement(*cursor, *source, number);
+        cursor->Open();
+    } catch (const db::Error& e) {
+        restore();
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return false;
+    }
+    list->viewCurrent();
+    restore();
+    return true;
+}

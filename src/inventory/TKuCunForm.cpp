@@ -1,0 +1,313 @@
+#include "inventory/TKuCunForm.h"
+
+#include "core/GridRoutines.h"
+#include "core/TForm1.h"
+#include "core/TSysSetForm.h"
+#include "inventory/StockOperations.h"
+#include "platform/Forms.h"
+#include "platform/Prompt.h"
+#include "platform/Rights.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DBGridEh.h"
+#include "purchasing/StockLotView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QString kTitle = QStringLiteral("库存信息");
+const QString kRefused = QStringLiteral("您没有权限!");
+const QString kBackedUp = QStringLiteral("已备份数据库,确定后开始操作。");
+
+GridColumn col(const char* field, int width, bool visible = true,
+               GridColumn::Footer footer = GridColumn::Footer::None) {
+    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
+    c.visible = visible;
+    c.footer = footer;
+    return c;
+}
+
+ListWindow::Design stockListDesign() {
+    ListWindow::Design d;
+    d.table = QStringLiteral("库存表");
+    d.title = kTitle;
+    d.printTitle = QStringLiteral("库 存 信 息 列 表");
+    d.fitWidthOnly = true;
+    d.layoutSection = QStringLiteral("Kucun1");
+    d.openLogText = QStringLiteral("查看库存信息");
+    d.hint = QStringLiteral("提示：背景颜色越深表示数量越少。");
+    d.initialLoad = -1;
+    d.idColumn = QStringLiteral("ID");
+    d.deletion = ListWindow::Deletion::Custom;
+    d.deleteRight = 55;
+    const auto hidden = false;
+    d.columns = {col("进货单号", 90),
+                 col("仓库", 70),
+                 col("商品编号", 80),
+                 col("商品类别", 70),
+                 col("供应商编号", 70, hidden),
+                 col("品名", 120),
+                 col("助记码", 60, hidden),
+                 col("规格", 60),
+                 col("单位", 40),
+                 col("条码", 90, hidden),
+                 col("数量", 60, true, GridColumn::Footer::Sum),
+                 col("进价", 60, hidden),
+                 col("批发价", 60, hidden),
+                 col("单价", 60),
+                 col("质保期", 60, hidden),
+                 col("品牌", 60),
+                 col("备注", 80),
+                 col("入库时间", 120, hidden),
+                 col("产地", 60, hidden),
+                 col("特价", 40, hidden)};
+    d.columns.back().checkBox = true;
+    return d;
+}
+
+// The hourglass while a bulk change runs.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+TKuCunForm::TKuCunForm() : ListWindow(stockListDesign()) {
+    setObjectName(QStringLiteral("KuCunForm"));
+    resize(900, 600);
+    // "新增" opens the new-product window after its own rights test.
+    ToolButton3->setEnabled(true);
+
+    FlatButton1 = addButton("FlatButton1", QStringLiteral("按入库时间排序"), [this] { FlatButton1Click(); });
+    FlatButton2 = addButton("FlatButton2", QStringLiteral("按库存数量排序"), [this] { FlatButton2Click(); });
+    FlatButton3 = addButton("FlatButton3", QStringLiteral("按商品类别排序"), [this] { FlatButton3Click(); });
+    FlatButton6 = addButton("FlatButton6", QStringLiteral("按商品编号排序"), [this] { FlatButton6Click(); });
+    FlatButton5 = addButton("FlatButton5", QStringLiteral("查看商品详细"), [this] { FlatButton5Click(); });
+    FlatButton7 = addButton("FlatButton7", QStringLiteral("列表库存重叠"), [this] { FlatButton7Click(); });
+    FlatButton9 = addButton("FlatButton9", QStringLiteral("删除数量<=零的库存"), [this] { FlatButton9Click(); });
+
+    // The list has its own search over more columns than the standard one.
+    searchButton()->setEnabled(true);
+    connect(searchButton(), &QPushButton::clicked, this, [this] { FlatButton8Click(); });
+    connect(searchBox()->lineEdit(), &QLineEdit::returnPressed, this, [this] { FlatButton8Click(); });
+}
+
+void TKuCunForm::FormShow() {
+    ListWindow::FormShow();
+    // The search box offers the warehouses, then the categories.
+    QStringList items;
+    try {
+        db::Query& q = *ADOQuery2;
+        q.Close();
+        q.clearParams();
+        q.setSql(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"));
+        q.setParam(QStringLiteral("kind"), QStringLiteral("仓库"));
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            items << q.asString(QStringLiteral("下拉值"));
+        q.Close();
+        q.clearParams();
+        q.setSql(QStringLiteral("SELECT 类别名 FROM 类别表 ORDER BY ID"));
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            items << q.asString(QStringLiteral("类别名"));
+        q.Close();
+    } catch (const db::Error& e) {
+        ADOQuery2->Close();
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+    const QString text = searchBox()->currentText();
+    searchBox()->clear();
+    searchBox()->addItems(items);
+    searchBox()->setEditText(text);
+}
+
+void TKuCunForm::initialLoad() {
+    loadStatement(QStringLiteral("SELECT * FROM 库存表 ORDER BY 进货单号, 商品编号"));
+}
+
+std::optional<QColor> TKuCunForm::rowColor(int row) const {
+    const int c = ADOQuery1->fieldIndex(QStringLiteral("数量"));
+    if (c < 0 || row < 0 || row >= ADOQuery1->RecordCount())
+        return std::nullopt;
+    const StockOperations::Shade shade =
+        StockOperations::shadeOf(ADOQuery1->value(row, c), Currency::fromDouble(Forms::get<TForm1>()->KucunMinDefault));
+    if (shade == StockOperations::Shade::None)
+        return std::nullopt;
+    return StockOperations::shadeColour(shade);
+}
+
+void TKuCunForm::sortBy(const QString& column) {
+    // Program-chosen column names only.
+    loadStatement(QStringLiteral("SELECT * FROM 库存表 ORDER BY ") + db::quoteName(column));
+}
+
+void TKuCunForm::FlatButton1Click() {
+    sortBy(QStringLiteral("入库时间"));
+}
+
+void TKuCunForm::FlatButton2Click() {
+    sortBy(QStringLiteral("数量"));
+}
+
+void TKuCunForm::FlatButton3Click() {
+    sortBy(QStringLiteral("商品类别"));
+}
+
+void TKuCunForm::FlatButton6Click() {
+    sortBy(QStringLiteral("商品编号"));
+}
+
+void TKuCunForm::FlatButton8Click() {
+    static const char* const columns[] = {"仓库",   "商品类别", "商品编号", "品名", "规格",  "条码",
+                                          "助记码", "品牌",     "产地",     "备注", "质保期"};
+    QStringList conditions;
+    for (const char* c : columns)
+        conditions << db::quoteName(QString::fromUtf8(c)) + QStringLiteral(" LIKE :str1") + GridRoutines::likeEscape();
+    loadStatement(QStringLiteral("SELECT * FROM 库存表 WHERE %1 ORDER BY 仓库, 商品编号")
+                      .arg(conditions.join(QStringLiteral(" OR "))),
+                  {{QStringLiteral("str1"),
+                    GridRoutines::containsPattern(GridRoutines::trimBlanks(searchBox()->currentText()))}});
+}
+
+void TKuCunForm::ToolButton3Click() {
+    if (!Rights::allows(Forms::get<TForm1>()->LoginQuanxian, 53)) {
+        Prompt::current().message(kRefused);
+        return;
+    }
+    if (TForm* w = Forms::byName(QStringLiteral("TAdd_product_Form")))
+        w->open();
+}
+
+void TKuCunForm::FlatButton5Click() {
+    DBGrideh1DblClick();
+}
+
+void TKuCunForm::DBGrideh1DblClick() {
+    if (!hasCurrentRow())
+        return;
+    TForm* w = Forms::isRegistered(QStringLiteral("TEdit_product_Form"))
+                   ? Forms::byName(QStringLiteral("TEdit_product_Form"))
+                   : nullptr;
+    auto* view = dynamic_cast<StockLotView*>(w);
+    if (!view)
+        return;
+    view->setLot(ADOQuery1->asInteger(QStringLiteral("ID")), ADOQuery1->asString(QStringLiteral("商品编号")));
+    w->open();
+    view->fillFromLot(*ADOQuery1);
+}
+
+void TKuCunForm::deleteCurrent() {
+    TForm1& f = *Forms::get<TForm1>();
+    if (!Rights::allows(f.LoginQuanxian, 55)) {
+        Prompt::current().message(kRefused);
+        return;
+    }
+    if (!hasCurrentRow())
+        return;
+    if (!Prompt::current().question(QStringLiteral("真的要删除这条记录吗?"), QStringLiteral("提示"),
+                                    Prompt::Icon::Question))
+        return;
+    const int at = ADOQuery1->RecNo();
+    const qint64 id = ADOQuery1->asInteger(QStringLiteral("ID"));
+    try {
+        // The ledger row, the log row and the deletion together or not at all.
+        db::Transaction t(&f.connection());
+        db::Query q(&f.connection());
+        if (const auto deleted = StockOperations::deleteBatch(q, id, f.LoginName))
+            f.AddLog(QStringLiteral("删除库存商品，商品编号：") + deleted->code + QStringLiteral(" 仓库：") +
+                     deleted->warehouse);
+        t.commit();
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return;
+    }
+    ToolButton14Click();
+    if (ADOQuery1->Active() && !ADOQuery1->IsEmpty())
+        ADOQuery1->setRecNo(std::min(at, ADOQuery1->RecordCount() - 1));
+}
+
+bool TKuCunForm::backUp() {
+    bool ok = false;
+    {
+        WaitCursor wait;
+        auto* settings = Forms::get<TSysSetForm>();
+        ok = settings && settings->Bakdata(true, QStringLiteral("自动备份.mdb"));
+    }
+    if (!ok) {
+        Prompt::current().message(QStringLiteral("备份数据库失败，操作已取消。"), {}, Prompt::Icon::Error);
+        return false;
+    }
+    Prompt::current().message(kBackedUp);
+    return true;
+}
+
+void TKuCunForm::FlatButton7Click() {
+    if (!Prompt::current().question(
+            QStringLiteral("库存重叠处理会把列表中商品编号相同的数量重叠到一起，重叠过后商品进价为平均进价，"
+                           "不同仓库的也会重叠，确定操作吗?"),
+            QStringLiteral("提示"), Prompt::Icon::Question))
+        return;
+    // The products as the list shows them when the merge starts.
+    std::vector<QVariant> codes;
+    const int c = ADOQuery1->Active() ? ADOQuery1->fieldIndex(QStringLiteral("商品编号")) : -1;
+    for (int r = 0; c >= 0 && r < DBGrideh1->rowCount(); ++r) {
+        const int source = DBGrideh1->sourceRow(r);
+        if (source >= 0 && source < ADOQuery1->RecordCount())
+            codes.push_back(ADOQuery1->value(source, c));
+    }
+    if (!backUp())
+        return;
+
+    TForm1& f = *Forms::get<TForm1>();
+    try {
+        WaitCursor wait;
+        db::Transaction t(&f.connection());
+        db::Query q(&f.connection());
+        const QString count = QString::number(codes.size());
+        for (size_t i = 0; i < codes.size(); ++i) {
+            setWindowTitle(QStringLiteral("操作进度：") + QString::number(i + 1) + u'/' + count);
+            StockOperations::mergeProduct(q, codes[i]);
+        }
+        t.commit();
+    } catch (const db::Error& e) {
+        setWindowTitle(kTitle);
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        ToolButton14Click();
+        return;
+    }
+    Prompt::current().message(QStringLiteral("操作完毕!"));
+    setWindowTitle(kTitle);
+    ToolButton14Click();
+}
+
+void TKuCunForm::FlatButton9Click() {
+    if (!Prompt::current().question(QStringLiteral("将要删除数量小于等于零的库存商品，确定操作吗?"),
+                                    QStringLiteral("提示"), Prompt::Icon::Question))
+        return;
+    if (!backUp())
+        return;
+    TForm1& f = *Forms::get<TForm1>();
+    try {
+        db::Transaction t(&f.connection());
+        db::Query q(&f.connection());
+        StockOperations::purgeEmptyBatches(q);
+        f.AddLog(QStringLiteral("删除数量小于1的库存商品"));
+        t.commit();
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return;
+    }
+    Prompt::current().message(QStringLiteral("删除操作完毕！"));
+    ToolButton14Click();
+}

@@ -1,0 +1,310 @@
+#include "purchasing/TJinHuoManger.h"
+
+#include "core/TForm1.h"
+#include "core/TSysSetForm.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Prompt.h"
+#include "platform/Rights.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DBGridEh.h"
+#include "purchasing/LaterPosting.h"
+#include "purchasing/PurchaseDeletion.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QString kRefused = QStringLiteral("您没有权限!");
+const QString kCaption = QStringLiteral("提示");
+const QString kViewWindow = QStringLiteral("TLookJinHuoDan");
+const QString kPayWindow = QStringLiteral("TJinhuoPayMoney");
+const QString kSettleWindow = QStringLiteral("TGongyingJZ");
+
+GridColumn column(const char* field, int width, bool visible = true, GridColumn::Footer footer = {}) {
+    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
+    c.visible = visible;
+    c.footer = footer;
+    return c;
+}
+
+ListWindow::Design design() {
+    using F = GridColumn::Footer;
+    ListWindow::Design d;
+    d.table = QStringLiteral("采购明细表");
+    d.title = QStringLiteral("进货单明细");
+    d.printTitle = QStringLiteral("进 货 单 明 细 表");
+    d.layoutSection = QStringLiteral("Jinhuodan1");
+    GridColumn first = column("单号", 90, true, F::Text);
+    first.footerText = QStringLiteral("合计：");
+    GridColumn effective = column("有效", 40);
+    effective.checkBox = true;
+    GridColumn paidOff = column("已清款", 50);
+    paidOff.checkBox = true;
+    d.columns = {first,
+                 column("日期", 80),
+                 column("仓库", 70),
+                 column("商号", 70),
+                 column("商名", 120),
+                 column("本次总额", 80, true, F::Sum),
+                 column("欠款余额", 80, true, F::Sum),
+                 column("件数", 60, true, F::Sum),
+                 column("摘要", 120),
+                 column("附加说明", 100, false),
+                 effective,
+                 paidOff,
+                 column("付款账户", 80, false),
+                 column("采购员", 70, false),
+                 column("操作员", 70, false),
+                 column("运费", 60, false, F::Sum)};
+    d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("最近数据"), ListWindow::Range::Recent,
+                QStringLiteral("时间"), true},
+               {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All,
+                QStringLiteral("单号"), false}};
+    d.initialLoad = 0;
+    d.searchColumns = {QStringLiteral("单号"), QStringLiteral("仓库"), QStringLiteral("商号"), QStringLiteral("摘要"),
+                       QStringLiteral("附加说明")};
+    d.hint = QStringLiteral("默认显示最近的数据，如果要显示全部数据，请点击[所有数据]");
+    d.completionColumn = QStringLiteral("仓库");
+    d.keyColumn = QStringLiteral("单号");
+    d.deletion = ListWindow::Deletion::Custom;
+    d.deleteRight = 3;
+    d.newCommand = QStringLiteral("FlatButton6"); // the main window's 进货单 entry
+    return d;
+}
+
+TForm1& mainWindow() {
+    return *Forms::get<TForm1>();
+}
+
+void showError(const db::Error& e) {
+    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+}
+
+} // namespace
+
+TJinHuoManger::TJinHuoManger() : ListWindow(design()) {
+    setObjectName(QStringLiteral("JinHuoManger"));
+    resize(900, 600);
+    FlatComboBox4 = searchBox();
+    FlatButton8 = searchButton();
+    FlatButton6 = loadButton(0);
+    FlatButton7 = loadButton(1);
+    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看此单"), [this] { FlatButton1Click(); });
+    FlatButton5 = addButton("FlatButton5", QStringLiteral("确定有效进账"), [this] { FlatButton5Click(); });
+    FlatButton3 = addButton("FlatButton3", QStringLiteral("付款操作"), [this] { FlatButton3Click(); });
+    FlatButton10 = addButton("FlatButton10", QStringLiteral("供应商结帐"), [this] { FlatButton10Click(); });
+    FlatButton2 = addButton("FlatButton2", QStringLiteral("更改为已清款"), [this] { FlatButton2Click(); });
+    FlatButton9 = addButton("FlatButton9", QStringLiteral("更改为未清款"), [this] { FlatButton9Click(); });
+    enableWindowButtons();
+}
+
+// The view, payments and settlement windows light up once they are registered.
+void TJinHuoManger::enableWindowButtons() {
+    FlatButton1->setEnabled(Forms::isRegistered(kViewWindow));
+    FlatButton3->setEnabled(Forms::isRegistered(kPayWindow));
+    FlatButton10->setEnabled(Forms::isRegistered(kSettleWindow));
+}
+
+void TJinHuoManger::FormShow() {
+    enableWindowButtons();
+    ListWindow::FormShow();
+}
+
+void TJinHuoManger::FlatButton1Click() {
+    if (!hasCurrentRow() || !Forms::isRegistered(kViewWindow))
+        return;
+    // The view fills itself from this list's current row when it is shown.
+    if (TForm* view = Forms::byName(kViewWindow))
+        view->open();
+}
+
+void TJinHuoManger::FlatButton5Click() {
+    if (!hasCurrentRow())
+        return;
+    const int at = ADOQuery1->RecNo();
+    const QString number = currentKey();
+    if (!runLaterPurchasePosting(number))
+        return;
+    // The list is not reloaded; the row shows what the posting changed.
+    try {
+        const PurchaseDeletion::Header h = PurchaseDeletion::header(*ADOQuery2, number);
+        if (h.found && at < ADOQuery1->RecordCount()) {
+            ADOQuery1->setCachedValue(at, QStringLiteral("有效"), qint64(-1));
+            ADOQuery1->setCachedValue(at, QStringLiteral("已清款"), qint64(h.paidOff ? -1 : 0));
+        }
+    } catch (const db::Error&) {
+        // The posting stands; the row keeps what it showed.
+    }
+}
+
+void TJinHuoManger::FlatButton3Click() {
+    if (!hasCurrentRow())
+        return;
+    if (!Rights::allows(mainWindow().LoginQuanxian, 2)) {
+        Prompt::current().message(kRefused);
+        return;
+    }
+    if (!ADOQuery1->asFlag(QStringLiteral("有效"))) {
+        Prompt::current().message(QStringLiteral("该订单尚未生效，无法查看！"));
+        return;
+    }
+    TForm* pay = Forms::isRegistered(kPayWindow) ? Forms::byName(kPayWindow) : nullptr;
+    if (!pay)
+        return;
+    QWidget* add = pay->findChild<QWidget*>(QStringLiteral("FlatButton3"));
+    if (add)
+        add->setEnabled(true);
+    if (ADOQuery1->asFlag(QStringLiteral("已清款"))) {
+        if (add)
+            add->setEnabled(false);
+        Prompt::current().message(QStringLiteral("该进货单已清货款,点确定查看付款记录。"));
+    }
+    pay->setProperty("Danhao", currentKey());
+    pay->setProperty("Shanghao", ADOQuery1->asString(QStringLiteral("商号")));
+    pay->setProperty("Shangming", ADOQuery1->asString(QStringLiteral("商名")));
+    pay->open();
+}
+
+void TJinHuoManger::FlatButton10Click() {
+    if (!hasCurrentRow())
+        return;
+    if (!Rights::allows(mainWindow().LoginQuanxian, 2)) {
+        Prompt::current().message(kRefused);
+        return;
+    }
+    TForm* settle = Forms::isRegistered(kSettleWindow) ? Forms::byName(kSettleWindow) : nullptr;
+    if (!settle)
+        return;
+    const QString name = ADOQuery1->asString(QStringLiteral("商名"));
+    settle->setWindowTitle(QStringLiteral("供应商结帐 商名：") + name);
+    settle->setProperty("Shanghao", ADOQuery1->asString(QStringLiteral("商号")));
+    settle->setProperty("Shangming", name);
+    settle->open();
+}
+
+void TJinHuoManger::FlatButton2Click() {
+    if (!hasCurrentRow())
+        return;
+    TForm1& f = mainWindow();
+    Prompt& p = Prompt::current();
+    const int at = ADOQuery1->RecNo();
+    const QString number = currentKey();
+    try {
+        // The stored state decides, also when the list has not been reloaded.
+        const PurchaseDeletion::Header h = PurchaseDeletion::header(*ADOQuery2, number);
+        if (!h.found)
+            return;
+        if (h.paidOff) {
+            p.message(QStringLiteral("该订单已是已清款状态！"));
+            return;
+        }
+        if (!p.question(
+                QStringLiteral("注意：此操作不会对现金或银行产生影响，只是更改状态，确定要所选进货单改为已清款吗?"),
+                kCaption))
+            return;
+        const bool zero = p.question(QStringLiteral("是否将欠款余额改为零？"), kCaption);
+        db::Transaction t(&f.connection());
+        PurchaseDeletion::setPaid(*ADOQuery2, number, zero);
+        f.AddLog(QStringLiteral("进货单改为已清款状态，单号：") + number);
+        t.commit();
+        ADOQuery1->setCachedValue(at, QStringLiteral("已清款"), qint64(-1));
+        if (zero)
+            ADOQuery1->setCachedValue(at, QStringLiteral("欠款余额"), 0.0);
+    } catch (const db::Error& e) {
+        showError(e);
+        return;
+    }
+    p.message(QStringLiteral("操作完毕,数据缓冲3-5秒才会刷新。"));
+}
+
+void TJinHuoManger::FlatButton9Click() {
+    if (!hasCurrentRow())
+        return;
+    TForm1& f = mainWindow();
+    Prompt& p = Prompt::current();
+    const int at = ADOQuery1->RecNo();
+    const QString number = currentKey();
+    try {
+        const PurchaseDeletion::Header h = PurchaseDeletion::header(*ADOQuery2, number);
+        if (!h.found)
+            return;
+        if (!h.paidOff) {
+            p.message(QStringLiteral("该订单已是未清款状态！"));
+            return;
+        }
+        if (!p.question(
+                QStringLiteral("注意：此操作不会对现金或银行产生影响，只是更改状态，确定要所选进货单改为未清款吗?"),
+                kCaption))
+            return;
+        db::Transaction t(&f.connection());
+        PurchaseDeletion::setUnpaid(*ADOQuery2, number);
+        f.AddLog(QStringLiteral("进货单改为未清款状态，单号：") + number);
+        t.commit();
+        ADOQuery1->setCachedValue(at, QStringLiteral("已清款"), qint64(0));
+    } catch (const db::Error& e) {
+        showError(e);
+        return;
+    }
+    p.message(QStringLiteral("操作完毕,数据缓冲3-5秒才会刷新。"));
+}
+
+void TJinHuoManger::deleteCurrent() {
+    if (!hasCurrentRow())
+        return;
+    TForm1& f = mainWindow();
+    Prompt& p = Prompt::current();
+    if (!Rights::allows(f.LoginQuanxian, 3)) {
+        p.message(kRefused);
+        return;
+    }
+    const QString number = currentKey();
+    if (!p.question(QStringLiteral("真的要删除这张进货单吗?进货单号：") + number, kCaption, Prompt::Icon::Question))
+        return;
+    const bool restore =
+        p.question(QStringLiteral("是否恢复该单影响的库存数量和资金？"), kCaption, Prompt::Icon::Question);
+    PurchaseDeletion::Header h;
+    try {
+        // The stored state decides whether the document was posted.
+        h = PurchaseDeletion::header(*ADOQuery2, number);
+    } catch (const db::Error& e) {
+        showError(e);
+        return;
+    }
+    if (!h.found)
+        return;
+    if (h.effective) {
+        if (!p.question(QStringLiteral("已生效进货单不建议删除，是否强制删除？"), kCaption, Prompt::Icon::Question))
+            return;
+        ToolButton5->setEnabled(false);
+        TSysSetForm* settings = Forms::get<TSysSetForm>();
+        if (!settings || !settings->Bakdata(true, QStringLiteral("自动备份.mdb"))) {
+            p.message(QStringLiteral("备份数据库失败，删除已取消。"), {}, Prompt::Icon::Error);
+            ToolButton5->setEnabled(true);
+            return;
+        }
+        p.message(QStringLiteral("已备份数据库,确定后开始操作。"));
+    }
+    try {
+        db::Transaction t(&f.connection());
+        PurchaseDeletion::remove(*ADOQuery2, h, restore, f.LoginName,
+                                 Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+        f.AddLog(QStringLiteral("删除进货单,单号:") + number);
+        t.commit();
+    } catch (const db::Error& e) {
+        ToolButton5->setEnabled(true);
+        showError(e);
+        return;
+    }
+    // The row leaves the list; the statement in force stays.
+    const int at = ADOQuery1->RecNo();
+    ToolButton14Click();
+    if (ADOQuery1->Active() && !ADOQuery1->IsEmpty())
+        ADOQuery1->setRecNo(std::min(at, ADOQuery1->RecordCount() - 1));
+    ToolButton5->setEnabled(true);
+    p.message(QStringLiteral("操作完成，请稍候3-5秒再刷新，如果需要全部删除，请在[基础设置]中清空。"));
+    f.UpdateKucunTixing();
+}

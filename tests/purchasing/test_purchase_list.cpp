@@ -1,0 +1,251 @@
+// The purchase document list: deletion with and without reversal, the later posting,
+// the paid-state switches, the backup that must come first, and placeholders.
+#include "PurchaseFixture.h"
+
+#include "platform/Forms.h"
+#include "purchasing/PurchasePosting.h"
+#include "purchasing/TJinHuoManger.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+const QString kDone = QStringLiteral("操作完成，请稍候3-5秒再刷新，如果需要全部删除，请在[基础设置]中清空。");
+const QString kBackedUp = QStringLiteral("已备份数据库,确定后开始操作。");
+const QString kRestore = QStringLiteral("是否恢复该单影响的库存数量和资金？");
+const QString kForce = QStringLiteral("已生效进货单不建议删除，是否强制删除？");
+
+class PurchaseListTest : public PurchaseFixture {
+protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        w = Forms::get<TJinHuoManger>();
+    }
+    // Saves document number into warehouse with one line per (code, quantity) at 实价 10.
+    void save(const QString& number, const QString& warehouse, bool post, Currency total, Currency paid,
+              const std::vector<std::pair<const char*, int>>& lines = {{"P1", 4}}) {
+        placeholder(number);
+        PurchasePosting::Document d;
+        d.number = number;
+        d.date = QStringLiteral("2024-03-05");
+        d.supplier = QStringLiteral("G01");
+        d.supplierName = QStringLiteral("甲商行");
+        d.warehouse = warehouse;
+        d.account = QStringLiteral("现金");
+        d.total = total;
+        d.paid = paid;
+        d.post = post;
+        for (const auto& [code, qty] : lines) {
+            PurchasePosting::Line l;
+            l.code = QString::fromUtf8(code);
+            l.quantity = Currency::fromInt(qty);
+            l.shijia = l.danjia = l.jinjia = Currency::fromInt(10);
+            d.lines.push_back(l);
+        }
+        db::Query q(&connection());
+        PurchasePosting::save(q, d, {f->LoginName, false, 100, 2});
+    }
+    // Positions the list's cursor on one document, as other windows do.
+    void select(const QString& number) {
+        db::Query& q = *w->ADOQuery1;
+        q.Close();
+        q.clearSql();
+        q.clearParams();
+        q.setSql(QStringLiteral("SELECT * FROM 采购明细表 WHERE 单号 = :n"));
+        q.setParam(QStringLiteral("n"), number);
+        q.Open();
+    }
+    double cash() { return scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = '现金'")).toDouble(); }
+    QString lotQuantity(qint64 id) { return scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :p1"), {id}); }
+    qint64 addLot(const QString& code, const QString& warehouse, int quantity) {
+        execute(QStringLiteral("INSERT INTO 库存表 (商品编号, 仓库, 数量) VALUES (:p1, :p2, :p3)"),
+                {code, warehouse, quantity});
+        return scalar(QStringLiteral("SELECT MAX(ID) FROM 库存表")).toLongLong();
+    }
+    TJinHuoManger* w = nullptr;
+};
+
+enum class Lot { Present, GoneWithFallback, None };
+
+struct DeleteCase {
+    bool posted;
+    bool restore;
+    Lot lot;
+    bool negative; // 本次总额 -40, paid -30
+};
+
+} // namespace
+
+TEST_F(PurchaseListTest, DeletionWithAndWithoutReversal) {
+    std::vector<DeleteCase> cases;
+    for (bool posted : {true, false})
+        for (bool restore : {true, false})
+            for (Lot lot : {Lot::Present, Lot::GoneWithFallback, Lot::None})
+                for (bool negative : {false, true})
+                    cases.push_back({posted, restore, lot, negative});
+    int n = 0;
+    for (const DeleteCase& c : cases) {
+        ++n;
+        const QString number = QStringLiteral("D%1").arg(n, 3, 10, QChar(u'0'));
+        const QString wh = QStringLiteral("W%1").arg(n);
+        SCOPED_TRACE(number.toStdString());
+        const Currency total = Currency::fromInt(c.negative ? -40 : 40);
+        const Currency paid = Currency::fromInt(c.negative ? -30 : 30);
+        save(number, wh, c.posted, total, paid);
+        // The lots whose quantities are watched, with what they must hold afterwards.
+        std::vector<std::pair<qint64, int>> watched;
+        const qint64 lot =
+            scalar(QStringLiteral("SELECT 商品ID FROM 采购明细记录表 WHERE 单号 = :p1"), {number}).toLongLong();
+        const bool takes = c.posted && c.restore;
+        if (c.posted) {
+            if (c.lot == Lot::Present) {
+                watched.push_back({lot, takes ? 0 : 4});
+                watched.push_back({addLot("P1", wh, 9), 9});
+            } else {
+                execute(QStringLiteral("DELETE FROM 库存表 WHERE ID = :p1"), {lot});
+                if (c.lot == Lot::GoneWithFallback) {
+                    watched.push_back({addLot("P1", wh, 2), 2});
+                    watched.push_back({addLot("P1", wh, 7), takes ? 3 : 7});
+                } else {
+                    watched.push_back({addLot("P1", QStringLiteral("X") + wh, 5), 5});
+                }
+            }
+        }
+        const double before = cash();
+        select(number);
+        prompt.answerQuestion(true, QStringLiteral("真的要删除这张进货单吗?进货单号：") + number);
+        prompt.answerQuestion(c.restore, kRestore);
+        if (c.posted)
+            prompt.answerQuestion(true, kForce).expectMessage(kBackedUp);
+        prompt.expectMessage(kDone);
+        w->ToolButton5Click();
+
+        for (const auto& [id, quantity] : watched)
+            EXPECT_EQ(lotQuantity(id), QString::number(quantity)) << "lot " << id;
+        EXPECT_DOUBLE_EQ(cash(), before + (takes ? paid.toDouble() : 0));
+        const QString destroyed =
+            c.posted ? (takes ? (c.negative ? QStringLiteral("0|30|销毁进货单") : QStringLiteral("30|0|销毁进货单"))
+                              : QStringLiteral("0|0|销毁进货单"))
+                     : QString();
+        EXPECT_EQ(
+            row(QStringLiteral("SELECT 收入总额, 支出总额, 摘要 FROM 钱流明细账 WHERE 类别 = '销毁单' AND 单号 = :p1"),
+                {number}),
+            destroyed);
+        if (c.posted) {
+            EXPECT_EQ(
+                scalar(QStringLiteral("SELECT 账户余额 FROM 钱流明细账 WHERE 类别 = '销毁单' AND 单号 = :p1"), {number})
+                    .toDouble(),
+                cash());
+        }
+        const QString where = QStringLiteral("单号 = '%1'").arg(number);
+        EXPECT_EQ(count(QStringLiteral("采购明细表"), where), 0);
+        EXPECT_EQ(count(QStringLiteral("采购明细记录表"), where), 0);
+        EXPECT_EQ(count(QStringLiteral("钱流明细账"), where + QStringLiteral(" AND 类别 = '进货单'")),
+                  c.posted ? 0 : 1);
+        EXPECT_EQ(count(QStringLiteral("库存明细账"), where), 0);
+        EXPECT_EQ(count(QStringLiteral("采购挂账记录表"), QStringLiteral("进货单号 = '%1'").arg(number)), 0);
+        EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '删除进货单,单号:%1'").arg(number)), 1);
+        EXPECT_TRUE(w->ToolButton5->isEnabled());
+    }
+}
+
+TEST_F(PurchaseListTest, ANumberGivenAgainHasNoOldLines) {
+    save(QStringLiteral("0007"), QStringLiteral("二仓"), false, Currency::fromInt(50), Currency(), {{"P2", 5}});
+    select(QStringLiteral("0007"));
+    prompt.answerQuestion(true).answerQuestion(false, kRestore).expectMessage(kDone);
+    w->ToolButton5Click();
+
+    save(QStringLiteral("0007"), QStringLiteral("二仓"), false, Currency::fromInt(20), Currency(), {{"P3", 2}});
+    select(QStringLiteral("0007"));
+    prompt.answerQuestion(true, QStringLiteral("确定所选进货单设为生效吗?")).expectMessage(QStringLiteral("操作完毕!"));
+    w->FlatButton5Click();
+    EXPECT_EQ(row(QStringLiteral("SELECT group_concat(商品编号 || ':' || CAST(数量 AS INTEGER)) FROM 库存表")),
+              QStringLiteral("P3:2"));
+    EXPECT_EQ(count(QStringLiteral("库存明细账"), QStringLiteral("单号 = '0007'")), 1);
+}
+
+TEST_F(PurchaseListTest, LaterPostingPressedTwicePostsOnce) {
+    save(QStringLiteral("0001"), QStringLiteral("二仓"), false, Currency::fromInt(70), Currency::fromInt(70),
+         {{"P1", 4}, {"P2", 3}});
+    w->FormShow();
+    ASSERT_EQ(w->recordCount(), 1);
+    prompt.answerQuestion(true, QStringLiteral("确定所选进货单设为生效吗?")).expectMessage(QStringLiteral("操作完毕!"));
+    w->FlatButton5Click();
+    prompt.expectMessage(QStringLiteral("该订单已是有效状态！"));
+    w->FlatButton5Click();
+    EXPECT_EQ(count(QStringLiteral("库存明细账"), QStringLiteral("单号 = '0001' AND 分类 = '入库'")), 2);
+    EXPECT_EQ(count(QStringLiteral("采购挂账记录表"), QStringLiteral("进货单号 = '0001'")), 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT 有效, 已清款 FROM 采购明细表 WHERE 单号 = '0001'")), QStringLiteral("-1|-1"));
+    EXPECT_TRUE(w->ADOQuery1->asFlag(QStringLiteral("有效"))); // the row shows the posting without a reload
+    EXPECT_DOUBLE_EQ(cash(), 930);                             // the money left at saving only
+}
+
+TEST_F(PurchaseListTest, PaidSwitchesWithTheirRefusals) {
+    const QString toPaid =
+        QStringLiteral("注意：此操作不会对现金或银行产生影响，只是更改状态，确定要所选进货单改为已清款吗?");
+    const QString toUnpaid =
+        QStringLiteral("注意：此操作不会对现金或银行产生影响，只是更改状态，确定要所选进货单改为未清款吗?");
+    const QString zero = QStringLiteral("是否将欠款余额改为零？");
+    const QString done = QStringLiteral("操作完毕,数据缓冲3-5秒才会刷新。");
+    save(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    save(QStringLiteral("0002"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    const QString header = QStringLiteral("SELECT 已清款, 欠款余额 FROM 采购明细表 WHERE 单号 = :p1");
+    const QString payments =
+        QStringLiteral("SELECT group_concat(CAST(欠款余额 AS INTEGER)) FROM 采购挂账记录表 WHERE 进货单号 = :p1");
+
+    select(QStringLiteral("0001"));
+    prompt.expectMessage(QStringLiteral("该订单已是未清款状态！"));
+    w->FlatButton9Click();
+    prompt.answerQuestion(false, toPaid);
+    w->FlatButton2Click();
+    EXPECT_EQ(row(header, {QStringLiteral("0001")}), QStringLiteral("0|10"));
+
+    prompt.answerQuestion(true, toPaid).answerQuestion(true, zero).expectMessage(done);
+    w->FlatButton2Click();
+    EXPECT_EQ(row(header, {QStringLiteral("0001")}), QStringLiteral("-1|0"));
+    EXPECT_EQ(scalar(payments, {QStringLiteral("0001")}), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '进货单改为已清款状态，单号：0001'")), 1);
+    prompt.expectMessage(QStringLiteral("该订单已是已清款状态！"));
+    w->FlatButton2Click();
+
+    select(QStringLiteral("0002"));
+    prompt.answerQuestion(true, toPaid).answerQuestion(false, zero).expectMessage(done);
+    w->FlatButton2Click();
+    EXPECT_EQ(row(header, {QStringLiteral("0002")}), QStringLiteral("-1|10"));
+    EXPECT_EQ(scalar(payments, {QStringLiteral("0002")}), QStringLiteral("10"));
+    prompt.answerQuestion(true, toUnpaid).expectMessage(done);
+    w->FlatButton9Click();
+    EXPECT_EQ(row(header, {QStringLiteral("0002")}), QStringLiteral("0|10"));
+    EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '进货单改为未清款状态，单号：0002'")), 1);
+}
+
+TEST_F(PurchaseListTest, AFailedBackupStopsTheDeletion) {
+    save(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    ASSERT_TRUE(QDir().mkpath(dataFile(QStringLiteral("自动备份.mdb")))); // a folder where the copy must go
+    const double before = cash();
+    select(QStringLiteral("0001"));
+    prompt.answerQuestion(true).answerQuestion(true, kRestore).answerQuestion(true, kForce);
+    prompt.expectMessage(QStringLiteral("备份数据库失败，删除已取消。"));
+    w->ToolButton5Click();
+    EXPECT_EQ(count(QStringLiteral("采购明细表"), QStringLiteral("单号 = '0001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("采购明细记录表"), QStringLiteral("单号 = '0001'")), 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(数量) FROM 库存表")), QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(cash(), before);
+    EXPECT_EQ(count(QStringLiteral("钱流明细账"), QStringLiteral("类别 = '销毁单'")), 0);
+    EXPECT_TRUE(w->ToolButton5->isEnabled());
+}
+
+TEST_F(PurchaseListTest, PlaceholdersAreNeitherListedNorActedOn) {
+    placeholder(QStringLiteral("0009"));
+    save(QStringLiteral("0001"), QStringLiteral("二仓"), false, Currency::fromInt(40), Currency());
+    w->FormShow();
+    EXPECT_EQ(w->recordCount(), 1);
+    EXPECT_FALSE(w->FlatButton1->isEnabled()); // the view window is not there yet
+    select(QStringLiteral("0009"));
+    w->FlatButton5Click(); // nothing to post: no question
+    w->ToolButton5Click(); // nothing to delete
+    EXPECT_EQ(count(QStringLiteral("采购明细表"), QStringLiteral("单号 = '0009'")), 1);
+    EXPECT_EQ(count(QStringLiteral("库存明细账")), 0);
+}
