@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
+#include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/report/Report.h"
 
@@ -113,5 +114,28 @@ void DocumentWindow::printTemplate(const QString& fileName, PrintMode mode, cons
     case PrintMode::Export:
         r.exportRtf(exportName);
         break;
+    }
+}
+
+QString DocumentWindow::storedLookupMode(db::Query& q) {
+    q.Close();
+    q.clearParams();
+    q.setSql(QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE 类别 = '收银台查询方式' ORDER BY ID LIMIT 1"));
+    q.Open();
+    const QString mode = q.IsEmpty() ? QString() : q.asString(QStringLiteral("默认值"));
+    q.Close();
+    return mode;
+}
+
+void DocumentWindow::storeLookupMode(const QString& mode) {
+    db::Query& q = *main().TEMPADO;
+    try {
+        q.Close();
+        q.clearParams();
+        q.setSql(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :v WHERE 类别 = '收银台查询方式'"));
+        q.setParam(QStringLiteral("v"), mode);
+        q.ExecSQL();
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
 }

@@ -15,6 +15,9 @@ class QDateEdit;
 class QLineEdit;
 class DBGridEh;
 class TForm1;
+namespace db {
+class Query;
+}
 
 class DocumentWindow : public TForm {
     Q_OBJECT
@@ -49,6 +52,12 @@ public:
     // Answers a template variable; the base answers 单号, 日期, 操作员 and the company
     // fields. A window adds its header fields and falls back on this.
     virtual std::optional<QString> reportVariable(const QString& name) const;
+
+    // The quick-entry lookup mode ("条码", "商品编号", "助记码") that the sale and purchase
+    // windows share in the settings row 收银台查询方式: read on show (throws db::Error;
+    // empty when the row is missing), written back when the mode box is left (errors shown).
+    static QString storedLookupMode(db::Query& q);
+    static void storeLookupMode(const QString& mode);
 
     // Release and layout saving; a window that overrides calls this.
     void FormClose() override;

@@ -13,12 +13,12 @@ class Query;
 }
 
 struct MoneyMovement {
-    QString account;   // 帐号名称; a name no account bears changes nothing, the row is still written
-    Currency in, out;  // 收入总额, 支出总额
-    QString kind;      // 类别: 销售单, 退货单, 回款单, 进货单, 付款单, 采购退货单, 收支单, 调整单, 销毁单
-    QString number;    // 单号 ("0" for 调整单)
-    QString summary;   // 摘要
-    QString date;      // 日期, "yyyy-MM-dd"
+    QString account;  // 帐号名称; a name no account bears changes nothing, the row is still written
+    Currency in, out; // 收入总额, 支出总额
+    QString kind; // 类别: 销售单, 退货单, 回款单, 进货单, 付款单, 采购退货单, 收支单, 调整单, 销毁单
+    QString number;       // 单号 ("0" for 调整单)
+    QString summary;      // 摘要
+    QString date;         // 日期, "yyyy-MM-dd"
     QString operatorName; // 制单 (LoginName)
 };
 

@@ -275,10 +275,7 @@ void TJinHuoDan::FormShow() {
         restoreGridLayout();
         RzDateTimeEdit1->setDate(Clock::today());
 
-        q.setSql(QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE 类别 = '收银台查询方式' ORDER BY ID LIMIT 1"));
-        q.Open();
-        RzComboBox1->setCurrentText(q.IsEmpty() ? QString() : q.asString(QStringLiteral("默认值")));
-        q.Close();
+        RzComboBox1->setCurrentText(storedLookupMode(q));
 
         q.setSql(QStringLiteral("SELECT COUNT(ID) AS n FROM 商品表"));
         q.Open();
@@ -428,16 +425,7 @@ void TJinHuoDan::RzButtonEdit2ButtonClick() {
 }
 
 void TJinHuoDan::RzComboBox1Exit() {
-    db::Query& q = *main().TEMPADO;
-    try {
-        q.Close();
-        q.clearParams();
-        q.setSql(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :v WHERE 类别 = '收银台查询方式'"));
-        q.setParam(QStringLiteral("v"), RzComboBox1->currentText());
-        q.ExecSQL();
-    } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-    }
+    storeLookupMode(RzComboBox1->currentText());
 }
 
 void TJinHuoDan::FlatComboBox1Change() {

@@ -39,20 +39,5 @@ protected:
         execute(QStringLiteral("INSERT INTO 采购明细表 (单号, 日期, 操作员) VALUES (:p1, '2024-03-05', :p2)"),
                 {number, f->LoginName});
     }
-    // The first row's columns joined by "|" (numbers in their shortest form).
-    QString row(const QString& sql, const QVariantList& params = {}) {
-        db::Query q(&connection());
-        q.setSql(sql);
-        for (int i = 0; i < params.size(); ++i)
-            q.setParam(QStringLiteral("p%1").arg(i + 1), params.at(i));
-        q.Open();
-        QStringList cells;
-        for (int c = 0; !q.IsEmpty() && c < q.fieldNames().size(); ++c)
-            cells << q.value(0, c).toString();
-        return cells.join(u'|');
-    }
-    int count(const QString& table, const QString& where = QStringLiteral("1")) {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
-    }
     TForm1* f = nullptr;
 };

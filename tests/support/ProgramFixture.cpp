@@ -28,8 +28,12 @@ Template& templateFolder() {
 }
 } // namespace
 
-QString ProgramFixture::defaultPassword() { return templateFolder().created.loginPassword; }
-QString ProgramFixture::firstUser() { return templateFolder().created.firstUser; }
+QString ProgramFixture::defaultPassword() {
+    return templateFolder().created.loginPassword;
+}
+QString ProgramFixture::firstUser() {
+    return templateFolder().created.firstUser;
+}
 
 void ProgramFixture::SetUp() {
     PromptFixture::SetUp();
@@ -96,4 +100,20 @@ void ProgramFixture::execute(const QString& sql, const QVariantList& params) {
     q.setSql(sql);
     bindAll(q, params);
     q.ExecSQL();
+}
+
+QString ProgramFixture::row(const QString& sql, const QVariantList& params) {
+    db::Query q(&connection());
+    q.setSql(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.setParam(QStringLiteral("p%1").arg(i + 1), params.at(i));
+    q.Open();
+    QStringList cells;
+    for (int c = 0; !q.IsEmpty() && c < q.fieldNames().size(); ++c)
+        cells << q.value(0, c).toString();
+    return cells.join(u'|');
+}
+
+int ProgramFixture::count(const QString& table, const QString& where) {
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
 }

@@ -37,6 +37,10 @@ protected:
     QString scalar(const QString& sql, const QVariantList& params = {});
     // Executes a statement with positional parameters :p1, :p2 ...
     void execute(const QString& sql, const QVariantList& params = {});
+    // The first row's columns joined by "|" (numbers in their shortest form); empty when none.
+    QString row(const QString& sql, const QVariantList& params = {});
+    // The number of rows of table that meet where.
+    int count(const QString& table, const QString& where = QStringLiteral("1"));
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -32,7 +32,7 @@ QString portPath(const QString& port, const PortMap& map) {
 void writePort(const QString& port, const PortMap& map, const QByteArray& bytes) {
     const QString path = portPath(port, map);
     if (path.isEmpty())
-        throw PortError(QStringLiteral("端口 %1 没有设置设备路径。").arg(port));
+        throw PortError(QStringLiteral("端口 %1 没有设置设备路径。").arg(port), PortError::Stage::Name);
 
     // No O_CREAT and no O_TRUNC: a missing path is not made and a file is not
     // emptied. Non-blocking for the open only, so a FIFO without a reader or a
@@ -40,12 +40,14 @@ void writePort(const QString& port, const PortMap& map, const QByteArray& bytes)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw PortError(QStringLiteral("无法打开端口 %1（%2）：%3").arg(port, path, systemError(errno)));
+        throw PortError(QStringLiteral("无法打开端口 %1（%2）：%3").arg(port, path, systemError(errno)),
+                        PortError::Stage::Open);
 
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
         ::close(fd);
-        throw PortError(QStringLiteral("端口 %1 的路径 %2 不是设备，不能写入。").arg(port, path));
+        throw PortError(QStringLiteral("端口 %1 的路径 %2 不是设备，不能写入。").arg(port, path),
+                        PortError::Stage::Open);
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)

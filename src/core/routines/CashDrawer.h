@@ -18,13 +18,19 @@ namespace Routines {
 using PortMap = QMap<QString, QString>; // port name -> device or FIFO path
 
 // The port could not be found, opened or written; message() is the text to show.
+// stage() tells where it failed: the name maps to no path, the path could not be
+// opened (or is no device), or writing failed after the open.
 class PortError : public std::runtime_error {
 public:
-    explicit PortError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    enum class Stage { Name, Open, Write };
+    explicit PortError(const QString& message, Stage stage = Stage::Write)
+        : std::runtime_error(message.toStdString()), m_message(message), m_stage(stage) {}
     const QString& message() const { return m_message; }
+    Stage stage() const { return m_stage; }
 
 private:
     QString m_message;
+    Stage m_stage;
 };
 
 // The device path of a port name; empty when the map does not name it.

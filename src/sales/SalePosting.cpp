@@ -1,0 +1,357 @@
+#include "sales/SalePosting.h"
+
+#include "core/LineTable.h"
+#include "core/MoneyMovement.h"
+#include "platform/Clock.h"
+#include "platform/Prompt.h"
+#include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
+
+#include <QVariant>
+#include <initializer_list>
+
+namespace SalePosting {
+namespace {
+
+QVariant money(Currency c) {
+    return QVariant::fromValue(c);
+}
+
+void bind(db::Query& q, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
+    q.Close();
+    q.clearParams();
+    q.setSql(sql);
+    for (const auto& [name, v] : params)
+        q.setParam(QString::fromUtf8(name), v);
+}
+
+int exec(db::Query& q, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
+    bind(q, sql, params);
+    return q.ExecSQL();
+}
+
+void open(db::Query& q, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
+    bind(q, sql, params);
+    q.Open();
+}
+
+Currency value(const std::optional<Currency>& c) {
+    return c.value_or(Currency());
+}
+
+void takeFrom(db::Query& q, qint64 lot, Currency amount) {
+    exec(q, QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id"),
+         {{"qty", money(amount)}, {"id", lot}});
+}
+
+const QString walkInName = QStringLiteral("临时客户");
+
+} // namespace
+
+std::vector<Line> linesFrom(const LineTable& t) {
+    std::vector<Line> lines;
+    lines.reserve(size_t(t.rowCount()));
+    auto text = [&t](int row, const char* name) {
+        const QString field = QString::fromUtf8(name);
+        return t.hasField(field) ? t.text(row, field) : QString();
+    };
+    auto number = [&t](int row, const char* name) -> std::optional<Currency> {
+        const QString field = QString::fromUtf8(name);
+        return t.hasField(field) ? t.number(row, field) : std::nullopt;
+    };
+    for (int row = 0; row < t.rowCount(); ++row) {
+        Line l;
+        l.lot = t.get(row, QStringLiteral("ID")).toLongLong();
+        l.code = text(row, "商品编号");
+        l.name = text(row, "pinming");
+        l.guige = text(row, "guige");
+        l.barcode = text(row, "tiaoma");
+        l.unit = text(row, "danwei");
+        l.purchaseNumber = text(row, "jinhuodanhao");
+        l.supplier = text(row, "gybianhao");
+        l.category = text(row, "leibie");
+        l.pinyin = text(row, "zjma");
+        l.warehouse = text(row, "cangku");
+        l.brand = text(row, "pinpai");
+        l.remark = text(row, "beizhu");
+        l.quantity = number(row, "shuliang");
+        l.shijia = number(row, "shijia");
+        l.zhekou = number(row, "zhekou");
+        l.ticheng = number(row, "ticheng");
+        l.danjia = number(row, "danjia").value_or(Currency());
+        l.jinjia = number(row, "jinjia").value_or(Currency());
+        l.pifajia = number(row, "pifajia").value_or(Currency());
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+LineCheck checkLines(const std::vector<Line>& lines, const QString& blankPriceMessage) {
+    LineCheck check;
+    for (const Line& l : lines) {
+        // An empty 实价 reads as 0 here, as the grid's number field does.
+        if (value(l.shijia) < l.jinjia)
+            check.warnings << QStringLiteral("提醒：") + l.code + QStringLiteral(" 是亏本销售。");
+        if (l.code.trimmed().isEmpty())
+            check.stop = QStringLiteral("商品编号不能为空，请选择商品。");
+        else if (!l.quantity)
+            check.stop = QStringLiteral("数量不能为空！");
+        else if (!l.zhekou)
+            check.stop = QStringLiteral("折扣不能为空！");
+        else if (!l.shijia)
+            check.stop = blankPriceMessage;
+        else if (!l.ticheng)
+            check.stop = QStringLiteral("提成率不能为空！");
+        if (!check.stop.isEmpty())
+            break;
+    }
+    return check;
+}
+
+bool runLineChecks(const std::vector<Line>& lines, const QString& blankPriceMessage) {
+    const LineCheck check = checkLines(lines, blankPriceMessage);
+    for (const QString& w : check.warnings)
+        Prompt::current().message(w);
+    if (check.stop.isEmpty())
+        return true;
+    Prompt::current().message(check.stop);
+    return false;
+}
+
+std::optional<QString> firstAccount(db::Query& q) {
+    open(q, QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号 LIMIT 1"), {});
+    std::optional<QString> name;
+    if (!q.IsEmpty())
+        name = q.asString(QStringLiteral("帐号名称"));
+    q.Close();
+    return name;
+}
+
+QString noAccountMessage() {
+    return QStringLiteral("请先在【资金银行】中设置一个收款帐号。");
+}
+
+QString placeholderMessage() {
+    return QStringLiteral("单号已失效（本单的预留记录不存在或已被保存），本单未保存，请清除此单后重新录入。");
+}
+
+Currency consumeLot(db::Query& q, qint64 lot, const QString& code, const QString& warehouse, Currency quantity,
+                    Currency lotCost) {
+    // The common case in one statement: the picked lot holds enough.
+    if (exec(q, QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id AND 数量 >= :qty"),
+             {{"qty", money(quantity)}, {"id", lot}}) == 1)
+        return lotCost * quantity;
+
+    open(q, QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :id"), {{"id", lot}});
+    const Currency held = q.IsEmpty() ? Currency() : q.asCurrency(QStringLiteral("数量"));
+    q.Close();
+    if (!(quantity > held)) {
+        takeFrom(q, lot, quantity);
+        return lotCost * quantity;
+    }
+    takeFrom(q, lot, held);
+    Currency cost = lotCost * held;
+    Currency rest = quantity - held;
+    const Currency zero;
+    while (rest > zero) {
+        open(q,
+             QStringLiteral("SELECT ID, 数量, 进价 FROM 库存表 WHERE 商品编号 = :code AND 仓库 = :w AND 数量 > 0 "
+                            "ORDER BY ID LIMIT 1"),
+             {{"code", code}, {"w", warehouse}});
+        if (q.IsEmpty()) {
+            q.Close();
+            takeFrom(q, lot, rest);
+            cost += lotCost * rest;
+            break;
+        }
+        const qint64 other = q.asInteger(QStringLiteral("ID"));
+        const Currency available = q.asCurrency(QStringLiteral("数量"));
+        const Currency otherCost = q.asCurrency(QStringLiteral("进价"));
+        q.Close();
+        const Currency taken = std::min(available, rest);
+        takeFrom(q, other, taken);
+        cost += otherCost * taken;
+        rest -= taken;
+    }
+    return cost;
+}
+
+Result post(db::Query& q, const Sale& sale, const Context& ctx) {
+    db::Transaction t(q.connection());
+    const QString today = Clock::canonical(Clock::today());
+    const QString saleDate = sale.date.isEmpty() ? today : sale.date;
+    const QString lineDate = ctx.datedBySale ? saleDate : today;
+    const Currency zero;
+
+    Currency lineCost, pieces, listTotal;
+    for (const Line& l : sale.lines) {
+        lineCost += l.jinjia * value(l.quantity);
+        pieces += value(l.quantity);
+        listTotal += l.danjia * value(l.quantity);
+    }
+
+    // The lines come first so that the header is written once with its final cost; all of
+    // it is one transaction, so the order is not seen outside, and a header that fails
+    // takes the lines back with it.
+    Currency goodsCost;
+    const QString stockSummary = ctx.stockSummary.isEmpty() ? sale.summary : ctx.stockSummary;
+    const QString seller = ctx.lineSalesperson ? sale.salesperson : ctx.operatorName;
+    for (const Line& l : sale.lines) {
+        const Currency qty = value(l.quantity);
+        const QString lotWarehouse = l.warehouse.isEmpty() ? sale.warehouse : l.warehouse;
+        const QString shipFrom = ctx.lineWarehouse ? lotWarehouse : sale.warehouse;
+        if (sale.posted)
+            goodsCost += consumeLot(q, l.lot, l.code, lotWarehouse, qty, l.jinjia);
+
+        const QString remark =
+            ctx.zeroPriceZengsong && l.shijia && *l.shijia == zero ? QStringLiteral("赠送") : l.remark;
+        exec(q,
+             QStringLiteral(
+                 "INSERT INTO 销售记录明细表 (单号, 商品编号, 品名, 规格, 单位, 条码, 单价, 数量, 进价, 已过账, "
+                 "发货仓库, 供应商编号, 实价, 时间, 商品ID, 进货单号, 商品类别, 助记码, 利润, 客户编号, 品牌, 备注, "
+                 "批发价, 销售员, 短日期, 折扣, 提成率) VALUES (:n, :code, :name, :guige, :unit, :barcode, :danjia, "
+                 ":qty, :jinjia, :posted, :w, :supplier, :shijia, :time, :lot, :purchase, :leibie, :zjma, :profit, "
+                 ":customer, :brand, :remark, :pifajia, :seller, :day, :zhekou, :ticheng)"),
+             {{"n", sale.number},
+              {"code", l.code},
+              {"name", l.name},
+              {"guige", l.guige},
+              {"unit", l.unit},
+              {"barcode", l.barcode},
+              {"danjia", money(l.danjia)},
+              {"qty", money(qty)},
+              {"jinjia", money(l.jinjia)},
+              {"posted", sale.posted},
+              {"w", shipFrom},
+              {"supplier", l.supplier},
+              {"shijia", money(value(l.shijia))},
+              {"time", lineDate},
+              {"lot", l.lot},
+              {"purchase", l.purchaseNumber},
+              {"leibie", l.category},
+              {"zjma", l.pinyin},
+              {"profit", money((l.danjia - l.jinjia) * qty)},
+              {"customer", sale.customerCode},
+              {"brand", l.brand},
+              {"remark", remark},
+              {"pifajia", money(l.pifajia)},
+              {"seller", seller},
+              {"day", lineDate},
+              {"zhekou", money(value(l.zhekou))},
+              {"ticheng", money(value(l.ticheng))}});
+
+        if (sale.posted)
+            exec(
+                q,
+                QStringLiteral(
+                    "INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
+                    "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES ('出库', :unit, :name, "
+                    ":guige, :qty, :w, :op, :n, :code, :lot, :leibie, :zjma, :barcode, :brand, :remark, :z)"),
+                {{"unit", l.unit},
+                 {"name", l.name},
+                 {"guige", l.guige},
+                 {"qty", money(-qty)},
+                 {"w", shipFrom},
+                 {"op", ctx.operatorName},
+                 {"n", sale.number},
+                 {"code", l.code},
+                 {"lot", l.lot},
+                 {"leibie", l.category},
+                 {"zjma", l.pinyin},
+                 {"barcode", l.barcode},
+                 {"brand", l.brand},
+                 {"remark", l.remark},
+                 {"z", stockSummary}});
+    }
+
+    Result result;
+    result.cost = sale.posted ? goodsCost : lineCost;
+    result.profit = ctx.zeroProfit ? zero : sale.received - result.cost;
+
+    // The header: this operator's placeholder of this number, still without its warehouse.
+    // 部门 is the operator's (or the salesperson's), empty when no staff row bears the name.
+    bind(q,
+         QStringLiteral(
+             "UPDATE 销售记录表 SET 客户名称 = :name, 客户编号 = :code, 业务员 = :seller, 仓库 = :w, 收款账户 = :a, "
+             "实收总额 = :t, 摘要 = :z, 已过账 = :posted, 已清款 = :paid, 部门 = COALESCE((SELECT 部门 FROM "
+             "员工资料表 WHERE 姓名 = :staff ORDER BY ID LIMIT 1), ''), 进价总额 = :cost, 件数 = :pieces, "
+             "应收总额 = :list, 欠款余额 = :debt, 客户地址 = :addr, 联系方式 = :contact, 利润 = :profit, 日期 = :d, "
+             "附加说明 = CASE WHEN :setNote THEN :x ELSE 附加说明 END, 运费 = CASE WHEN :setFreight THEN :f ELSE 运费 "
+             "END, 付款日期 = CASE WHEN :setDue THEN :due ELSE 付款日期 END WHERE 单号 = :n AND 操作员 = :op AND "
+             "仓库 IS NULL"),
+         {{"name", sale.customerName},
+          {"code", sale.customerCode},
+          {"seller", sale.salesperson},
+          {"w", sale.warehouse},
+          {"a", sale.account},
+          {"t", money(sale.received)},
+          {"z", sale.summary},
+          {"posted", sale.posted},
+          {"paid", sale.paid},
+          {"staff", ctx.departmentOfSalesperson ? sale.salesperson : ctx.operatorName},
+          {"cost", money(result.cost)},
+          {"pieces", money(pieces)},
+          {"list", money(listTotal)},
+          {"debt", money(sale.debt)},
+          {"addr", sale.customerAddress},
+          {"contact", sale.customerContact},
+          {"profit", money(result.profit)},
+          {"d", saleDate},
+          {"setNote", sale.note.has_value()},
+          {"x", sale.note.value_or(QString())},
+          {"setFreight", sale.freight.has_value()},
+          {"f", money(sale.freight.value_or(Currency()))},
+          {"setDue", sale.paymentDate.has_value()},
+          {"due", sale.paymentDate.value_or(QString())},
+          {"n", sale.number},
+          {"op", ctx.operatorName}});
+    if (q.ExecSQL() != 1)
+        throw db::Error(placeholderMessage());
+
+    const Currency moneyIn = ctx.moneyIn.value_or(sale.received);
+    if (ctx.receiptRow)
+        exec(q,
+             QStringLiteral("INSERT INTO 欠款明细记录表 (销售单号, 回款金额, 欠款余额, 入账日期, 操作账户, 操作员, "
+                            "客户名称, 客户编号) VALUES (:n, :in, :debt, :d, :a, :op, :name, :code)"),
+             {{"n", sale.number},
+              {"in", money(moneyIn)},
+              {"debt", money(sale.debt)},
+              {"d", today},
+              {"a", sale.account},
+              {"op", ctx.operatorName},
+              {"name", sale.customerName},
+              {"code", sale.customerCode}});
+
+    if (sale.posted) {
+        // Points: the received total on the customer's card.
+        const QString code = sale.customerCode.trimmed();
+        std::optional<Currency> points;
+        if (ctx.pointsWholePartForAll)
+            points = Currency::fromInt(sale.received.raw() / Currency::Scale);
+        else if (sale.customerName.trimmed() != walkInName && code != QLatin1String("0"))
+            points = sale.received;
+        if (points)
+            exec(q,
+                 QStringLiteral("UPDATE 客户表 SET 积分 = money(COALESCE(积分, 0) + :p), 上次交易时间 = now() "
+                                "WHERE 客户编号 = :code"),
+                 {{"p", money(*points)}, {"code", code}});
+
+        MoneyMovement m;
+        m.account = sale.account;
+        m.in = moneyIn;
+        m.kind = QStringLiteral("销售单");
+        m.number = sale.number;
+        m.summary = sale.summary;
+        m.date = ctx.datedBySale ? saleDate : today;
+        m.operatorName = ctx.operatorName;
+        result.balance = Money::move(q, m);
+    }
+
+    const QString logText = sale.logText.isEmpty() ? QStringLiteral("收银台销售 单号：") + sale.number : sale.logText;
+    exec(q, QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
+         {{"op", ctx.operatorName}, {"text", logText}, {"time", Clock::now()}});
+    t.commit();
+    return result;
+}
+
+} // namespace SalePosting
