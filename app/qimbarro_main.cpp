@@ -5,17 +5,21 @@
 #include "core/TLoginForm.h"
 #include "inventory/InventoryForms.h"
 #include "money/MoneyForms.h"
-#include "purchasing/PurchasingForms.h"
-#include "sales/SalesForms.h"
 #include "platform/AppExit.h"
 #include "platform/Forms.h"
 #include "platform/QtPrompt.h"
+#include "purchasing/PurchasingForms.h"
+#include "sales/SalesForms.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <csignal>
 
 int main(int argc, char** argv) {
+    // A receipt printer port that is a FIFO whose reader went away reports a write error
+    // instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("小店进销存系统"));
     QApplication::setApplicationDisplayName(QStringLiteral("小店进销存系统"));

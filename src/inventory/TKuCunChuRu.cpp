@@ -122,7 +122,14 @@ bool TKuCunChuRu::openSourceDocument(const QString& kind, const QString& number)
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
         return false;
     }
-    list->viewCurrent();
+    try {
+        list->viewCurrent();
+    } catch (const db::Error& e) {
+        // The owner's list gets its rows back even when its view fails.
+        restore();
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return false;
+    }
     restore();
     return true;
 }

@@ -97,7 +97,10 @@ void TMoneyDiaobo::FlatButton1Click() {
         p.message(QStringLiteral("调拨金额必须是一个数字。"), QStringLiteral("提示"), Prompt::Icon::Warning);
         return;
     }
-    if (*amount <= Currency()) {
+    // No amount: nothing to do. A negative one would move money the other way round.
+    if (*amount == Currency())
+        return;
+    if (*amount < Currency()) {
         p.message(QStringLiteral("调拨金额必须大于0。"), QStringLiteral("提示"), Prompt::Icon::Warning);
         return;
     }

@@ -33,7 +33,7 @@ public:
     void ToolButton1Click();
     void ToolButton2Click();
     void ToolButton3Click();
-    void ToolButton4Click();
+    virtual void ToolButton4Click(); // 刷新
     void ToolButton5Click();
     void FormClose() override;
 

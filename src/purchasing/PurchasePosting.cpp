@@ -307,6 +307,8 @@ bool isPosted(db::Query& q, const QString& number) {
 }
 
 LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
+    // The state is read inside the transaction, so no other writer can post the document in between.
+    db::Transaction t(q.connection());
     open(q,
          QStringLiteral("SELECT 单号, 有效, 本次总额, 欠款余额, 日期, 付款账户, 商号, 商名, 仓库 FROM 采购明细表 "
                         "WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
@@ -369,7 +371,6 @@ LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
         if (r.v.quantity < Currency() && !lotExists(r.lot))
             return LaterResult::MissingLot;
 
-    db::Transaction t(q.connection());
     exec(q,
          QStringLiteral(
              "INSERT INTO 采购挂账记录表 (进货单号, 支付金额, 欠款余额, 支付日期, 付款账户, 操作员, 商号, 商名) "

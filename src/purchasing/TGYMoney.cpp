@@ -85,7 +85,7 @@ void TGYMoney::load() {
     RzDateTimeEdit1->setDate(Clock::today());
     ADOQuery1->setConnection(&f->connection());
     try {
-        f->OpenData(ADOQuery1, QStringLiteral("SELECT * FROM 供应商余额调整表 WHERE 商号 = :str1"),
+        f->OpenData(ADOQuery1, QStringLiteral("SELECT * FROM 供应商余额调整表 WHERE 商号 = :str1 ORDER BY 编号"),
                     {{QStringLiteral("str1"), Shanghao}});
         RzComboBox1->clear();
         db::Query q(&f->connection());

@@ -15,6 +15,7 @@
 
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -125,7 +126,8 @@ void TJinHuoManger::FlatButton1Click() {
 void TJinHuoManger::FlatButton5Click() {
     if (!hasCurrentRow())
         return;
-    const int at = ADOQuery1->RecNo();
+    // The row shown: at Eof RecNo stands one past the last row, which stays current.
+    const int at = std::min(ADOQuery1->RecNo(), ADOQuery1->RecordCount() - 1);
     const QString number = currentKey();
     if (!runLaterPurchasePosting(number))
         return;
@@ -191,7 +193,7 @@ void TJinHuoManger::FlatButton2Click() {
         return;
     TForm1& f = mainWindow();
     Prompt& p = Prompt::current();
-    const int at = ADOQuery1->RecNo();
+    const int at = std::min(ADOQuery1->RecNo(), ADOQuery1->RecordCount() - 1);
     const QString number = currentKey();
     try {
         // The stored state decides, also when the list has not been reloaded.
@@ -226,7 +228,7 @@ void TJinHuoManger::FlatButton9Click() {
         return;
     TForm1& f = mainWindow();
     Prompt& p = Prompt::current();
-    const int at = ADOQuery1->RecNo();
+    const int at = std::min(ADOQuery1->RecNo(), ADOQuery1->RecordCount() - 1);
     const QString number = currentKey();
     try {
         const PurchaseDeletion::Header h = PurchaseDeletion::header(*ADOQuery2, number);

@@ -6,14 +6,10 @@
 #include "platform/grid/DBGridEh.h"
 
 #include <QLabel>
-#include <QToolButton>
 
 TLeibie_Form::TLeibie_Form() : CatalogGridForm(QStringLiteral("类别表")) {
     setObjectName(QStringLiteral("Leibie_Form"));
     setWindowTitle(QStringLiteral("商品类别管理"));
-    // The base connected 刷新 to its own reload; this one also sets the widths.
-    ToolButton4->disconnect();
-    connect(ToolButton4, &QToolButton::clicked, this, [this] { ToolButton4Click(); });
 }
 
 void TLeibie_Form::setWidths() {

@@ -13,7 +13,7 @@ public:
     QString SqlText; // the statement the grid opens on show
 
     void FormShow() override;
-    void ToolButton4Click(); // 刷新, then the column widths again
+    void ToolButton4Click() override; // 刷新, then the column widths again
 
 private:
     void setWidths();

@@ -1,5 +1,6 @@
 #include "purchasing/TPinMing_Form.h"
 
+#include "core/PickListDelegate.h"
 #include "core/TForm1.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -7,36 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QStyledItemDelegate>
-#include <QTableView>
-
-namespace {
-
-// An editable drop-down of the window's pick list; any typed text is kept.
-class PickListDelegate : public QStyledItemDelegate {
-public:
-    PickListDelegate(const QStringList* list, QObject* parent) : QStyledItemDelegate(parent), m_list(list) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* box = new QComboBox(parent);
-        box->setEditable(true);
-        box->addItems(*m_list);
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QComboBox*>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
-    }
-
-private:
-    const QStringList* m_list;
-};
-
-} // namespace
 
 TPinMing_Form::TPinMing_Form() : CatalogGridForm(QStringLiteral("品名表")) {
     setObjectName(QStringLiteral("PinMing_Form"));
@@ -44,7 +16,7 @@ TPinMing_Form::TPinMing_Form() : CatalogGridForm(QStringLiteral("品名表")) {
     StatusBar1->setText(QStringLiteral("提示：类别名(商品类别)用于新建商品时按照商品类别来缩小选择范围。"));
     DBGridEh1->setColumns(
         {GridColumn::make(QStringLiteral("品名"), 120), GridColumn::make(QStringLiteral("类别名"), 120)});
-    DBGridEh1->view()->setItemDelegateForColumn(1, new PickListDelegate(&PickList, this));
+    m_categories = PickListDelegate::install(DBGridEh1, 1);
 }
 
 void TPinMing_Form::FormShow() {
@@ -67,6 +39,7 @@ void TPinMing_Form::FormShow() {
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
+    m_categories->items = PickList;
 }
 
 void TPinMing_Form::install() {

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+class PickListDelegate;
+
 class TPinMing_Form : public CatalogGridForm {
     Q_OBJECT
 public:
@@ -16,4 +18,7 @@ public:
     QStringList PickList;
 
     void FormShow() override;
+
+private:
+    PickListDelegate* m_categories; // the 类别名 column's drop-down
 };

@@ -2,8 +2,6 @@
 
 #include "core/TForm1.h"
 #include "platform/Forms.h"
-#include "platform/Prompt.h"
-#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
@@ -38,11 +36,8 @@ TSelectGongYingShang::TSelectGongYingShang() : PickerForm(pickerOptions()) {
 }
 
 void TSelectGongYingShang::loadList() {
-    try {
-        Forms::get<TForm1>()->OpenData(ADOQuery1, QStringLiteral("SELECT * FROM 供应商表"));
-    } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-    }
+    // The picker shows no message: a failing list stays closed.
+    openList(QStringLiteral("SELECT * FROM 供应商表 ORDER BY ID"));
 }
 
 void TSelectGongYingShang::FlatButton1Click() {

@@ -138,8 +138,14 @@ QString PrintPiao(const Receipt& r, const QString& port, const Routines::PortMap
         if (r.kind == Kind::CashRegister) {
             if (e.stage() == Stage::Name)
                 return cashierMessage(1);
-            if (e.stage() == Stage::Open)
+            // Where a write stopped: within the control sequences and the first header
+            // line, within the second header line, or later.
+            const qsizetype firstLineEnd = 4 + Gbk::encode(r.top[0]).size() + crlf.size();
+            const qsizetype secondLineEnd = firstLineEnd + Gbk::encode(r.top[1]).size() + crlf.size();
+            if (e.stage() == Stage::Open || e.written() < firstLineEnd)
                 return cashierMessage(2);
+            if (e.written() < secondLineEnd)
+                return cashierMessage(3);
             return e.message();
         }
         if (e.stage() != Stage::Write)

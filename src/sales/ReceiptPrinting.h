@@ -72,9 +72,10 @@ QByteArray itemLine(const Line& line);
 
 // Sends the receipt to the port. Empty on success; otherwise the message to show:
 // cash register: "打印小票出错，错误号：1" (the port name maps to no device), "…错误号：2"
-// (the port cannot be opened or is not a device), or the port layer's text of a write
-// failure; sale view and cash sale: "打印出错，无法打印小票!" when the port cannot be opened,
-// nothing for a later write failure.
+// (the port cannot be opened or is not a device, or writing stopped within the control
+// sequences and the first header line), "…错误号：3" (writing stopped within the second
+// header line), or the port layer's text of a later write failure; sale view and cash
+// sale: "打印出错，无法打印小票!" when the port cannot be opened, nothing for a write failure.
 QString PrintPiao(const Receipt& r, const QString& port, const Routines::PortMap& map);
 // The same with the port map of the local settings file.
 QString PrintPiao(const Receipt& r, const QString& port);

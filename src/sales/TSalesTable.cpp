@@ -343,8 +343,7 @@ void TSalesTable::runQuickEntry(const QString& typed) {
             chooser->TargetList = MemTableEh1;
             chooser->Mode = QStringLiteral("收银台");
             chooser->CallerForm = this;
-            if (chooser->isVisible())
-                chooser->close(); // its list is read again from this lookup
+            // An open chooser keeps the rows of the first lookup; the next choice goes by the new fields.
             chooser->open();
             return;
         }
@@ -702,6 +701,11 @@ bool TSalesTable::printReceipt() {
             Prompt::current().message(error, {}, Prompt::Icon::Error);
         return error.isEmpty();
     }
+    return ReceiptPrinting::PrintPiao22(templateReceipt(), *MemTableEh1, f.PosFile);
+}
+
+ReceiptPrinting::TemplateReceipt TSalesTable::templateReceipt() const {
+    const TForm1& f = main();
     ReceiptPrinting::TemplateReceipt r = ReceiptPrinting::templateReceiptFromSettings(f);
     r.number = RzEdit1->text();
     r.date = RzDateTimeEdit1->text();
@@ -712,8 +716,9 @@ bool TSalesTable::printReceipt() {
     r.customerName = customerName();
     r.customerAddress = KehuDizhi;
     r.customerContact = KehuLianxi;
-    r.received = Currency::parse(RzNumericEdit1->text()).value_or(Currency());
-    return ReceiptPrinting::PrintPiao22(r, *MemTableEh1, f.PosFile);
+    // The amount posted as 实收总额, not the amount handed over (which holds the change).
+    r.received = Currency::parse(FlatEdit25->text()).value_or(Currency());
+    return r;
 }
 
 void TSalesTable::FlatButton1Click() {

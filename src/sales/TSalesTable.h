@@ -18,6 +18,9 @@ class QTimer;
 namespace db {
 class Query;
 }
+namespace ReceiptPrinting {
+struct TemplateReceipt;
+}
 
 class TSalesTable : public DocumentWindow, public QuickEntryTarget {
     Q_OBJECT
@@ -82,6 +85,9 @@ public:
     // The totals: total box, labels, payment and change.
     void RefreshTotals();
     void quickEntry(const QString& column, const QString& code) override;
+    // The receipt template's values for the current sale: the payment and change boxes as
+    // shown, and the total box as the sale's received total (优惠 and 大写金额 follow it).
+    ReceiptPrinting::TemplateReceipt templateReceipt() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,6 @@
 // The list-window base on a small header table: the data ranges, refresh keeping the
-// filter, the record count, the condition search, the saved layout, the standard
-// delete and the entry command; placeholders never show.
+// filter, the record count, the condition search, the saved layout, the print settings,
+// the standard delete and the entry command; placeholders never show.
 #include "core/ListWindow.h"
 #include "core/TForm1.h"
 #include "core/TSearchBox.h"
@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "platform/grid/PrintDBGridEh.h"
 #include "support/ProgramFixture.h"
 
 #include <QComboBox>
@@ -240,4 +241,22 @@ TEST_F(ListWindowTest, NewRunsTheMainWindowCommandWithItsRight) {
     f->LoginQuanxian = QStringLiteral("0");
     prompt.expectMessage(QStringLiteral("您没有权限!"));
     w->ToolButton3Click();
+}
+
+TEST_F(ListWindowTest, PrintSettingsStartEmptyAndPreviewSetsThem) {
+    // 打印 before any preview prints without title or footer.
+    GridPageLayout::Options o = w->PrintDBGridEh1->options();
+    EXPECT_TRUE(o.header.isEmpty());
+    EXPECT_TRUE(o.footer.isEmpty());
+    EXPECT_FALSE(o.fitToPageWidth);
+
+    prompt.answerExec(0, QStringLiteral("预览"));
+    w->ToolButton8Click();
+    o = w->PrintDBGridEh1->options();
+    EXPECT_EQ(o.header, QStringLiteral("测 试 明 细"));
+    EXPECT_EQ(o.headerFont.family(), QStringLiteral("黑体"));
+    EXPECT_EQ(o.headerFont.pointSize(), 14);
+    EXPECT_EQ(o.footer, QStringLiteral("第 &[page] 页  共 &[pages] 页          &[date]"));
+    EXPECT_TRUE(o.fitToPageWidth);
+    EXPECT_TRUE(o.rowAutoStretch);
 }

@@ -8,6 +8,7 @@
 #include "inventory/TKucunGZ.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "purchasing/TSelectProForm.h"
 #include "support/ProgramFixture.h"
@@ -23,7 +24,12 @@ template <int Kind> class FakeDocumentList : public ListWindow {
 public:
     explicit FakeDocumentList(const QString& table) : ListWindow(fakeDesign(table)) {}
     QStringList viewed;
-    void viewCurrent() override { viewed << (hasCurrentRow() ? currentKey() : QStringLiteral("<none>")); }
+    bool failView = false; // the view's own read fails
+    void viewCurrent() override {
+        viewed << (hasCurrentRow() ? currentKey() : QStringLiteral("<none>"));
+        if (failView)
+            throw db::Error(QStringLiteral("view failed"));
+    }
 
 private:
     static Design fakeDesign(const QString& table) {
@@ -136,6 +142,21 @@ TEST_F(StockLedger, ViewingTheSourceDocumentLeavesTheOwnersListAsItWas) {
     EXPECT_EQ(sales->viewed, (QStringList{QStringLiteral("S2"), QStringLiteral("<none>")}));
     EXPECT_EQ(purchases->viewed, QStringList{QStringLiteral("J1")});
     EXPECT_EQ(sales->recordCount(), 2);
+}
+
+TEST_F(StockLedger, AFailingViewStillGivesTheOwnersListItsRowsBack) {
+    execute(QStringLiteral("INSERT INTO 销售记录表 (单号, 仓库) VALUES ('S1', '主仓库'), ('S2', '主仓库')"));
+    addMove(1, "出库", "S2", "P1", "2024-03-05 09:00:00");
+    auto* sales = static_cast<SalesList*>(Forms::byName(QStringLiteral("TDingdanManger")));
+    sales->open();
+    sales->failView = true;
+    ledger->open();
+    selectLedgerRow(1);
+    prompt.expectMessage(QStringLiteral("view failed"));
+    ledger->FlatButton1Click();
+    EXPECT_EQ(sales->viewed, QStringList{QStringLiteral("S2")});
+    EXPECT_EQ(sales->recordCount(), 2);
+    EXPECT_EQ(sales->currentKey(), QStringLiteral("S1"));
 }
 
 TEST_F(StockLedger, TracingListsTheDaysFromStartToEndAtMidnight) {

@@ -207,9 +207,53 @@ TEST_F(StockList, DeleteRefusedOrAnsweredNoWritesNothing) {
 }
 
 TEST_F(StockList, NewProductNeedsRight53) {
+    TForm* add = Forms::byName(QStringLiteral("TAdd_product_Form"));
+    ASSERT_NE(add, nullptr);
     f->LoginQuanxian = QString(52, u'1') + u'0';
     prompt.expectMessage(QStringLiteral("您没有权限!"));
     w->ToolButton3Click();
+    EXPECT_FALSE(add->isVisible());
+    // Only position 53 counts: a "0" elsewhere still opens the new-product window.
+    f->LoginQuanxian = QString(52, u'0') + u'1' + QString(10, u'0');
+    w->ToolButton3Click();
+    EXPECT_TRUE(add->isVisible());
+}
+
+TEST_F(StockList, SortButtonsListEveryBatchAscendingByTheirColumn) {
+    addLot(1, "A仓", "P3", "苹果", 1, 2);
+    addLot(2, "A仓", "P1", "梨", 5, 2);
+    addLot(3, "B仓", "P2", "桃", 9, 2);
+    execute(QStringLiteral("UPDATE 库存表 SET 入库时间 = CASE ID WHEN 1 THEN '2024-01-02' WHEN 2 THEN '2024-01-03' "
+                           "ELSE '2024-01-01 08:00:00' END, 商品类别 = CASE ID WHEN 1 THEN 'A' WHEN 2 THEN 'C' "
+                           "ELSE 'B' END"));
+    w->open();
+    search(QStringLiteral("梨")); // a search in force does not narrow the sorted lists
+    ASSERT_EQ(w->recordCount(), 1);
+    const struct {
+        void (TKuCunForm::*button)();
+        QStringList ids;
+    } cases[] = {{&TKuCunForm::FlatButton1Click, {"3", "1", "2"}},
+                 {&TKuCunForm::FlatButton2Click, {"1", "2", "3"}},
+                 {&TKuCunForm::FlatButton3Click, {"1", "3", "2"}},
+                 {&TKuCunForm::FlatButton6Click, {"2", "3", "1"}}};
+    for (const auto& c : cases) {
+        (w->*c.button)();
+        QStringList ids;
+        for (int r = 0; r < w->ADOQuery1->RecordCount(); ++r)
+            ids << w->ADOQuery1->value(r, w->ADOQuery1->fieldIndex(QStringLiteral("ID"))).toString();
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST_F(StockList, SearchBoxOffersWarehousesThenCategories) {
+    execute(QStringLiteral("INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('仓库', '二号库'), ('单位', '个')"));
+    execute(QStringLiteral("INSERT INTO 类别表 (类别名) VALUES ('水果'), ('干货')"));
+    w->open();
+    QStringList items;
+    for (int i = 0; i < w->searchBox()->count(); ++i)
+        items << w->searchBox()->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("本仓库"), QStringLiteral("二号库"), QStringLiteral("水果"),
+                                  QStringLiteral("干货")}));
 }
 
 TEST_F(StockList, DetailViewGetsTheCurrentBatch) {

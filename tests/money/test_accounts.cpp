@@ -297,7 +297,7 @@ TEST_F(AccountsTest, TransferRefusals) {
         const char* message;
     };
     const Case cases[] = {
-        {"zero", "0", nullptr, "调拨金额必须大于0。"},
+        {"zero does nothing", "0", nullptr, nullptr},
         {"negative", "-50", nullptr, "调拨金额必须大于0。"},
         {"no target", "50", [](TMoneyDiaobo* d) { d->RzComboBox1->clear(); }, "请选择目标帐号。"},
         {"same account", "50",
@@ -323,7 +323,8 @@ TEST_F(AccountsTest, TransferRefusals) {
         d->RzNumericEdit1->setText(QString::fromUtf8(c.amount));
         if (c.prepare)
             c.prepare(d);
-        prompt.expectMessage(QString::fromUtf8(c.message));
+        if (c.message)
+            prompt.expectMessage(QString::fromUtf8(c.message));
         d->FlatButton1Click();
         EXPECT_EQ(ledger(), QString());
         EXPECT_EQ(scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 编号 = 1")).toDouble(), 1000.0);

@@ -2,6 +2,7 @@
 // rows added, edited (saved by 保存 or by moving on), deleted, and the pick list.
 #include "PurchaseFixture.h"
 
+#include "core/PickListDelegate.h"
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
@@ -10,6 +11,8 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -79,7 +82,7 @@ TEST_F(CategoriesTest, CategoryEditorOpensFromTheListAndEditsRows) {
     // 刷新 reloads what the table holds, with the widths again.
     execute(QStringLiteral("INSERT INTO 类别表 (类别名, 类别码) VALUES ('零食', 'L')"));
     w->DBGridEh1->setColumnWidth(0, 120);
-    w->ToolButton4Click();
+    w->ToolButton4->click();
     EXPECT_EQ(w->DBGridEh1->rowCount(), 4);
     EXPECT_EQ(w->DBGridEh1->columnWidth(0), 66);
 }
@@ -93,6 +96,10 @@ TEST_F(CategoriesTest, ProductNameEditorOffersTheCategoriesAndKeepsAnyName) {
     EXPECT_EQ(w->StatusBar1->text(),
               QStringLiteral("提示：类别名(商品类别)用于新建商品时按照商品类别来缩小选择范围。"));
     EXPECT_EQ(w->PickList, (QStringList{QStringLiteral("水果"), QStringLiteral("蔬菜"), QStringLiteral("水果")}));
+    // The 类别名 column's drop-down offers them.
+    auto* pick = qobject_cast<PickListDelegate*>(w->DBGridEh1->view()->itemDelegateForColumn(1));
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->items, w->PickList);
     // Ordered by 类别名.
     TableRowSource* r = w->rows();
     ASSERT_EQ(r->rowCount(), 2);

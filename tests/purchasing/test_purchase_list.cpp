@@ -138,6 +138,10 @@ TEST_F(PurchaseListTest, DeletionWithAndWithoutReversal) {
                 scalar(QStringLiteral("SELECT 账户余额 FROM 钱流明细账 WHERE 类别 = '销毁单' AND 单号 = :p1"), {number})
                     .toDouble(),
                 cash());
+            EXPECT_EQ(
+                row(QStringLiteral("SELECT 操作账户, 制单, 日期 FROM 钱流明细账 WHERE 类别 = '销毁单' AND 单号 = :p1"),
+                    {number}),
+                QStringLiteral("现金|") + f->LoginName + QStringLiteral("|2024-03-05"));
         }
         const QString where = QStringLiteral("单号 = '%1'").arg(number);
         EXPECT_EQ(count(QStringLiteral("采购明细表"), where), 0);
@@ -202,9 +206,14 @@ TEST_F(PurchaseListTest, PaidSwitchesWithTheirRefusals) {
     w->FlatButton2Click();
     EXPECT_EQ(row(header, {QStringLiteral("0001")}), QStringLiteral("0|10"));
 
+    // Standing past the last row after a walk: the row shown still takes the new state.
+    w->ADOQuery1->Next();
+    ASSERT_TRUE(w->ADOQuery1->Eof());
     prompt.answerQuestion(true, toPaid).answerQuestion(true, zero).expectMessage(done);
     w->FlatButton2Click();
     EXPECT_EQ(row(header, {QStringLiteral("0001")}), QStringLiteral("-1|0"));
+    EXPECT_TRUE(w->ADOQuery1->asFlag(QStringLiteral("已清款")));
+    EXPECT_EQ(w->ADOQuery1->asCurrency(QStringLiteral("欠款余额")), Currency());
     EXPECT_EQ(scalar(payments, {QStringLiteral("0001")}), QStringLiteral("0"));
     EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '进货单改为已清款状态，单号：0001'")), 1);
     prompt.expectMessage(QStringLiteral("该订单已是已清款状态！"));
@@ -219,6 +228,17 @@ TEST_F(PurchaseListTest, PaidSwitchesWithTheirRefusals) {
     w->FlatButton9Click();
     EXPECT_EQ(row(header, {QStringLiteral("0002")}), QStringLiteral("0|10"));
     EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '进货单改为未清款状态，单号：0002'")), 1);
+}
+
+TEST_F(PurchaseListTest, DeletionRefusedWithoutTheManagerRight) {
+    save(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    select(QStringLiteral("0001"));
+    f->LoginQuanxian = QStringLiteral("110");
+    prompt.expectMessage(QStringLiteral("您没有权限!"));
+    w->ToolButton5Click();
+    EXPECT_EQ(count(QStringLiteral("采购明细表"), QStringLiteral("单号 = '0001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("采购明细记录表"), QStringLiteral("单号 = '0001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("钱流明细账"), QStringLiteral("类别 = '销毁单'")), 0);
 }
 
 TEST_F(PurchaseListTest, AFailedBackupStopsTheDeletion) {

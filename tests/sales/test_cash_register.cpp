@@ -6,6 +6,7 @@
 #include "platform/Gbk.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/TSelectoneForm.h"
+#include "sales/ReceiptPrinting.h"
 #include "sales/SalePosting.h"
 
 #include <QApplication>
@@ -202,6 +203,17 @@ TEST_F(CashRegisterTest, TruncatedTotalAndChange) {
     setLine(0, "3", "12.5");
     EXPECT_EQ(w->RzNumericEdit1->text(), QStringLiteral("0"));
     EXPECT_EQ(w->FlatEdit27->text(), QStringLiteral("-37.5"));
+
+    // Whole totals that binary floating point falls just short of are not cut down.
+    f->TruncSaleTotal = true;
+    setLine(0, "100", "4.35");
+    EXPECT_EQ(w->FlatEdit25->text(), QStringLiteral("435"));
+    scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    scan(QStringLiteral("商品编号"), QStringLiteral("P2"));
+    setLine(0, "1", "0.7");
+    setLine(1, "1", "0.1");
+    setLine(2, "1", "0.2");
+    EXPECT_EQ(w->FlatEdit25->text(), QStringLiteral("1"));
 }
 
 TEST_F(CashRegisterTest, LineKeys) {
@@ -411,6 +423,47 @@ TEST_F(CashRegisterTest, ReceiptAndDrawerGoToThePort) {
     EXPECT_EQ(t().rowCount(), 0);
 }
 
+TEST_F(CashRegisterTest, TheReceiptTemplateTakesTheReceivedTotalNotThePayment) {
+    scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    setLine(0, "5", "8");
+    w->FlatEdit4->setText(QStringLiteral("0.8"));
+    w->FlatEdit4Exit(); // 5 x 6.4 = 32 on a list total of 40
+    w->RzNumericEdit1->setText(QStringLiteral("50"));
+    w->RzNumericEdit1KeyUp();
+    const ReceiptPrinting::TemplateReceipt r = w->templateReceipt();
+    auto v = [&](const char* name) {
+        return ReceiptPrinting::templateVariable(r, *w->MemTableEh1, QString::fromUtf8(name)).value_or(QString());
+    };
+    const std::pair<const char*, QString> expected[] = {{"单号", w->RzEdit1->text()},
+                                                        {"日期", QStringLiteral("2024-03-05")},
+                                                        {"发货仓库", QStringLiteral("本仓库")},
+                                                        {"应付总额", QStringLiteral("40")},
+                                                        {"本次总额", QStringLiteral("50")},
+                                                        {"实收总额", QStringLiteral("50")},
+                                                        {"找零", QStringLiteral("18")},
+                                                        {"折扣", QStringLiteral("0.8")},
+                                                        {"购买单位", QStringLiteral("临时客户")},
+                                                        {"优惠", QStringLiteral("-8")},
+                                                        {"大写金额", QStringLiteral("叁拾贰元整")}};
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(v(name), value) << name;
+}
+
+TEST_F(CashRegisterTest, EscapeClearsTheSale) {
+    addCustomer("M01", "张三", "会员", "0.9");
+    scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    w->FlatEdit1->setText(QStringLiteral("M01"));
+    w->FlatEdit1KeyPressEnter();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(w->RzButtonEdit2, &escape);
+    EXPECT_EQ(t().rowCount(), 0);
+    EXPECT_EQ(w->FlatEdit1->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->customerName(), QStringLiteral("临时客户"));
+    EXPECT_EQ(w->FlatEdit4->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(w->FlatEdit25->text(), QStringLiteral("0"));
+    EXPECT_EQ(placeholders(), w->RzEdit1->text());
+}
+
 TEST_F(CashRegisterTest, ShowSettingsAndTheNumberThroughTheWindowsLife) {
     execute(QStringLiteral("INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('客户名称', '散客')"));
     execute(QStringLiteral("INSERT INTO 现金银行表 (帐号名称, 金额) VALUES ('银行', 0)"));
@@ -432,6 +485,13 @@ TEST_F(CashRegisterTest, ShowSettingsAndTheNumberThroughTheWindowsLife) {
     for (auto [field, visible] : {std::pair{"danjia", true}, std::pair{"zhekou", false}, std::pair{"tiaoma", true}})
         EXPECT_EQ(w->DBGridEh1->isColumnVisible(w->DBGridEh1->columnByField(QString::fromUtf8(field))), visible)
             << field;
+    EXPECT_TRUE(w->DBGridEh1->isReadOnly());
+    EXPECT_FALSE(w->MemTableEh1->isEditable());
+    // Direct editing opens the cells for typing.
+    f->PosDirectEdit = true;
+    w->FormShow();
+    EXPECT_FALSE(w->DBGridEh1->isReadOnly());
+    EXPECT_TRUE(w->MemTableEh1->isEditable());
 
     // The lookup column is written back when its box is left.
     w->RzComboBox1->setCurrentIndex(w->RzComboBox1->findText(QStringLiteral("条码")));

@@ -159,6 +159,19 @@ TEST_F(ReceiptTest, ARegularFileOrAMissingPathIsNeverWritten) {
     EXPECT_FALSE(QFileInfo::exists(path("missing")));
 }
 
+TEST_F(ReceiptTest, AWriteThatFailsAtOnceIsStageTwoAtTheCashRegister) {
+    // /dev/full opens as a character device and refuses every write.
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    const Routines::PortMap map{{QStringLiteral("LPT1"), QStringLiteral("/dev/full")}};
+    EXPECT_EQ(PrintPiao(sample(), QStringLiteral("LPT1"), map), QStringLiteral("打印小票出错，错误号：2"));
+    // The sale view and the cash sale report only a port that cannot be opened.
+    EXPECT_EQ(PrintPiao(sample(Kind::SaleView), QStringLiteral("LPT1"), map), QString());
+    EXPECT_EQ(PrintPiao(sample(Kind::CashSale), QStringLiteral("LPT1"), map), QString());
+    // The drawer pulse ends with the system's text.
+    EXPECT_TRUE(openDrawer(QStringLiteral("LPT1"), map).contains(QStringLiteral("/dev/full")));
+}
+
 TEST_F(ReceiptTest, TemplateVariablesComeFromTheSaleAndTheLines) {
     LineTable lines;
     auto add = [&](const char* price, const char* qty) {

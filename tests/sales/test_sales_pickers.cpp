@@ -259,8 +259,9 @@ TEST_F(SalesPickersTest, NewCustomerOpensTheRecordDialog) {
     EXPECT_EQ(d->windowTitle(), QStringLiteral("新建一个客户"));
     EXPECT_EQ(d->TableName, QStringLiteral("客户表"));
     EXPECT_EQ(d->AutoCode, 1);
-    EXPECT_EQ(d->FieldList.first(), QStringLiteral("客户编号=string"));
-    EXPECT_EQ(d->FieldList.last(), QStringLiteral("会员折扣=float"));
-    EXPECT_EQ(d->FieldList.size(), 12);
+    EXPECT_EQ(d->FieldList.join(u','),
+              QStringLiteral("客户编号=string,客户名称=string,客户类型=stringlist,客户区域=stringlist,联系人=string,"
+                             "联系方式=string,客户传真=string,客户地址=stringlist,客户邮箱=string,其它资料=string,"
+                             "客户备注=stringlist,会员折扣=float"));
     d->close();
 }

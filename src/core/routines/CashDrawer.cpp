@@ -60,12 +60,14 @@ void writePort(const QString& port, const PortMap& map, const QByteArray& bytes)
         if (n <= 0) {
             const int error = errno;
             ::close(fd);
-            throw PortError(QStringLiteral("写入端口 %1（%2）失败：%3").arg(port, path, systemError(error)));
+            throw PortError(QStringLiteral("写入端口 %1（%2）失败：%3").arg(port, path, systemError(error)),
+                            PortError::Stage::Write, done);
         }
         done += n;
     }
     if (::close(fd) != 0 && errno != EINTR)
-        throw PortError(QStringLiteral("写入端口 %1（%2）失败：%3").arg(port, path, systemError(errno)));
+        throw PortError(QStringLiteral("写入端口 %1（%2）失败：%3").arg(port, path, systemError(errno)),
+                        PortError::Stage::Write, bytes.size());
 }
 
 void OpenQianxiang(const QString& port, const PortMap& map) {

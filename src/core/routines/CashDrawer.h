@@ -19,18 +19,21 @@ using PortMap = QMap<QString, QString>; // port name -> device or FIFO path
 
 // The port could not be found, opened or written; message() is the text to show.
 // stage() tells where it failed: the name maps to no path, the path could not be
-// opened (or is no device), or writing failed after the open.
+// opened (or is no device), or writing failed after the open; written() is how many
+// bytes had gone out before a write failed.
 class PortError : public std::runtime_error {
 public:
     enum class Stage { Name, Open, Write };
-    explicit PortError(const QString& message, Stage stage = Stage::Write)
-        : std::runtime_error(message.toStdString()), m_message(message), m_stage(stage) {}
+    explicit PortError(const QString& message, Stage stage = Stage::Write, qsizetype written = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_stage(stage), m_written(written) {}
     const QString& message() const { return m_message; }
     Stage stage() const { return m_stage; }
+    qsizetype written() const { return m_written; }
 
 private:
     QString m_message;
     Stage m_stage;
+    qsizetype m_written;
 };
 
 // The device path of a port name; empty when the map does not name it.

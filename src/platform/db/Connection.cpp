@@ -111,7 +111,8 @@ void Connection::open(const QString& path, const QString& key, bool create) {
         throw Error(QStringLiteral("数据库文件“%1”不存在。").arg(path), SQLITE_CANTOPEN);
 
     sqlite3* handle = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // One thread uses the connection: no per-call locking inside SQLite.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     try {
         if (rc != SQLITE_OK)
@@ -140,11 +141,42 @@ void Connection::open(const QString& path, const QString& key, bool create) {
         s_shared = this;
 }
 
+void Connection::dropStatements() {
+    for (auto& [sql, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
+sqlite3_stmt* Connection::takeStatement(const QString& sql) {
+    const auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        return nullptr;
+    sqlite3_stmt* stmt = it->second;
+    m_statements.erase(it);
+    return stmt;
+}
+
+void Connection::giveBackStatement(const QString& sql, sqlite3_stmt* stmt) {
+    if (!stmt)
+        return;
+    if (!m_db || m_statements.count(sql)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    // Statement texts built with values in them would grow the cache without end.
+    if (m_statements.size() >= 512)
+        dropStatements();
+    m_statements.emplace(sql, stmt);
+}
+
 void Connection::close() {
     if (s_shared == this)
         s_shared = nullptr;
     if (!m_db)
         return;
+    dropStatements();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();

@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -71,6 +73,12 @@ public:
     // never stands in statement text). Refused when empty or inside a transaction.
     void rekey(const QString& newKey);
 
+    // Prepared statements kept by their text for Query, so a statement run again is not
+    // compiled again. take() hands out the kept statement (nullptr when none; a nested
+    // run of the same text then prepares its own); giveBack() resets it and keeps it.
+    sqlite3_stmt* takeStatement(const QString& sql);
+    void giveBackStatement(const QString& sql, sqlite3_stmt* stmt);
+
     // Transaction depth (0: none open); used by Transaction.
     int transactionDepth() const { return m_depth; }
 
@@ -82,8 +90,10 @@ public:
 private:
     friend class Transaction;
     void requireOpen() const;
+    void dropStatements();
     sqlite3* m_db = nullptr;
     QString m_path;
+    std::unordered_map<QString, sqlite3_stmt*> m_statements;
     int m_depth = 0;
     int m_savepoints = 0;
 };

@@ -4,7 +4,9 @@
 #include "platform/NumberFormat.h"
 #include "platform/db/Statement.h"
 
+#include <QScopeGuard>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 
 namespace db {
@@ -165,16 +167,25 @@ void Query::run(bool select) {
         throw Error(QStringLiteral("数据库未打开。"));
     sqlite3* db = c->handle();
 
-    Statement st(db, m_sql);
-    if (st.isNull())
-        throw Error(QStringLiteral("没有要执行的SQL语句。"));
-    // Only one statement per run: what follows must be blanks, semicolons or comments.
-    for (QString tail = st.tail(); !tail.trimmed().isEmpty();) {
-        Statement rest(db, tail);
-        if (!rest.isNull())
-            throw Error(QStringLiteral("一次只能执行一条SQL语句。"));
-        tail = rest.tail();
+    // A statement run before comes back compiled from the connection; a new one is
+    // checked once. Either way it goes back to the connection, reset, after the run.
+    std::optional<Statement> held;
+    if (sqlite3_stmt* kept = c->takeStatement(m_sql)) {
+        held.emplace(db, kept);
+    } else {
+        held.emplace(db, m_sql);
+        if (held->isNull())
+            throw Error(QStringLiteral("没有要执行的SQL语句。"));
+        // Only one statement per run: what follows must be blanks, semicolons or comments.
+        for (QString tail = held->tail(); !tail.trimmed().isEmpty();) {
+            Statement rest(db, tail);
+            if (!rest.isNull())
+                throw Error(QStringLiteral("一次只能执行一条SQL语句。"));
+            tail = rest.tail();
+        }
     }
+    Statement& st = *held;
+    const auto giveBack = qScopeGuard([&] { c->giveBackStatement(m_sql, st.release()); });
 
     const int count = sqlite3_bind_parameter_count(st.get());
     std::vector<QString> names(count + 1);
@@ -196,16 +207,16 @@ void Query::run(bool select) {
         QStringList fields;
         for (int col = 0; col < columns; ++col)
             fields << QString::fromUtf8(sqlite3_column_name(st.get(), col));
-        std::vector<std::vector<QVariant>> rows;
+        std::vector<QVariant> cells;
+        int rowCount = 0;
         while (st.step()) {
-            std::vector<QVariant> row;
-            row.reserve(columns);
             for (int col = 0; col < columns; ++col)
-                row.push_back(columnValue(st, col));
-            rows.push_back(std::move(row));
+                cells.push_back(columnValue(st, col));
+            ++rowCount;
         }
         m_fields = fields;
-        m_rows = std::move(rows);
+        m_cells = std::move(cells);
+        m_rowCount = rowCount;
         m_pos = 0;
         m_active = true;
         Q_EMIT changed();
@@ -232,7 +243,8 @@ void Query::Close() {
     const bool wasActive = m_active;
     m_active = false;
     m_fields.clear();
-    m_rows.clear();
+    m_cells.clear();
+    m_rowCount = 0;
     m_pos = 0;
     if (wasActive)
         Q_EMIT changed();
@@ -266,7 +278,7 @@ void Query::Prior() {
 }
 
 int Query::currentRow() const {
-    if (!m_active || m_rows.empty())
+    if (!m_active || m_rowCount == 0)
         return -1;
     return std::min(m_pos, RecordCount() - 1);
 }
@@ -283,13 +295,13 @@ QVariant Query::value(const QString& name) const {
     if (col < 0)
         throw Error(QStringLiteral("找不到字段“%1”。").arg(name));
     const int row = currentRow();
-    return row < 0 ? QVariant() : m_rows[row][col];
+    return row < 0 ? QVariant() : m_cells[size_t(row) * m_fields.size() + col];
 }
 
 QVariant Query::value(int row, int col) const {
     if (row < 0 || row >= RecordCount() || col < 0 || col >= int(m_fields.size()))
         return {};
-    return m_rows[row][col];
+    return m_cells[size_t(row) * m_fields.size() + col];
 }
 
 QString Query::asString(const QString& name) const {
@@ -417,7 +429,7 @@ void Query::setCachedValue(int row, const QString& field, const QVariant& v) {
     const int col = fieldIndex(field);
     if (row < 0 || row >= RecordCount() || col < 0)
         return;
-    m_rows[row][col] = v;
+    m_cells[size_t(row) * m_fields.size() + col] = v;
     if (row == currentRow())
         Q_EMIT changed();
 }

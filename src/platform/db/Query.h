@@ -68,7 +68,7 @@ public:
     bool Active() const { return m_active; }
 
     // Cursor.
-    int RecordCount() const { return int(m_rows.size()); }
+    int RecordCount() const { return m_rowCount; }
     bool Eof() const { return !m_active || m_pos >= RecordCount(); }
     bool Bof() const { return m_pos <= 0; }
     bool IsEmpty() const { return RecordCount() == 0; }
@@ -116,7 +116,8 @@ private:
     // Refused values (parameter name, message), reported when a statement names them.
     std::vector<std::pair<QString, QString>> m_refused;
     QStringList m_fields;
-    std::vector<std::vector<QVariant>> m_rows;
+    std::vector<QVariant> m_cells; // the rows read, one after another, m_fields.size() cells each
+    int m_rowCount = 0;
     int m_pos = 0;
     bool m_active = false;
     int m_changed = 0;

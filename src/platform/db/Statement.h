@@ -25,7 +25,15 @@ public:
         if (tail)
             m_tail = QString::fromUtf8(tail, int(utf8.constData() + utf8.size() - tail));
     }
+    // Takes over a statement prepared earlier.
+    Statement(sqlite3* db, sqlite3_stmt* prepared) : m_db(db), m_stmt(prepared) {}
     ~Statement() { sqlite3_finalize(m_stmt); }
+    // Gives the statement up without finalizing it.
+    sqlite3_stmt* release() {
+        sqlite3_stmt* s = m_stmt;
+        m_stmt = nullptr;
+        return s;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
