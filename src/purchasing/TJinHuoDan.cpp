@@ -1,5 +1,7 @@
 #include "purchasing/TJinHuoDan.h"
 
+#include "core/CodeLookup.h"
+
 #include "core/TForm1.h"
 #include "core/routines/MoneyWords.h"
 #include "core/routines/TextChecks.h"
@@ -27,8 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QStringList lookupColumns = {QStringLiteral("条码"), QStringLiteral("商品编号"), QStringLiteral("助记码")};
 
 // Draws the text of the lines priced too low in red.
 class RedRowDelegate : public QStyledItemDelegate {
@@ -77,7 +77,6 @@ TJinHuoDan::TJinHuoDan()
     });
 
     ADOQuery1 = new db::Query(nullptr, this);
-    ChooserQuery = new db::Query(nullptr, this);
 
     auto named = [](QWidget* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
@@ -95,7 +94,7 @@ TJinHuoDan::TJinHuoDan()
     RzNumericEdit1 = new QLineEdit(this);
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setEditable(true);
-    RzComboBox1->addItems(lookupColumns);
+    RzComboBox1->addItems(CodeLookup::columns());
     RzButtonEdit2 = new QLineEdit(this);
     RzButtonEdit2->setToolTip(
         QStringLiteral("请输入商品编号后回车，或者直接用条码枪扫描商品条码，相同条码或助记码的会弹出提示。"));
@@ -257,7 +256,6 @@ void TJinHuoDan::FormShow() {
     TForm1& f = main();
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());
-    ChooserQuery->setConnection(&f.connection());
     try {
         q.Close();
         q.clearParams();
@@ -373,7 +371,8 @@ void TJinHuoDan::RzButtonEdit2ButtonClick() {
     const QString column = RzComboBox1->currentText();
     const QString code = RzButtonEdit2->text();
     // Only a column of the list reaches the statement text.
-    if (!lookupColumns.contains(column)) {
+    const CodeLookup lookup{column, code, {}, true, false};
+    if (!lookup.valid()) {
         RzButtonEdit2->clear();
         return;
     }
@@ -392,10 +391,7 @@ void TJinHuoDan::RzButtonEdit2ButtonClick() {
         const QVariant lastPrice = q.IsEmpty() ? QVariant() : q.value(QStringLiteral("进价"));
         q.Close();
 
-        const QString lookup = QStringLiteral("SELECT * FROM 商品表 WHERE \"%1\" = :k ORDER BY ID").arg(column);
-        q.setSql(lookup);
-        q.clearParams();
-        q.setParam(QStringLiteral("k"), code);
+        lookup.prepare(q);
         q.Open();
         if (q.IsEmpty()) {
             q.Close();
@@ -404,11 +400,9 @@ void TJinHuoDan::RzButtonEdit2ButtonClick() {
         }
         if (f.SameCodePrompt && q.RecordCount() > 1 && column != QStringLiteral("商品编号")) {
             q.Close();
-            ChooserQuery->Close();
-            ChooserQuery->assignStatement(q);
             RzButtonEdit2->clear();
             if (auto* w = Forms::get<TSelectoneForm>()) {
-                w->SqlText->assignStatement(*ChooserQuery);
+                w->Lookup = lookup;
                 w->TargetList = MemTableEh1;
                 w->Mode = QStringLiteral("新进货单");
                 w->CallerForm = this;

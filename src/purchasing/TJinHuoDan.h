@@ -48,9 +48,6 @@ public:
     QPushButton* FlatButton2;   // 生成订货单
     QToolButton *ToolButton6, *ToolButton2, *ToolButton9, *ToolButton8, *ToolButton3, *ToolButton5, *ToolButton1;
     db::Query* ADOQuery1; // suppliers and lookups
-    // The statement the several-products chooser is given when a code matches several
-    // products (its SqlText).
-    db::Query* ChooserQuery;
 
     void FormShow() override;
     void FormActivate() override;

@@ -22,7 +22,6 @@ PickerForm::Options chooserOptions() {
 
 TSelectoneForm::TSelectoneForm() : PickerForm(chooserOptions()) {
     setObjectName(QStringLiteral("SelectoneForm"));
-    SqlText = new db::Query(nullptr, this);
     DBGridEh1 = grid();
     ADOQuery1 = listQuery();
 
@@ -42,8 +41,8 @@ void TSelectoneForm::loadList() {
     db::Query& q = *ADOQuery1;
     try {
         q.Close();
-        q.assignStatement(*SqlText);
-        q.Open();
+        if (Lookup.prepare(q))
+            q.Open();
     } catch (const db::Error&) {
         q.Close();
     }

@@ -1,10 +1,11 @@
 #pragma once
 // "该编码存在多种，请选择一种商品": the chooser a quick-entry box opens when a typed code
 // matches several lots (or, for a new purchase document, several products). It lists
-// the rows of the caller's lookup (SqlText, the statement with its bound values);
+// the rows of the caller's lookup (Lookup: column, code, warehouse);
 // Enter or a double click writes the current row as a line of TargetList (the same
 // row again raises that line's quantity by one) and closes; releasing Esc closes it
 // without a choice.
+#include "core/CodeLookup.h"
 #include "core/LineTable.h"
 #include "core/PickerForm.h"
 
@@ -21,13 +22,13 @@ class TSelectoneForm : public PickerForm {
 public:
     TSelectoneForm();
 
-    db::Query* SqlText;             // the caller's lookup with its bound values
+    CodeLookup Lookup;              // the caller's lookup
     QPointer<LineTable> TargetList; // the caller's MemTableEh1
     QString Mode;                   // "收银台", "全款销售", "欠款销售" or "新进货单"
     QPointer<TForm> CallerForm;     // the calling window
 
     DBGridEh* DBGridEh1;
-    db::Query* ADOQuery1; // the rows of SqlText
+    db::Query* ADOQuery1; // the rows of Lookup
 
     void DBGridEh1DblClick(); // also Enter on the grid
 

@@ -1,5 +1,7 @@
 #include "sales/TSalesTable.h"
 
+#include "core/CodeLookup.h"
+
 #include "core/GridRoutines.h"
 #include "core/TForm1.h"
 #include "core/routines/MoneyWords.h"
@@ -32,7 +34,6 @@
 
 namespace {
 
-const QStringList lookupColumns = {QStringLiteral("条码"), QStringLiteral("商品编号"), QStringLiteral("助记码")};
 // The line field a quick-entry code is compared with, per lookup column.
 QString lineFieldOf(const QString& column) {
     if (column == QStringLiteral("条码"))
@@ -74,7 +75,7 @@ TSalesTable::TSalesTable() : DocumentWindow({QStringLiteral("销售记录表"), 
     FlatEdit3 = new QComboBox(this);
     FlatEdit3->setEditable(true);
     RzComboBox1 = new QComboBox(this);
-    RzComboBox1->addItems(lookupColumns);
+    RzComboBox1->addItems(CodeLookup::columns());
     RzButtonEdit2 = new QLineEdit(this);
     RzButtonEdit2->setToolTip(QStringLiteral("请输入商品条码后回车，或者直接用条码枪扫描商品条码。"));
     QAction* pickerButton =
@@ -313,20 +314,15 @@ void TSalesTable::runQuickEntry(const QString& typed) {
         return;
     const QString column = RzComboBox1->currentText();
     // Only a column of the list reaches the statement text.
-    if (!lookupColumns.contains(column))
-        return;
     TForm1& f = main();
-    const bool pinyin = column == QStringLiteral("助记码");
+    // 助记码 finds every lot whose pinyin code contains what was typed.
+    const CodeLookup lookup{column, code, f.PosCangku, false, column == QStringLiteral("助记码")};
+    if (!lookup.valid())
+        return;
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());
     try {
-        q.Close();
-        q.clearParams();
-        q.setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND \"%1\" %2 ORDER BY 入库时间, ID")
-                     .arg(column, pinyin ? QStringLiteral("LIKE :code") + GridRoutines::likeEscape()
-                                         : QStringLiteral("= :code")));
-        q.setParam(QStringLiteral("ck"), f.PosCangku);
-        q.setParam(QStringLiteral("code"), pinyin ? GridRoutines::containsPattern(code) : code);
+        lookup.prepare(q);
         q.Open();
         if (q.IsEmpty()) {
             q.Close();
@@ -338,8 +334,7 @@ void TSalesTable::runQuickEntry(const QString& typed) {
             q.Close();
             // The chooser is given the same lookup and writes into this window's lines.
             auto* chooser = Forms::get<TSelectoneForm>();
-            chooser->SqlText->Close();
-            chooser->SqlText->assignStatement(q);
+            chooser->Lookup = lookup;
             chooser->TargetList = MemTableEh1;
             chooser->Mode = QStringLiteral("收银台");
             chooser->CallerForm = this;

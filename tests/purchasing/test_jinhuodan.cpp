@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/TJinHuoDan.h"
+#include "purchasing/TSelectoneForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,21 +67,25 @@ TEST_F(JinHuoDanTest, QuickEntryByLookupColumn) {
     for (const QuickCase& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.code);
         t().clear();
-        w->ChooserQuery->setSql({});
+        Forms::get<TSelectoneForm>()->close();
+        Forms::get<TSelectoneForm>()->Lookup = {};
         f->SameCodePrompt = c.sameCodePrompt;
         quick(QString::fromUtf8(c.column), QString::fromUtf8(c.code));
         QStringList codes;
         for (int r = 0; r < t().rowCount(); ++r)
             codes << t().text(r, QStringLiteral("商品编号"));
         EXPECT_EQ(codes.join(u','), QString::fromUtf8(c.lines));
-        EXPECT_EQ(!w->ChooserQuery->sql().isEmpty(), c.chooser);
+        EXPECT_EQ(Forms::get<TSelectoneForm>()->isVisible(), c.chooser);
         EXPECT_TRUE(w->RzButtonEdit2->text().isEmpty());
     }
-    // The chooser gets the lookup with its value bound, not pasted.
+    // The chooser gets the lookup itself and lists the products it matches.
     f->SameCodePrompt = true;
     quick(QStringLiteral("条码"), QStringLiteral("6900"));
-    EXPECT_FALSE(w->ChooserQuery->sql().contains(QStringLiteral("6900")));
-    EXPECT_EQ(w->ChooserQuery->param(QStringLiteral("k")).toString(), "6900");
+    const CodeLookup& l = Forms::get<TSelectoneForm>()->Lookup;
+    EXPECT_EQ(l.column, QStringLiteral("条码"));
+    EXPECT_EQ(l.code, QStringLiteral("6900"));
+    EXPECT_TRUE(l.products);
+    EXPECT_EQ(Forms::get<TSelectoneForm>()->ADOQuery1->RecordCount(), 2);
 }
 
 TEST_F(JinHuoDanTest, QuickEntryCopiesTheProductAndTheLastPriceFromTheSupplier) {

@@ -223,12 +223,9 @@ protected:
         LotPickersTest::SetUp();
         c = Forms::get<TSelectoneForm>();
     }
-    // The caller's lookup of the lots of one product, as a quick-entry box hands it over.
-    void lookup(const char* code) {
-        c->SqlText->Close();
-        c->SqlText->clearParams();
-        c->SqlText->setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 商品编号 = :k ORDER BY ID"));
-        c->SqlText->setParam(QStringLiteral("k"), QString::fromUtf8(code));
+    // The caller's lookup of the lots of one barcode in a warehouse, as a quick-entry box hands it over.
+    void lookup(const char* warehouse, const char* barcode = "69") {
+        c->Lookup = {QStringLiteral("条码"), QString::fromUtf8(barcode), QString::fromUtf8(warehouse), false, false};
     }
     void key(QEvent::Type type, int k) {
         QKeyEvent e(type, k, Qt::NoModifier);
@@ -240,34 +237,34 @@ protected:
 TEST_F(ChooserTest, EnterOrDoubleClickChoosesAndClosesEscClosesWithoutAChoice) {
     EXPECT_EQ(c->windowTitle(), QStringLiteral("该编码存在多种，请选择一种商品"));
     f->PosPriceCol = QStringLiteral("会员价");
-    lookup("P1");
+    lookup("二仓");
     c->TargetList = &a;
     c->Mode = QStringLiteral("收银台");
     c->open();
-    ASSERT_EQ(ids(*c->ADOQuery1), QStringLiteral("1,4,7"));
+    ASSERT_EQ(ids(*c->ADOQuery1), QStringLiteral("4,5,6"));
     EXPECT_EQ(c->DBGridEh1->footerValue(0), QStringLiteral("合计："));
     c->DBGridEh1->setCurrentRow(1);
     key(QEvent::KeyPress, Qt::Key_Return);
     EXPECT_FALSE(c->isVisible());
-    EXPECT_EQ(lineText(a), QStringLiteral("4=1"));
+    EXPECT_EQ(lineText(a), QStringLiteral("5=1"));
     EXPECT_EQ(a.number(0, QStringLiteral("danjia")), Currency::fromInt(9));
 
     // The same lot again only raises its line.
     c->open();
-    goTo(*c->ADOQuery1, 4);
+    goTo(*c->ADOQuery1, 5);
     Q_EMIT c->DBGridEh1->rowDoubleClicked(c->DBGridEh1->currentRow());
     EXPECT_FALSE(c->isVisible());
-    EXPECT_EQ(lineText(a), QStringLiteral("4=2"));
+    EXPECT_EQ(lineText(a), QStringLiteral("5=2"));
 
     // Esc released anywhere: closed, nothing added.
     c->open();
     key(QEvent::KeyRelease, Qt::Key_Escape);
     EXPECT_FALSE(c->isVisible());
-    EXPECT_EQ(lineText(a), QStringLiteral("4=2"));
+    EXPECT_EQ(lineText(a), QStringLiteral("5=2"));
 }
 
 TEST_F(ChooserTest, AnEmptyListDoesNothingAndASecondLookupWhileOpenKeepsTheFirstRows) {
-    lookup("NONE");
+    lookup("本仓库", "NONE");
     c->TargetList = &a;
     c->Mode = QStringLiteral("全款销售");
     c->open();
@@ -276,13 +273,13 @@ TEST_F(ChooserTest, AnEmptyListDoesNothingAndASecondLookupWhileOpenKeepsTheFirst
     EXPECT_EQ(a.rowCount(), 0);
     c->close();
 
-    lookup("P1");
+    lookup("本仓库");
     c->open();
-    lookup("P3");
+    lookup("二仓");
     c->TargetList = &b;
     c->Mode = QStringLiteral("欠款销售");
     c->open();
-    EXPECT_EQ(ids(*c->ADOQuery1), QStringLiteral("1,4,7"));
+    EXPECT_EQ(ids(*c->ADOQuery1), QStringLiteral("1,2,3"));
     c->DBGridEh1DblClick();
     EXPECT_EQ(lineText(b), QStringLiteral("1=1"));
     EXPECT_EQ(a.rowCount(), 0);

@@ -95,13 +95,15 @@ TEST_F(CashRegisterTest, SeveralLotsOfABarcodeGoToTheChooserWhenAsked) {
     scan(QStringLiteral("商品编号"), QStringLiteral("P3"));
     EXPECT_EQ(t().text(0, QStringLiteral("ID")), QString::number(oldEmpty));
     EXPECT_FALSE(chooser->isVisible());
-    EXPECT_TRUE(chooser->SqlText->sql().isEmpty());
+    EXPECT_TRUE(chooser->Lookup.code.isEmpty());
 
     scan(QStringLiteral("条码"), QStringLiteral("6990"));
     EXPECT_EQ(t().rowCount(), 1);
     ASSERT_TRUE(chooser->isVisible());
-    EXPECT_FALSE(chooser->SqlText->sql().contains(QStringLiteral("6990")));
-    EXPECT_EQ(chooser->SqlText->param(QStringLiteral("code")).toString(), QStringLiteral("6990"));
+    EXPECT_EQ(chooser->Lookup.column, QStringLiteral("条码"));
+    EXPECT_EQ(chooser->Lookup.code, QStringLiteral("6990"));
+    EXPECT_EQ(chooser->Lookup.warehouse, f->PosCangku);
+    EXPECT_FALSE(chooser->Lookup.products);
     EXPECT_EQ(chooser->TargetList.data(), w->MemTableEh1);
     EXPECT_EQ(chooser->Mode, QStringLiteral("收银台"));
     // The chooser lists both lots, oldest first, and adds the one chosen to the register.
