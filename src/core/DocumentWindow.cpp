@@ -130,11 +130,7 @@ QString DocumentWindow::storedLookupMode(db::Query& q) {
 void DocumentWindow::storeLookupMode(const QString& mode) {
     db::Query& q = *main().TEMPADO;
     try {
-        q.Close();
-        q.clearParams();
-        q.setSql(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :v WHERE 类别 = '收银台查询方式'"));
-        q.setParam(QStringLiteral("v"), mode);
-        q.ExecSQL();
+        q.ExecSQL(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :v WHERE 类别 = '收银台查询方式'"), {{"v", mode}});
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }

@@ -31,11 +31,7 @@ void record(db::Query& q, const MoneyMovement& m, Currency after) {
 } // namespace
 
 Currency balance(db::Query& q, const QString& account) {
-    q.Close();
-    q.clearParams();
-    q.setSql(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = :a ORDER BY 编号 LIMIT 1"));
-    q.setParam(QStringLiteral("a"), account);
-    q.Open();
+    q.Open(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = :a ORDER BY 编号 LIMIT 1"), {{"a", account}});
     const Currency b = q.IsEmpty() ? Currency() : q.asCurrency(QStringLiteral("金额"));
     q.Close();
     return b;
@@ -56,12 +52,8 @@ Currency move(db::Query& q, const MoneyMovement& m) {
 }
 
 Currency setAndRecord(db::Query& q, const MoneyMovement& m, Currency newBalance) {
-    q.Close();
-    q.clearParams();
-    q.setSql(QStringLiteral("UPDATE 现金银行表 SET 金额 = :b WHERE 帐号名称 = :a"));
-    q.setParam(QStringLiteral("b"), money(newBalance));
-    q.setParam(QStringLiteral("a"), m.account);
-    q.ExecSQL();
+    q.ExecSQL(QStringLiteral("UPDATE 现金银行表 SET 金额 = :b WHERE 帐号名称 = :a"),
+              {{"b", money(newBalance)}, {"a", m.account}});
     const Currency after = balance(q, m.account);
     record(q, m, after);
     return after;

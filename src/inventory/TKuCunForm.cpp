@@ -108,11 +108,8 @@ void TKuCunForm::FormShow() {
     QStringList items;
     try {
         db::Query& q = *ADOQuery2;
-        q.Close();
-        q.clearParams();
-        q.setSql(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"));
-        q.setParam(QStringLiteral("kind"), QStringLiteral("仓库"));
-        q.Open();
+        q.Open(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"),
+               {{"kind", QStringLiteral("仓库")}});
         for (q.First(); !q.Eof(); q.Next())
             items << q.asString(QStringLiteral("下拉值"));
         q.Close();

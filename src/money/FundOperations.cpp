@@ -22,11 +22,7 @@ MoneyMovement adjustmentRow(const QString& account, const QString& summary, cons
 } // namespace
 
 bool accountExists(db::Query& q, const QString& account) {
-    q.Close();
-    q.clearParams();
-    q.setSql(QStringLiteral("SELECT 编号 FROM 现金银行表 WHERE 帐号名称 = :a ORDER BY 编号 LIMIT 1"));
-    q.setParam(QStringLiteral("a"), account);
-    q.Open();
+    q.Open(QStringLiteral("SELECT 编号 FROM 现金银行表 WHERE 帐号名称 = :a ORDER BY 编号 LIMIT 1"), {{"a", account}});
     const bool found = !q.IsEmpty();
     q.Close();
     return found;

@@ -7,11 +7,7 @@
 namespace MoneyOptions {
 
 void loadSummaries(db::Query& q, QComboBox* box, const QString& list) {
-    q.Close();
-    q.clearParams();
-    q.setSql(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"));
-    q.setParam(QStringLiteral("kind"), list);
-    q.Open();
+    q.Open(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"), {{"kind", list}});
     box->clear();
     for (q.First(); !q.Eof(); q.Next())
         box->addItem(q.asString(QStringLiteral("下拉值")));

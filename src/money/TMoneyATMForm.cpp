@@ -103,12 +103,8 @@ void TMoneyATMForm::ToolButton2Click() {
         return;
     db::Query& q = *Forms::get<TForm1>()->TEMPADO;
     try {
-        q.Close();
-        q.clearParams();
-        q.setSql(QStringLiteral("INSERT INTO 现金银行表 (帐号名称, 金额) VALUES (:str1, :str2)"));
-        q.setParam(QStringLiteral("str1"), *name);
-        q.setParam(QStringLiteral("str2"), QVariant::fromValue(Currency()));
-        q.ExecSQL();
+        q.ExecSQL(QStringLiteral("INSERT INTO 现金银行表 (帐号名称, 金额) VALUES (:str1, :str2)"),
+                  {{"str1", *name}, {"str2", QVariant::fromValue(Currency())}});
     } catch (const db::Error& e) {
         showError(e);
         return;
@@ -129,12 +125,8 @@ void TMoneyATMForm::ToolButton3Click() {
     // Only the account list changes: documents and ledger rows keep the name they were written with.
     db::Query& q = *Forms::get<TForm1>()->TEMPADO;
     try {
-        q.Close();
-        q.clearParams();
-        q.setSql(QStringLiteral("UPDATE 现金银行表 SET 帐号名称 = :str1 WHERE 帐号名称 = :str2"));
-        q.setParam(QStringLiteral("str1"), *name);
-        q.setParam(QStringLiteral("str2"), old);
-        q.ExecSQL();
+        q.ExecSQL(QStringLiteral("UPDATE 现金银行表 SET 帐号名称 = :str1 WHERE 帐号名称 = :str2"),
+                  {{"str1", *name}, {"str2", old}});
     } catch (const db::Error& e) {
         showError(e);
         return;
@@ -153,11 +145,7 @@ void TMoneyATMForm::ToolButton4Click() {
     TForm1* f = Forms::get<TForm1>();
     db::Query& q = *f->TEMPADO;
     try {
-        q.Close();
-        q.clearParams();
-        q.setSql(QStringLiteral("DELETE FROM 现金银行表 WHERE 编号 = :str1"));
-        q.setParam(QStringLiteral("str1"), id);
-        q.ExecSQL();
+        q.ExecSQL(QStringLiteral("DELETE FROM 现金银行表 WHERE 编号 = :str1"), {{"str1", id}});
     } catch (const db::Error& e) {
         showError(e);
         return;
@@ -195,11 +183,8 @@ void TMoneyATMForm::ToolButton6Click() {
     db::Query& q = *Forms::get<TForm1>()->TEMPADO;
     QStringList targets;
     try {
-        q.Close();
-        q.clearParams();
-        q.setSql(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 WHERE 帐号名称 <> :str1 ORDER BY 编号"));
-        q.setParam(QStringLiteral("str1"), name);
-        q.Open();
+        q.Open(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 WHERE 帐号名称 <> :str1 ORDER BY 编号"),
+               {{"str1", name}});
         for (q.First(); !q.Eof(); q.Next())
             targets << q.asString(QStringLiteral("帐号名称"));
         q.Close();

@@ -15,34 +15,14 @@ QVariant money(Currency c) {
     return QVariant::fromValue(c);
 }
 
-// Runs one statement with named values on q.
-void exec(db::Query& q, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
-    q.Close();
-    q.clearParams();
-    q.setSql(sql);
-    for (const auto& [name, v] : params)
-        q.setParam(QString::fromUtf8(name), v);
-    q.ExecSQL();
-}
-
-void open(db::Query& q, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
-    q.Close();
-    q.clearParams();
-    q.setSql(sql);
-    for (const auto& [name, v] : params)
-        q.setParam(QString::fromUtf8(name), v);
-    q.Open();
-}
-
 struct Product {
     QVariant warranty, origin, special, maxStock, minStock, member, discount, commission;
 };
 
 Product readProduct(db::Query& q, const QString& code) {
-    open(q,
-         QStringLiteral("SELECT 质保期, 产地, 特价, 库存上限, 库存下限, 会员价, 默认折扣, 提成率 FROM 商品表 "
-                        "WHERE 商品编号 = :code ORDER BY ID LIMIT 1"),
-         {{"code", code}});
+    q.Open(QStringLiteral("SELECT 质保期, 产地, 特价, 库存上限, 库存下限, 会员价, 默认折扣, 提成率 FROM 商品表 "
+                          "WHERE 商品编号 = :code ORDER BY ID LIMIT 1"),
+           {{"code", code}});
     Product p;
     if (!q.IsEmpty()) {
         p = {q.value(QStringLiteral("质保期")),   q.value(QStringLiteral("产地")),
@@ -63,53 +43,51 @@ struct LotValues {
 };
 
 qint64 insertLot(db::Query& q, const LotValues& v) {
-    exec(q,
-         QStringLiteral(
-             "INSERT INTO 库存表 (商品类别, 助记码, 商品编号, 供应商编号, 品名, 规格, 单位, 条码, 进价, 单价, "
-             "数量, 仓库, 质保期, 备注, 进货单号, 批发价, 品牌, 产地, 特价, 库存上限, 库存下限, 会员价, "
-             "默认折扣, 提成率, 入库时间) VALUES (:leibie, :zjma, :code, :supplier, :name, :guige, :unit, "
-             ":barcode, :cost, :price, :qty, :warehouse, :warranty, :remark, :number, :wholesale, :brand, "
-             ":origin, :special, :maxStock, :minStock, :member, :discount, :commission, now())"),
-         {{"leibie", v.category},     {"zjma", v.pinyin},
-          {"code", v.code},           {"supplier", v.supplier},
-          {"name", v.name},           {"guige", v.guige},
-          {"unit", v.unit},           {"barcode", v.barcode},
-          {"cost", money(v.cost)},    {"price", money(v.price)},
-          {"qty", money(v.quantity)}, {"warehouse", v.warehouse},
-          {"warranty", v.warranty},   {"remark", v.remark},
-          {"number", v.number},       {"wholesale", money(v.wholesale)},
-          {"brand", v.brand},         {"origin", v.origin},
-          {"special", v.special},     {"maxStock", v.maxStock},
-          {"minStock", v.minStock},   {"member", v.member},
-          {"discount", v.discount},   {"commission", v.commission}});
+    q.ExecSQL(QStringLiteral(
+                  "INSERT INTO 库存表 (商品类别, 助记码, 商品编号, 供应商编号, 品名, 规格, 单位, 条码, 进价, 单价, "
+                  "数量, 仓库, 质保期, 备注, 进货单号, 批发价, 品牌, 产地, 特价, 库存上限, 库存下限, 会员价, "
+                  "默认折扣, 提成率, 入库时间) VALUES (:leibie, :zjma, :code, :supplier, :name, :guige, :unit, "
+                  ":barcode, :cost, :price, :qty, :warehouse, :warranty, :remark, :number, :wholesale, :brand, "
+                  ":origin, :special, :maxStock, :minStock, :member, :discount, :commission, now())"),
+              {{"leibie", v.category},     {"zjma", v.pinyin},
+               {"code", v.code},           {"supplier", v.supplier},
+               {"name", v.name},           {"guige", v.guige},
+               {"unit", v.unit},           {"barcode", v.barcode},
+               {"cost", money(v.cost)},    {"price", money(v.price)},
+               {"qty", money(v.quantity)}, {"warehouse", v.warehouse},
+               {"warranty", v.warranty},   {"remark", v.remark},
+               {"number", v.number},       {"wholesale", money(v.wholesale)},
+               {"brand", v.brand},         {"origin", v.origin},
+               {"special", v.special},     {"maxStock", v.maxStock},
+               {"minStock", v.minStock},   {"member", v.member},
+               {"discount", v.discount},   {"commission", v.commission}});
     return q.lastInsertId();
 }
 
 void takeFromLot(db::Query& q, qint64 lot, Currency quantity) {
-    exec(q, QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id"),
-         {{"qty", money(quantity)}, {"id", lot}});
+    q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id"),
+              {{"qty", money(quantity)}, {"id", lot}});
 }
 
 void mergeIntoLot(db::Query& q, qint64 lot, Currency quantity, const QString& number, const QString& supplier) {
-    exec(q,
-         QStringLiteral("UPDATE 库存表 SET 进货单号 = :number, 数量 = money(数量 + :qty), 入库时间 = now(), "
-                        "供应商编号 = :supplier WHERE ID = :id"),
-         {{"number", number}, {"qty", money(quantity)}, {"supplier", supplier}, {"id", lot}});
+    q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 进货单号 = :number, 数量 = money(数量 + :qty), 入库时间 = now(), "
+                             "供应商编号 = :supplier WHERE ID = :id"),
+              {{"number", number}, {"qty", money(quantity)}, {"supplier", supplier}, {"id", lot}});
 }
 
 // The product's prices after a posted line: every lot (their 进价 too when withCost)
 // and the product row.
 void setPrices(db::Query& q, const QString& code, Currency price, Currency cost, Currency wholesale, bool lotCost) {
     if (lotCost)
-        exec(
-            q,
+        q.ExecSQL(
             QStringLiteral("UPDATE 库存表 SET 单价 = :price, 进价 = :cost, 批发价 = :wholesale WHERE 商品编号 = :code"),
             {{"price", money(price)}, {"cost", money(cost)}, {"wholesale", money(wholesale)}, {"code", code}});
     else
-        exec(q, QStringLiteral("UPDATE 库存表 SET 单价 = :price, 批发价 = :wholesale WHERE 商品编号 = :code"),
-             {{"price", money(price)}, {"wholesale", money(wholesale)}, {"code", code}});
-    exec(q, QStringLiteral("UPDATE 商品表 SET 单价 = :price, 进价 = :cost, 批发价 = :wholesale WHERE 商品编号 = :code"),
-         {{"price", money(price)}, {"cost", money(cost)}, {"wholesale", money(wholesale)}, {"code", code}});
+        q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 单价 = :price, 批发价 = :wholesale WHERE 商品编号 = :code"),
+                  {{"price", money(price)}, {"wholesale", money(wholesale)}, {"code", code}});
+    q.ExecSQL(
+        QStringLiteral("UPDATE 商品表 SET 单价 = :price, 进价 = :cost, 批发价 = :wholesale WHERE 商品编号 = :code"),
+        {{"price", money(price)}, {"cost", money(cost)}, {"wholesale", money(wholesale)}, {"code", code}});
 }
 
 struct LedgerValues {
@@ -119,26 +97,26 @@ struct LedgerValues {
 };
 
 void insertLedger(db::Query& q, const LedgerValues& v, const QString& operatorName) {
-    exec(q,
-         QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
-                        "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES ('入库', :unit, "
-                        ":name, :guige, :qty, :warehouse, :op, :number, :code, :lot, :leibie, :zjma, :barcode, :brand, "
-                        ":remark, :summary)"),
-         {{"unit", v.unit},
-          {"name", v.name},
-          {"guige", v.guige},
-          {"qty", money(v.quantity)},
-          {"warehouse", v.warehouse},
-          {"op", operatorName},
-          {"number", v.number},
-          {"code", v.code},
-          {"lot", v.lot},
-          {"leibie", v.category},
-          {"zjma", v.pinyin},
-          {"barcode", v.barcode},
-          {"brand", v.brand},
-          {"remark", v.remark},
-          {"summary", v.summary}});
+    q.ExecSQL(
+        QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
+                       "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES ('入库', :unit, "
+                       ":name, :guige, :qty, :warehouse, :op, :number, :code, :lot, :leibie, :zjma, :barcode, :brand, "
+                       ":remark, :summary)"),
+        {{"unit", v.unit},
+         {"name", v.name},
+         {"guige", v.guige},
+         {"qty", money(v.quantity)},
+         {"warehouse", v.warehouse},
+         {"op", operatorName},
+         {"number", v.number},
+         {"code", v.code},
+         {"lot", v.lot},
+         {"leibie", v.category},
+         {"zjma", v.pinyin},
+         {"barcode", v.barcode},
+         {"brand", v.brand},
+         {"remark", v.remark},
+         {"summary", v.summary}});
 }
 
 QVariant limitOr(const QVariant& v, double fallback) {
@@ -196,8 +174,8 @@ QString placeholderMessage() {
 }
 
 qint64 findLot(db::Query& q, const QString& code, const QString& warehouse) {
-    open(q, QStringLiteral("SELECT ID FROM 库存表 WHERE 商品编号 = :code AND 仓库 = :warehouse ORDER BY ID LIMIT 1"),
-         {{"code", code}, {"warehouse", warehouse}});
+    q.Open(QStringLiteral("SELECT ID FROM 库存表 WHERE 商品编号 = :code AND 仓库 = :warehouse ORDER BY ID LIMIT 1"),
+           {{"code", code}, {"warehouse", warehouse}});
     const qint64 id = q.IsEmpty() ? 0 : q.asInteger(QStringLiteral("ID"));
     q.Close();
     return id;
@@ -210,43 +188,41 @@ void save(db::Query& q, const Document& doc, const Context& ctx) {
         pieces += l.quantity;
     const Currency owed = doc.total - doc.paid;
 
-    exec(q,
-         QStringLiteral(
-             "UPDATE 采购明细表 SET 商号 = :s, 商名 = :sn, 采购员 = :b, 仓库 = :w, 本次总额 = :t, 摘要 = :z, "
-             "附加说明 = :x, 有效 = :valid, 付款账户 = :a, 已清款 = :paidoff, 欠款余额 = :owed, 件数 = :pieces, "
-             "运费 = :f, 日期 = :d WHERE 单号 = :n AND 操作员 = :op AND 仓库 IS NULL"),
-         {{"s", doc.supplier},
-          {"sn", doc.supplierName},
-          {"b", doc.buyer},
-          {"w", doc.warehouse},
-          {"t", money(doc.total)},
-          {"z", doc.summary},
-          {"x", doc.note},
-          {"valid", doc.post},
-          {"a", doc.account},
-          {"paidoff", doc.paidOff},
-          {"owed", money(owed)},
-          {"pieces", money(pieces)},
-          {"f", money(doc.freight)},
-          {"d", doc.date},
-          {"n", doc.number},
-          {"op", ctx.operatorName}});
+    q.ExecSQL(QStringLiteral(
+                  "UPDATE 采购明细表 SET 商号 = :s, 商名 = :sn, 采购员 = :b, 仓库 = :w, 本次总额 = :t, 摘要 = :z, "
+                  "附加说明 = :x, 有效 = :valid, 付款账户 = :a, 已清款 = :paidoff, 欠款余额 = :owed, 件数 = :pieces, "
+                  "运费 = :f, 日期 = :d WHERE 单号 = :n AND 操作员 = :op AND 仓库 IS NULL"),
+              {{"s", doc.supplier},
+               {"sn", doc.supplierName},
+               {"b", doc.buyer},
+               {"w", doc.warehouse},
+               {"t", money(doc.total)},
+               {"z", doc.summary},
+               {"x", doc.note},
+               {"valid", doc.post},
+               {"a", doc.account},
+               {"paidoff", doc.paidOff},
+               {"owed", money(owed)},
+               {"pieces", money(pieces)},
+               {"f", money(doc.freight)},
+               {"d", doc.date},
+               {"n", doc.number},
+               {"op", ctx.operatorName}});
     if (q.rowsChanged() != 1)
         throw db::Error(placeholderMessage());
 
     if (doc.post)
-        exec(q,
-             QStringLiteral(
-                 "INSERT INTO 采购挂账记录表 (进货单号, 支付金额, 欠款余额, 支付日期, 付款账户, 操作员, 商号, "
-                 "商名) VALUES (:n, :paid, :owed, :day, :a, :op, :s, :sn)"),
-             {{"n", doc.number},
-              {"paid", money(doc.paid)},
-              {"owed", money(owed)},
-              {"day", Clock::today()},
-              {"a", doc.account},
-              {"op", ctx.operatorName},
-              {"s", doc.supplier},
-              {"sn", doc.supplierName}});
+        q.ExecSQL(QStringLiteral(
+                      "INSERT INTO 采购挂账记录表 (进货单号, 支付金额, 欠款余额, 支付日期, 付款账户, 操作员, 商号, "
+                      "商名) VALUES (:n, :paid, :owed, :day, :a, :op, :s, :sn)"),
+                  {{"n", doc.number},
+                   {"paid", money(doc.paid)},
+                   {"owed", money(owed)},
+                   {"day", Clock::today()},
+                   {"a", doc.account},
+                   {"op", ctx.operatorName},
+                   {"s", doc.supplier},
+                   {"sn", doc.supplierName}});
 
     for (const Line& line : doc.lines) {
         if (line.code.trimmed().isEmpty())
@@ -256,33 +232,32 @@ void save(db::Query& q, const Document& doc, const Context& ctx) {
             lot = postLine(q, doc, line, lot, ctx);
         // The product's 质保期 goes with the line: a later posting copies it into the lot.
         const Product p = readProduct(q, line.code);
-        exec(q,
-             QStringLiteral(
-                 "INSERT INTO 采购明细记录表 (单号, 商品编号, 品名, 规格, 条码, 进价, 单位, 数量, 有效, 仓库, "
-                 "实价, 商品ID, 单价, 商品类别, 助记码, 商号, 品牌, 备注, 批发价, 短日期, 质保期) VALUES (:n, "
-                 ":code, :name, :guige, :barcode, :jinjia, :unit, :qty, :valid, :w, :shijia, :lot, :danjia, "
-                 ":leibie, :zjma, :s, :brand, :remark, :pifajia, :d, :warranty)"),
-             {{"n", doc.number},
-              {"code", line.code},
-              {"name", line.name},
-              {"guige", line.guige},
-              {"barcode", line.barcode},
-              {"jinjia", money(line.jinjia)},
-              {"unit", line.unit},
-              {"qty", money(line.quantity)},
-              {"valid", doc.post},
-              {"w", doc.warehouse},
-              {"shijia", money(line.shijia)},
-              {"lot", lot},
-              {"danjia", money(line.danjia)},
-              {"leibie", line.category},
-              {"zjma", line.pinyin},
-              {"s", doc.supplier},
-              {"brand", line.brand},
-              {"remark", line.remark},
-              {"pifajia", money(line.pifajia)},
-              {"d", doc.date},
-              {"warranty", p.warranty}});
+        q.ExecSQL(QStringLiteral(
+                      "INSERT INTO 采购明细记录表 (单号, 商品编号, 品名, 规格, 条码, 进价, 单位, 数量, 有效, 仓库, "
+                      "实价, 商品ID, 单价, 商品类别, 助记码, 商号, 品牌, 备注, 批发价, 短日期, 质保期) VALUES (:n, "
+                      ":code, :name, :guige, :barcode, :jinjia, :unit, :qty, :valid, :w, :shijia, :lot, :danjia, "
+                      ":leibie, :zjma, :s, :brand, :remark, :pifajia, :d, :warranty)"),
+                  {{"n", doc.number},
+                   {"code", line.code},
+                   {"name", line.name},
+                   {"guige", line.guige},
+                   {"barcode", line.barcode},
+                   {"jinjia", money(line.jinjia)},
+                   {"unit", line.unit},
+                   {"qty", money(line.quantity)},
+                   {"valid", doc.post},
+                   {"w", doc.warehouse},
+                   {"shijia", money(line.shijia)},
+                   {"lot", lot},
+                   {"danjia", money(line.danjia)},
+                   {"leibie", line.category},
+                   {"zjma", line.pinyin},
+                   {"s", doc.supplier},
+                   {"brand", line.brand},
+                   {"remark", line.remark},
+                   {"pifajia", money(line.pifajia)},
+                   {"d", doc.date},
+                   {"warranty", p.warranty}});
     }
 
     // The paid amount leaves the account at every save, posted or not, also when it is 0.
@@ -299,8 +274,8 @@ void save(db::Query& q, const Document& doc, const Context& ctx) {
 }
 
 bool isPosted(db::Query& q, const QString& number) {
-    open(q, QStringLiteral("SELECT 有效 FROM 采购明细表 WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
-         {{"n", number}});
+    q.Open(QStringLiteral("SELECT 有效 FROM 采购明细表 WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
+           {{"n", number}});
     const bool posted = !q.IsEmpty() && q.asFlag(QStringLiteral("有效"));
     q.Close();
     return posted;
@@ -309,10 +284,9 @@ bool isPosted(db::Query& q, const QString& number) {
 LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
     // The state is read inside the transaction, so no other writer can post the document in between.
     db::Transaction t(q.connection());
-    open(q,
-         QStringLiteral("SELECT 单号, 有效, 本次总额, 欠款余额, 日期, 付款账户, 商号, 商名, 仓库 FROM 采购明细表 "
-                        "WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
-         {{"n", number}});
+    q.Open(QStringLiteral("SELECT 单号, 有效, 本次总额, 欠款余额, 日期, 付款账户, 商号, 商名, 仓库 FROM 采购明细表 "
+                          "WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
+           {{"n", number}});
     if (q.IsEmpty())
         return LaterResult::NotFound;
     if (q.asFlag(QStringLiteral("有效")))
@@ -331,11 +305,10 @@ LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
         LotValues v;
     };
     std::vector<Row> rows;
-    open(q,
-         QStringLiteral(
-             "SELECT 编号, 商品ID, 商品编号, 品名, 规格, 单位, 条码, 商品类别, 助记码, 品牌, 备注, 数量, 实价, "
-             "单价, 批发价, 质保期 FROM 采购明细记录表 WHERE 单号 = :n ORDER BY 编号"),
-         {{"n", number}});
+    q.Open(QStringLiteral(
+               "SELECT 编号, 商品ID, 商品编号, 品名, 规格, 单位, 条码, 商品类别, 助记码, 品牌, 备注, 数量, 实价, "
+               "单价, 批发价, 质保期 FROM 采购明细记录表 WHERE 单号 = :n ORDER BY 编号"),
+           {{"n", number}});
     for (q.First(); !q.Eof(); q.Next()) {
         Row r{q.asInteger(QStringLiteral("编号")), q.asInteger(QStringLiteral("商品ID")), {}};
         LotValues& v = r.v;
@@ -361,7 +334,7 @@ LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
     q.Close();
 
     auto lotExists = [&q](qint64 id) {
-        open(q, QStringLiteral("SELECT ID FROM 库存表 WHERE ID = :id"), {{"id", id}});
+        q.Open(QStringLiteral("SELECT ID FROM 库存表 WHERE ID = :id"), {{"id", id}});
         const bool found = !q.IsEmpty();
         q.Close();
         return found;
@@ -371,18 +344,17 @@ LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
         if (r.v.quantity < Currency() && !lotExists(r.lot))
             return LaterResult::MissingLot;
 
-    exec(q,
-         QStringLiteral(
-             "INSERT INTO 采购挂账记录表 (进货单号, 支付金额, 欠款余额, 支付日期, 付款账户, 操作员, 商号, 商名) "
-             "VALUES (:n, :paid, :owed, :day, :a, :op, :s, :sn)"),
-         {{"n", number},
-          {"paid", money(total - owed)},
-          {"owed", money(owed)},
-          {"day", date},
-          {"a", account},
-          {"op", ctx.operatorName},
-          {"s", supplier},
-          {"sn", supplierName}});
+    q.ExecSQL(QStringLiteral(
+                  "INSERT INTO 采购挂账记录表 (进货单号, 支付金额, 欠款余额, 支付日期, 付款账户, 操作员, 商号, 商名) "
+                  "VALUES (:n, :paid, :owed, :day, :a, :op, :s, :sn)"),
+              {{"n", number},
+               {"paid", money(total - owed)},
+               {"owed", money(owed)},
+               {"day", date},
+               {"a", account},
+               {"op", ctx.operatorName},
+               {"s", supplier},
+               {"sn", supplierName}});
     for (Row& r : rows) {
         LotValues& v = r.v;
         qint64 lot = r.lot;
@@ -402,22 +374,22 @@ LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
             v.commission = p.commission;
             lot = insertLot(q, v);
             setPrices(q, v.code, v.price, v.cost, v.wholesale, false);
-            exec(q, QStringLiteral("UPDATE 采购明细记录表 SET 商品ID = :lot WHERE 编号 = :id"),
-                 {{"lot", lot}, {"id", r.id}});
+            q.ExecSQL(QStringLiteral("UPDATE 采购明细记录表 SET 商品ID = :lot WHERE 编号 = :id"),
+                      {{"lot", lot}, {"id", r.id}});
         }
         insertLedger(q,
                      {v.code, v.name, v.guige, v.unit, v.category, v.pinyin, v.barcode, v.brand, v.remark, warehouse,
                       number, QStringLiteral("进货单改为有效"), v.quantity, lot},
                      ctx.operatorName);
     }
-    exec(q, QStringLiteral("UPDATE 采购明细表 SET 有效 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
-    exec(q, QStringLiteral("UPDATE 采购明细记录表 SET 有效 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
+    q.ExecSQL(QStringLiteral("UPDATE 采购明细表 SET 有效 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
+    q.ExecSQL(QStringLiteral("UPDATE 采购明细记录表 SET 有效 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
     if (!owedNull && owed == Currency())
-        exec(q, QStringLiteral("UPDATE 采购明细表 SET 已清款 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
-    exec(q, QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-         {{"op", ctx.operatorName},
-          {"text", QStringLiteral("进货单确认为有效，单号：") + number},
-          {"time", Clock::now()}});
+        q.ExecSQL(QStringLiteral("UPDATE 采购明细表 SET 已清款 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
+    q.ExecSQL(QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
+              {{"op", ctx.operatorName},
+               {"text", QStringLiteral("进货单确认为有效，单号：") + number},
+               {"time", Clock::now()}});
     t.commit();
     return LaterResult::Posted;
 }

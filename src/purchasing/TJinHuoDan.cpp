@@ -52,11 +52,7 @@ Currency num(const LineTable& t, int row, const char* field) {
 }
 
 void fillFromOptionList(db::Query& q, const QString& kind, QStringList& out) {
-    q.Close();
-    q.clearParams();
-    q.setSql(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"));
-    q.setParam(QStringLiteral("kind"), kind);
-    q.Open();
+    q.Open(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"), {{"kind", kind}});
     for (q.First(); !q.Eof(); q.Next())
         out << q.asString(QStringLiteral("下拉值"));
     q.Close();

@@ -17,31 +17,13 @@ QVariant money(Currency c) {
     return QVariant::fromValue(c);
 }
 
-void bind(db::Query& q, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
-    q.Close();
-    q.clearParams();
-    q.setSql(sql);
-    for (const auto& [name, v] : params)
-        q.setParam(QString::fromUtf8(name), v);
-}
-
-int exec(db::Query& q, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
-    bind(q, sql, params);
-    return q.ExecSQL();
-}
-
-void open(db::Query& q, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> params) {
-    bind(q, sql, params);
-    q.Open();
-}
-
 Currency value(const std::optional<Currency>& c) {
     return c.value_or(Currency());
 }
 
 void takeFrom(db::Query& q, qint64 lot, Currency amount) {
-    exec(q, QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id"),
-         {{"qty", money(amount)}, {"id", lot}});
+    q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id"),
+              {{"qty", money(amount)}, {"id", lot}});
 }
 
 const QString walkInName = QStringLiteral("临时客户");
@@ -119,7 +101,7 @@ bool runLineChecks(const std::vector<Line>& lines, const QString& blankPriceMess
 }
 
 std::optional<QString> firstAccount(db::Query& q) {
-    open(q, QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号 LIMIT 1"), {});
+    q.Open(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号 LIMIT 1"), {});
     std::optional<QString> name;
     if (!q.IsEmpty())
         name = q.asString(QStringLiteral("帐号名称"));
@@ -138,11 +120,11 @@ QString placeholderMessage() {
 Currency consumeLot(db::Query& q, qint64 lot, const QString& code, const QString& warehouse, Currency quantity,
                     Currency lotCost) {
     // The common case in one statement: the picked lot holds enough.
-    if (exec(q, QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id AND 数量 >= :qty"),
-             {{"qty", money(quantity)}, {"id", lot}}) == 1)
+    if (q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id AND 数量 >= :qty"),
+                  {{"qty", money(quantity)}, {"id", lot}}) == 1)
         return lotCost * quantity;
 
-    open(q, QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :id"), {{"id", lot}});
+    q.Open(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :id"), {{"id", lot}});
     const Currency held = q.IsEmpty() ? Currency() : q.asCurrency(QStringLiteral("数量"));
     q.Close();
     if (!(quantity > held)) {
@@ -154,10 +136,9 @@ Currency consumeLot(db::Query& q, qint64 lot, const QString& code, const QString
     Currency rest = quantity - held;
     const Currency zero;
     while (rest > zero) {
-        open(q,
-             QStringLiteral("SELECT ID, 数量, 进价 FROM 库存表 WHERE 商品编号 = :code AND 仓库 = :w AND 数量 > 0 "
-                            "ORDER BY ID LIMIT 1"),
-             {{"code", code}, {"w", warehouse}});
+        q.Open(QStringLiteral("SELECT ID, 数量, 进价 FROM 库存表 WHERE 商品编号 = :code AND 仓库 = :w AND 数量 > 0 "
+                              "ORDER BY ID LIMIT 1"),
+               {{"code", code}, {"w", warehouse}});
         if (q.IsEmpty()) {
             q.Close();
             takeFrom(q, lot, rest);
@@ -205,44 +186,43 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
 
         const QString remark =
             ctx.zeroPriceZengsong && l.shijia && *l.shijia == zero ? QStringLiteral("赠送") : l.remark;
-        exec(q,
-             QStringLiteral(
-                 "INSERT INTO 销售记录明细表 (单号, 商品编号, 品名, 规格, 单位, 条码, 单价, 数量, 进价, 已过账, "
-                 "发货仓库, 供应商编号, 实价, 时间, 商品ID, 进货单号, 商品类别, 助记码, 利润, 客户编号, 品牌, 备注, "
-                 "批发价, 销售员, 短日期, 折扣, 提成率) VALUES (:n, :code, :name, :guige, :unit, :barcode, :danjia, "
-                 ":qty, :jinjia, :posted, :w, :supplier, :shijia, :time, :lot, :purchase, :leibie, :zjma, :profit, "
-                 ":customer, :brand, :remark, :pifajia, :seller, :day, :zhekou, :ticheng)"),
-             {{"n", sale.number},
-              {"code", l.code},
-              {"name", l.name},
-              {"guige", l.guige},
-              {"unit", l.unit},
-              {"barcode", l.barcode},
-              {"danjia", money(l.danjia)},
-              {"qty", money(qty)},
-              {"jinjia", money(l.jinjia)},
-              {"posted", sale.posted},
-              {"w", shipFrom},
-              {"supplier", l.supplier},
-              {"shijia", money(value(l.shijia))},
-              {"time", lineDate},
-              {"lot", l.lot},
-              {"purchase", l.purchaseNumber},
-              {"leibie", l.category},
-              {"zjma", l.pinyin},
-              {"profit", money((l.danjia - l.jinjia) * qty)},
-              {"customer", sale.customerCode},
-              {"brand", l.brand},
-              {"remark", remark},
-              {"pifajia", money(l.pifajia)},
-              {"seller", seller},
-              {"day", lineDate},
-              {"zhekou", money(value(l.zhekou))},
-              {"ticheng", money(value(l.ticheng))}});
+        q.ExecSQL(
+            QStringLiteral(
+                "INSERT INTO 销售记录明细表 (单号, 商品编号, 品名, 规格, 单位, 条码, 单价, 数量, 进价, 已过账, "
+                "发货仓库, 供应商编号, 实价, 时间, 商品ID, 进货单号, 商品类别, 助记码, 利润, 客户编号, 品牌, 备注, "
+                "批发价, 销售员, 短日期, 折扣, 提成率) VALUES (:n, :code, :name, :guige, :unit, :barcode, :danjia, "
+                ":qty, :jinjia, :posted, :w, :supplier, :shijia, :time, :lot, :purchase, :leibie, :zjma, :profit, "
+                ":customer, :brand, :remark, :pifajia, :seller, :day, :zhekou, :ticheng)"),
+            {{"n", sale.number},
+             {"code", l.code},
+             {"name", l.name},
+             {"guige", l.guige},
+             {"unit", l.unit},
+             {"barcode", l.barcode},
+             {"danjia", money(l.danjia)},
+             {"qty", money(qty)},
+             {"jinjia", money(l.jinjia)},
+             {"posted", sale.posted},
+             {"w", shipFrom},
+             {"supplier", l.supplier},
+             {"shijia", money(value(l.shijia))},
+             {"time", lineDate},
+             {"lot", l.lot},
+             {"purchase", l.purchaseNumber},
+             {"leibie", l.category},
+             {"zjma", l.pinyin},
+             {"profit", money((l.danjia - l.jinjia) * qty)},
+             {"customer", sale.customerCode},
+             {"brand", l.brand},
+             {"remark", remark},
+             {"pifajia", money(l.pifajia)},
+             {"seller", seller},
+             {"day", lineDate},
+             {"zhekou", money(value(l.zhekou))},
+             {"ticheng", money(value(l.ticheng))}});
 
         if (sale.posted)
-            exec(
-                q,
+            q.ExecSQL(
                 QStringLiteral(
                     "INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
                     "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES ('出库', :unit, :name, "
@@ -270,57 +250,57 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
 
     // The header: this operator's placeholder of this number, still without its warehouse.
     // 部门 is the operator's (or the salesperson's), empty when no staff row bears the name.
-    bind(q,
-         QStringLiteral(
-             "UPDATE 销售记录表 SET 客户名称 = :name, 客户编号 = :code, 业务员 = :seller, 仓库 = :w, 收款账户 = :a, "
-             "实收总额 = :t, 摘要 = :z, 已过账 = :posted, 已清款 = :paid, 部门 = COALESCE((SELECT 部门 FROM "
-             "员工资料表 WHERE 姓名 = :staff ORDER BY ID LIMIT 1), ''), 进价总额 = :cost, 件数 = :pieces, "
-             "应收总额 = :list, 欠款余额 = :debt, 客户地址 = :addr, 联系方式 = :contact, 利润 = :profit, 日期 = :d, "
-             "附加说明 = CASE WHEN :setNote THEN :x ELSE 附加说明 END, 运费 = CASE WHEN :setFreight THEN :f ELSE 运费 "
-             "END, 付款日期 = CASE WHEN :setDue THEN :due ELSE 付款日期 END WHERE 单号 = :n AND 操作员 = :op AND "
-             "仓库 IS NULL"),
-         {{"name", sale.customerName},
-          {"code", sale.customerCode},
-          {"seller", sale.salesperson},
-          {"w", sale.warehouse},
-          {"a", sale.account},
-          {"t", money(sale.received)},
-          {"z", sale.summary},
-          {"posted", sale.posted},
-          {"paid", sale.paid},
-          {"staff", ctx.departmentOfSalesperson ? sale.salesperson : ctx.operatorName},
-          {"cost", money(result.cost)},
-          {"pieces", money(pieces)},
-          {"list", money(listTotal)},
-          {"debt", money(sale.debt)},
-          {"addr", sale.customerAddress},
-          {"contact", sale.customerContact},
-          {"profit", money(result.profit)},
-          {"d", saleDate},
-          {"setNote", sale.note.has_value()},
-          {"x", sale.note.value_or(QString())},
-          {"setFreight", sale.freight.has_value()},
-          {"f", money(sale.freight.value_or(Currency()))},
-          {"setDue", sale.paymentDate.has_value()},
-          {"due", sale.paymentDate.value_or(QString())},
-          {"n", sale.number},
-          {"op", ctx.operatorName}});
+    q.setStatement(
+        QStringLiteral(
+            "UPDATE 销售记录表 SET 客户名称 = :name, 客户编号 = :code, 业务员 = :seller, 仓库 = :w, 收款账户 = :a, "
+            "实收总额 = :t, 摘要 = :z, 已过账 = :posted, 已清款 = :paid, 部门 = COALESCE((SELECT 部门 FROM "
+            "员工资料表 WHERE 姓名 = :staff ORDER BY ID LIMIT 1), ''), 进价总额 = :cost, 件数 = :pieces, "
+            "应收总额 = :list, 欠款余额 = :debt, 客户地址 = :addr, 联系方式 = :contact, 利润 = :profit, 日期 = :d, "
+            "附加说明 = CASE WHEN :setNote THEN :x ELSE 附加说明 END, 运费 = CASE WHEN :setFreight THEN :f ELSE 运费 "
+            "END, 付款日期 = CASE WHEN :setDue THEN :due ELSE 付款日期 END WHERE 单号 = :n AND 操作员 = :op AND "
+            "仓库 IS NULL"),
+        {{"name", sale.customerName},
+         {"code", sale.customerCode},
+         {"seller", sale.salesperson},
+         {"w", sale.warehouse},
+         {"a", sale.account},
+         {"t", money(sale.received)},
+         {"z", sale.summary},
+         {"posted", sale.posted},
+         {"paid", sale.paid},
+         {"staff", ctx.departmentOfSalesperson ? sale.salesperson : ctx.operatorName},
+         {"cost", money(result.cost)},
+         {"pieces", money(pieces)},
+         {"list", money(listTotal)},
+         {"debt", money(sale.debt)},
+         {"addr", sale.customerAddress},
+         {"contact", sale.customerContact},
+         {"profit", money(result.profit)},
+         {"d", saleDate},
+         {"setNote", sale.note.has_value()},
+         {"x", sale.note.value_or(QString())},
+         {"setFreight", sale.freight.has_value()},
+         {"f", money(sale.freight.value_or(Currency()))},
+         {"setDue", sale.paymentDate.has_value()},
+         {"due", sale.paymentDate.value_or(QString())},
+         {"n", sale.number},
+         {"op", ctx.operatorName}});
     if (q.ExecSQL() != 1)
         throw db::Error(placeholderMessage());
 
     const Currency moneyIn = ctx.moneyIn.value_or(sale.received);
     if (ctx.receiptRow)
-        exec(q,
-             QStringLiteral("INSERT INTO 欠款明细记录表 (销售单号, 回款金额, 欠款余额, 入账日期, 操作账户, 操作员, "
-                            "客户名称, 客户编号) VALUES (:n, :in, :debt, :d, :a, :op, :name, :code)"),
-             {{"n", sale.number},
-              {"in", money(moneyIn)},
-              {"debt", money(sale.debt)},
-              {"d", today},
-              {"a", sale.account},
-              {"op", ctx.operatorName},
-              {"name", sale.customerName},
-              {"code", sale.customerCode}});
+        q.ExecSQL(
+            QStringLiteral("INSERT INTO 欠款明细记录表 (销售单号, 回款金额, 欠款余额, 入账日期, 操作账户, 操作员, "
+                           "客户名称, 客户编号) VALUES (:n, :in, :debt, :d, :a, :op, :name, :code)"),
+            {{"n", sale.number},
+             {"in", money(moneyIn)},
+             {"debt", money(sale.debt)},
+             {"d", today},
+             {"a", sale.account},
+             {"op", ctx.operatorName},
+             {"name", sale.customerName},
+             {"code", sale.customerCode}});
 
     if (sale.posted) {
         // Points: the received total on the customer's card.
@@ -331,10 +311,9 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
         else if (sale.customerName.trimmed() != walkInName && code != QLatin1String("0"))
             points = sale.received;
         if (points)
-            exec(q,
-                 QStringLiteral("UPDATE 客户表 SET 积分 = money(COALESCE(积分, 0) + :p), 上次交易时间 = now() "
-                                "WHERE 客户编号 = :code"),
-                 {{"p", money(*points)}, {"code", code}});
+            q.ExecSQL(QStringLiteral("UPDATE 客户表 SET 积分 = money(COALESCE(积分, 0) + :p), 上次交易时间 = now() "
+                                     "WHERE 客户编号 = :code"),
+                      {{"p", money(*points)}, {"code", code}});
 
         MoneyMovement m;
         m.account = sale.account;
@@ -348,8 +327,8 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
     }
 
     const QString logText = sale.logText.isEmpty() ? QStringLiteral("收银台销售 单号：") + sale.number : sale.logText;
-    exec(q, QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-         {{"op", ctx.operatorName}, {"text", logText}, {"time", Clock::now()}});
+    q.ExecSQL(QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
+              {{"op", ctx.operatorName}, {"text", logText}, {"time", Clock::now()}});
     t.commit();
     return result;
 }

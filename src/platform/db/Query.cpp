@@ -230,6 +230,14 @@ void Query::run(bool select) {
     }
 }
 
+void Query::setStatement(const QString& sql, Values values) {
+    Close();
+    clearParams();
+    m_sql = sql;
+    for (const auto& [name, v] : values)
+        setParam(QString::fromUtf8(name), v);
+}
+
 void Query::Open() {
     run(true);
 }

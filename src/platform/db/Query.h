@@ -28,6 +28,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
 #include <vector>
 
 namespace db {
@@ -63,6 +64,18 @@ public:
     void Open();
     // Runs a statement that changes data; returns the rows changed. Throws Error.
     int ExecSQL();
+    // The protocol in one call: closes, sets the statement and its named values, then
+    // opens or executes it.
+    using Values = std::initializer_list<std::pair<const char*, QVariant>>;
+    void setStatement(const QString& sql, Values values);
+    void Open(const QString& sql, Values values) {
+        setStatement(sql, values);
+        Open();
+    }
+    int ExecSQL(const QString& sql, Values values) {
+        setStatement(sql, values);
+        return ExecSQL();
+    }
     // Drops the result.
     void Close();
     bool Active() const { return m_active; }
