@@ -189,64 +189,46 @@ void TJinHuoManger::FlatButton10Click() {
 }
 
 void TJinHuoManger::FlatButton2Click() {
+    switchPaid(true);
+}
+
+void TJinHuoManger::FlatButton9Click() {
+    switchPaid(false);
+}
+
+// 更改为已清款 / 更改为未清款: only the flag (and on request the debt) changes, no money.
+void TJinHuoManger::switchPaid(bool paid) {
     if (!hasCurrentRow())
         return;
     TForm1& f = mainWindow();
     Prompt& p = Prompt::current();
     const int at = std::min(ADOQuery1->RecNo(), ADOQuery1->RecordCount() - 1);
     const QString number = currentKey();
+    const QString state = paid ? QStringLiteral("已清款") : QStringLiteral("未清款");
     try {
         // The stored state decides, also when the list has not been reloaded.
         const PurchaseDeletion::Header h = PurchaseDeletion::header(*ADOQuery2, number);
         if (!h.found)
             return;
-        if (h.paidOff) {
-            p.message(QStringLiteral("该订单已是已清款状态！"));
+        if (h.paidOff == paid) {
+            p.message(QStringLiteral("该订单已是") + state + QStringLiteral("状态！"));
             return;
         }
-        if (!p.question(
-                QStringLiteral("注意：此操作不会对现金或银行产生影响，只是更改状态，确定要所选进货单改为已清款吗?"),
-                kCaption))
+        if (!p.question(QStringLiteral("注意：此操作不会对现金或银行产生影响，只是更改状态，确定要所选进货单改为") +
+                            state + QStringLiteral("吗?"),
+                        kCaption))
             return;
-        const bool zero = p.question(QStringLiteral("是否将欠款余额改为零？"), kCaption);
+        const bool zero = paid && p.question(QStringLiteral("是否将欠款余额改为零？"), kCaption);
         db::Transaction t(&f.connection());
-        PurchaseDeletion::setPaid(*ADOQuery2, number, zero);
-        f.AddLog(QStringLiteral("进货单改为已清款状态，单号：") + number);
+        if (paid)
+            PurchaseDeletion::setPaid(*ADOQuery2, number, zero);
+        else
+            PurchaseDeletion::setUnpaid(*ADOQuery2, number);
+        f.AddLog(QStringLiteral("进货单改为") + state + QStringLiteral("状态，单号：") + number);
         t.commit();
-        ADOQuery1->setCachedValue(at, QStringLiteral("已清款"), qint64(-1));
+        ADOQuery1->setCachedValue(at, QStringLiteral("已清款"), qint64(paid ? -1 : 0));
         if (zero)
             ADOQuery1->setCachedValue(at, QStringLiteral("欠款余额"), 0.0);
-    } catch (const db::Error& e) {
-        showError(e);
-        return;
-    }
-    p.message(QStringLiteral("操作完毕,数据缓冲3-5秒才会刷新。"));
-}
-
-void TJinHuoManger::FlatButton9Click() {
-    if (!hasCurrentRow())
-        return;
-    TForm1& f = mainWindow();
-    Prompt& p = Prompt::current();
-    const int at = std::min(ADOQuery1->RecNo(), ADOQuery1->RecordCount() - 1);
-    const QString number = currentKey();
-    try {
-        const PurchaseDeletion::Header h = PurchaseDeletion::header(*ADOQuery2, number);
-        if (!h.found)
-            return;
-        if (!h.paidOff) {
-            p.message(QStringLiteral("该订单已是未清款状态！"));
-            return;
-        }
-        if (!p.question(
-                QStringLiteral("注意：此操作不会对现金或银行产生影响，只是更改状态，确定要所选进货单改为未清款吗?"),
-                kCaption))
-            return;
-        db::Transaction t(&f.connection());
-        PurchaseDeletion::setUnpaid(*ADOQuery2, number);
-        f.AddLog(QStringLiteral("进货单改为未清款状态，单号：") + number);
-        t.commit();
-        ADOQuery1->setCachedValue(at, QStringLiteral("已清款"), qint64(0));
     } catch (const db::Error& e) {
         showError(e);
         return;

@@ -34,5 +34,6 @@ public:
     void viewCurrent() override { FlatButton1Click(); }
 
 private:
+    void switchPaid(bool paid);
     void enableWindowButtons();
 };
