@@ -272,15 +272,27 @@ void ListWindow::loadRange(Range range, const QString& key, bool descending) {
     case Range::Recent: {
         if (key.isEmpty())
             return;
-        // The 50th newest key; every row at or above it is listed, so ties with the 50th
-        // come too. With fewer rows (no 50th) every row is listed, in Jet's order where
-        // empty keys come last.
+        // The 50th newest key, read first so the list itself is a range on the key's index;
+        // every row at or above it is listed, so ties with the 50th come too. With fewer
+        // rows, or an empty 50th key, every row is listed.
         const QString k = db::quoteName(key);
-        const QString fiftieth =
-            QStringLiteral("(SELECT %1 FROM %2%3 ORDER BY %1 DESC LIMIT 1 OFFSET 49)").arg(k, table, filledWhere);
-        // Written so that an index on the key serves both the bound and the range.
-        const QString lowest = QStringLiteral("(SELECT MIN(%1) FROM %2%3)").arg(k, table, filledWhere);
-        where << QStringLiteral("(%1 >= COALESCE(%2, %3) OR (%2 IS NULL AND %1 IS NULL))").arg(k, fiftieth, lowest);
+        QVariant fiftieth;
+        try {
+            db::Query bound(&conn);
+            bound.Open(
+                QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC LIMIT 1 OFFSET 49").arg(k, table, filledWhere),
+                {});
+            if (!bound.IsEmpty())
+                fiftieth = bound.value(0, 0);
+        } catch (const db::Error& e) {
+            ADOQuery1->Close();
+            Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+            return;
+        }
+        if (!fiftieth.isNull()) {
+            where << QStringLiteral("%1 >= :str1").arg(k);
+            params.emplace_back(QStringLiteral("str1"), fiftieth);
+        }
         order = QStringLiteral(" ORDER BY %1 DESC").arg(k);
         break;
     }
