@@ -42,6 +42,14 @@ Currency Currency::fromDouble(double v) {
         return fromRaw(kMax);
     if (v <= -922337203685477.0)
         return fromRaw(kMin);
+    // A value already on a ten-thousandth (every amount read back from the database)
+    // needs no decimal form: far from a half, both roundings give the nearest step.
+    if (std::fabs(v) < 1e8) {
+        const double scaled = v * double(Scale);
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 1e-3)
+            return fromRaw(int64_t(nearest));
+    }
     // Half to even on the value's decimal form, as roundHalfEven rounds: the
     // double 0.12345 stands for the decimal 0.12345 and becomes 0.1234.
     return fromRaw(int64_t(std::llround(roundHalfEven(v, 4) * double(Scale))));

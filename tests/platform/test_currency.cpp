@@ -97,3 +97,16 @@ TEST(CurrencyRounding, AgreesWithRoundHalfEvenOnHalfLookingDoubles) {
     for (double v : {1.00115, 2.67505, 0.12345, 0.12355, -1.00115, 0.00015})
         EXPECT_DOUBLE_EQ(Currency::fromDouble(v).toDouble(), roundHalfEven(v, 4)) << v;
 }
+
+TEST(Currency, FromDoubleKeepsEveryStoredAmount) {
+    // Amounts come back from the database as doubles of a ten-thousandth; each must give
+    // exactly its step, across signs and magnitudes.
+    for (int64_t base : {int64_t(0), int64_t(1), int64_t(99999), int64_t(123456789), int64_t(999999999999)}) {
+        for (int64_t k = base - 300; k <= base + 300; ++k) {
+            for (int64_t sign : {1, -1}) {
+                const int64_t raw = sign * k;
+                ASSERT_EQ(Currency::fromDouble(double(raw) / 10000.0).raw(), raw) << raw;
+            }
+        }
+    }
+}
