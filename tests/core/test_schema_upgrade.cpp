@@ -56,19 +56,6 @@ protected:
         prompt.answerQuestion(false, kClosingQuestion);
         f->N41Click();
     }
-    QStringList rows(const QString& sql) {
-        db::Query q(&connection());
-        q.setSql(sql);
-        q.Open();
-        QStringList out;
-        for (int r = 0; r < q.RecordCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < q.fieldNames().size(); ++c)
-                cells << q.value(r, c).toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
     // The schema, the settings and the option lists.
     QStringList dump() {
         return rows(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name")) +

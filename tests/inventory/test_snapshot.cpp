@@ -24,20 +24,6 @@ protected:
         openAsLoggedIn();
     }
     void setToday(const QDate& d) { Clock::set(QDateTime(d, QTime(8, 30))); }
-    // Rows of a statement as "cell|cell|...".
-    QStringList rows(const QString& sql) {
-        db::Query q(&connection());
-        q.setSql(sql);
-        q.Open();
-        QStringList out;
-        for (int r = 0; r < q.RecordCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < q.fieldNames().size(); ++c)
-                cells << q.value(r, c).toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
     QStringList headers() {
         return rows(QStringLiteral("SELECT 结存日期, 结存名称, 结存金额, 商品数 FROM 结存表 ORDER BY 编号"));
     }

@@ -60,19 +60,6 @@ protected:
                                "'个', '水果', 'PY', '690' || :p1, '牌', '注', :p5, :p6, 9)"),
                 {id, QString::fromUtf8(warehouse), QString::fromUtf8(code), QString::fromUtf8(name), qty, cost});
     }
-    QStringList rows(const QString& sql, db::Connection* c = nullptr) {
-        db::Query q(c ? c : &connection());
-        q.setSql(sql);
-        q.Open();
-        QStringList out;
-        for (int r = 0; r < q.RecordCount(); ++r) {
-            QStringList cells;
-            for (int col = 0; col < q.fieldNames().size(); ++col)
-                cells << q.value(r, col).toString();
-            out << cells.join(u'|');
-        }
-        return out;
-    }
     QStringList lots() { return rows(QStringLiteral("SELECT ID, 仓库, 商品编号, 数量, 进价 FROM 库存表 ORDER BY ID")); }
     QStringList backupLots() {
         db::Connection c;

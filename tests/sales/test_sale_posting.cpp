@@ -39,20 +39,8 @@ protected:
                                "VALUES (:p1, :p2, '苹果', :p3, :p4, :p5, 10)"),
                 {id, code, warehouse, qty, cost});
     }
-    // Every row, cells joined by "|", rows by "," (numbers in their shortest form).
-    QString rows(const QString& sql) {
-        db::Query q(&connection());
-        q.setSql(sql);
-        q.Open();
-        QStringList out;
-        for (int r = 0; r < q.RecordCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < q.fieldNames().size(); ++c)
-                cells << q.value(r, c).toString();
-            out << cells.join(u'|');
-        }
-        return out.join(u',');
-    }
+    // Every row, cells joined by "|", rows by ",".
+    QString table(const QString& sql) { return rows(sql).join(u','); }
 
     static Line line(qint64 lotId, double qty, double jinjia = 6, double shijia = 8, double danjia = 10) {
         Line l;
@@ -98,12 +86,12 @@ protected:
     }
     // Rows of every table a posting writes, to show that nothing changed.
     QString snapshot() {
-        return rows(QStringLiteral("SELECT ID, 数量 FROM 库存表 ORDER BY ID")) + u'/' +
+        return table(QStringLiteral("SELECT ID, 数量 FROM 库存表 ORDER BY ID")) + u'/' +
                row(QStringLiteral("SELECT (SELECT COUNT(*) FROM 销售记录明细表), (SELECT COUNT(*) FROM 库存明细账), "
                                   "(SELECT COUNT(*) FROM 钱流明细账), (SELECT COUNT(*) FROM 日志表), "
                                   "(SELECT 金额 FROM 现金银行表)")) +
-               u'/' + rows(QStringLiteral("SELECT 客户编号, 积分 FROM 客户表 ORDER BY ID")) + u'/' +
-               rows(QStringLiteral("SELECT 单号, 仓库 FROM 销售记录表 ORDER BY 编号"));
+               u'/' + table(QStringLiteral("SELECT 客户编号, 积分 FROM 客户表 ORDER BY ID")) + u'/' +
+               table(QStringLiteral("SELECT 单号, 仓库 FROM 销售记录表 ORDER BY 编号"));
     }
     TForm1* f = nullptr;
 };
@@ -188,7 +176,7 @@ TEST_F(SalePostingTest, HeaderLinesLogAndTwoLinesOfOneLot) {
     post(*f->TEMPADO, s, context());
 
     // The second line sees what the first left: 1 in lot 10, then 1 from lot 20.
-    EXPECT_EQ(rows(QStringLiteral("SELECT 数量 FROM 库存表 ORDER BY ID")), QStringLiteral("0,9"));
+    EXPECT_EQ(table(QStringLiteral("SELECT 数量 FROM 库存表 ORDER BY ID")), QStringLiteral("0,9"));
     EXPECT_EQ(row(QStringLiteral(
                   "SELECT 客户名称, 客户编号, 业务员, 仓库, 收款账户, 实收总额, 摘要, 已过账, 已清款, 部门, 件数, "
                   "应收总额, 欠款余额, 客户地址, 联系方式, 日期, 进价总额, 利润, 操作员 FROM 销售记录表")),
@@ -225,7 +213,7 @@ TEST_F(SalePostingTest, PointsForAMemberNoneForTheWalkInCustomerAndTheMoneyRow) 
         const Result r = post(*f->TEMPADO, s, context());
         balance += 37.5;
         EXPECT_EQ(r.balance, cur(balance));
-        EXPECT_EQ(rows(QStringLiteral("SELECT 客户编号, 积分 FROM 客户表 ORDER BY ID")),
+        EXPECT_EQ(table(QStringLiteral("SELECT 客户编号, 积分 FROM 客户表 ORDER BY ID")),
                   QString::fromUtf8(c.pointsAfter))
             << c.name;
         EXPECT_EQ(row(QStringLiteral("SELECT 类别, 单号, 摘要, 收入总额, 支出总额, 账户余额, 操作账户, 制单, 日期 "
@@ -310,7 +298,7 @@ TEST_F(SalePostingTest, CreditSaleRulesThroughTheContext) {
     c.moneyIn = cur(40);
     post(*f->TEMPADO, s, c);
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT 数量 FROM 库存表 ORDER BY ID")), QStringLiteral("0,8,10"));
+    EXPECT_EQ(table(QStringLiteral("SELECT 数量 FROM 库存表 ORDER BY ID")), QStringLiteral("0,8,10"));
     EXPECT_EQ(row(QStringLiteral("SELECT 部门, 已清款, 欠款余额, 日期, 附加说明, 运费, 付款日期, 利润, 进价总额 "
                                  "FROM 销售记录表")),
               QStringLiteral("销售部|0|59.9|2024-05-01|月底结|5|2024-06-01|0|14"));

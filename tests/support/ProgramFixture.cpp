@@ -117,3 +117,17 @@ QString ProgramFixture::row(const QString& sql, const QVariantList& params) {
 int ProgramFixture::count(const QString& table, const QString& where) {
     return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
 }
+
+QStringList ProgramFixture::rows(const QString& sql, db::Connection* c) {
+    db::Query q(c ? c : &connection());
+    q.setSql(sql);
+    q.Open();
+    QStringList out;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        QStringList cells;
+        for (int col = 0; col < q.fieldNames().size(); ++col)
+            cells << q.value(r, col).toString();
+        out << cells.join(u'|');
+    }
+    return out;
+}

@@ -6,6 +6,7 @@
 #include "PromptFixture.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -39,6 +40,9 @@ protected:
     void execute(const QString& sql, const QVariantList& params = {});
     // The first row's columns joined by "|" (numbers in their shortest form); empty when none.
     QString row(const QString& sql, const QVariantList& params = {});
+    // Every row of a statement as "cell|cell|..." (numbers in their shortest form), on c
+    // or the fixture's own connection.
+    QStringList rows(const QString& sql, db::Connection* c = nullptr);
     // The number of rows of table that meet where.
     int count(const QString& table, const QString& where = QStringLiteral("1"));
 
