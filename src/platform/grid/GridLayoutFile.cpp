@@ -4,9 +4,7 @@
 #include "platform/grid/DBGridEh.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 GridLayoutFile::GridLayoutFile(const QString& path) : m_path(path.isEmpty() ? defaultPath() : path) {}
@@ -16,121 +14,41 @@ QString GridLayoutFile::defaultPath() {
 }
 
 bool GridLayoutFile::load() {
-    m_sections.clear();
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    Section* current = nullptr;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            current = find(name);
-            if (!current) {
-                m_sections.push_back({name, {}});
-                current = &m_sections.back();
-            }
-            continue;
-        }
-        const int eq = int(line.indexOf(QLatin1Char('=')));
-        if (!current || eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        auto it = std::find_if(current->entries.begin(), current->entries.end(),
-                               [&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
-        if (it == current->entries.end())
-            current->entries.push_back({key, value});
-        // A repeated key: the first one counts, as the profile functions read it.
-    }
-    return true;
+    m_ini = IniFile();
+    return m_ini.load(m_path);
 }
 
 bool GridLayoutFile::save() const {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QString text;
-    for (const Section& s : m_sections) {
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += QLatin1Char('[') + s.name + QStringLiteral("]\n");
-        for (const Entry& e : s.entries)
-            text += e.key + QLatin1Char('=') + e.value + QLatin1Char('\n');
-    }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
-}
-
-GridLayoutFile::Section* GridLayoutFile::find(const QString& section) {
-    for (Section& s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
-}
-
-const GridLayoutFile::Section* GridLayoutFile::find(const QString& section) const {
-    return const_cast<GridLayoutFile*>(this)->find(section);
+    return m_ini.save(m_path);
 }
 
 QStringList GridLayoutFile::sections() const {
-    QStringList names;
-    for (const Section& s : m_sections)
-        names << s.name;
-    return names;
+    return m_ini.sections();
 }
 
 bool GridLayoutFile::hasSection(const QString& section) const {
-    return find(section) != nullptr;
+    return m_ini.sections().contains(section, Qt::CaseInsensitive);
 }
 
 QStringList GridLayoutFile::keys(const QString& section) const {
-    QStringList names;
-    if (const Section* s = find(section))
-        for (const Entry& e : s->entries)
-            names << e.key;
-    return names;
+    return m_ini.keys(section);
 }
 
 bool GridLayoutFile::contains(const QString& section, const QString& key) const {
-    const Section* s = find(section);
-    return s && std::any_of(s->entries.begin(), s->entries.end(),
-                            [&](const Entry& e) { return e.key.compare(key, Qt::CaseInsensitive) == 0; });
+    return m_ini.contains(section, key);
 }
 
 QString GridLayoutFile::value(const QString& section, const QString& key) const {
-    if (const Section* s = find(section))
-        for (const Entry& e : s->entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-                return e.value;
-    return {};
+    return m_ini.value(section, key).trimmed();
 }
 
 void GridLayoutFile::setValue(const QString& section, const QString& key, const QString& value) {
-    Section* s = find(section);
-    if (!s) {
-        m_sections.push_back({section, {}});
-        s = &m_sections.back();
-    }
-    for (Entry& e : s->entries)
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            e.value = value;
-            return;
-        }
-    s->entries.push_back({key, value});
+    m_ini.setValue(section, key, value);
 }
 
 void GridLayoutFile::eraseSection(const QString& section) {
-    m_sections.erase(
-        std::remove_if(m_sections.begin(), m_sections.end(),
-                       [&](const Section& s) { return s.name.compare(section, Qt::CaseInsensitive) == 0; }),
-        m_sections.end());
+    m_ini.removeSection(section);
 }
 
 QString GridLayoutFile::keyFor(const DBGridEh& grid, int c) {

@@ -5,6 +5,8 @@
 // drop-down rows, drop-down width. Section and key names compare without regard to
 // case; the file is UTF-8. Saving a grid's layout erases its section first, so
 // windows that share a section keep the layout saved last.
+#include "platform/IniFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -41,16 +43,6 @@ public:
     bool store(const DBGridEh& grid, const QString& section);
 
 private:
-    struct Entry {
-        QString key, value;
-    };
-    struct Section {
-        QString name;
-        std::vector<Entry> entries;
-    };
-    Section* find(const QString& section);
-    const Section* find(const QString& section) const;
-
     QString m_path;
-    std::vector<Section> m_sections;
+    IniFile m_ini;
 };
