@@ -49,10 +49,8 @@ TGYMoney::TGYMoney() {
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
-    connect(RzNumericEdit1, &QLineEdit::returnPressed, this, [this] {
-        if (ToolButton4->isEnabled())
-            ToolButton4Click();
-    });
+    // Enter adjusts even while the button is disabled after an earlier adjustment.
+    connect(RzNumericEdit1, &QLineEdit::returnPressed, this, &TGYMoney::ToolButton4Click);
 
     auto* toolbar = new QToolBar(this);
     auto tool = [&](const char* name, const char* text, void (TGYMoney::*handler)()) {

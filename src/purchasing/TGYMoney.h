@@ -43,7 +43,7 @@ public:
     void ToolButton1Click();
     void ToolButton2Click();
     void ToolButton3Click();
-    // 添加支付记录; Enter in the amount box runs it only while the button is enabled.
+    // 添加支付记录; Enter in the amount box runs it whether or not the button is enabled.
     void ToolButton4Click();
     void ToolButton5Click();
 
