@@ -250,7 +250,7 @@ bool TKuCunForm::backUp() {
 }
 
 void TKuCunForm::FlatButton7Click() {
-    if (!Prompt::current().question(
+    if (!Prompt::current().okCancel(
             QStringLiteral("库存重叠处理会把列表中商品编号相同的数量重叠到一起，重叠过后商品进价为平均进价，"
                            "不同仓库的也会重叠，确定操作吗?"),
             QStringLiteral("提示"), Prompt::Icon::Question))
@@ -289,7 +289,7 @@ void TKuCunForm::FlatButton7Click() {
 }
 
 void TKuCunForm::FlatButton9Click() {
-    if (!Prompt::current().question(QStringLiteral("将要删除数量小于等于零的库存商品，确定操作吗?"),
+    if (!Prompt::current().okCancel(QStringLiteral("将要删除数量小于等于零的库存商品，确定操作吗?"),
                                     QStringLiteral("提示"), Prompt::Icon::Question))
         return;
     if (!backUp())
