@@ -137,11 +137,16 @@ std::optional<QColor> TKuCunForm::rowColor(int row) const {
     const int c = ADOQuery1->fieldIndex(QStringLiteral("数量"));
     if (c < 0 || row < 0 || row >= ADOQuery1->RecordCount())
         return std::nullopt;
-    const StockOperations::Shade shade =
-        StockOperations::shadeOf(ADOQuery1->value(row, c), Currency::fromDouble(Forms::get<TForm1>()->KucunMinDefault));
-    if (shade == StockOperations::Shade::None)
+    // A quantity or low limit beyond the range (it cannot be stored) is drawn plain.
+    try {
+        const StockOperations::Shade shade = StockOperations::shadeOf(
+            ADOQuery1->value(row, c), Currency::fromDouble(Forms::get<TForm1>()->KucunMinDefault));
+        if (shade == StockOperations::Shade::None)
+            return std::nullopt;
+        return StockOperations::shadeColour(shade);
+    } catch (const CurrencyOverflow&) {
         return std::nullopt;
-    return StockOperations::shadeColour(shade);
+    }
 }
 
 void TKuCunForm::sortBy(const QString& column) {
@@ -280,6 +285,12 @@ void TKuCunForm::FlatButton7Click() {
     } catch (const db::Error& e) {
         setWindowTitle(kTitle);
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        ToolButton14Click();
+        return;
+    } catch (const CurrencyOverflow&) {
+        // A product's lots together hold more than an amount can: nothing was merged.
+        setWindowTitle(kTitle);
+        Prompt::current().message(CurrencyOverflow::message());
         ToolButton14Click();
         return;
     }

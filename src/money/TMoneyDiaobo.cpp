@@ -35,8 +35,12 @@ TMoneyDiaobo::TMoneyDiaobo()
 void TMoneyDiaobo::RzNumericEdit1Change() {
     const std::optional<Currency> amount = Currency::parse(RzNumericEdit1->text());
     const Currency balance = Currency::parse(RzEdit2->text()).value_or(Currency());
-    // While the amount is no number the remaining balance is left empty.
-    RzEdit3->setText(amount ? (balance - *amount).toString() : QString());
+    // While the amount is no number, or the balance left does not fit, it is left empty.
+    try {
+        RzEdit3->setText(amount ? (balance - *amount).toString() : QString());
+    } catch (const CurrencyOverflow&) {
+        RzEdit3->clear();
+    }
 }
 
 void TMoneyDiaobo::FlatButton1Click() {
