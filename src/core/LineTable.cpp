@@ -101,7 +101,13 @@ QVariant LineTable::convert(int field, const QVariant& v) const {
 bool LineTable::setValue(int row, int field, const QVariant& v) {
     if (!m_editable || row < 0 || row >= rowCount() || field < 0 || field >= int(m_fields.size()))
         return false;
-    m_rows[size_t(row)][field] = convert(field, v);
+    const QVariant value = convert(field, v);
+    if (value.isNull() && m_fields[size_t(field)].kind != Kind::Text && !v.toString().trimmed().isEmpty())
+        return false;
+    QVariant& cell = m_rows[size_t(row)][field];
+    if (value == cell)
+        return true;
+    cell = value;
     Q_EMIT valuesChanged(row, field);
     post(row);
     return true;

@@ -13,6 +13,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class PickListDelegate;
 namespace db {
 class Query;
 }
@@ -81,5 +82,6 @@ public:
 
 private:
     bool runChecks();
+    PickListDelegate* m_beizhuList; // the 备注 column's pick list
     bool m_recalculating = false;
 };

@@ -248,6 +248,8 @@ void TSalesTable::FormShow() {
     MemTableEh1->setEditable(f.PosDirectEdit);
     DBGridEh1->view()->setSelectionBehavior(f.PosDirectEdit ? QAbstractItemView::SelectItems
                                                             : QAbstractItemView::SelectRows);
+    // The scanner's first code of the session goes into the code box.
+    RzButtonEdit2->setFocus();
 
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());
