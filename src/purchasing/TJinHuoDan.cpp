@@ -212,6 +212,7 @@ TJinHuoDan::TJinHuoDan()
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(footer);
     layout->addLayout(buttons);
+    setTabOrder(RzButtonEdit2, DBGridEh1->view()); // from the code box straight into the lines
 
     // Events.
     connect(RzDateTimeEdit1, &QDateEdit::editingFinished, this, [this] { RzDateTimeEdit1Exit(); });

@@ -392,7 +392,9 @@ TEST_F(JinHuoDanTest, GridKeysEditCellAfterCellAndChangeNothingElse) {
     w->open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     QTableView* v = w->DBGridEh1->view();
-    v->setFocus();
+    w->RzButtonEdit2->setFocus();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), v) << "from the code box into the lines";
     v->setCurrentIndex(v->model()->index(0, w->DBGridEh1->columnByField(QStringLiteral("shuliang"))));
 
     // 数量 3, Tab: the next editable cell (销售单价) opens with the line's price in it.

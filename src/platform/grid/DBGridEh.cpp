@@ -323,6 +323,8 @@ int DBGridEh::sourceRow(int row) const {
 
 void DBGridEh::setReadOnly(bool on) {
     m_model->setReadOnly(on);
+    // A grid that is edited shows its current cell; a read-only one selects whole rows.
+    m_view->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     applyEditTriggers();
     m_view->viewport()->update();
 }
@@ -456,9 +458,11 @@ void DBGridEh::selectRow(int row) {
     if (col < 0)
         col = 0;
     const QModelIndex target = m_model->index(row, col);
+    const bool rows = m_view->selectionBehavior() == QAbstractItemView::SelectRows;
     if (current != target)
-        m_view->selectionModel()->setCurrentIndex(target,
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view->selectionModel()->setCurrentIndex(
+            target,
+            QItemSelectionModel::ClearAndSelect | (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     m_view->scrollTo(target);
 }
 

@@ -76,7 +76,8 @@ public:
     QVariant cellValue(int row, int c) const;
     int sourceRow(int row) const;
 
-    // Editing. A grid that is not read-only edits its editable cells by typing, F2 and
+    // Editing. A grid that is not read-only selects cells, not rows, and edits its
+    // editable cells by typing, F2 and
     // (unless turned off) a double click; with double-click editing off a double click
     // only signals rowDoubleClicked and a click on the current cell starts editing.
     void setReadOnly(bool on);
