@@ -111,7 +111,19 @@ QVariant LineTable::convert(int field, const QVariant& v) const {
 bool LineTable::setValue(int row, int field, const QVariant& v) {
     if (!m_editable || row < 0 || row >= rowCount() || field < 0 || field >= int(m_fields.size()))
         return false;
-    return edit(row, field, [&] { return convert(field, v); });
+    QVariant value;
+    try {
+        value = convert(field, v);
+    } catch (const CurrencyOverflow&) {
+        Q_EMIT editRefused(CurrencyOverflow::message());
+        return false;
+    }
+    // Text that is no number is refused; saving an unchanged value changes nothing.
+    if (value.isNull() && m_fields[size_t(field)].kind != Kind::Text && !v.toString().trimmed().isEmpty())
+        return false;
+    if (value == m_rows[size_t(row)][field])
+        return true;
+    return edit(row, field, [&] { return value; });
 }
 
 bool LineTable::addToQuantity(int row, Currency delta) {

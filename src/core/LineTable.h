@@ -9,6 +9,8 @@
 // qint64. A calculated field is computed on every read. Each saved line
 // (post(), or an edit in the grid) emits linePosted, the window's totals follow it.
 // A grid edit that would take an amount out of Currency's range is refused.
+// Every change of a value signals its row, so the grid redraws the whole line
+// (calculated fields and row colours follow their inputs).
 #include "platform/Currency.h"
 #include "platform/grid/RowSource.h"
 #include "platform/report/ReportDataSet.h"
@@ -46,7 +48,11 @@ public:
     int currentRow() const override { return m_current; }
     void setCurrentRow(int row) override;
     bool isEditable() const override { return m_editable; }
+    // An edit in the grid: the value converted to the field's kind, then the line saved.
+    // A text that is no number is refused for a number field (the cell keeps its value);
+    // an unchanged value saves nothing.
     bool setValue(int row, int field, const QVariant& v) override;
+    bool isNumberField(int field) const override { return field < int(m_fields.size()) && kind(field) == Kind::Number; }
     void setEditable(bool on) { m_editable = on; }
 
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }

@@ -19,30 +19,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-// Paints the background a list window gives a row; the check-box columns keep their own.
-class RowColorDelegate : public QStyledItemDelegate {
-public:
-    RowColorDelegate(std::function<std::optional<QColor>(int)> color, QObject* parent)
-        : QStyledItemDelegate(parent), m_color(std::move(color)) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (const std::optional<QColor> c = m_color(index.row()))
-            option->backgroundBrush = *c;
-    }
-
-private:
-    std::function<std::optional<QColor>(int)> m_color;
-};
 
 const QString kRefused = QStringLiteral("您没有权限!");
 
@@ -119,12 +101,8 @@ void ListWindow::buildLayout() {
     DBGrideh1->setColumns(columns);
     DBGrideh1->setReadOnly(true);
     DBGrideh1->setQuery(ADOQuery1);
-    DBGrideh1->view()->setItemDelegate(new RowColorDelegate(
-        [this](int displayRow) -> std::optional<QColor> {
-            const int row = DBGrideh1->sourceRow(displayRow);
-            return row < 0 ? std::nullopt : rowColor(row);
-        },
-        DBGrideh1));
+    // The background a list window gives a row; the check-box columns keep their own.
+    DBGrideh1->setRowBackground([this](int row) { return rowColor(row); });
     connect(DBGrideh1, &DBGridEh::rowDoubleClicked, this, [this] { viewCurrent(); });
     layout->addWidget(DBGrideh1, 1);
 

@@ -1,15 +1,16 @@
 #pragma once
 // A grid column edited with a drop-down of values that also takes typed text (the
 // pick lists of the staff grid, the source columns of the import mapping).
+#include "platform/grid/GridDelegate.h"
+
 #include <QStringList>
-#include <QStyledItemDelegate>
 
 class DBGridEh;
 
-class PickListDelegate : public QStyledItemDelegate {
+class PickListDelegate : public GridDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridDelegate::GridDelegate;
 
     QStringList items;
 

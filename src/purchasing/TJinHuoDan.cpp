@@ -1,6 +1,7 @@
 #include "purchasing/TJinHuoDan.h"
 
 #include "core/CodeLookup.h"
+#include "core/PickListDelegate.h"
 
 #include "core/TForm1.h"
 #include "core/routines/MoneyWords.h"
@@ -22,30 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-// Draws the text of the lines priced too low in red.
-class RedRowDelegate : public QStyledItemDelegate {
-public:
-    RedRowDelegate(TJinHuoDan* window, DBGridEh* grid) : QStyledItemDelegate(grid), m_window(window), m_grid(grid) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (m_window->isRedRow(m_grid->sourceRow(index.row())))
-            option->palette.setColor(QPalette::Text, Qt::red);
-    }
-
-private:
-    TJinHuoDan* m_window;
-    DBGridEh* m_grid;
-};
 
 Currency num(const LineTable& t, int row, const char* field) {
     return t.number(row, QString::fromUtf8(field)).value_or(Currency());
@@ -182,9 +165,16 @@ TJinHuoDan::TJinHuoDan()
         col("beizhu", "备注", false, false),
     };
     columns[0].footerText = QStringLiteral("合计：");
+    columns[0].editButton = columns[2].editButton = true; // 商品编号 and 品名 open the product picker
+    for (GridColumn& c : columns)
+        if (!c.readOnly)
+            c.color = QColor(204, 232, 255); // the editable columns, as the grid's hint says
     DBGridEh1->setColumns(columns);
     DBGridEh1->setReadOnly(false);
-    DBGridEh1->view()->setItemDelegate(new RedRowDelegate(this, DBGridEh1));
+    DBGridEh1->setDoubleClickEdits(false); // a double click opens the product picker
+    DBGridEh1->setRowTextColor(
+        [this](int row) { return isRedRow(row) ? std::optional<QColor>(Qt::red) : std::nullopt; });
+    m_beizhuList = PickListDelegate::install(DBGridEh1, DBGridEh1->columnByField(QStringLiteral("beizhu")));
 
     // Layout.
     auto* header = new QGridLayout;
@@ -222,6 +212,7 @@ TJinHuoDan::TJinHuoDan()
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(footer);
     layout->addLayout(buttons);
+    setTabOrder(RzButtonEdit2, DBGridEh1->view()); // from the code box straight into the lines
 
     // Events.
     connect(RzDateTimeEdit1, &QDateEdit::editingFinished, this, [this] { RzDateTimeEdit1Exit(); });
@@ -230,6 +221,7 @@ TJinHuoDan::TJinHuoDan()
     connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
     connect(ToolButton9, &QToolButton::clicked, this, [this] { ToolButton9Click(); });
     connect(DBGridEh1, &DBGridEh::rowDoubleClicked, this, [this] { ToolButton9Click(); });
+    connect(DBGridEh1, &DBGridEh::editButtonClicked, this, [this] { ToolButton9Click(); });
     connect(ToolButton8, &QToolButton::clicked, this, [this] { ToolButton8Click(); });
     connect(RzButtonEdit2, &QLineEdit::returnPressed, this, [this] { RzButtonEdit2ButtonClick(); });
     connect(RzComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] { RzComboBox1Exit(); });
@@ -270,6 +262,8 @@ void TJinHuoDan::FormShow() {
         RzDateTimeEdit1->setDate(Clock::today());
 
         RzComboBox1->setCurrentText(storedLookupMode(q));
+        m_beizhuList->items.clear();
+        fillFromOptionList(q, QStringLiteral("备注"), m_beizhuList->items);
 
         q.setSql(QStringLiteral("SELECT COUNT(ID) AS n FROM 商品表"));
         q.Open();

@@ -249,8 +249,8 @@ void TSalesTable::FormShow() {
     // Typing into the cells only with direct editing; otherwise the keys work on lines.
     DBGridEh1->setReadOnly(!f.PosDirectEdit);
     MemTableEh1->setEditable(f.PosDirectEdit);
-    DBGridEh1->view()->setSelectionBehavior(f.PosDirectEdit ? QAbstractItemView::SelectItems
-                                                            : QAbstractItemView::SelectRows);
+    // The scanner's first code of the session goes into the code box.
+    RzButtonEdit2->setFocus();
 
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());

@@ -3,6 +3,7 @@
 #include "core/LineTable.h"
 
 #include "platform/grid/DBGridEh.h"
+#include "support/RedrawSpy.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,48 @@ TEST(LineTable, SavesSignalAndCalculatedFieldsFollow) {
     const report::ReportDataSet& ds = t;
     EXPECT_EQ(ds.dataSetName(), "SalesMainDB");
     EXPECT_EQ(ds.fieldIndex(QStringLiteral("id")), 0);
+}
+
+TEST(LineTable, AGridEditRedrawsItsWholeLineAndRefusesWhatIsNoNumber) {
+    LineTable t;
+    t.addCalculated(QStringLiteral("xiaoji"), [](const LineTable& lt, int row) {
+        return QVariant::fromValue(lt.number(row, QStringLiteral("shuliang")).value_or(Currency()) *
+                                   lt.number(row, QStringLiteral("shijia")).value_or(Currency()));
+    });
+    DBGridEh grid;
+    grid.setDataSource(&t);
+    grid.createColumnsFromSource();
+    const int xiaoji = grid.columnByField(QStringLiteral("xiaoji"));
+    for (int i = 0; i < 3; ++i) {
+        const int r = t.append();
+        t.set(r, QStringLiteral("shuliang"), QStringLiteral("1"));
+        t.set(r, QStringLiteral("shijia"), QStringLiteral("2"));
+        t.post(r);
+    }
+    t.setCurrentRow(2);
+    int posted = 0;
+    QObject::connect(&t, &LineTable::linePosted, [&] { ++posted; });
+    RedrawSpy redraw(grid);
+    // A value set on a line that is not the current one: that line's 小计 is drawn again.
+    t.set(0, QStringLiteral("shuliang"), QStringLiteral("4"));
+    EXPECT_TRUE(redraw.covers(0, xiaoji));
+    EXPECT_FALSE(redraw.covers(1, xiaoji));
+    EXPECT_EQ(grid.cellText(0, xiaoji), QStringLiteral("8"));
+
+    const int qty = t.fieldIndex(QStringLiteral("shuliang"));
+    EXPECT_TRUE(t.isNumberField(qty));
+    EXPECT_FALSE(t.isNumberField(t.fieldIndex(QStringLiteral("pinming"))));
+    EXPECT_FALSE(t.isNumberField(t.fieldIndex(QStringLiteral("xiaoji"))));
+    redraw.clear();
+    EXPECT_FALSE(t.setValue(1, qty, QStringLiteral("abc")));
+    EXPECT_FALSE(t.setValue(1, qty, QStringLiteral("-")));
+    EXPECT_TRUE(t.setValue(1, qty, QStringLiteral("1"))) << "unchanged";
+    EXPECT_EQ(posted, 0) << "nothing saved";
+    EXPECT_FALSE(redraw.covers(1, xiaoji));
+    EXPECT_EQ(t.text(1, QStringLiteral("shuliang")), QStringLiteral("1"));
+    EXPECT_TRUE(t.setValue(1, qty, QStringLiteral(" ")));
+    EXPECT_TRUE(t.get(1, QStringLiteral("shuliang")).isNull()) << "an emptied cell is empty";
+    EXPECT_EQ(posted, 1);
 }
 
 TEST(LineTable, AnAmountOutOfRangeIsRefusedNotSaturated) {

@@ -9,6 +9,7 @@
 #include "platform/grid/GridValue.h"
 #include "platform/grid/TableRowSource.h"
 #include "support/PromptFixture.h"
+#include "support/RedrawSpy.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -241,6 +242,13 @@ TEST_F(GridQueryTest, GridFollowsQueryAndQueryFollowsGrid) {
     q.setRecNo(3);
     EXPECT_EQ(grid.currentRow(), 3);
     grid.setCurrentRow(5);
+    EXPECT_EQ(q.RecNo(), 5);
+
+    // A cell changed in memory is drawn again on any row, not only the current one.
+    RedrawSpy redraw(grid);
+    q.setCachedValue(2, QStringLiteral("有效"), qint64(-1));
+    EXPECT_TRUE(redraw.covers(2, 2));
+    EXPECT_EQ(grid.cellText(2, 2), QStringLiteral("-1"));
     EXPECT_EQ(q.RecNo(), 5);
 
     grid.sortByColumn(1, Qt::DescendingOrder);

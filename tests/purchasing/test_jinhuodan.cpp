@@ -4,14 +4,18 @@
 
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
+#include "platform/grid/GridDelegate.h"
 #include "purchasing/TJinHuoDan.h"
+#include "purchasing/TJinhuo_SelectProduct.h"
 #include "purchasing/TSelectoneForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -44,6 +48,17 @@ public:
     }
     QString placeholders() {
         return scalar(QStringLiteral("SELECT group_concat(单号 || '@' || 日期) FROM 采购明细表 WHERE 仓库 IS NULL"));
+    }
+    // "商品编号 数量 进货实价 销售单价" of every line, joined by ", ".
+    QString lines() {
+        QStringList out;
+        for (int r = 0; r < t().rowCount(); ++r) {
+            QStringList cells;
+            for (const char* field : {"商品编号", "shuliang", "shijia", "danjia"})
+                cells << t().text(r, QString::fromUtf8(field));
+            out << cells.join(u' ');
+        }
+        return out.join(QStringLiteral(", "));
     }
     TJinHuoDan* w = nullptr;
 };
@@ -342,6 +357,111 @@ TEST_F(JinHuoDanTest, PrintingVariablesDataSetAndExportName) {
     ASSERT_FALSE(prompt.shown().empty());
     EXPECT_TRUE(prompt.shown().back().text.endsWith(QStringLiteral("进货单0001.doc")))
         << prompt.shown().back().text.toStdString();
+}
+
+namespace {
+
+// Keys as the user types them, into whatever has the focus (the grid or its cell editor).
+void type(const char* text) {
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
+}
+void press(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents(); // Enter closes its editor through a queued call
+}
+QString editorText() {
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return editor ? editor->text() : QStringLiteral("<no editor>");
+}
+
+} // namespace
+
+TEST_F(JinHuoDanTest, GridKeysEditCellAfterCellAndChangeNothingElse) {
+    quick(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    quick(QStringLiteral("商品编号"), QStringLiteral("P2"));
+    const QStringList untouched = {QStringLiteral("jinjia"), QStringLiteral("pifajia"), QStringLiteral("huiyuanjia"),
+                                   QStringLiteral("zhekou"), QStringLiteral("ticheng"), QStringLiteral("pinming")};
+    auto snapshot = [&](int row) {
+        QStringList out;
+        for (const QString& field : untouched)
+            out << t().text(row, field);
+        return out;
+    };
+    const QStringList before0 = snapshot(0), before1 = snapshot(1);
+    w->DBNumberEditEh1->setText(QStringLiteral("0"));
+    w->DBNumberEditEh2->setText(QStringLiteral("0"));
+    w->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTableView* v = w->DBGridEh1->view();
+    w->RzButtonEdit2->setFocus();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), v) << "from the code box into the lines";
+    v->setCurrentIndex(v->model()->index(0, w->DBGridEh1->columnByField(QStringLiteral("shuliang"))));
+
+    // 数量 3, Tab: the next editable cell (销售单价) opens with the line's price in it.
+    type("3");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(editorText(), QStringLiteral("8"));
+    type("12");
+    // Enter commits and opens the next editable cell, past the hidden and read-only ones:
+    // the second line's 进货实价.
+    press(Qt::Key_Return);
+    EXPECT_EQ(v->currentIndex().row(), 1);
+    EXPECT_EQ(v->currentIndex().column(), w->DBGridEh1->columnByField(QStringLiteral("shijia")));
+    EXPECT_EQ(editorText(), QStringLiteral("5"));
+    type("4.5");
+    press(Qt::Key_Return);
+    type("x2"); // a letter is no number and is not taken
+    EXPECT_EQ(editorText(), QStringLiteral("2"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(editorText(), QStringLiteral("8")) << "the second line's 销售单价";
+    press(Qt::Key_Return); // the last editable cell: committed unchanged, the editor closes
+    EXPECT_EQ(QApplication::focusWidget(), v);
+
+    EXPECT_EQ(lines(), QStringLiteral("P1 3 5 12, P2 2 4.5 8"));
+    EXPECT_EQ(snapshot(0), before0);
+    EXPECT_EQ(snapshot(1), before1);
+    EXPECT_EQ(w->RzNumericEdit1->text(), QStringLiteral("24.000"));
+    const int xiaoji = w->DBGridEh1->columnByField(QStringLiteral("xiaoji"));
+    EXPECT_EQ(w->DBGridEh1->cellText(0, xiaoji), QStringLiteral("15"));
+    EXPECT_EQ(w->DBGridEh1->footerValue(xiaoji), QStringLiteral("24"));
+
+    // The save takes the prices as typed: no loss reminder, no empty price.
+    prompt.answerQuestion(true, QStringLiteral("已付金额为：0，确认无误吗?"))
+        .expectMessage(QStringLiteral("操作完成!"));
+    w->SpeedButton1Click();
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT 商品编号, 数量, 实价, 单价 FROM 采购明细记录表 WHERE 单号 = '0001' ORDER BY 编号")),
+        QStringList({"P1|3|5|12", "P2|2|4.5|8"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 单价 FROM 商品表 WHERE 商品编号 = 'P1'")), "12");
+}
+
+TEST_F(JinHuoDanTest, DoubleClickAndEllipsisButtonsOpenTheProductPicker) {
+    quick(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    w->open();
+    auto* picker = Forms::get<TJinhuo_SelectProduct>();
+    QTableView* v = w->DBGridEh1->view();
+    for (const char* field : {"shuliang", "pinming"}) {
+        SCOPED_TRACE(field);
+        picker->close();
+        const QRect cell = v->visualRect(v->model()->index(0, w->DBGridEh1->columnByField(QString::fromUtf8(field))));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center()); // a double click's first click
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_TRUE(picker->isVisible()) << "a double click, also on an editable cell";
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        EXPECT_EQ(v->viewport()->findChild<QLineEdit*>(), nullptr) << "no cell editor under the picker";
+    }
+    for (const char* field : {"商品编号", "pinming"}) {
+        SCOPED_TRACE(field);
+        picker->close();
+        const QRect cell = v->visualRect(v->model()->index(0, w->DBGridEh1->columnByField(QString::fromUtf8(field))));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, GridDelegate::buttonRect(cell).center());
+        EXPECT_TRUE(picker->isVisible()) << "the ellipsis button";
+    }
+    picker->close();
+    const QRect code = v->visualRect(v->model()->index(0, 1));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, code.topLeft() + QPoint(3, 3));
+    EXPECT_FALSE(picker->isVisible()) << "a click beside the button";
 }
 
 TEST_F(JinHuoDanTest, AmountsOutOfRangeAreRefusedAndNothingIsWritten) {

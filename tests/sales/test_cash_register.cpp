@@ -8,12 +8,16 @@
 #include "purchasing/TSelectoneForm.h"
 #include "sales/ReceiptPrinting.h"
 #include "sales/SalePosting.h"
+#include "sales/TSelectProduct2Tabel.h"
+#include "support/RedrawSpy.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTableView>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -578,4 +582,92 @@ TEST_F(CashRegisterTest, AmountBoxesTakeDigitsAndThePointOnly) {
     prompt.expectMessage(QStringLiteral("商品列表不能为空，请添加商品"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(w->RzNumericEdit1, &enter);
+}
+
+TEST_F(CashRegisterTest, EveryLineShownFollowsItsValues) {
+    const int xiaoji = w->DBGridEh1->columnByField(QStringLiteral("xiaoji"));
+    const int shijia = w->DBGridEh1->columnByField(QStringLiteral("shijia"));
+    RedrawSpy redraw(*w->DBGridEh1);
+    // The same barcode twice: one line of 2, its 小计 drawn again with its 数量.
+    scan(QStringLiteral("条码"), QStringLiteral("6901"));
+    scan(QStringLiteral("条码"), QStringLiteral("6902"));
+    redraw.clear();
+    scan(QStringLiteral("条码"), QStringLiteral("6901"));
+    EXPECT_TRUE(redraw.covers(0, xiaoji));
+    EXPECT_EQ(w->DBGridEh1->cellText(0, xiaoji), QStringLiteral("16"));
+    EXPECT_EQ(w->DBGridEh1->footerValue(xiaoji), QStringLiteral("19.5"));
+    EXPECT_EQ(w->FlatEdit25->text(), QStringLiteral("19.5"));
+
+    // The stock picker adds to a line that is not the current one.
+    w->DBGridEh1->setCurrentRow(1);
+    auto* picker = Forms::get<TSelectProduct2Tabel>();
+    picker->open();
+    picker->Edit1->setText(QStringLiteral("苹果"));
+    picker->FlatButton1Click();
+    ASSERT_EQ(picker->ADOQuery1->RecordCount(), 1);
+    redraw.clear();
+    picker->FlatButton2Click();
+    EXPECT_EQ(lines(), QStringLiteral("P1 x 3 @ 8, P2 x 1 @ 3.5"));
+    EXPECT_TRUE(redraw.covers(0, xiaoji));
+
+    // A member discount reprices every line.
+    redraw.clear();
+    w->FlatEdit4->setText(QStringLiteral("0.5"));
+    w->FlatEdit4Exit();
+    for (int r : {0, 1}) {
+        EXPECT_TRUE(redraw.covers(r, shijia)) << r;
+        EXPECT_TRUE(redraw.covers(r, xiaoji)) << r;
+    }
+    EXPECT_EQ(w->DBGridEh1->cellText(1, xiaoji), QStringLiteral("1.75"));
+}
+
+TEST_F(CashRegisterTest, DirectEditingTypesTheCellsAndChangesNothingElse) {
+    f->PosDirectEdit = true;
+    f->PosShowZhekou = true;
+    w->FormShow();
+    scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    w->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTableView* v = w->DBGridEh1->view();
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(0, w->DBGridEh1->columnByField(QStringLiteral("shuliang"))));
+    QTest::keyClicks(v, QStringLiteral("3"));
+    // Enter commits 数量 and opens 折扣, the next editable cell, with the line's discount.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("1"));
+    w->RzButtonEdit2->setFocus(); // leaving the grid commits the open cell as it is
+    QApplication::processEvents();
+    EXPECT_EQ(lines(), QStringLiteral("P1 x 3 @ 8"));
+    EXPECT_EQ(t().text(0, QStringLiteral("zhekou")), QStringLiteral("1"));
+    EXPECT_EQ(w->DBGridEh1->cellText(0, w->DBGridEh1->columnByField(QStringLiteral("xiaoji"))), QStringLiteral("24"));
+    EXPECT_EQ(w->FlatEdit25->text(), QStringLiteral("24"));
+}
+
+TEST_F(CashRegisterTest, TheScannersCodesLandInTheCodeBox) {
+    execute(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = '条码' WHERE 类别 = '收银台查询方式'"));
+    w->open(); // the first opening of the session
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(QApplication::focusWidget(), w->RzButtonEdit2) << "on opening";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6901"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(lines(), QStringLiteral("P1 x 1 @ 8"));
+    // After every clearing: the button, Esc, and a confirmed sale.
+    w->FlatEdit1->setFocus();
+    w->FlatButton1Click();
+    EXPECT_EQ(QApplication::focusWidget(), w->RzButtonEdit2);
+    w->FlatEdit1->setFocus();
+    QTest::keyClick(w->FlatEdit1, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), w->RzButtonEdit2);
+    scan(QStringLiteral("条码"), QStringLiteral("6901"));
+    w->RzNumericEdit1->setFocus();
+    prompt.answerQuestion(true);
+    w->SpeedButton1Click();
+    EXPECT_EQ(count(QStringLiteral("销售记录明细表")), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w->RzButtonEdit2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6902"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(lines(), QStringLiteral("P2 x 1 @ 3.5"));
 }

@@ -452,6 +452,7 @@ void Query::setCachedValue(int row, const QString& field, const QVariant& v) {
     if (row < 0 || row >= RecordCount() || col < 0)
         return;
     m_cells[size_t(row) * m_fields.size() + col] = v;
+    Q_EMIT valueChanged(row, col);
     if (row == currentRow())
         Q_EMIT changed();
 }

@@ -113,12 +113,15 @@ public:
     qint64 lastInsertId() const;
     int rowsChanged() const { return m_changed; }
 
-    // Changes a loaded cell in memory only (a list's view after an update).
+    // Changes a loaded cell in memory only (a list's view after an update): signals
+    // valueChanged for any row, and changed as well when it is the current row.
     void setCachedValue(int row, const QString& field, const QVariant& v);
 
 Q_SIGNALS:
     // The result changed: opened, closed, or the current row moved.
     void changed();
+    // One loaded cell was changed in memory (setCachedValue).
+    void valueChanged(int row, int field);
 
 private:
     void run(bool select);

@@ -1,10 +1,12 @@
 #include "platform/grid/DBGridEh.h"
 
 #include "platform/grid/CheckBoxDelegate.h"
+#include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridFindDialog.h"
 #include "platform/grid/GridFooter.h"
 #include "platform/grid/GridLayoutFile.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
 #include "platform/grid/QueryRowSource.h"
 
 #include <QHeaderView>
@@ -14,9 +16,11 @@
 #include <QVBoxLayout>
 
 DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
-    m_view = new QTableView(this);
+    m_view = new GridView(this);
     m_model = new GridModel(this);
     m_view->setModel(m_model);
+    m_delegate = new GridDelegate(this);
+    m_view->setItemDelegate(m_delegate);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setAlternatingRowColors(true);
@@ -59,7 +63,10 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
     });
     connect(m_model, &GridModel::footerChanged, this, [this] { m_footer->setVisible(m_model->hasFooter()); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { viewRowChanged(current.isValid() ? current.row() : -1); });
+            [this](const QModelIndex& current) {
+                viewRowChanged(current.isValid() ? current.row() : -1);
+                m_view->viewport()->update(); // the ellipsis buttons follow the current row
+            });
     connect(m_view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { Q_EMIT rowDoubleClicked(index.row()); });
 
@@ -84,6 +91,10 @@ void DBGridEh::setQuery(db::Query* query) {
     auto* adapter = query ? new QueryRowSource(query, this) : nullptr;
     setDataSource(adapter);
     m_queryAdapter = adapter;
+}
+
+QTableView* DBGridEh::view() const {
+    return m_view;
 }
 
 RowSource* DBGridEh::dataSource() const {
@@ -312,10 +323,29 @@ int DBGridEh::sourceRow(int row) const {
 
 void DBGridEh::setReadOnly(bool on) {
     m_model->setReadOnly(on);
-    m_view->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
-                               : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                     QAbstractItemView::AnyKeyPressed);
+    // A grid that is edited shows its current cell; a read-only one selects whole rows.
+    m_view->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    applyEditTriggers();
     m_view->viewport()->update();
+}
+
+void DBGridEh::setDoubleClickEdits(bool on) {
+    m_doubleClickEdits = on;
+    applyEditTriggers();
+}
+
+void DBGridEh::applyEditTriggers() {
+    QAbstractItemView::EditTriggers triggers = QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+    triggers |= m_doubleClickEdits ? QAbstractItemView::DoubleClicked : QAbstractItemView::SelectedClicked;
+    m_view->setEditTriggers(m_model->isReadOnly() ? QAbstractItemView::NoEditTriggers : triggers);
+}
+
+std::optional<QColor> DBGridEh::rowTextColor(int sourceRow) const {
+    return m_rowText ? m_rowText(sourceRow) : std::nullopt;
+}
+
+std::optional<QColor> DBGridEh::rowBackground(int sourceRow) const {
+    return m_rowBackground ? m_rowBackground(sourceRow) : std::nullopt;
 }
 
 bool DBGridEh::isReadOnly() const {
@@ -428,9 +458,11 @@ void DBGridEh::selectRow(int row) {
     if (col < 0)
         col = 0;
     const QModelIndex target = m_model->index(row, col);
+    const bool rows = m_view->selectionBehavior() == QAbstractItemView::SelectRows;
     if (current != target)
-        m_view->selectionModel()->setCurrentIndex(target,
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_view->selectionModel()->setCurrentIndex(
+            target,
+            QItemSelectionModel::ClearAndSelect | (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     m_view->scrollTo(target);
 }
 

@@ -9,12 +9,17 @@
 #include "platform/Currency.h"
 #include "platform/grid/GridColumn.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QTableView;
+class GridDelegate;
 class GridModel;
+class GridView;
 class GridFooter;
 class GridFindDialog;
 class CheckBoxDelegate;
@@ -72,8 +77,20 @@ public:
     QVariant cellValue(int row, int c) const;
     int sourceRow(int row) const;
 
+    // Editing. A grid that is not read-only selects cells, not rows, and edits its
+    // editable cells by typing, F2 and
+    // (unless turned off) a double click; with double-click editing off a double click
+    // only signals rowDoubleClicked and a click on the current cell starts editing.
     void setReadOnly(bool on);
     bool isReadOnly() const;
+    void setDoubleClickEdits(bool on);
+
+    // Colours a window gives whole rows, asked per source row; nullopt: the grid's own.
+    using RowColor = std::function<std::optional<QColor>(int sourceRow)>;
+    void setRowTextColor(RowColor color) { m_rowText = std::move(color); }
+    void setRowBackground(RowColor color) { m_rowBackground = std::move(color); }
+    std::optional<QColor> rowTextColor(int sourceRow) const;
+    std::optional<QColor> rowBackground(int sourceRow) const;
 
     // Sorting. With title sorting on, a click on a title sorts by that column,
     // ascending first, then descending on each further click.
@@ -96,12 +113,14 @@ public:
     void restoreLayout(const QString& section);
     bool saveLayout(const QString& section) const;
 
-    QTableView* view() const { return m_view; }
+    QTableView* view() const;
     GridModel* model() const { return m_model; }
 
 Q_SIGNALS:
     void currentRowChanged(int row);
     void rowDoubleClicked(int row);
+    // The ellipsis button of column c (GridColumn::editButton) was clicked.
+    void editButtonClicked(int c);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -112,13 +131,18 @@ private:
     void followSource();
     void viewRowChanged(int row);
     void selectRow(int row);
+    void applyEditTriggers();
 
-    QTableView* m_view;
+    GridView* m_view;
     GridModel* m_model;
+    GridDelegate* m_delegate;
     GridFooter* m_footer;
     CheckBoxDelegate* m_checkBox;
     QPointer<GridFindDialog> m_find;
     QueryRowSource* m_queryAdapter = nullptr;
+    RowColor m_rowText;
+    RowColor m_rowBackground;
+    bool m_doubleClickEdits = true;
     bool m_titleSort = true;
     bool m_autoFit = false;
     bool m_syncing = false;  // moving the view to the source's row

@@ -1,5 +1,6 @@
 #pragma once
 // One column of a DBGridEh, as the design describes its grid columns.
+#include <QColor>
 #include <QString>
 #include <Qt>
 
@@ -16,6 +17,8 @@ struct GridColumn {
     Footer footer = Footer::None;
     QString footerText;           // Footer::Text
     Qt::Alignment alignment = {}; // none: numbers right, texts left
+    QColor color;                 // the cells' background; invalid: the grid's own
+    bool editButton = false;      // an ellipsis button in the current row's cell (DBGridEh::editButtonClicked)
 
     QString caption() const { return title.isEmpty() ? fieldName : title; }
 

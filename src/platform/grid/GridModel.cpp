@@ -310,18 +310,17 @@ void GridModel::onReset() {
     Q_EMIT sourceReset();
 }
 
-void GridModel::onValuesChanged(int row, int field) {
+void GridModel::onValuesChanged(int row, int) {
     m_sumsValid = false;
     const int rows = rowCount();
-    if (rows > 0 && !m_columns.empty()) {
-        if (row < 0) {
-            Q_EMIT dataChanged(index(0, 0), index(rows - 1, int(m_columns.size()) - 1));
-        } else {
-            const int d = displayRow(row);
-            for (size_t c = 0; c < m_columns.size(); ++c)
-                if (d >= 0 && (field < 0 || m_fields[c] == field))
-                    Q_EMIT dataChanged(index(d, int(c)), index(d, int(c)));
-        }
+    const int last = int(m_columns.size()) - 1;
+    if (rows > 0 && last >= 0) {
+        // The whole row: a calculated column or a row colour may follow the changed field.
+        const int d = row < 0 ? -1 : displayRow(row);
+        if (row < 0)
+            Q_EMIT dataChanged(index(0, 0), index(rows - 1, last));
+        else if (d >= 0)
+            Q_EMIT dataChanged(index(d, 0), index(d, last));
     }
     Q_EMIT footerChanged();
 }

@@ -5,6 +5,7 @@
 QueryRowSource::QueryRowSource(db::Query* query, QObject* parent) : RowSource(parent), m_query(query) {
     if (m_query) {
         connect(m_query, &db::Query::changed, this, &QueryRowSource::queryChanged);
+        connect(m_query, &db::Query::valueChanged, this, &RowSource::valuesChanged);
         connect(m_query, &QObject::destroyed, this, &RowSource::reset); // no rows from now on
         m_active = m_query->Active();
         m_fields = m_query->fieldNames();

@@ -21,6 +21,8 @@ public:
     // Editing. A read-only source refuses every change.
     virtual bool isEditable() const { return false; }
     virtual bool setValue(int row, int field, const QVariant& v);
+    // A field that holds numbers only: its cells are edited as numbers.
+    virtual bool isNumberField(int) const { return false; }
 
     // Field by name without regard to case; -1 when absent.
     int fieldIndex(const QString& name) const;
@@ -28,7 +30,8 @@ public:
 Q_SIGNALS:
     // Rows or fields were replaced, added or removed: everything is read again.
     void reset();
-    // Values may have changed, rows and fields stayed (row and field -1: any).
+    // Values may have changed, rows and fields stayed (row and field -1: any). A
+    // row's other cells may follow (calculated fields): the grid redraws the row.
     void valuesChanged(int row, int field);
     // The current row moved.
     void currentChanged(int row);

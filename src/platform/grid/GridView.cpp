@@ -1,0 +1,61 @@
+#include "platform/grid/GridView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+QModelIndex GridView::nextEditable(const QModelIndex& from, bool forward) const {
+    const QAbstractItemModel* m = model();
+    const QHeaderView* header = horizontalHeader();
+    const int rows = m ? m->rowCount() : 0;
+    const int positions = header->count();
+    if (rows == 0 || positions == 0)
+        return {};
+    // Screen positions, hidden columns left out.
+    int row = from.isValid() ? from.row() : (forward ? 0 : rows - 1);
+    int pos = from.isValid() ? header->visualIndex(from.column()) : (forward ? -1 : positions);
+    for (;;) {
+        pos += forward ? 1 : -1;
+        if (pos >= positions) {
+            pos = 0;
+            if (++row >= rows)
+                return {};
+        } else if (pos < 0) {
+            pos = positions - 1;
+            if (--row < 0)
+                return {};
+        }
+        const int column = header->logicalIndex(pos);
+        if (header->isSectionHidden(column))
+            continue;
+        const QModelIndex index = m->index(row, column);
+        if (m->flags(index) & Qt::ItemIsEditable)
+            return index;
+    }
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    if (editable() && (cursorAction == MoveNext || cursorAction == MovePrevious))
+        return nextEditable(currentIndex(), cursorAction == MoveNext);
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Enter in an editor arrives as SubmitModelCache: the grid goes on to the next cell.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && editable())
+        hint = QAbstractItemDelegate::EditNextItem;
+    QTableView::closeEditor(editor, hint);
+}
+
+void GridView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && editable() && !isEditing() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const QModelIndex next = nextEditable(currentIndex(), true);
+        if (next.isValid()) {
+            setCurrentIndex(next);
+            edit(next);
+        }
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
