@@ -1,8 +1,8 @@
 // The main program: creates every window, shows the login window and runs the
 // message loop until the main window closes.
 #include "core/CoreForms.h"
-#include "core/MainProgramPresence.h"
 #include "core/TLoginForm.h"
+#include "core/update/MainProgramPresence.h"
 #include "inventory/InventoryForms.h"
 #include "money/MoneyForms.h"
 #include "platform/AppExit.h"

@@ -1,7 +1,7 @@
 #include "core/TChangePWSForm.h"
 
-#include "core/Md5.h"
 #include "core/TForm1.h"
+#include "core/routines/Md5.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 

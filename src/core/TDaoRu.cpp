@@ -1,10 +1,10 @@
 #include "core/TDaoRu.h"
 
-#include "core/ImportValues.h"
-#include "core/PickListDelegate.h"
 #include "core/RightsTree.h"
 #include "core/TForm1.h"
 #include "core/TShowSQLTable.h"
+#include "core/database/ImportValues.h"
+#include "core/frames/PickListDelegate.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"

@@ -1,14 +1,14 @@
 // The main window's commands: the table of every entry, the one engine that tests
 // rights and gates before running an entry, and the actions of the main window's own.
-#include "core/ExternalLaunch.h"
 #include "core/LocalSettings.h"
 #include "core/MainCommands.h"
-#include "core/NewRecordTarget.h"
-#include "core/OdbcCopy.h"
 #include "core/TForm1.h"
 #include "core/TPubDateSearch.h"
 #include "core/TShowSQLTable.h"
 #include "core/TTypeForm.h"
+#include "core/database/OdbcCopy.h"
+#include "core/frames/NewRecordTarget.h"
+#include "core/routines/ExternalLaunch.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"

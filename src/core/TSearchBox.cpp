@@ -1,7 +1,7 @@
 #include "core/TSearchBox.h"
 
-#include "core/ColumnTypes.h"
 #include "core/TForm1.h"
+#include "core/database/ColumnTypes.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/Forms.h"

@@ -1,7 +1,7 @@
 #include "core/TShowSQLTable.h"
 
-#include "core/GridRoutines.h"
 #include "core/TForm1.h"
+#include "core/frames/GridRoutines.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"

@@ -1,8 +1,8 @@
 #include "core/TSysSetForm.h"
 
-#include "core/Backup.h"
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
+#include "core/database/Backup.h"
 #include "core/routines/FileList.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"

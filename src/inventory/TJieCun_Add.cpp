@@ -1,7 +1,7 @@
 #include "inventory/TJieCun_Add.h"
 
-#include "core/MonthEndSnapshot.h"
 #include "core/TForm1.h"
+#include "core/ledgers/MonthEndSnapshot.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/NumberFormat.h"

@@ -1,8 +1,8 @@
 #include "inventory/TKuCunForm.h"
 
-#include "core/GridRoutines.h"
 #include "core/TForm1.h"
 #include "core/TSysSetForm.h"
+#include "core/frames/GridRoutines.h"
 #include "inventory/StockOperations.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"

@@ -1,7 +1,7 @@
 #include "money/TMoneyDiaobo.h"
 
-#include "core/MoneyMovement.h"
 #include "core/TForm1.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "money/FundOperations.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"

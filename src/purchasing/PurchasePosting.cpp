@@ -1,6 +1,6 @@
 #include "purchasing/PurchasePosting.h"
 
-#include "core/MoneyMovement.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"

@@ -1,6 +1,6 @@
 #include "purchasing/TJinHuoDan.h"
 
-#include "core/CodeLookup.h"
+#include "core/frames/CodeLookup.h"
 
 #include "core/TForm1.h"
 #include "core/routines/MoneyWords.h"

@@ -1,7 +1,7 @@
 #include "purchasing/TSales_SelectPro.h"
 
-#include "core/LotLineMapping.h"
 #include "core/TForm1.h"
+#include "core/frames/LotLineMapping.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"

@@ -1,7 +1,7 @@
 #include "purchasing/TSelectoneForm.h"
 
-#include "core/LotLineMapping.h"
 #include "core/TForm1.h"
+#include "core/frames/LotLineMapping.h"
 #include "platform/Forms.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"

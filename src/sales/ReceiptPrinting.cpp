@@ -1,8 +1,8 @@
 #include "sales/ReceiptPrinting.h"
 
-#include "core/LineTable.h"
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
+#include "core/frames/LineTable.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"

@@ -1,9 +1,9 @@
 #include "sales/TSalesTable.h"
 
-#include "core/CodeLookup.h"
+#include "core/frames/CodeLookup.h"
 
-#include "core/GridRoutines.h"
 #include "core/TForm1.h"
+#include "core/frames/GridRoutines.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"

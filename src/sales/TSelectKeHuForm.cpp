@@ -1,8 +1,8 @@
 #include "sales/TSelectKeHuForm.h"
 
-#include "core/GridRoutines.h"
 #include "core/TAdd_Data_Form.h"
 #include "core/TForm1.h"
+#include "core/frames/GridRoutines.h"
 #include "platform/Forms.h"
 #include "platform/NumberFormat.h"
 #include "platform/Prompt.h"

@@ -1,7 +1,7 @@
 #include "sales/TSelectProduct2Tabel.h"
 
-#include "core/LotLineMapping.h"
 #include "core/TForm1.h"
+#include "core/frames/LotLineMapping.h"
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
 #include "sales/TSalesTable.h"

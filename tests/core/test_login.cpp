@@ -2,8 +2,8 @@
 // failure paths and the hand-over of the schema upgrade.
 #include "support/ProgramFixture.h"
 #include "core/LocalSettings.h"
-#include "core/Md5.h"
-#include "core/SchemaUpgrade.h"
+#include "core/routines/Md5.h"
+#include "core/database/SchemaUpgrade.h"
 #include "core/TForm1.h"
 #include "core/TLoginForm.h"
 #include "platform/AppExit.h"

@@ -1,6 +1,6 @@
 // The login state's settings loader, the operation-log writer and the password change.
 #include "support/ProgramFixture.h"
-#include "core/Md5.h"
+#include "core/routines/Md5.h"
 #include "core/TChangePWSForm.h"
 #include "core/TForm1.h"
 #include "core/TLoginForm.h"

@@ -1,9 +1,9 @@
 #include "ProgramFixture.h"
 
 #include "core/CoreForms.h"
-#include "core/DatabaseCreator.h"
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
+#include "core/database/DatabaseCreator.h"
 #include "inventory/InventoryForms.h"
 #include "money/MoneyForms.h"
 #include "platform/AppExit.h"

@@ -1,4 +1,4 @@
-#include "core/Backup.h"
+#include "core/database/Backup.h"
 
 #include "platform/db/Connection.h"
 

@@ -1,4 +1,4 @@
-#include "core/Cipher.h"
+#include "core/database/Cipher.h"
 
 namespace {
 int hexPair(const QString& s, int pos) {

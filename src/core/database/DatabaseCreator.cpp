@@ -1,9 +1,9 @@
-#include "core/DatabaseCreator.h"
+#include "core/database/DatabaseCreator.h"
 
-#include "core/Cipher.h"
 #include "core/LocalSettings.h"
-#include "core/Md5.h"
-#include "core/Schema.h"
+#include "core/database/Cipher.h"
+#include "core/database/Schema.h"
+#include "core/routines/Md5.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"

@@ -1,4 +1,4 @@
-#include "core/ImportValues.h"
+#include "core/database/ImportValues.h"
 
 #include "platform/Clock.h"
 #include "platform/NumberFormat.h"

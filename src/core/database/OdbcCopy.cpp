@@ -1,4 +1,4 @@
-#include "core/OdbcCopy.h"
+#include "core/database/OdbcCopy.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"

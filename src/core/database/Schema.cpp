@@ -1,4 +1,4 @@
-#include "core/Schema.h"
+#include "core/database/Schema.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

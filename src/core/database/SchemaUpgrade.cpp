@@ -1,4 +1,4 @@
-#include "core/SchemaUpgrade.h"
+#include "core/database/SchemaUpgrade.h"
 
 #include "core/TForm1.h"
 

@@ -1,4 +1,4 @@
-#include "core/XlsWorkbook.h"
+#include "core/database/XlsWorkbook.h"
 
 #include <QDateTime>
 #include <QFile>

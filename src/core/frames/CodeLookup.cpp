@@ -1,6 +1,6 @@
-#include "core/CodeLookup.h"
+#include "core/frames/CodeLookup.h"
 
-#include "core/GridRoutines.h"
+#include "core/frames/GridRoutines.h"
 #include "platform/db/Query.h"
 
 const QStringList& CodeLookup::columns() {

@@ -1,4 +1,4 @@
-#include "core/DocumentNumbers.h"
+#include "core/frames/DocumentNumbers.h"
 
 #include "platform/db/Transaction.h"
 

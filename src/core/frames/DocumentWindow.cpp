@@ -1,4 +1,4 @@
-#include "core/DocumentWindow.h"
+#include "core/frames/DocumentWindow.h"
 
 #include "core/TForm1.h"
 #include "platform/Forms.h"

@@ -4,8 +4,8 @@
 // release, line deletion, the grid layout kept under the window's section, the
 // posting question and template printing through the report engine. A document
 // window derives from it, builds its own components and adds its checks and posting.
-#include "core/DocumentNumbers.h"
-#include "core/LineTable.h"
+#include "core/frames/DocumentNumbers.h"
+#include "core/frames/LineTable.h"
 #include "platform/TForm.h"
 
 #include <QString>

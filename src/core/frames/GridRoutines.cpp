@@ -1,4 +1,4 @@
-#include "core/GridRoutines.h"
+#include "core/frames/GridRoutines.h"
 
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"

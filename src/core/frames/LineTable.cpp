@@ -1,4 +1,4 @@
-#include "core/LineTable.h"
+#include "core/frames/LineTable.h"
 
 #include <algorithm>
 

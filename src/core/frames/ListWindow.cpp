@@ -1,8 +1,8 @@
-#include "core/ListWindow.h"
+#include "core/frames/ListWindow.h"
 
-#include "core/GridRoutines.h"
 #include "core/TForm1.h"
 #include "core/TSearchBox.h"
+#include "core/frames/GridRoutines.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"

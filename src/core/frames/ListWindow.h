@@ -6,7 +6,7 @@
 // the window's section. A window describes itself in a Design and overrides the hooks
 // it needs (initial load, deletion, row colours, view operation); its own buttons go
 // into the bottom panel with addButton().
-#include "core/NewRecordTarget.h"
+#include "core/frames/NewRecordTarget.h"
 #include "platform/TForm.h"
 #include "platform/grid/GridColumn.h"
 

@@ -1,7 +1,7 @@
-#include "core/LotLineMapping.h"
+#include "core/frames/LotLineMapping.h"
 
-#include "core/LineTable.h"
 #include "core/TForm1.h"
+#include "core/frames/LineTable.h"
 #include "platform/Currency.h"
 #include "platform/db/Query.h"
 

@@ -1,4 +1,4 @@
-#include "core/PickListDelegate.h"
+#include "core/frames/PickListDelegate.h"
 
 #include "platform/grid/DBGridEh.h"
 

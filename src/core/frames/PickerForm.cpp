@@ -1,7 +1,7 @@
-#include "core/PickerForm.h"
+#include "core/frames/PickerForm.h"
 
-#include "core/GridRoutines.h"
 #include "core/TForm1.h"
+#include "core/frames/GridRoutines.h"
 #include "platform/Forms.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"

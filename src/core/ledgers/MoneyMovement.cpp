@@ -1,4 +1,4 @@
-#include "core/MoneyMovement.h"
+#include "core/ledgers/MoneyMovement.h"
 
 #include "platform/db/Query.h"
 

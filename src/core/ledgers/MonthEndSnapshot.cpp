@@ -1,6 +1,6 @@
-#include "core/MonthEndSnapshot.h"
+#include "core/ledgers/MonthEndSnapshot.h"
 
-#include "core/SnapshotTaker.h"
+#include "core/ledgers/SnapshotTaker.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"

@@ -1,4 +1,4 @@
-#include "core/StockReminders.h"
+#include "core/ledgers/StockReminders.h"
 
 #include "platform/Prompt.h"
 

@@ -1,4 +1,4 @@
-#include "core/ExternalLaunch.h"
+#include "core/routines/ExternalLaunch.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/LunarDate.h"
+#include "core/routines/LunarDate.h"
 
 #include <cstdlib>
 

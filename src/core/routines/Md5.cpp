@@ -1,4 +1,4 @@
-#include "core/Md5.h"
+#include "core/routines/Md5.h"
 
 #include "platform/Gbk.h"
 

@@ -1,4 +1,4 @@
-#include "core/HttpTransfer.h"
+#include "core/update/HttpTransfer.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
-#include "core/MainProgramPresence.h"
+#include "core/update/MainProgramPresence.h"
 
 #include "core/TForm1.h"
-#include "core/UpdateFiles.h"
+#include "core/update/UpdateFiles.h"
 #include "platform/AppExit.h"
 #include "platform/Forms.h"
 

@@ -1,6 +1,6 @@
-#include "core/Unpacker.h"
+#include "core/update/Unpacker.h"
 
-#include "core/UpdateFiles.h"
+#include "core/update/UpdateFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
-#include "core/UpdateDownloads.h"
+#include "core/update/UpdateDownloads.h"
 
-#include "core/SchemaUpgradeSteps.h"
 #include "core/TForm1.h"
 #include "core/TUpdateReport.h"
-#include "core/UpdateFiles.h"
+#include "core/database/SchemaUpgradeSteps.h"
+#include "core/update/UpdateFiles.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"

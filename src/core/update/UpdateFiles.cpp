@@ -1,4 +1,4 @@
-#include "core/UpdateFiles.h"
+#include "core/update/UpdateFiles.h"
 
 #include "platform/ProgramFolder.h"
 

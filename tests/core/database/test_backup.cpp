@@ -1,9 +1,9 @@
 // Database backups: copies with the same key and the source's write time, the
 // automatic backups' ages, manual names, failures, and the backup list.
-#include "core/Backup.h"
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
 #include "core/TSysSetForm.h"
+#include "core/database/Backup.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"

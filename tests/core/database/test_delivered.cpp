@@ -1,6 +1,6 @@
 // The delivered database of an installation and the tool's password commands.
-#include "core/DatabaseCreator.h"
 #include "core/LocalSettings.h"
+#include "core/database/DatabaseCreator.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"

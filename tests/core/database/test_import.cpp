@@ -1,9 +1,9 @@
 // Excel import: pairing, conversion by column type, row-numbered errors, locking.
-#include "core/PickListDelegate.h"
 #include "core/RightsTree.h"
 #include "core/TDaoRu.h"
 #include "core/TForm1.h"
 #include "core/TShowSQLTable.h"
+#include "core/frames/PickListDelegate.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"

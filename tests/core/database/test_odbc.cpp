@@ -1,7 +1,7 @@
 // The copy of the stock lots through ODBC, against the SQLite ODBC driver.
 #include "core/LocalSettings.h"
-#include "core/OdbcCopy.h"
 #include "core/TForm1.h"
+#include "core/database/OdbcCopy.h"
 #include "support/ProgramFixture.h"
 
 #include <QFileInfo>

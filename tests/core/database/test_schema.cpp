@@ -1,6 +1,6 @@
 // The created database: tables in their current layout, types that behave as the
 // original engine did, and the delivered rows.
-#include "core/Schema.h"
+#include "core/database/Schema.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"

@@ -2,9 +2,9 @@
 // current database stays as it is, an old layout is brought up to date in one run,
 // a failing schema question or backup changes nothing.
 #include "core/LocalSettings.h"
-#include "core/SchemaUpgradeSteps.h"
 #include "core/TForm1.h"
-#include "core/UpdateFiles.h"
+#include "core/database/SchemaUpgradeSteps.h"
+#include "core/update/UpdateFiles.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "support/LocalHttpServer.h"

@@ -1,6 +1,6 @@
 // Document-number reservation and release on header tables of a created database.
-#include "core/DocumentNumbers.h"
-#include "core/Schema.h"
+#include "core/database/Schema.h"
+#include "core/frames/DocumentNumbers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 

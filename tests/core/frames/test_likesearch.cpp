@@ -1,7 +1,7 @@
 // The quick search over several columns: the typed text is one bound value whose
 // %, _ and quotes are plain characters.
-#include "core/GridRoutines.h"
 #include "core/TForm1.h"
+#include "core/frames/GridRoutines.h"
 #include "platform/db/Query.h"
 #include "support/ProgramFixture.h"
 

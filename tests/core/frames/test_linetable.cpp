@@ -1,6 +1,6 @@
 // The document line table: shared and own columns, conversion to each kind, the save
 // signal the totals follow, calculated fields, and the grid and report views of it.
-#include "core/LineTable.h"
+#include "core/frames/LineTable.h"
 
 #include "platform/grid/DBGridEh.h"
 

@@ -1,9 +1,9 @@
 // The list-window base on a small header table: the data ranges, refresh keeping the
 // filter, the record count, the condition search, the saved layout, the print settings,
 // the standard delete and the entry command; placeholders never show.
-#include "core/ListWindow.h"
 #include "core/TForm1.h"
 #include "core/TSearchBox.h"
+#include "core/frames/ListWindow.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"

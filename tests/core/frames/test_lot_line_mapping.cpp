@@ -3,8 +3,8 @@
 // and the quantity of an existing line of the same ID growing instead.
 #include "support/ProgramFixture.h"
 
-#include "core/LineTable.h"
-#include "core/LotLineMapping.h"
+#include "core/frames/LineTable.h"
+#include "core/frames/LotLineMapping.h"
 #include "platform/db/Query.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The money movement: balance change, read-back and ledger row, for in, out and both, an
 // unknown account, two accounts of one name, the set-and-record of an adjustment, the
 // reversal, and running inside a caller's transaction.
-#include "core/MoneyMovement.h"
 #include "core/TForm1.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

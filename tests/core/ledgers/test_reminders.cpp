@@ -1,9 +1,9 @@
 // The reminder window's lists and counts, the low-stock button, the sales statistics and
 // the getting-started window's start-up tick, on a fixture database.
-#include "core/StockReminders.h"
 #include "core/TBeginForm.h"
 #include "core/TForm1.h"
 #include "core/TTiXingorm.h"
+#include "core/ledgers/StockReminders.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"

@@ -1,6 +1,6 @@
 // Lunar dates from the table against values taken day by day from ICU's Chinese calendar
 // (tools/gen_lunar_table.cpp "dates"), which agree with the well-known festival dates.
-#include "core/LunarDate.h"
+#include "core/routines/LunarDate.h"
 
 #include <gtest/gtest.h>
 
