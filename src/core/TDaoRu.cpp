@@ -1,7 +1,7 @@
 #include "core/TDaoRu.h"
 
+#include "core/LoginState.h"
 #include "core/RightsTree.h"
-#include "core/TForm1.h"
 #include "core/TShowSQLTable.h"
 #include "core/database/ImportValues.h"
 #include "core/frames/PickListDelegate.h"
@@ -120,7 +120,7 @@ void TDaoRu::rebuildMapping() {
     const QString table = FlatComboBox6->currentText();
     if (!targetTables().contains(table))
         return;
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     try {
         f->connection().checkName(table);
         for (const db::ColumnInfo& c : f->connection().columns(table)) {
@@ -250,7 +250,7 @@ void TDaoRu::runImport() {
         ImportValues::Column target;
     };
     std::vector<Pair> pairs;
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     for (int i = 0; i < Mapping->rowCount(); ++i) {
         const QString source = Mapping->value(i, 1).toString();
         const int index = sheet.columnIndex(source);

@@ -1,6 +1,6 @@
 #include "inventory/TKuCunForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/TSysSetForm.h"
 #include "core/frames/GridRoutines.h"
 #include "inventory/StockOperations.h"
@@ -138,7 +138,7 @@ std::optional<QColor> TKuCunForm::rowColor(int row) const {
     if (c < 0 || row < 0 || row >= ADOQuery1->RecordCount())
         return std::nullopt;
     const StockOperations::Shade shade =
-        StockOperations::shadeOf(ADOQuery1->value(row, c), Currency::fromDouble(Forms::get<TForm1>()->KucunMinDefault));
+        StockOperations::shadeOf(ADOQuery1->value(row, c), Currency::fromDouble(LoginState::current()->KucunMinDefault));
     if (shade == StockOperations::Shade::None)
         return std::nullopt;
     return StockOperations::shadeColour(shade);
@@ -178,7 +178,7 @@ void TKuCunForm::FlatButton8Click() {
 }
 
 void TKuCunForm::ToolButton3Click() {
-    if (!Rights::allows(Forms::get<TForm1>()->LoginQuanxian, 53)) {
+    if (!Rights::allows(LoginState::current()->LoginQuanxian, 53)) {
         Prompt::current().message(kRefused);
         return;
     }
@@ -205,7 +205,7 @@ void TKuCunForm::DBGrideh1DblClick() {
 }
 
 void TKuCunForm::deleteCurrent() {
-    TForm1& f = *Forms::get<TForm1>();
+    LoginState& f = *LoginState::current();
     if (!Rights::allows(f.LoginQuanxian, 55)) {
         Prompt::current().message(kRefused);
         return;
@@ -266,7 +266,7 @@ void TKuCunForm::FlatButton7Click() {
     if (!backUp())
         return;
 
-    TForm1& f = *Forms::get<TForm1>();
+    LoginState& f = *LoginState::current();
     try {
         WaitCursor wait;
         db::Transaction t(&f.connection());
@@ -294,7 +294,7 @@ void TKuCunForm::FlatButton9Click() {
         return;
     if (!backUp())
         return;
-    TForm1& f = *Forms::get<TForm1>();
+    LoginState& f = *LoginState::current();
     try {
         db::Transaction t(&f.connection());
         db::Query q(&f.connection());

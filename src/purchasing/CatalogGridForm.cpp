@@ -1,6 +1,6 @@
 #include "purchasing/CatalogGridForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
@@ -80,7 +80,7 @@ void CatalogGridForm::load() {
     m_loading = true;
     m_pendingRow = -1;
     m_loaded.clear();
-    ADOQuery1->setConnection(&Forms::get<TForm1>()->connection());
+    ADOQuery1->setConnection(&LoginState::current()->connection());
     ADOQuery1->Close();
     try {
         ADOQuery1->Open();
@@ -109,7 +109,7 @@ bool CatalogGridForm::post() {
     if (row < 0 || row >= m_rows->rowCount() || row >= int(m_loaded.size()))
         return true;
     const QStringList fields = m_rows->fieldNames();
-    db::Connection& conn = Forms::get<TForm1>()->connection();
+    db::Connection& conn = LoginState::current()->connection();
     db::Query q(&conn);
     QStringList sets, names, marks;
     for (int i = 0; i < fields.size(); ++i) {
@@ -174,7 +174,7 @@ void CatalogGridForm::ToolButton2Click() {
     const QVariantList loaded = m_loaded[row];
     if (!loaded.isEmpty()) {
         const QStringList fields = m_rows->fieldNames();
-        db::Query q(&Forms::get<TForm1>()->connection());
+        db::Query q(&LoginState::current()->connection());
         q.setSql(QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE ID = ") +
                  firstMatch(m_table, fields));
         for (int i = 0; i < fields.size(); ++i)

@@ -1,6 +1,6 @@
 #include "purchasing/TAdd_product_Form.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/routines/Pinyin.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"
@@ -98,8 +98,8 @@ QVariant money(const QLineEdit* box) {
 
 } // namespace
 
-TForm1& TAdd_product_Form::main() {
-    return *Forms::get<TForm1>();
+LoginState& TAdd_product_Form::main() {
+    return *LoginState::current();
 }
 
 QString TAdd_product_Form::settingName(Optional o) {
@@ -302,7 +302,7 @@ void TAdd_product_Form::setBarcode() {
 }
 
 void TAdd_product_Form::FormShow() {
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = *f.TEMPADO;
     try {
         // The proposed code: the highest ID plus the base, zero-padded.
@@ -435,7 +435,7 @@ void TAdd_product_Form::JinjiaEditChange() {
     const std::optional<Currency> cost = JinjiaEdit->number();
     if (!cost || *cost <= Currency())
         return;
-    const TForm1& f = main();
+    const LoginState& f = main();
     auto price = [&](double rate) { return QString::number(roundHalfEven(cost->toDouble() * rate, 2), 'f', 2); };
     DanjiaEdit->setText(price(f.DanjiaRate));
     PifajiaEdit->setText(price(f.PifajiaRate));
@@ -534,7 +534,7 @@ bool TAdd_product_Form::runChecks() {
 }
 
 bool TAdd_product_Form::savepro() {
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = *f.TEMPADO;
     const QString code = BianhaoEdit->text();
     bool duplicate = false;

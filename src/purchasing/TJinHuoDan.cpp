@@ -2,7 +2,7 @@
 
 #include "core/frames/CodeLookup.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/routines/MoneyWords.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"
@@ -249,7 +249,7 @@ TJinHuoDan::TJinHuoDan()
 }
 
 void TJinHuoDan::FormShow() {
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());
     try {
@@ -372,7 +372,7 @@ void TJinHuoDan::RzButtonEdit2ButtonClick() {
         RzButtonEdit2->clear();
         return;
     }
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());
     try {
@@ -454,7 +454,7 @@ void TJinHuoDan::Timer1Timer() {
     m_recalculating = true;
     LineTable& t = *MemTableEh1;
     const int current = t.currentRow();
-    const TForm1& f = main();
+    const LoginState& f = main();
     const Currency rate = Currency::fromDouble(f.DanjiaRate);
     Currency total;
     for (int row = 0; row < t.rowCount(); ++row) {
@@ -584,7 +584,7 @@ bool TJinHuoDan::runChecks() {
 void TJinHuoDan::SpeedButton1Click() {
     if (!runChecks())
         return;
-    TForm1& f = main();
+    LoginState& f = main();
     try {
         PurchasePosting::save(*f.TEMPADO, document(),
                               {f.LoginName, f.MergeStock, f.KucunMaxDefault, f.KucunMinDefault});

@@ -1,6 +1,6 @@
 #include "purchasing/TJinHuoManger.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/TSysSetForm.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -77,8 +77,8 @@ ListWindow::Design design() {
     return d;
 }
 
-TForm1& mainWindow() {
-    return *Forms::get<TForm1>();
+LoginState& mainWindow() {
+    return *LoginState::current();
 }
 
 void showError(const db::Error& e) {
@@ -200,7 +200,7 @@ void TJinHuoManger::FlatButton9Click() {
 void TJinHuoManger::switchPaid(bool paid) {
     if (!hasCurrentRow())
         return;
-    TForm1& f = mainWindow();
+    LoginState& f = mainWindow();
     Prompt& p = Prompt::current();
     const int at = std::min(ADOQuery1->RecNo(), ADOQuery1->RecordCount() - 1);
     const QString number = currentKey();
@@ -239,7 +239,7 @@ void TJinHuoManger::switchPaid(bool paid) {
 void TJinHuoManger::deleteCurrent() {
     if (!hasCurrentRow())
         return;
-    TForm1& f = mainWindow();
+    LoginState& f = mainWindow();
     Prompt& p = Prompt::current();
     if (!Rights::allows(f.LoginQuanxian, 3)) {
         p.message(kRefused);

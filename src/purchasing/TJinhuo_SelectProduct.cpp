@@ -1,6 +1,6 @@
 #include "purchasing/TJinhuo_SelectProduct.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/frames/LineTable.h"
 #include "platform/Forms.h"
 #include "platform/db/Error.h"

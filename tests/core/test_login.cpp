@@ -169,7 +169,7 @@ TEST_F(Login, UnopenableDatabaseEndsTheProgram) {
 
 TEST_F(Login, UpdateMarkerAndDoitRunTheSchemaUpgrade) {
     int runs = 0;
-    SchemaUpgrade::steps() = {[&](TForm1&) { ++runs; }};
+    SchemaUpgrade::steps() = {[&](LoginState&) { ++runs; }};
     {
         QFile marker(dataFile(QStringLiteral("UpdateOK.ini")));
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly));

@@ -1,6 +1,6 @@
 #include "core/database/SchemaUpgrade.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 
 #include <QApplication>
 
@@ -11,7 +11,7 @@ std::vector<Step>& steps() {
     return list;
 }
 
-void run(TForm1& f) {
+void run(LoginState& f) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }

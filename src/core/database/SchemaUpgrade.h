@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
-class TForm1;
+class LoginState;
 
 namespace SchemaUpgrade {
-using Step = std::function<void(TForm1&)>;
+using Step = std::function<void(LoginState&)>;
 std::vector<Step>& steps();
-void run(TForm1& f);
+void run(LoginState& f);
 } // namespace SchemaUpgrade

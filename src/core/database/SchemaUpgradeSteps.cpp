@@ -1,7 +1,7 @@
 #include "core/database/SchemaUpgradeSteps.h"
 
 #include "core/LocalSettings.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/TSysSetForm.h"
 #include "core/TUpdateReport.h"
 #include "core/database/Schema.h"
@@ -124,8 +124,8 @@ QStringList schemaIndexes(const QString& table) {
 // The routines of the upgrade, on the main window's connection and its query TEMPADO.
 class Upgrade {
 public:
-    explicit Upgrade(TForm1& form) : f(form), c(form.connection()), q(*form.TEMPADO) {}
-    TForm1& f;
+    explicit Upgrade(LoginState& form) : f(form), c(form.connection()), q(*form.TEMPADO) {}
+    LoginState& f;
     db::Connection& c;
     db::Query& q;
 
@@ -465,14 +465,14 @@ void convertDiscounts(Upgrade& u) {
 Steps makeSteps() {
     Steps s;
     auto step = [&s](std::function<void(Upgrade&)> fn) {
-        s.push_back([fn](TForm1& f) {
+        s.push_back([fn](LoginState& f) {
             Upgrade u(f);
             fn(u);
         });
     };
 
     // A copy of the database first; without one nothing is changed.
-    s.push_back([](TForm1&) {
+    s.push_back([](LoginState&) {
         if (!Forms::get<TSysSetForm>()->Bakdata(true, QStringLiteral("自动备份.mdb")))
             throw std::runtime_error(QStringLiteral("备份数据库失败，没有进行数据库更新调整。").toStdString());
     });
@@ -756,7 +756,7 @@ Steps makeSteps() {
 
     // Templates and the update program: another update program than the current
     // signed one (or none) fetches everything again.
-    s.push_back([](TForm1&) {
+    s.push_back([](LoginState&) {
         const LocalSettings settings = LocalSettings::load();
         const QString hash = UpdateFiles::sha256Hex(UpdateFiles::updaterExecutable());
         if (hash.isEmpty() || hash.compare(settings.updaterSha256.trimmed(), Qt::CaseInsensitive) != 0) {
@@ -766,7 +766,7 @@ Steps makeSteps() {
         }
     });
 
-    s.push_back([](TForm1&) {
+    s.push_back([](LoginState&) {
         QApplication::restoreOverrideCursor();
         const QString text =
             QStringLiteral("恭喜，更新调整完毕，是否查看本次更新说明？\n"
@@ -812,7 +812,7 @@ void setSchemaProbe(std::function<void(const QString&)> probe) {
     g_probe = std::move(probe);
 }
 
-void N401Click(TForm1& f) {
+void N401Click(LoginState& f) {
     if (!Prompt::current().question(QStringLiteral("本功能仅适用于4.3及以下版本的升级修复，是否执行？"),
                                     QStringLiteral("提示")))
         return;

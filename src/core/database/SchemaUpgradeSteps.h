@@ -11,14 +11,14 @@
 #include <QString>
 #include <functional>
 
-class TForm1;
+class LoginState;
 
 namespace SchemaUpgradeSteps {
 // Fills SchemaUpgrade::steps() (replacing what it held).
 void install();
 
 // The repair of databases of version 4.3 and older, after a question.
-void N401Click(TForm1& f);
+void N401Click(LoginState& f);
 
 // Tests: runs before every schema question of the upgrade with the table asked
 // about (a busy database is simulated by throwing); an empty function removes it.

@@ -1,6 +1,6 @@
 #include "core/frames/DocumentWindow.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
@@ -18,8 +18,8 @@ DocumentWindow::DocumentWindow(const Design& design, QWidget* parent)
     MemTableEh1->setObjectName(QStringLiteral("MemTableEh1"));
 }
 
-TForm1& DocumentWindow::main() {
-    return *Forms::get<TForm1>();
+LoginState& DocumentWindow::main() {
+    return *LoginState::current();
 }
 
 void DocumentWindow::bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGridEh* grid) {
@@ -34,7 +34,7 @@ void DocumentWindow::bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGrid
 }
 
 DanhaoRequest DocumentWindow::danhaoRequest() const {
-    const TForm1& f = main();
+    const LoginState& f = main();
     return DanhaoRequest::forTable(*m_table, f.LoginName, m_dateBox->date(), f.DanhaoWithDate, f.DanhaoLength);
 }
 
@@ -79,7 +79,7 @@ bool DocumentWindow::askPosting(const QString& text) {
 }
 
 std::optional<QString> DocumentWindow::reportVariable(const QString& name) const {
-    const TForm1& f = main();
+    const LoginState& f = main();
     if (name == QStringLiteral("单号"))
         return documentNumber();
     if (name == QStringLiteral("日期"))

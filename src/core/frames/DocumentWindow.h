@@ -14,7 +14,7 @@
 class QDateEdit;
 class QLineEdit;
 class DBGridEh;
-class TForm1;
+class LoginState;
 namespace db {
 class Query;
 }
@@ -69,7 +69,7 @@ protected:
     void restoreGridLayout();
     // The posting frame's question (caption "提示", question icon).
     static bool askPosting(const QString& text);
-    static TForm1& main();
+    static LoginState& main();
     DanhaoRequest danhaoRequest() const;
 
     const DocumentTable* m_table;

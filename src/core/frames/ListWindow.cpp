@@ -1,6 +1,6 @@
 #include "core/frames/ListWindow.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/TSearchBox.h"
 #include "core/frames/GridRoutines.h"
 #include "platform/Clock.h"
@@ -50,7 +50,7 @@ const QString kRefused = QStringLiteral("您没有权限!");
 
 ListWindow::ListWindow(const Design& design, QWidget* parent) : TForm(parent), m_design(design) {
     db::Connection* conn = nullptr;
-    if (TForm1* f = Forms::get<TForm1>())
+    if (LoginState* f = LoginState::current())
         conn = &f->connection();
     ADOQuery1 = new db::Query(conn, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -66,8 +66,8 @@ ListWindow::ListWindow(const Design& design, QWidget* parent) : TForm(parent), m
 
 ListWindow::~ListWindow() = default;
 
-TForm1& ListWindow::main() {
-    return *Forms::get<TForm1>();
+LoginState& ListWindow::main() {
+    return *LoginState::current();
 }
 
 void ListWindow::buildLayout() {
@@ -468,7 +468,7 @@ void ListWindow::ToolButton16Click() {
 void ListWindow::deleteCurrent() {
     if (!hasCurrentRow())
         return;
-    TForm1& f = main();
+    LoginState& f = main();
     if (m_design.deleteRight > 0 && !Rights::allows(f.LoginQuanxian, m_design.deleteRight)) {
         Prompt::current().message(kRefused);
         return;

@@ -25,7 +25,7 @@ class QPushButton;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class TForm1;
+class LoginState;
 namespace db {
 class Query;
 }
@@ -165,7 +165,7 @@ protected:
     virtual void initialLoad();
     // Background of a loaded row (source row index of ADOQuery1); none by default.
     virtual std::optional<QColor> rowColor(int row) const;
-    static TForm1& main();
+    static LoginState& main();
 
 private:
     void buildLayout();

@@ -1,6 +1,6 @@
 #include "core/frames/LotLineMapping.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/frames/LineTable.h"
 #include "platform/Currency.h"
 #include "platform/db/Query.h"
@@ -26,7 +26,7 @@ QString purchaseMode() {
     return QStringLiteral("新进货单");
 }
 
-Settings Settings::fromLoginState(const TForm1& f) {
+Settings Settings::fromLoginState(const LoginState& f) {
     Settings s;
     s.dingdanPriceCol = f.DingdanPriceCol;
     s.qiankuanPriceCol = f.QiankuanPriceCol;

@@ -9,7 +9,7 @@
 #include <functional>
 
 class LineTable;
-class TForm1;
+class LoginState;
 namespace db {
 class Query;
 }
@@ -32,7 +32,7 @@ struct Settings {
     QString posCangku;        // the cash register's warehouse
 
     // The login state's price columns, stock merging and cash register warehouse.
-    static Settings fromLoginState(const TForm1& f);
+    static Settings fromLoginState(const LoginState& f);
 };
 
 // A price column setting as a column of 库存表: "单价", "会员价" or "批发价"; anything

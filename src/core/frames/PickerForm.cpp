@@ -1,6 +1,6 @@
 #include "core/frames/PickerForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/frames/GridRoutines.h"
 #include "platform/Forms.h"
 #include "platform/db/Error.h"
@@ -73,7 +73,7 @@ PickerForm::PickerForm(const Options& options, QWidget* parent) : TForm(parent),
 void PickerForm::FormShow() {
     if (!m_options.layoutSection.isEmpty())
         m_grid->restoreLayout(m_options.layoutSection);
-    m_list->setConnection(&Forms::get<TForm1>()->connection());
+    m_list->setConnection(&LoginState::current()->connection());
     loadList();
     if (m_tree)
         fillCategoryTree();

@@ -1,6 +1,5 @@
 #include "core/update/MainProgramPresence.h"
 
-#include "core/TForm1.h"
 #include "core/update/UpdateFiles.h"
 #include "platform/AppExit.h"
 #include "platform/Forms.h"
@@ -24,7 +23,7 @@ bool MainProgramPresence::start(std::function<void()> onClose) {
     const bool locked = m_lock->tryLock(0);
     if (!onClose)
         onClose = [] {
-            TForm1* f = Forms::get<TForm1>();
+            TForm* f = Forms::byName(QStringLiteral("TForm1"));
             if (f && f->isVisible())
                 f->close();
             else
