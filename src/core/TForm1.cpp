@@ -295,7 +295,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::Timer2Timer() {
     const QDateTime now = Clock::now();
-    // The date-and-time text omits a zero time, as the original's did.
+    // The date-and-time text omits a zero time (the canonical form).
     StatusPanels[0]->setText(QStringLiteral(" ") + Clock::canonical(now) + QStringLiteral("  ") + GetWeek(now.date()));
 }
 

@@ -18,7 +18,7 @@ public:
         return c;
     }
     static constexpr Currency fromInt(int64_t whole) { return fromRaw(whole * Scale); }
-    // Rounds to four decimals, half to even (the FPU's default rounding of the original):
+    // Rounds to four decimals, half to even (the FPU's default rounding):
     // 0.12345 -> 0.1234, 0.12355 -> 0.1236. NaN gives 0; values beyond the range saturate.
     static Currency fromDouble(double v);
     // Parses a number text ("12", "-3.5", " 1.25 ", ".5"): optional sign, digits, optional

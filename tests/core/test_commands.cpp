@@ -290,7 +290,7 @@ TEST_F(Commands, AShortRightsStringRefusesOnlyItsZeros) {
     EXPECT_EQ(opened(), QStringList{QStringLiteral("new:TGongYingForm")});
 }
 
-TEST_F(Commands, HandlersProvidedByOtherPartsAreBoundAndRunWithoutATestOfTheirOwn) {
+TEST_F(Commands, HandlersProvidedByOtherSubsystemsAreBoundAndRunWithoutATestOfTheirOwn) {
     TForm1& f = main();
     f.LoginQuanxian = QString(100, u'0');
     for (const char* name : {"N26", "N30", "N35", "N4", "N31", "N42", "N21", "N401", "SpeedButton3", "ToolButton23"})

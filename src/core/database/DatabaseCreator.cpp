@@ -28,7 +28,7 @@ QString randomText(int length, const char* alphabet) {
 const char* const kAlnum = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
 
 // Enciphers password with a fresh key text (12 characters) and default key text
-// (15 lower-case letters), as the original's settings were shaped.
+// (15 lower-case letters), the shape setup.ini gives these two keys.
 void storePassword(LocalSettings& s, const QString& password) {
     s.dbPasswordKey = randomText(12, kAlnum);
     s.dbPasswordDefaultKey = randomText(15, "abcdefghijklmnopqrstuvwxyz");

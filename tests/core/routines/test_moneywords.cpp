@@ -54,8 +54,8 @@ TEST(MoneyWords, CurrencyAndOutOfRange) {
 }
 
 namespace {
-// The digit-by-digit form with its chain of replacements, as the original built
-// it; right wherever the 万 group of an amount of one 亿 or more is not zero.
+// The digit-by-digit form with a chain of replacements, an independent way to the
+// words; right wherever the 万 group of an amount of one 亿 or more is not zero.
 QString replacementChain(qint64 fen) {
     const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
     const QString units = QStringLiteral("分角元拾佰仟万拾佰仟亿拾佰仟万");
