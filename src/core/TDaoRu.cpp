@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 
@@ -27,9 +28,7 @@ namespace {
 const QString kNoSheet = QStringLiteral("请选择EXCEL");
 const QString kStaff = QStringLiteral("员工资料表");
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 
 void rowError(int n, const QString& description) {
     Prompt::current().message(

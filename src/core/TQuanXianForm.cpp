@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,9 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 
 // The staff ID of a staff-list node; 0 for the root.
 qint64 staffId(const QTreeWidgetItem* node) {

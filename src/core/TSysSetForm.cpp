@@ -480,8 +480,8 @@ void TSysSetForm::FlatButton6Click() {
         Prompt::current().message(text);
         return;
     };
-    if (!Rights::allows(f->LoginQuanxian, kRightSave))
-        return refuse(QStringLiteral("您没有权限!"));
+    if (!Rights::check(f->LoginQuanxian, kRightSave))
+        return;
     if (FlatComboBox1->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("会员折扣不能为空!"));
     if (FlatComboBox12->currentText().trimmed().isEmpty())

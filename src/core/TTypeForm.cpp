@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 
@@ -16,9 +17,7 @@
 
 namespace {
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 } // namespace
 
 TTypeForm::TTypeForm() {

@@ -22,7 +22,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("库存信息");
-const QString kRefused = QStringLiteral("您没有权限!");
 const QString kBackedUp = QStringLiteral("已备份数据库,确定后开始操作。");
 
 GridColumn col(const char* field, int width, bool visible = true,
@@ -178,10 +177,8 @@ void TKuCunForm::FlatButton8Click() {
 }
 
 void TKuCunForm::ToolButton3Click() {
-    if (!Rights::allows(LoginState::current()->LoginQuanxian, 53)) {
-        Prompt::current().message(kRefused);
+    if (!Rights::check(LoginState::current()->LoginQuanxian, 53))
         return;
-    }
     if (TForm* w = Forms::byName(QStringLiteral("TAdd_product_Form")))
         w->open();
 }
@@ -206,10 +203,8 @@ void TKuCunForm::DBGrideh1DblClick() {
 
 void TKuCunForm::deleteCurrent() {
     LoginState& f = *LoginState::current();
-    if (!Rights::allows(f.LoginQuanxian, 55)) {
-        Prompt::current().message(kRefused);
+    if (!Rights::check(f.LoginQuanxian, 55))
         return;
-    }
     if (!hasCurrentRow())
         return;
     if (!Prompt::current().question(QStringLiteral("真的要删除这条记录吗?"), QStringLiteral("提示"),

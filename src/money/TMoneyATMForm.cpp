@@ -9,6 +9,7 @@
 #include "platform/Rights.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 
 #include <QComboBox>
@@ -20,9 +21,7 @@
 namespace {
 const char* const kDone = "操作完毕!";
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 } // namespace
 
 TMoneyATMForm::TMoneyATMForm() {
@@ -160,10 +159,8 @@ void TMoneyATMForm::ToolButton4Click() {
 }
 
 void TMoneyATMForm::ToolButton5Click() {
-    if (!Rights::allows(LoginState::current()->LoginQuanxian, 78)) {
-        Prompt::current().message(QStringLiteral("您没有权限!"));
+    if (!Rights::check(LoginState::current()->LoginQuanxian, 78))
         return;
-    }
     qint64 id = 0;
     QString name, amount;
     if (!selected(id, name, amount))

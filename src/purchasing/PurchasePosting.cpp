@@ -11,9 +11,7 @@
 namespace PurchasePosting {
 namespace {
 
-QVariant money(Currency c) {
-    return QVariant::fromValue(c);
-}
+using db::money;
 
 struct Product {
     QVariant warranty, origin, special, maxStock, minStock, member, discount, commission;

@@ -13,9 +13,7 @@
 namespace SalePosting {
 namespace {
 
-QVariant money(Currency c) {
-    return QVariant::fromValue(c);
-}
+using db::money;
 
 Currency value(const std::optional<Currency>& c) {
     return c.value_or(Currency());

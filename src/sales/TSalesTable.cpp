@@ -11,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/TSelectoneForm.h"
 #include "sales/ReceiptPrinting.h"
@@ -53,9 +54,7 @@ QString text(Currency c) {
     return c.toString();
 }
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 
 } // namespace
 

@@ -16,10 +16,10 @@ bool CodeLookup::prepare(db::Query& q) const {
     q.Close();
     q.clearParams();
     if (products) {
-        q.setSql(QStringLiteral("SELECT * FROM 商品表 WHERE \"%1\" %2 ORDER BY ID").arg(column, test));
+        q.setSql(QStringLiteral("SELECT * FROM 商品表 WHERE %1 %2 ORDER BY ID").arg(db::quoteName(column), test));
     } else {
-        q.setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND \"%1\" %2 ORDER BY 入库时间, ID")
-                     .arg(column, test));
+        q.setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND %1 %2 ORDER BY 入库时间, ID")
+                     .arg(db::quoteName(column), test));
         q.setParam(QStringLiteral("ck"), warehouse);
     }
     q.setParam(QStringLiteral("code"), contains ? GridRoutines::containsPattern(code) : code);

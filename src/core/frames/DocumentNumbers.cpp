@@ -4,36 +4,20 @@
 
 namespace {
 
-using Params = std::initializer_list<std::pair<QString, QVariant>>;
-
-void prepare(db::Query& q, const QString& sql, Params params) {
-    q.Close();
-    q.clearSql();
-    q.addSql(sql);
-    q.clearParams();
-    for (const auto& [name, value] : params)
-        q.setParam(name, value);
-}
+using Params = db::Query::Values;
 
 // Runs a one-value select and returns that value as a number.
 qint64 scalar(db::Query& q, const QString& sql, Params params) {
-    prepare(q, sql, params);
-    q.Open();
+    q.Open(sql, params);
     const qint64 v = q.IsEmpty() ? 0 : q.value(0, 0).toLongLong();
     q.Close();
     return v;
 }
 
-void execute(db::Query& q, const QString& sql, Params params) {
-    prepare(q, sql, params);
-    q.ExecSQL();
-}
-
 void deletePlaceholders(db::Query& q, const DanhaoRequest& r) {
-    execute(q,
-            QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :str1")
-                .arg(db::quoteName(r.table), db::quoteName(r.completionColumn)),
-            {{QStringLiteral("str1"), r.operatorName}});
+    q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL AND 操作员 = :str1")
+                  .arg(db::quoteName(r.table), db::quoteName(r.completionColumn)),
+              {{"str1", r.operatorName}});
 }
 
 } // namespace
@@ -79,17 +63,16 @@ QString Makenewdanhao(db::Query& q, const DanhaoRequest& r) {
 
     qint64 n = r.withDate
                    ? scalar(q, QStringLiteral("SELECT COUNT(编号) FROM %1 WHERE %2 = :str1").arg(table, dateColumn),
-                            {{QStringLiteral("str1"), r.date}})
+                            {{"str1", r.date}})
                    : scalar(q, QStringLiteral("SELECT COUNT(编号) FROM %1").arg(table), {});
     ++n;
     QString number = formatDanhao(n, r.length, r.withDate, r.date);
     const QString taken = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 单号 = :str1").arg(table);
-    while (scalar(q, taken, {{QStringLiteral("str1"), number}}) > 0)
+    while (scalar(q, taken, {{"str1", number}}) > 0)
         number = formatDanhao(++n, r.length, r.withDate, r.date);
 
-    execute(
-        q, QStringLiteral("INSERT INTO %1 (%2, 单号, 操作员) VALUES (:str1, :str2, :str3)").arg(table, dateColumn),
-        {{QStringLiteral("str1"), r.date}, {QStringLiteral("str2"), number}, {QStringLiteral("str3"), r.operatorName}});
+    q.ExecSQL(QStringLiteral("INSERT INTO %1 (%2, 单号, 操作员) VALUES (:str1, :str2, :str3)").arg(table, dateColumn),
+              {{"str1", r.date}, {"str2", number}, {"str3", r.operatorName}});
     tx.commit();
     return number;
 }

@@ -44,8 +44,6 @@ private:
     std::function<std::optional<QColor>(int)> m_color;
 };
 
-const QString kRefused = QStringLiteral("您没有权限!");
-
 } // namespace
 
 ListWindow::ListWindow(const Design& design, QWidget* parent) : TForm(parent), m_design(design) {
@@ -469,10 +467,8 @@ void ListWindow::deleteCurrent() {
     if (!hasCurrentRow())
         return;
     LoginState& f = main();
-    if (m_design.deleteRight > 0 && !Rights::allows(f.LoginQuanxian, m_design.deleteRight)) {
-        Prompt::current().message(kRefused);
+    if (m_design.deleteRight > 0 && !Rights::check(f.LoginQuanxian, m_design.deleteRight))
         return;
-    }
     if (!Prompt::current().question(m_design.deleteQuestion, QStringLiteral("提示"), Prompt::Icon::Question))
         return;
     const int at = ADOQuery1->RecNo();

@@ -7,9 +7,7 @@
 namespace Money {
 namespace {
 
-QVariant money(Currency c) {
-    return QVariant::fromValue(c);
-}
+using db::money;
 
 void record(db::Query& q, const MoneyMovement& m, Currency after) {
     q.Close();

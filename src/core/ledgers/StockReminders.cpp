@@ -23,13 +23,6 @@ const QString groupOrder = QStringLiteral(" ORDER BY 商品编号, 品名, 规�
 // A placeholder (reserved number, 仓库 still NULL) is no sale.
 const QString unpaidSalesWhere = QStringLiteral(" FROM 销售记录表 WHERE 已清款 = 0 AND 仓库 IS NOT NULL");
 
-void prepare(db::Query& q, const QString& sql) {
-    q.Close();
-    q.clearSql();
-    q.clearParams();
-    q.setSql(sql);
-}
-
 int count(db::Query& q) {
     q.Open();
     const int n = int(q.value(0, 0).toLongLong());
@@ -44,44 +37,44 @@ QString countText(const QString& head, int n) {
 } // namespace
 
 int lowStockCount(db::Query& q) {
-    prepare(q, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(lowStockGroups));
+    q.setStatement(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(lowStockGroups));
     return count(q);
 }
 
 int overStockCount(db::Query& q) {
-    prepare(q, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(overStockGroups));
+    q.setStatement(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(overStockGroups));
     return count(q);
 }
 
 int unpaidSalesCount(db::Query& q) {
-    prepare(q, QStringLiteral("SELECT COUNT(*)") + unpaidSalesWhere);
+    q.setStatement(QStringLiteral("SELECT COUNT(*)") + unpaidSalesWhere);
     return count(q);
 }
 
 int lowAccountCount(db::Query& q, double limit) {
-    prepare(q, QStringLiteral("SELECT COUNT(*) FROM 现金银行表 WHERE 金额 < :str1"));
+    q.setStatement(QStringLiteral("SELECT COUNT(*) FROM 现金银行表 WHERE 金额 < :str1"));
     q.setParam(QStringLiteral("str1"), limit);
     return count(q);
 }
 
 void openLowStock(db::Query& q) {
-    prepare(q, lowStockGroups + groupOrder);
+    q.setStatement(lowStockGroups + groupOrder);
     q.Open();
 }
 
 void openOverStock(db::Query& q) {
-    prepare(q, overStockGroups + groupOrder);
+    q.setStatement(overStockGroups + groupOrder);
     q.Open();
 }
 
 void openUnpaidSales(db::Query& q) {
-    prepare(q, QStringLiteral("SELECT 日期, 单号, 客户名称, 客户编号, 实收总额, 欠款余额, 付款日期") +
+    q.setStatement(QStringLiteral("SELECT 日期, 单号, 客户名称, 客户编号, 实收总额, 欠款余额, 付款日期") +
                    unpaidSalesWhere + QStringLiteral(" ORDER BY 编号"));
     q.Open();
 }
 
 void openLowAccounts(db::Query& q, double limit) {
-    prepare(q, QStringLiteral("SELECT 编号, 帐号名称, 金额 FROM 现金银行表 WHERE 金额 < :str1 ORDER BY 编号"));
+    q.setStatement(QStringLiteral("SELECT 编号, 帐号名称, 金额 FROM 现金银行表 WHERE 金额 < :str1 ORDER BY 编号"));
     q.setParam(QStringLiteral("str1"), limit);
     q.Open();
 }
@@ -90,10 +83,10 @@ void openBirthdays(db::Query& q, const QDate& today) {
     // This year's birthday is the year followed by "-MM-dd" of 出生日期; 29 February in
     // another year counts as 1 March. A missing or short date gives no value (a bare
     // year would read as a Julian day number).
-    prepare(q, QStringLiteral("SELECT 工号, 姓名, 部门, 职位, 出生日期, "
-                              "CASE WHEN length(出生日期) >= 10 THEN CAST(round(julianday(:str1 || "
-                              "substr(出生日期, 5, 6)) - julianday(:str2)) AS INTEGER) END AS 距离生日 "
-                              "FROM 员工资料表 ORDER BY 距离生日 IS NULL, 距离生日, ID"));
+    q.setStatement(QStringLiteral("SELECT 工号, 姓名, 部门, 职位, 出生日期, "
+                                  "CASE WHEN length(出生日期) >= 10 THEN CAST(round(julianday(:str1 || "
+                                  "substr(出生日期, 5, 6)) - julianday(:str2)) AS INTEGER) END AS 距离生日 "
+                                  "FROM 员工资料表 ORDER BY 距离生日 IS NULL, 距离生日, ID"));
     q.setParam(QStringLiteral("str1"), QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')));
     q.setParam(QStringLiteral("str2"), today);
     q.Open();
@@ -126,7 +119,7 @@ bool showLowStock(db::Query& q, QAbstractButton* button) {
 SalesLabels salesLabels(db::Query& q, const QDate& today) {
     const QDate monthStart(today.year(), today.month(), 1);
     auto countRows = [&q](const QString& sql, const QVariantList& dates) {
-        prepare(q, sql);
+        q.setStatement(sql);
         for (int i = 0; i < dates.size(); ++i)
             q.setParam(QStringLiteral("str%1").arg(i + 1), dates.at(i));
         return count(q);
