@@ -1,6 +1,6 @@
 // The update program fenlock: one window that puts a new main executable in place
 // and starts the main program again.
-#include "core/UpdateFiles.h"
+#include "core/update/UpdateFiles.h"
 #include "platform/QtPrompt.h"
 #include "platform/WindowCloser.h"
 #include "updater/Tform1.h"

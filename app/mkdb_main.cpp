@@ -2,7 +2,7 @@
 //   qimbarro-mkdb create FOLDER               makes FOLDER/data/data.mdb and data/setup.ini
 //   qimbarro-mkdb set-db-password FOLDER      rekeys the database with a password read from standard input
 //   qimbarro-mkdb set-login-password FOLDER   stores a new default login password read from standard input
-#include "core/DatabaseCreator.h"
+#include "core/database/DatabaseCreator.h"
 #include "platform/db/Error.h"
 
 #include <QCoreApplication>

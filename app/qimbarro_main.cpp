@@ -1,15 +1,11 @@
 // The main program: creates every window, shows the login window and runs the
 // message loop until the main window closes.
-#include "core/CoreForms.h"
-#include "core/MainProgramPresence.h"
+#include "app/AllForms.h"
 #include "core/TLoginForm.h"
-#include "inventory/InventoryForms.h"
-#include "money/MoneyForms.h"
+#include "core/update/MainProgramPresence.h"
 #include "platform/AppExit.h"
 #include "platform/Forms.h"
 #include "platform/QtPrompt.h"
-#include "purchasing/PurchasingForms.h"
-#include "sales/SalesForms.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -36,12 +32,7 @@ int main(int argc, char** argv) {
     QtPrompt prompt;
     Prompt::install(&prompt);
 
-    registerCoreForms();
-    registerPurchasingForms();
-    registerSalesForms();
-    registerInventoryForms();
-    registerMoneyForms();
-    Forms::setCreationOrder(formCreationOrder());
+    registerAllForms();
     Forms::createAll();
     MainProgramPresence presence; // lock file in data/, answers the update program's close request
     presence.start();

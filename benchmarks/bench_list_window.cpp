@@ -9,9 +9,9 @@
 // BENCH_STEPS=1 prints the loads alone (no painting) and one log row; BENCH_INDEX=1 adds
 // an index on 采购明细表.时间 first, to compare the default load with one.
 #include "core/CoreForms.h"
-#include "core/DatabaseCreator.h"
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
+#include "core/database/DatabaseCreator.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"

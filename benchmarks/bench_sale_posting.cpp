@@ -7,8 +7,8 @@
 // row each sale needs is reserved outside the timing). Argument 1 runs with the program's
 // durable commit (synchronous FULL: the commit waits for the disk); argument 0 with
 // synchronous OFF, which leaves the work of the statements alone.
-#include "core/DatabaseCreator.h"
 #include "core/LocalSettings.h"
+#include "core/database/DatabaseCreator.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Connection.h"

@@ -1,5 +1,5 @@
 // Generates LunarYearTable, the lunar-calendar table of the years 1901 to 2050 kept in
-// src/core/LunarDate.cpp, from ICU's Chinese calendar (Debian package libicu-dev).
+// src/core/routines/LunarDate.cpp, from ICU's Chinese calendar (Debian package libicu-dev).
 //
 // The table is committed as data; this tool is needed only to make it again or to check it.
 //

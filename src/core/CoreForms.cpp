@@ -19,8 +19,8 @@
 #include "core/TTiXingorm.h"
 #include "core/TTypeForm.h"
 #include "core/TUpdateReport.h"
-#include "core/SchemaUpgradeSteps.h"
-#include "core/UpdateDownloads.h"
+#include "core/database/SchemaUpgradeSteps.h"
+#include "core/update/UpdateDownloads.h"
 #include "platform/Forms.h"
 
 QStringList formCreationOrder() {

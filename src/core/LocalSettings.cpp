@@ -1,7 +1,7 @@
 #include "core/LocalSettings.h"
 
-#include "core/Cipher.h"
-#include "core/UpdateFiles.h"
+#include "core/database/Cipher.h"
+#include "core/update/UpdateFiles.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
 

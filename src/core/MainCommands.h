@@ -36,7 +36,6 @@ struct Entry {
     void (*action)(TForm1&) = nullptr; // Own
 };
 
-inline constexpr const char* kRefused = "您没有权限!";
 inline constexpr const char* kBeforeGate = "建账已经完成，无法再更改!";
 
 // Every entry, in the order of the menus, the five panels, the status bar and the tray.

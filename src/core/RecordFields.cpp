@@ -1,6 +1,6 @@
 #include "core/RecordFields.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/TTypeForm.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
@@ -34,7 +34,7 @@ RecordFields::Field RecordFields::parseLine(const QString& line, int position) {
 
 QStringList RecordFields::optionValues(const QString& list) {
     QStringList values;
-    db::Query* q = Forms::get<TForm1>()->TEMPADO;
+    db::Query* q = LoginState::current()->TEMPADO;
     q->Close();
     q->clearSql();
     q->clearParams();

@@ -1,6 +1,6 @@
 #include "core/SettingsCatalogue.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/TSysSetForm.h"
 #include "platform/Forms.h"
 #include "platform/NumberFormat.h"
@@ -16,7 +16,7 @@ namespace SettingsCatalogue {
 
 using K = SettingRow::Kind;
 
-std::vector<SettingRow> loginRows(TForm1& f) {
+std::vector<SettingRow> loginRows(LoginState& f) {
     return {
         {QStringLiteral("存货提醒上限"), 0, K::Integer, &f.KucunMaxDefault},
         {QStringLiteral("存货提醒下限"), 0, K::Integer, &f.KucunMinDefault},
@@ -25,7 +25,7 @@ std::vector<SettingRow> loginRows(TForm1& f) {
     };
 }
 
-std::vector<SettingRow> mainRows(TForm1& f) {
+std::vector<SettingRow> mainRows(LoginState& f) {
     TSysSetForm* s = Forms::get<TSysSetForm>();
     // A control of the settings window, or null without one.
     auto c = [s](auto member) -> QWidget* { return s ? s->*member : nullptr; };

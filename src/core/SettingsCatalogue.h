@@ -8,7 +8,7 @@
 #include <vector>
 
 class QWidget;
-class TForm1;
+class LoginState;
 
 struct SettingRow {
     enum class Kind { Flag, Text, TrimmedText, Integer, Factor, WholeOfReal, OnlySetsTrue };
@@ -26,10 +26,10 @@ struct SettingRow {
 
 namespace SettingsCatalogue {
 // Rows 1 to 4 (read by the login window).
-std::vector<SettingRow> loginRows(TForm1& f);
+std::vector<SettingRow> loginRows(LoginState& f);
 // Rows 5 to 73 (read by the main window's show), with the controls of the settings
 // window TSysSetForm (reached through the window registry).
-std::vector<SettingRow> mainRows(TForm1& f);
+std::vector<SettingRow> mainRows(LoginState& f);
 // A flag row is true exactly when its value is "是".
 inline bool isTrue(const QString& v) { return v == QStringLiteral("是"); }
 // Stores a row's value (present: the row exists) into its control, then its field.

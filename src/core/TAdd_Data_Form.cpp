@@ -1,7 +1,7 @@
 #include "core/TAdd_Data_Form.h"
 
+#include "core/LoginState.h"
 #include "core/RightsTree.h"
-#include "core/TForm1.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -40,7 +40,7 @@ void TAdd_Data_Form::FormShow() {
     for (const RecordFields::Field& f : m_fields.fields())
         if (f.type == QLatin1String("string") && f.control) {
             try {
-                db::Connection& conn = Forms::get<TForm1>()->connection();
+                db::Connection& conn = LoginState::current()->connection();
                 conn.checkName(TableName, QStringLiteral("ID"));
                 db::Query q(&conn);
                 q.setSql(QStringLiteral("SELECT count(\"ID\") FROM ") + db::quoteName(TableName));
@@ -58,7 +58,7 @@ void TAdd_Data_Form::FormClose() {
 }
 
 void TAdd_Data_Form::FlatButton1Click() {
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     db::Connection& conn = f->connection();
     try {
         // Only names of the table go into the statements.

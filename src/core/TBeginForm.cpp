@@ -1,6 +1,6 @@
 #include "core/TBeginForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -63,7 +63,7 @@ QString TBeginForm::instructions() {
 }
 
 void TBeginForm::FormShow() {
-    db::Query* q = Forms::get<TForm1>()->TEMPADO;
+    db::Query* q = LoginState::current()->TEMPADO;
     try {
         q->Close();
         q->clearSql();
@@ -80,7 +80,7 @@ void TBeginForm::FormShow() {
 }
 
 void TBeginForm::RzCheckBox5Click() {
-    db::Query* q = Forms::get<TForm1>()->TEMPADO;
+    db::Query* q = LoginState::current()->TEMPADO;
     try {
         q->Close();
         q->clearSql();

@@ -1,7 +1,7 @@
 #include "core/TChangePWSForm.h"
 
-#include "core/Md5.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/routines/Md5.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 
@@ -61,7 +61,7 @@ TChangePWSForm::TChangePWSForm() {
 }
 
 void TChangePWSForm::FlatButton1Click() {
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     if (Md5Hex(Edit1->text()) != f->LoginPwdMd5) {
         Prompt::current().message(QStringLiteral("原密码不对！，请重新输入。"));
         return;

@@ -61,20 +61,10 @@ const std::vector<Item>& items() {
     return list;
 }
 
-void run(db::Query* q, const QString& sql, const QVariant& param = {}) {
-    q->Close();
-    q->clearSql();
-    q->clearParams();
-    q->setSql(sql);
-    if (param.isValid())
-        q->setParam(QStringLiteral("str1"), param);
-    q->ExecSQL();
-}
-
 // Deletes every row of a table and restarts its autonumber at 1.
 void EmptyTable(db::Query* q, const QString& table) {
-    run(q, QStringLiteral("DELETE FROM ") + db::quoteName(table));
-    run(q, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :str1"), table);
+    q->ExecSQL(QStringLiteral("DELETE FROM ") + db::quoteName(table), {});
+    q->ExecSQL(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :str1"), {{"str1", table}});
 }
 } // namespace
 
@@ -145,15 +135,15 @@ void TClearHistory::FlatButton89Click() {
         // Every step or none: a refused statement leaves the database as it was.
         db::Transaction t(&f->connection());
         if (RzCheckBox6->isChecked())
-            run(q, QStringLiteral("UPDATE \"缺省值设定表\" SET \"默认值\" = :str1 WHERE \"ID\" = 32"),
-                QStringLiteral("否"));
+            q->ExecSQL(QStringLiteral("UPDATE \"缺省值设定表\" SET \"默认值\" = :str1 WHERE \"ID\" = 32"),
+                       {{"str1", QStringLiteral("否")}});
         for (int i = 0; i < int(Items.size()); ++i) {
             if (!Items[size_t(i)]->isChecked())
                 continue;
             if (i == kStaff)
-                run(q, QStringLiteral("DELETE FROM \"员工资料表\" WHERE \"ID\" <> 1"));
+                q->ExecSQL(QStringLiteral("DELETE FROM \"员工资料表\" WHERE \"ID\" <> 1"), {});
             else if (i == kPoints)
-                run(q, QStringLiteral("UPDATE \"客户表\" SET \"积分\" = 0"));
+                q->ExecSQL(QStringLiteral("UPDATE \"客户表\" SET \"积分\" = 0"), {});
             else
                 for (const QString& table : tablesOf(i))
                     EmptyTable(q, table);

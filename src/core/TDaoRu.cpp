@@ -1,14 +1,15 @@
 #include "core/TDaoRu.h"
 
-#include "core/ImportValues.h"
-#include "core/PickListDelegate.h"
+#include "core/LoginState.h"
 #include "core/RightsTree.h"
-#include "core/TForm1.h"
 #include "core/TShowSQLTable.h"
+#include "core/database/ImportValues.h"
+#include "core/frames/PickListDelegate.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 
@@ -27,9 +28,7 @@ namespace {
 const QString kNoSheet = QStringLiteral("请选择EXCEL");
 const QString kStaff = QStringLiteral("员工资料表");
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 
 void rowError(int n, const QString& description) {
     Prompt::current().message(
@@ -120,7 +119,7 @@ void TDaoRu::rebuildMapping() {
     const QString table = FlatComboBox6->currentText();
     if (!targetTables().contains(table))
         return;
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     try {
         f->connection().checkName(table);
         for (const db::ColumnInfo& c : f->connection().columns(table)) {
@@ -250,7 +249,7 @@ void TDaoRu::runImport() {
         ImportValues::Column target;
     };
     std::vector<Pair> pairs;
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     for (int i = 0; i < Mapping->rowCount(); ++i) {
         const QString source = Mapping->value(i, 1).toString();
         const int index = sheet.columnIndex(source);

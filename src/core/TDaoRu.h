@@ -1,7 +1,7 @@
 #pragma once
 // The Excel import "通用EXCEL数据导入": the rows of one sheet of an .xls workbook into
 // one of six tables, each target column fed by the sheet column paired with it.
-#include "core/XlsWorkbook.h"
+#include "core/database/XlsWorkbook.h"
 #include "platform/TForm.h"
 
 class QComboBox;

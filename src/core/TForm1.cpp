@@ -1,18 +1,16 @@
 #include "core/TForm1.h"
 
-#include "core/DocumentNumbers.h"
-#include "core/GridRoutines.h"
+#include "core/frames/DocumentNumbers.h"
 #include "core/LocalSettings.h"
-#include "core/LunarDate.h"
+#include "core/routines/LunarDate.h"
 #include "core/MainWindowLayout.h"
-#include "core/SchemaUpgrade.h"
-#include "core/SettingsCatalogue.h"
-#include "core/StockReminders.h"
+#include "core/database/SchemaUpgrade.h"
+#include "core/ledgers/StockReminders.h"
 #include "core/TSysSetForm.h"
-#include "core/UpdateDownloads.h"
+#include "core/update/UpdateDownloads.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
-#include "core/MonthEndSnapshot.h"
+#include "core/ledgers/MonthEndSnapshot.h"
 #include "platform/Reachability.h"
 #include "platform/AppExit.h"
 #include "platform/Clock.h"
@@ -51,10 +49,9 @@ QLabel* heading(const QString& text, QWidget* parent) {
 }
 } // namespace
 
-TForm1::TForm1() : m_conn(std::make_unique<db::Connection>()) {
+TForm1::TForm1() {
     setObjectName(QStringLiteral("Form1"));
-    TEMPADO = new db::Query(m_conn.get(), this);
-    TEMPADO->setObjectName(QStringLiteral("TEMPADO"));
+    TEMPADO->setParent(this);
     buildLayout();
 
     auto makeTimer = [this](const char* name, int interval, bool single, void (TForm1::*handler)()) {
@@ -294,67 +291,12 @@ QString TForm1::GetWeek(const QDate& d) {
     return QString::fromUtf8(names[d.dayOfWeek() % 7]);
 }
 
+TForm1::~TForm1() = default;
+
 void TForm1::Timer2Timer() {
     const QDateTime now = Clock::now();
-    // The date-and-time text omits a zero time, as the original's did.
+    // The date-and-time text omits a zero time (the canonical form).
     StatusPanels[0]->setText(QStringLiteral(" ") + Clock::canonical(now) + QStringLiteral("  ") + GetWeek(now.date()));
-}
-
-TForm1::~TForm1() {
-    delete TEMPADO;
-    TEMPADO = nullptr;
-    if (db::Connection::shared() == m_conn.get())
-        db::Connection::setShared(nullptr);
-}
-
-void TForm1::LoadSettings() {
-    for (const SettingRow& row : SettingsCatalogue::mainRows(*this)) {
-        TEMPADO->Close();
-        TEMPADO->clearSql();
-        TEMPADO->clearParams();
-        if (row.id != 0) {
-            TEMPADO->setSql(QStringLiteral("SELECT * FROM \"缺省值设定表\" WHERE \"ID\" = :str1"));
-            TEMPADO->setParam(QStringLiteral("str1"), row.id);
-        } else {
-            TEMPADO->setSql(QStringLiteral("SELECT * FROM \"缺省值设定表\" WHERE \"类别\" = :str1 ORDER BY \"ID\""));
-            TEMPADO->setParam(QStringLiteral("str1"), row.name);
-        }
-        TEMPADO->Open();
-        const bool present = !TEMPADO->IsEmpty();
-        SettingsCatalogue::store(row, present, present ? TEMPADO->asString(QStringLiteral("默认值")) : QString());
-        TEMPADO->Close();
-        if (row.after)
-            row.after();
-    }
-}
-
-void TForm1::AddLog(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return;
-    TEMPADO->Close();
-    TEMPADO->clearSql();
-    TEMPADO->clearParams();
-    TEMPADO->setSql(
-        QStringLiteral("INSERT INTO \"日志表\" (\"操作员\", \"操作\", \"时间\") VALUES (:str1, :str2, :str3)"));
-    TEMPADO->setParam(QStringLiteral("str1"), LoginName);
-    TEMPADO->setParam(QStringLiteral("str2"), text);
-    // The time as "yyyy-MM-dd HH:mm:ss" (a midnight stamp in the canonical date form).
-    TEMPADO->setParam(QStringLiteral("str3"), Clock::now());
-    TEMPADO->ExecSQL();
-    TEMPADO->Close();
-}
-
-bool TForm1::likesearch(db::Query* q, const QString& table, const QString& text, const QString& c1, const QString& c2,
-                        const QString& c3, const QString& c4, const QString& c5, const QString& c6) {
-    return GridRoutines::likesearch(q, table, text, c1, c2, c3, c4, c5, c6);
-}
-
-void TForm1::OpenData(db::Query* q, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params) {
-    GridRoutines::OpenData(q, sql, params);
-}
-
-bool TForm1::ExportGrid(const DBGridEh& grid, const QString& proposedName) {
-    return GridRoutines::ExportGrid(grid, proposedName);
 }
 
 void TForm1::N41Click() {

@@ -1,16 +1,14 @@
 #pragma once
-// The main window. It holds the login state that every window reads (connection,
-// operator, settings), the shared scratch query TEMPADO and the routines other
-// windows call. Its panels, menus, status bar and timers come with their own code.
+// The main window. It is the login state of the run (LoginState: connection,
+// operator, settings, TEMPADO and the routines other windows call); its panels,
+// menus, status bar and timers come with their own code.
+#include "core/LoginState.h"
 #include "platform/TForm.h"
-#include "platform/db/Connection.h"
-#include "platform/db/Query.h"
 
 #include <QHash>
 #include <functional>
 #include <memory>
 
-class DBGridEh;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
@@ -25,94 +23,11 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 
-class TForm1 : public TForm {
+class TForm1 : public TForm, public LoginState {
     Q_OBJECT
 public:
     TForm1();
     ~TForm1() override;
-
-    // --- Login state ---
-    QString ConnStr; // the database's full path (the password never stays in the login state)
-    QString DbFile;  // the database path as first set: "data\data.mdb", relative to the program folder
-    QString LoginName;
-    QString LoginPwdMd5;
-    QString LoginBumen;
-    QString LoginZhiwei;
-    QString LoginQuanxian;
-    QString LastLoginTime;
-    bool JianzhangDone = false;
-
-    // --- Settings, in the order they are loaded ---
-    double KucunMaxDefault = 0; // 存货提醒上限 (login)
-    double KucunMinDefault = 0; // 存货提醒下限 (login)
-    QString MemberDiscount;     // 会员打折 (login)
-    QString MinDiscount;        // 最低打折 (login)
-    QString CompanyName;
-    QString CompanyAddr;
-    QString CompanyMemo;
-    double DanjiaRate = 0;
-    double PifajiaRate = 0;
-    double HuiyuanjiaRate = 0;
-    QString PosCangku;
-    int BackupDays = 0;
-    QString AutoPrintTicket;
-    QString TicketPort;
-    QString TicketTop1, TicketTop2, TicketTop3;
-    QString TicketBottom1, TicketBottom2, TicketBottom3;
-    int MoneyLowLimit = 0;
-    QString CompanyTel;
-    QString SalesFile, BaojiaFile, JinhuoFile, JinhuoYuebaoFile, PandianFile, ShouzhiFile, TiaomaFile, TuihuoFile,
-        SalesReportFile, KehuJiaoyiFile, GongyingReportFile, DiaoboFile;
-    bool PlainTicketPrint = false;
-    bool AutoFixDanjia = false;
-    bool MergeStock = false;
-    QString BianhaoDigits;
-    QString DingdanPriceCol, QiankuanPriceCol, PosPriceCol;
-    bool TruncSaleTotal = false;
-    QString DinghuoFile, BiaoqianFile, JinhuoTuiFile, CaizhuangFile, PosFile;
-    bool PosEditPaid = false;
-    bool ShowProfit = false;
-    bool TrayIcon = false;
-    int BianhaoBase = 0;
-    bool HideLowStock = false;
-    bool ShowAllPinming = false;
-    bool ZeroPriceZengsong = false;
-    bool DanhaoWithDate = false;
-    bool PosDirectEdit = false;
-    QString PosAccount;
-    QString DanhaoLength;
-    bool ItemZhekou = false;
-    bool AutoUpdate = false;
-    bool PosNoPrint = false;
-    bool PosShowDanjia = false;
-    bool PosShowZhekou = false;
-    bool PosShowTiaoma = false;
-    bool PosAutoSearch = false;
-    bool MemberDiffZhekou = false;
-    bool SameCodePrompt = false;
-    bool AutoOpenQianxiang = false;
-    bool AutoPrintSale = false;
-    QString DefaultTicheng;
-
-    // The shared scratch query of the whole program.
-    db::Query* TEMPADO;
-
-    // The database connection of the process; opened by the login window.
-    db::Connection& connection() { return *m_conn; }
-
-    // Loads the settings rows the main window reads at its show (all but the four
-    // the login window reads).
-    void LoadSettings();
-
-    // Writes one operation-log row for the operator; a blank text writes nothing.
-    void AddLog(const QString& text);
-
-    // Quick search of a list window's query, free statements, grid export.
-    bool likesearch(db::Query* q, const QString& table, const QString& text, const QString& c1,
-                    const QString& c2 = {}, const QString& c3 = {}, const QString& c4 = {}, const QString& c5 = {},
-                    const QString& c6 = {});
-    void OpenData(db::Query* q, const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {});
-    bool ExportGrid(const DBGridEh& grid, const QString& proposedName);
 
     // The schema upgrade (menu "更新调整数据库"; the login window after an update;
     // the argument "doit").
@@ -158,7 +73,7 @@ public:
     // handler provided); the others stay disabled.
     void bindCommands();
     // Runs the command of an entry of MainCommands: rights test, gate, action.
-    void runCommand(const QString& entry);
+    void runCommand(const QString& entry) override;
     // A handler that another part of the program supplies for an entry of kind
     // Provided (the shifts, the opening-balance steps, the updates) or for the option
     // lists 商品类别 and 商品品名 (keyed by their window names TLeibie_Form and
@@ -299,13 +214,12 @@ public:
     void TixingTimerTimer();
     static QString GetWeek(const QDate& d);
     // Refreshes the low-stock button and the sales statistics.
-    void UpdateKucunTixing();
+    void UpdateKucunTixing() override;
     void UpdateLabel();
 
 private:
     void buildLayout();
     void showModule(int index);
-    std::unique_ptr<db::Connection> m_conn;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QAbstractButton*> m_buttons;
     QButtonGroup* m_moduleButtons = nullptr;

@@ -1,17 +1,18 @@
 // The main window's commands: the table of every entry, the one engine that tests
 // rights and gates before running an entry, and the actions of the main window's own.
-#include "core/ExternalLaunch.h"
 #include "core/LocalSettings.h"
 #include "core/MainCommands.h"
-#include "core/NewRecordTarget.h"
-#include "core/OdbcCopy.h"
 #include "core/TForm1.h"
 #include "core/TPubDateSearch.h"
 #include "core/TShowSQLTable.h"
 #include "core/TTypeForm.h"
+#include "core/database/OdbcCopy.h"
+#include "core/frames/NewRecordTarget.h"
+#include "core/routines/ExternalLaunch.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
+#include "platform/db/ShowError.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,9 +29,7 @@ QString u8(const char* s) {
     return QString::fromUtf8(s);
 }
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 
 QHash<QString, std::function<void(TForm1&)>>& provided() {
     static QHash<QString, std::function<void(TForm1&)>> handlers;
@@ -439,10 +438,8 @@ void TForm1::runCommand(const QString& name) {
         return;
     }
     // The rights test first; the gate only when the right is granted.
-    if (e->right > 0 && !Rights::allows(LoginQuanxian, e->right)) {
-        Prompt::current().message(u8(MainCommands::kRefused));
+    if (e->right > 0 && !Rights::check(LoginQuanxian, e->right))
         return;
-    }
     if ((e->gate == Gate::After && !JianzhangDone) || (e->gate == Gate::Before && JianzhangDone)) {
         Prompt::current().message(u8(e->gate == Gate::After ? e->gateMessage : MainCommands::kBeforeGate));
         return;
@@ -516,10 +513,8 @@ void TForm1::ListViewDblClick(QListWidget* view) {
     QListWidgetItem* item = view->currentItem();
     if (!item || !item->isSelected() || !(item->flags() & Qt::ItemIsEnabled))
         return;
-    if (!Rights::allows(LoginQuanxian, 97)) {
-        Prompt::current().message(u8(MainCommands::kRefused));
+    if (!Rights::check(LoginQuanxian, 97))
         return;
-    }
     if (const QString own = ownWindowOf(item); !own.isEmpty()) {
         if (const auto h = provided().value(own))
             h(*this);

@@ -1,14 +1,15 @@
 #include "core/THumanManger.h"
 
-#include "core/GridRoutines.h"
 #include "core/LocalSettings.h"
-#include "core/Md5.h"
-#include "core/PickListDelegate.h"
 #include "core/RightsTree.h"
 #include "core/TForm1.h"
+#include "core/frames/GridRoutines.h"
+#include "core/frames/PickListDelegate.h"
+#include "core/routines/Md5.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/PrintDBGridEh.h"
 #include "platform/grid/TableRowSource.h"
@@ -20,9 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 
 // The grid's columns in order; the row source holds ID before them.
 const char* const kColumns[] = {"工号", "姓名",     "部门", "职位",     "性别", "出生日期",

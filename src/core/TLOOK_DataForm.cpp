@@ -1,6 +1,6 @@
 #include "core/TLOOK_DataForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -96,7 +96,7 @@ void TLOOK_DataForm::FlatButton3Click() {
             return;
         }
     try {
-        db::Connection& conn = Forms::get<TForm1>()->connection();
+        db::Connection& conn = LoginState::current()->connection();
         conn.checkName(TableName, QStringLiteral("ID"));
         QStringList sets;
         db::Query q(&conn);

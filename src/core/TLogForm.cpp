@@ -1,6 +1,6 @@
 #include "core/TLogForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -74,13 +74,13 @@ TLogForm::TLogForm() {
 }
 
 void TLogForm::FormShow() {
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     ADOQuery1->setConnection(&f->connection());
     f->AddLog(QStringLiteral("查看系统日志"));
 }
 
 void TLogForm::SpeedButton2Click() {
-    ADOQuery1->setConnection(&Forms::get<TForm1>()->connection());
+    ADOQuery1->setConnection(&LoginState::current()->connection());
     ADOQuery1->Close();
     ADOQuery1->clearSql();
     ADOQuery1->clearParams();

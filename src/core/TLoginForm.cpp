@@ -1,10 +1,10 @@
 #include "core/TLoginForm.h"
 
-#include "core/Cipher.h"
 #include "core/LocalSettings.h"
-#include "core/Md5.h"
 #include "core/SettingsCatalogue.h"
 #include "core/TForm1.h"
+#include "core/database/Cipher.h"
+#include "core/routines/Md5.h"
 #include "platform/AppExit.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"

@@ -1,6 +1,6 @@
 #include "core/TLookMemoForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -32,7 +32,7 @@ TLookMemoForm::TLookMemoForm() {
 
 void TLookMemoForm::FlatButton1Click() {
     try {
-        db::Connection& conn = Forms::get<TForm1>()->connection();
+        db::Connection& conn = LoginState::current()->connection();
         conn.checkName(TableName, FieldName);
         conn.checkName(TableName, QStringLiteral("ID"));
         db::Query q(&conn);

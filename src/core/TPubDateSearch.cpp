@@ -1,6 +1,6 @@
 #include "core/TPubDateSearch.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/TShowSQLTable.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -67,7 +67,7 @@ QString quotedColumn(const QString& name) {
 } // namespace
 
 void TPubDateSearch::FlatButton89Click() {
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     TShowSQLTable* v = Forms::get<TShowSQLTable>();
     v->RzPanel1->setText(TitleText->text());
     try {

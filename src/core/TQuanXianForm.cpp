@@ -1,10 +1,11 @@
 #include "core/TQuanXianForm.h"
 
+#include "core/LoginState.h"
 #include "core/RightsTree.h"
-#include "core/TForm1.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,9 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 
 // The staff ID of a staff-list node; 0 for the root.
 qint64 staffId(const QTreeWidgetItem* node) {
@@ -90,7 +89,7 @@ void TQuanXianForm::showRights(const QString& rights) {
 }
 
 void TQuanXianForm::FormShow() {
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     TreeView1->clear();
     auto* root = new QTreeWidgetItem(TreeView1, {f->CompanyName});
     root->setData(0, Qt::UserRole, 0);
@@ -118,7 +117,7 @@ void TQuanXianForm::TreeView1Click() {
         return; // the root matches no staff row
     QString rights;
     try {
-        db::Query q(&Forms::get<TForm1>()->connection());
+        db::Query q(&LoginState::current()->connection());
         q.setSql(QStringLiteral("SELECT \"权限\" FROM \"员工资料表\" WHERE \"ID\" = :str1"));
         q.setParam(QStringLiteral("str1"), id);
         q.Open();
@@ -143,7 +142,7 @@ void TQuanXianForm::FlatButton6Click() {
         Prompt::current().message(QStringLiteral("抱歉，第一个是系统保留用户，权限不能被修改。"));
         return;
     }
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     try {
         db::Query q(&f->connection());
         q.setSql(QStringLiteral("UPDATE \"员工资料表\" SET \"权限\" = :str1 WHERE \"ID\" = :str2"));

@@ -1,7 +1,7 @@
 #include "core/TSearchBox.h"
 
-#include "core/ColumnTypes.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/database/ColumnTypes.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/Forms.h"
@@ -155,7 +155,7 @@ void TSearchBox::FormClose() {
 void TSearchBox::ValueBoxEnter(int row) {
     QComboBox* value = m_rows[size_t(row)].value;
     const QString text = value->currentText();
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     QStringList items;
     try {
         db::Query* q = f->TEMPADO;
@@ -181,7 +181,7 @@ void TSearchBox::ColumnBoxExit(int row) {
     const QString name = m_rows[size_t(row)].column->currentText();
     if (TableName.isEmpty() || !ColumnList.contains(name, Qt::CaseInsensitive))
         return;
-    db::Connection& conn = Forms::get<TForm1>()->connection();
+    db::Connection& conn = LoginState::current()->connection();
     if (conn.isOpen() && conn.hasTable(TableName) &&
         ColumnTypes::kindOf(conn, TableName, name) == ColumnTypes::Kind::Flag)
         Prompt::current().message(QStringLiteral("[ ") + name +
@@ -203,7 +203,7 @@ void TSearchBox::resetCaller() {
 void TSearchBox::FlatButton4Click() {
     if (!CallerData)
         return;
-    db::Connection& conn = Forms::get<TForm1>()->connection();
+    db::Connection& conn = LoginState::current()->connection();
     try {
         conn.checkName(TableName);
     } catch (const db::Error& e) {

@@ -1,7 +1,7 @@
 #include "core/TShowSQLTable.h"
 
-#include "core/GridRoutines.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/frames/GridRoutines.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -91,7 +91,7 @@ bool TShowSQLTable::isReadOnlySelect(const db::Connection& conn, const QString& 
 }
 
 void TShowSQLTable::FormShow() {
-    db::Connection& conn = Forms::get<TForm1>()->connection();
+    db::Connection& conn = LoginState::current()->connection();
     ADOQuery1->setConnection(&conn);
     ADOQuery1->Close();
     ADOQuery1->clearSql();

@@ -1,8 +1,8 @@
 #include "core/TSysSetForm.h"
 
-#include "core/Backup.h"
 #include "core/LocalSettings.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/database/Backup.h"
 #include "core/routines/FileList.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"
@@ -329,14 +329,14 @@ QString TSysSetForm::dataFolder() const {
 
 QString TSysSetForm::databaseFile() const {
     // The login state's database path; without one, the file the connection has open.
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     if (!f->DbFile.isEmpty())
         return ProgramFolder::file(f->DbFile);
     return f->connection().path();
 }
 
 void TSysSetForm::FormShow() {
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
 
     // Template boxes: every .fr3 file of the data folder, by its bare name.
     QStringList templates;
@@ -475,13 +475,13 @@ QString TSysSetForm::saveValue(const QWidget* control) {
 }
 
 void TSysSetForm::FlatButton6Click() {
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     auto refuse = [](const QString& text) {
         Prompt::current().message(text);
         return;
     };
-    if (!Rights::allows(f->LoginQuanxian, kRightSave))
-        return refuse(QStringLiteral("您没有权限!"));
+    if (!Rights::check(f->LoginQuanxian, kRightSave))
+        return;
     if (FlatComboBox1->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("会员折扣不能为空!"));
     if (FlatComboBox12->currentText().trimmed().isEmpty())
@@ -544,7 +544,7 @@ void TSysSetForm::FlatButton13Click() {
 
 bool TSysSetForm::Bakdata(bool automatic, const QString& name) {
     const QString source = databaseFile();
-    db::Connection* live = &Forms::get<TForm1>()->connection();
+    db::Connection* live = &LoginState::current()->connection();
     const QString key = LocalSettings::load().databasePassword();
     bool ok = false;
     if (automatic) {
@@ -610,7 +610,7 @@ void TSysSetForm::FlatButton1Click() {
         return;
     // The file in use is never deleted: an unlinked open database would lose every later write.
     const QString path = dataFolder() + u'/' + name;
-    const db::Connection& live = Forms::get<TForm1>()->connection();
+    const db::Connection& live = LoginState::current()->connection();
     if (Backup::sameFile(path, databaseFile()) || (live.isOpen() && Backup::sameFile(path, live.path())))
         return;
     QFile::remove(path);

@@ -1,8 +1,8 @@
 #include "core/TTiXingorm.h"
 
-#include "core/QuickEntryTarget.h"
-#include "core/StockReminders.h"
 #include "core/TForm1.h"
+#include "core/frames/QuickEntryTarget.h"
+#include "core/ledgers/StockReminders.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"

@@ -1,9 +1,10 @@
 #include "core/TTypeForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 
@@ -16,9 +17,7 @@
 
 namespace {
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 } // namespace
 
 TTypeForm::TTypeForm() {
@@ -75,7 +74,7 @@ TTypeForm::TTypeForm() {
 
 void TTypeForm::reload() {
     PostEdit();
-    ADOQuery1->setConnection(&Forms::get<TForm1>()->connection());
+    ADOQuery1->setConnection(&LoginState::current()->connection());
     ADOQuery1->Close();
     ADOQuery1->clearSql();
     ADOQuery1->clearParams();
@@ -113,7 +112,7 @@ void TTypeForm::PostEdit() {
     if (row < 0 || row >= m_rows->rowCount())
         return;
     try {
-        db::Query q(&Forms::get<TForm1>()->connection());
+        db::Query q(&LoginState::current()->connection());
         q.setSql(QStringLiteral("UPDATE \"属性设置表\" SET \"下拉值\" = :str1 WHERE \"编号\" = :str2"));
         q.setParam(QStringLiteral("str1"), m_rows->value(row, 1).toString());
         q.setParam(QStringLiteral("str2"), m_rows->value(row, 0));
@@ -125,7 +124,7 @@ void TTypeForm::PostEdit() {
 
 void TTypeForm::FlatButton7Click() {
     PostEdit();
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     const QString text = FlatEdit6->text();
     try {
         db::Query q(&f->connection());
@@ -146,7 +145,7 @@ void TTypeForm::FlatButton1Click() {
     if (shown < 0 || m_rows->rowCount() == 0)
         return;
     const int row = DBGridEh1->sourceRow(shown);
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     try {
         f->AddLog(QStringLiteral("删除") + Panel2->text() + QStringLiteral("，下拉值：") +
                   m_rows->value(row, 1).toString());

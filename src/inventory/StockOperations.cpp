@@ -9,13 +9,6 @@ namespace StockOperations {
 
 namespace {
 
-void reset(db::Query& q, const QString& sql) {
-    q.Close();
-    q.clearSql();
-    q.clearParams();
-    q.setSql(sql);
-}
-
 struct KindEntry {
     const char* kind;
     const char* window;
@@ -36,7 +29,7 @@ Currency deletedQuantity(Currency quantity) {
 }
 
 std::optional<DeletedBatch> deleteBatch(db::Query& q, qint64 id, const QString& operatorName) {
-    reset(q, QStringLiteral("SELECT * FROM 库存表 WHERE ID = :id"));
+    q.setStatement(QStringLiteral("SELECT * FROM 库存表 WHERE ID = :id"));
     q.setParam(QStringLiteral("id"), id);
     q.Open();
     if (q.IsEmpty()) {
@@ -51,10 +44,10 @@ std::optional<DeletedBatch> deleteBatch(db::Query& q, qint64 id, const QString& 
     const Currency quantity = q.asCurrency(QStringLiteral("数量"));
     const DeletedBatch deleted{code.toString(), warehouse.toString()};
 
-    reset(q, QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, "
-                            "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES (:kind, "
-                            ":unit, :name, :size, :qty, :store, :op, :code, :id, :cat, :py, :bar, :brand, :memo, "
-                            ":summary)"));
+    q.setStatement(QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, "
+                                  "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES (:kind, "
+                                  ":unit, :name, :size, :qty, :store, :op, :code, :id, :cat, :py, :bar, :brand, :memo, "
+                                  ":summary)"));
     q.setParam(QStringLiteral("kind"), QStringLiteral("删除"));
     q.setParam(QStringLiteral("unit"), unit);
     q.setParam(QStringLiteral("name"), name);
@@ -72,7 +65,7 @@ std::optional<DeletedBatch> deleteBatch(db::Query& q, qint64 id, const QString& 
     q.setParam(QStringLiteral("summary"), QStringLiteral("删除库存商品"));
     q.ExecSQL();
 
-    reset(q, QStringLiteral("DELETE FROM 库存表 WHERE ID = :id"));
+    q.setStatement(QStringLiteral("DELETE FROM 库存表 WHERE ID = :id"));
     q.setParam(QStringLiteral("id"), id);
     q.ExecSQL();
     q.Close();
@@ -82,7 +75,7 @@ std::optional<DeletedBatch> deleteBatch(db::Query& q, qint64 id, const QString& 
 bool mergeProduct(db::Query& q, const QVariant& code) {
     if (code.isNull())
         return false;
-    reset(q, QStringLiteral("SELECT ID, 数量, 进价 FROM 库存表 WHERE 商品编号 = :code ORDER BY ID"));
+    q.setStatement(QStringLiteral("SELECT ID, 数量, 进价 FROM 库存表 WHERE 商品编号 = :code ORDER BY ID"));
     q.setParam(QStringLiteral("code"), code);
     q.Open();
     if (q.RecordCount() < 2) {
@@ -103,13 +96,13 @@ bool mergeProduct(db::Query& q, const QVariant& code) {
     // The average over the batches that have a cost, as an average of the column does.
     const QVariant average = costs ? QVariant::fromValue(costSum / Currency::fromInt(costs)) : QVariant();
 
-    reset(q, QStringLiteral("UPDATE 库存表 SET 数量 = :total, 进价 = :cost WHERE ID = :id"));
+    q.setStatement(QStringLiteral("UPDATE 库存表 SET 数量 = :total, 进价 = :cost WHERE ID = :id"));
     q.setParam(QStringLiteral("total"), QVariant::fromValue(total));
     q.setParam(QStringLiteral("cost"), average);
     q.setParam(QStringLiteral("id"), survivor);
     q.ExecSQL();
 
-    reset(q, QStringLiteral("DELETE FROM 库存表 WHERE 商品编号 = :code AND ID <> :id"));
+    q.setStatement(QStringLiteral("DELETE FROM 库存表 WHERE 商品编号 = :code AND ID <> :id"));
     q.setParam(QStringLiteral("code"), code);
     q.setParam(QStringLiteral("id"), survivor);
     q.ExecSQL();
@@ -118,7 +111,7 @@ bool mergeProduct(db::Query& q, const QVariant& code) {
 }
 
 int purgeEmptyBatches(db::Query& q) {
-    reset(q, QStringLiteral("DELETE FROM 库存表 WHERE 数量 <= 0"));
+    q.setStatement(QStringLiteral("DELETE FROM 库存表 WHERE 数量 <= 0"));
     const int n = q.ExecSQL();
     q.Close();
     return n;
@@ -157,9 +150,10 @@ QString allProducts() {
 
 void setTraceStatement(db::Query& q, const QString& code, const QDate& from, const QDate& to) {
     if (code == allProducts()) {
-        reset(q, QStringLiteral("SELECT * FROM 库存明细账 WHERE 时间 >= :from AND 时间 <= :to"));
+        q.setStatement(QStringLiteral("SELECT * FROM 库存明细账 WHERE 时间 >= :from AND 时间 <= :to"));
     } else {
-        reset(q, QStringLiteral("SELECT * FROM 库存明细账 WHERE 商品编号 = :code AND 时间 >= :from AND 时间 <= :to"));
+        q.setStatement(
+            QStringLiteral("SELECT * FROM 库存明细账 WHERE 商品编号 = :code AND 时间 >= :from AND 时间 <= :to"));
         q.setParam(QStringLiteral("code"), code);
     }
     q.setParam(QStringLiteral("from"), from);
@@ -180,7 +174,7 @@ void setDocumentStatement(db::Query& q, const SourceList& source, const QString&
         known = known || source.table == QString::fromUtf8(e.table);
     if (!known)
         throw db::Error(QStringLiteral("unknown document table: ") + source.table);
-    reset(q, QStringLiteral("SELECT * FROM \"%1\" WHERE 单号 = :number").arg(source.table));
+    q.setStatement(QStringLiteral("SELECT * FROM %1 WHERE 单号 = :number").arg(db::quoteName(source.table)));
     q.setParam(QStringLiteral("number"), number);
 }
 

@@ -1,7 +1,7 @@
 #include "inventory/TJieCun_Add.h"
 
-#include "core/MonthEndSnapshot.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/ledgers/MonthEndSnapshot.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -66,7 +66,7 @@ TJieCun_Add::TJieCun_Add() {
 
 void TJieCun_Add::FormShow() {
     ADOQuery1->Close();
-    ADOQuery1->setConnection(&Forms::get<TForm1>()->connection());
+    ADOQuery1->setConnection(&LoginState::current()->connection());
     Edit1->setText(Clock::today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("结存"));
 }
 

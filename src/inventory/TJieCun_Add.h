@@ -2,7 +2,7 @@
 // The snapshot window "新建结存": keeps, for today, a copy of every stock lot and the
 // total of all accounts, for month-by-month comparison. The main window also runs it
 // silently at month end (tag of FlatButton6 = 1).
-#include "core/SnapshotTaker.h"
+#include "core/ledgers/SnapshotTaker.h"
 #include "platform/TForm.h"
 
 class QLineEdit;

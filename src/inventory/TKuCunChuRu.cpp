@@ -1,6 +1,6 @@
 #include "inventory/TKuCunChuRu.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "inventory/StockOperations.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -114,7 +114,7 @@ bool TKuCunChuRu::openSourceDocument(const QString& kind, const QString& number)
         }
     };
     try {
-        cursor->setConnection(&Forms::get<TForm1>()->connection());
+        cursor->setConnection(&LoginState::current()->connection());
         StockOperations::setDocumentStatement(*cursor, *source, number);
         cursor->Open();
     } catch (const db::Error& e) {

@@ -2,7 +2,7 @@
 // "商品明细账": the stock ledger list over 库存明细账. Besides the list operations it
 // opens the document behind a row ("查看该单", double click) through the list window
 // that owns that document kind, and shows the flow tracing's selection (TraceMode).
-#include "core/ListWindow.h"
+#include "core/frames/ListWindow.h"
 
 class QPushButton;
 

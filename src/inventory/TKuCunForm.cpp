@@ -1,8 +1,8 @@
 #include "inventory/TKuCunForm.h"
 
-#include "core/GridRoutines.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/TSysSetForm.h"
+#include "core/frames/GridRoutines.h"
 #include "inventory/StockOperations.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -22,7 +22,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("库存信息");
-const QString kRefused = QStringLiteral("您没有权限!");
 const QString kBackedUp = QStringLiteral("已备份数据库,确定后开始操作。");
 
 GridColumn col(const char* field, int width, bool visible = true,
@@ -140,7 +139,7 @@ std::optional<QColor> TKuCunForm::rowColor(int row) const {
     // A quantity or low limit beyond the range (it cannot be stored) is drawn plain.
     try {
         const StockOperations::Shade shade = StockOperations::shadeOf(
-            ADOQuery1->value(row, c), Currency::fromDouble(Forms::get<TForm1>()->KucunMinDefault));
+            ADOQuery1->value(row, c), Currency::fromDouble(LoginState::current()->KucunMinDefault));
         if (shade == StockOperations::Shade::None)
             return std::nullopt;
         return StockOperations::shadeColour(shade);
@@ -183,10 +182,8 @@ void TKuCunForm::FlatButton8Click() {
 }
 
 void TKuCunForm::ToolButton3Click() {
-    if (!Rights::allows(Forms::get<TForm1>()->LoginQuanxian, 53)) {
-        Prompt::current().message(kRefused);
+    if (!Rights::check(LoginState::current()->LoginQuanxian, 53))
         return;
-    }
     if (TForm* w = Forms::byName(QStringLiteral("TAdd_product_Form")))
         w->open();
 }
@@ -210,11 +207,9 @@ void TKuCunForm::DBGrideh1DblClick() {
 }
 
 void TKuCunForm::deleteCurrent() {
-    TForm1& f = *Forms::get<TForm1>();
-    if (!Rights::allows(f.LoginQuanxian, 55)) {
-        Prompt::current().message(kRefused);
+    LoginState& f = *LoginState::current();
+    if (!Rights::check(f.LoginQuanxian, 55))
         return;
-    }
     if (!hasCurrentRow())
         return;
     if (!Prompt::current().question(QStringLiteral("真的要删除这条记录吗?"), QStringLiteral("提示"),
@@ -271,7 +266,7 @@ void TKuCunForm::FlatButton7Click() {
     if (!backUp())
         return;
 
-    TForm1& f = *Forms::get<TForm1>();
+    LoginState& f = *LoginState::current();
     try {
         WaitCursor wait;
         db::Transaction t(&f.connection());
@@ -305,7 +300,7 @@ void TKuCunForm::FlatButton9Click() {
         return;
     if (!backUp())
         return;
-    TForm1& f = *Forms::get<TForm1>();
+    LoginState& f = *LoginState::current();
     try {
         db::Transaction t(&f.connection());
         db::Query q(&f.connection());

@@ -3,7 +3,7 @@
 // four sort buttons, its own fuzzy search, the batch's detail view, the deletion of one
 // batch with its ledger row, the merging of the listed products' batches and the removal
 // of the empty ones.
-#include "core/ListWindow.h"
+#include "core/frames/ListWindow.h"
 
 class QPushButton;
 

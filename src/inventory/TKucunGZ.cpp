@@ -1,6 +1,6 @@
 #include "inventory/TKucunGZ.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "inventory/StockOperations.h"
 #include "inventory/TKuCunChuRu.h"
 #include "platform/Clock.h"
@@ -86,7 +86,7 @@ void TKucunGZ::RzButtonEdit1ButtonClick() {
 }
 
 void TKucunGZ::FlatButton89Click() {
-    TForm1& f = *Forms::get<TForm1>();
+    LoginState& f = *LoginState::current();
     const QString code = RzButtonEdit1->text();
     auto* ledger = Forms::get<TKuCunChuRu>();
     if (!ledger)

@@ -1,6 +1,6 @@
 #include "money/FundForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "money/FundOperations.h"
 #include "money/MoneyOptions.h"
 #include "platform/Forms.h"
@@ -62,7 +62,7 @@ void FundForm::layOut(QComboBox* summaryBox, const std::vector<std::pair<QString
 
 void FundForm::FormShow() {
     try {
-        MoneyOptions::loadSummaries(*Forms::get<TForm1>()->TEMPADO, m_summaryBox, m_summaryList);
+        MoneyOptions::loadSummaries(*LoginState::current()->TEMPADO, m_summaryBox, m_summaryList);
     } catch (const db::Error& e) {
         showError(e.message());
     }
@@ -85,7 +85,7 @@ std::optional<Currency> FundForm::amountOrRefuse(const QString& label) const {
 bool FundForm::accountsExist(const QStringList& accounts) const {
     try {
         for (const QString& account : accounts) {
-            if (!FundOperations::accountExists(*Forms::get<TForm1>()->TEMPADO, account)) {
+            if (!FundOperations::accountExists(*LoginState::current()->TEMPADO, account)) {
                 Prompt::current().message(QStringLiteral("帐号[") + account +
                                               QStringLiteral("]不存在，请关闭本窗口后重新选择。"),
                                           QStringLiteral("提示"), Prompt::Icon::Warning);

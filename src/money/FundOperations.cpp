@@ -1,6 +1,6 @@
 #include "money/FundOperations.h"
 
-#include "core/MoneyMovement.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 

@@ -1,6 +1,6 @@
 #include "money/TMoneyATMForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "money/TMoneyDiaobo.h"
 #include "money/TMoneySetForm.h"
 #include "platform/Currency.h"
@@ -9,6 +9,7 @@
 #include "platform/Rights.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 
 #include <QComboBox>
@@ -20,9 +21,7 @@
 namespace {
 const char* const kDone = "操作完毕!";
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 } // namespace
 
 TMoneyATMForm::TMoneyATMForm() {
@@ -61,7 +60,7 @@ TMoneyATMForm::TMoneyATMForm() {
 }
 
 void TMoneyATMForm::reopen() {
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     ADOQuery1->setConnection(&f->connection());
     f->OpenData(ADOQuery1, QStringLiteral("SELECT 编号, 帐号名称, 金额 FROM 现金银行表 ORDER BY 编号"));
 }
@@ -78,7 +77,7 @@ bool TMoneyATMForm::selected(qint64& id, QString& name, QString& amount) const {
 void TMoneyATMForm::FormShow() {
     try {
         reopen();
-        Forms::get<TForm1>()->AddLog(QStringLiteral("查看现金银行表"));
+        LoginState::current()->AddLog(QStringLiteral("查看现金银行表"));
     } catch (const db::Error& e) {
         showError(e);
     }
@@ -101,7 +100,7 @@ void TMoneyATMForm::ToolButton2Click() {
         Prompt::current().input(QStringLiteral("提示"), QStringLiteral("输入新的帐号名字"));
     if (!name || name->trimmed().isEmpty())
         return;
-    db::Query& q = *Forms::get<TForm1>()->TEMPADO;
+    db::Query& q = *LoginState::current()->TEMPADO;
     try {
         q.ExecSQL(QStringLiteral("INSERT INTO 现金银行表 (帐号名称, 金额) VALUES (:str1, :str2)"),
                   {{"str1", *name}, {"str2", QVariant::fromValue(Currency())}});
@@ -123,7 +122,7 @@ void TMoneyATMForm::ToolButton3Click() {
     if (!name || name->trimmed().isEmpty())
         return;
     // Only the account list changes: documents and ledger rows keep the name they were written with.
-    db::Query& q = *Forms::get<TForm1>()->TEMPADO;
+    db::Query& q = *LoginState::current()->TEMPADO;
     try {
         q.ExecSQL(QStringLiteral("UPDATE 现金银行表 SET 帐号名称 = :str1 WHERE 帐号名称 = :str2"),
                   {{"str1", *name}, {"str2", old}});
@@ -142,7 +141,7 @@ void TMoneyATMForm::ToolButton4Click() {
         return;
     if (!Prompt::current().question(QStringLiteral("真的要删除所选帐号吗?帐号名称：") + name, QStringLiteral("提示")))
         return;
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     db::Query& q = *f->TEMPADO;
     try {
         q.ExecSQL(QStringLiteral("DELETE FROM 现金银行表 WHERE 编号 = :str1"), {{"str1", id}});
@@ -160,10 +159,8 @@ void TMoneyATMForm::ToolButton4Click() {
 }
 
 void TMoneyATMForm::ToolButton5Click() {
-    if (!Rights::allows(Forms::get<TForm1>()->LoginQuanxian, 78)) {
-        Prompt::current().message(QStringLiteral("您没有权限!"));
+    if (!Rights::check(LoginState::current()->LoginQuanxian, 78))
         return;
-    }
     qint64 id = 0;
     QString name, amount;
     if (!selected(id, name, amount))
@@ -180,7 +177,7 @@ void TMoneyATMForm::ToolButton6Click() {
     if (!selected(id, name, amount))
         return;
     auto* w = Forms::get<TMoneyDiaobo>();
-    db::Query& q = *Forms::get<TForm1>()->TEMPADO;
+    db::Query& q = *LoginState::current()->TEMPADO;
     QStringList targets;
     try {
         q.Open(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 WHERE 帐号名称 <> :str1 ORDER BY 编号"),

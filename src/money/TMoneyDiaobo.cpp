@@ -1,7 +1,7 @@
 #include "money/TMoneyDiaobo.h"
 
-#include "core/MoneyMovement.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "money/FundOperations.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
@@ -66,7 +66,7 @@ void TMoneyDiaobo::FlatButton1Click() {
     }
     if (!accountsExist({source, target}))
         return;
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     db::Query& q = *f->TEMPADO;
     if (!p.question(QStringLiteral("确认把[") + source + QStringLiteral("]帐号的[") + amount->toString() +
                         QStringLiteral("]元调拨到[") + target + QStringLiteral("]帐号上吗？"),

@@ -1,6 +1,6 @@
 #include "money/TMoneySetForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "money/FundOperations.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
@@ -32,7 +32,7 @@ void TMoneySetForm::FlatButton1Click() {
     // An account deleted since the window opened is not booked against.
     if (!accountsExist({account}))
         return;
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     if (!Prompt::current().question(QStringLiteral("确认把[") + account + QStringLiteral("]帐号的金额修改为：") +
                                         newAmount->toString() + QStringLiteral(" 吗？"),
                                     QStringLiteral("提示")))

@@ -35,7 +35,7 @@ public:
             throw CurrencyOverflow();
         return fromRaw(raw);
     }
-    // Rounds to four decimals, half to even (the FPU's default rounding of the original):
+    // Rounds to four decimals, half to even (the FPU's default rounding):
     // 0.12345 -> 0.1234, 0.12355 -> 0.1236. NaN gives 0; an infinity or a value beyond
     // the range throws CurrencyOverflow.
     static Currency fromDouble(double v);

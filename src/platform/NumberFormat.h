@@ -1,5 +1,5 @@
 #pragma once
-// Number texts as the original's float-to-text wrote them, and the rounding rules.
+// Number texts as the program writes amounts (shortest form), and the rounding rules.
 #include <QString>
 
 // Shortest text with up to 15 significant digits and no exponent for ordinary

@@ -5,7 +5,7 @@
 namespace ProgramFolder {
 // Absolute path without a trailing slash.
 QString path();
-// path() + "/" + relative; backslashes of the original's relative paths become slashes.
+// path() + "/" + relative; backslashes in relative paths ("data\data.mdb") become slashes.
 QString file(const QString& relative);
 void set(const QString& folder); // tests; the empty text returns to the executable's folder
 } // namespace ProgramFolder

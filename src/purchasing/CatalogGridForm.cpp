@@ -1,10 +1,11 @@
 #include "purchasing/CatalogGridForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 
@@ -16,20 +17,14 @@
 
 namespace {
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
+using db::showError;
 
 // The ID of the first row of table holding these values in these fields.
 QString firstMatch(const QString& table, const QStringList& fields) {
     QStringList conds;
     for (int i = 0; i < fields.size(); ++i)
-        conds << quoted(fields.at(i)) + QStringLiteral(" IS :o%1").arg(i);
-    return QStringLiteral("(SELECT ID FROM ") + quoted(table) + QStringLiteral(" WHERE ") +
+        conds << db::quoteName(fields.at(i)) + QStringLiteral(" IS :o%1").arg(i);
+    return QStringLiteral("(SELECT ID FROM ") + db::quoteName(table) + QStringLiteral(" WHERE ") +
            conds.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ID LIMIT 1)");
 }
 
@@ -80,7 +75,7 @@ void CatalogGridForm::load() {
     m_loading = true;
     m_pendingRow = -1;
     m_loaded.clear();
-    ADOQuery1->setConnection(&Forms::get<TForm1>()->connection());
+    ADOQuery1->setConnection(&LoginState::current()->connection());
     ADOQuery1->Close();
     try {
         ADOQuery1->Open();
@@ -109,25 +104,25 @@ bool CatalogGridForm::post() {
     if (row < 0 || row >= m_rows->rowCount() || row >= int(m_loaded.size()))
         return true;
     const QStringList fields = m_rows->fieldNames();
-    db::Connection& conn = Forms::get<TForm1>()->connection();
+    db::Connection& conn = LoginState::current()->connection();
     db::Query q(&conn);
     QStringList sets, names, marks;
     for (int i = 0; i < fields.size(); ++i) {
         // Only the table's own columns are written.
         if (!conn.hasColumn(m_table, fields.at(i)))
             return true;
-        sets << quoted(fields.at(i)) + QStringLiteral(" = :v%1").arg(i);
-        names << quoted(fields.at(i));
+        sets << db::quoteName(fields.at(i)) + QStringLiteral(" = :v%1").arg(i);
+        names << db::quoteName(fields.at(i));
         marks << QStringLiteral(":v%1").arg(i);
         q.setParam(QStringLiteral("v%1").arg(i), m_rows->value(row, i));
     }
     const bool isNew = m_loaded[row].isEmpty();
     if (isNew) {
-        q.setSql(QStringLiteral("INSERT INTO ") + quoted(m_table) + QStringLiteral(" (") +
+        q.setSql(QStringLiteral("INSERT INTO ") + db::quoteName(m_table) + QStringLiteral(" (") +
                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
                  QLatin1Char(')'));
     } else {
-        q.setSql(QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ") +
+        q.setSql(QStringLiteral("UPDATE ") + db::quoteName(m_table) + QStringLiteral(" SET ") +
                  sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID = ") + firstMatch(m_table, fields));
         for (int i = 0; i < fields.size(); ++i)
             q.setParam(QStringLiteral("o%1").arg(i), m_loaded[row].value(i));
@@ -174,8 +169,8 @@ void CatalogGridForm::ToolButton2Click() {
     const QVariantList loaded = m_loaded[row];
     if (!loaded.isEmpty()) {
         const QStringList fields = m_rows->fieldNames();
-        db::Query q(&Forms::get<TForm1>()->connection());
-        q.setSql(QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE ID = ") +
+        db::Query q(&LoginState::current()->connection());
+        q.setSql(QStringLiteral("DELETE FROM ") + db::quoteName(m_table) + QStringLiteral(" WHERE ID = ") +
                  firstMatch(m_table, fields));
         for (int i = 0; i < fields.size(); ++i)
             q.setParam(QStringLiteral("o%1").arg(i), loaded.value(i));

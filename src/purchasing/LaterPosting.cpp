@@ -1,6 +1,6 @@
 #include "purchasing/LaterPosting.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
@@ -9,7 +9,7 @@
 bool runLaterPurchasePosting(const QString& number) {
     if (number.isEmpty())
         return false;
-    TForm1& f = *Forms::get<TForm1>();
+    LoginState& f = *LoginState::current();
     db::Query& q = *f.TEMPADO;
     Prompt& p = Prompt::current();
     try {

@@ -1,6 +1,6 @@
 #include "purchasing/PurchaseDeletion.h"
 
-#include "core/MoneyMovement.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -8,30 +8,10 @@
 
 namespace PurchaseDeletion {
 
-namespace {
-
-using Params = std::vector<std::pair<const char*, QVariant>>;
-
-void prepare(db::Query& q, const QString& sql, const Params& params) {
-    q.Close();
-    q.clearParams();
-    q.setSql(sql);
-    for (const auto& [name, value] : params)
-        q.setParam(QString::fromLatin1(name), value);
-}
-
-int exec(db::Query& q, const QString& sql, const Params& params) {
-    prepare(q, sql, params);
-    return q.ExecSQL();
-}
-
-} // namespace
-
 Header header(db::Query& q, const QString& number) {
-    prepare(q,
-            QStringLiteral("SELECT 编号, 单号, 仓库, 付款账户, 本次总额, 欠款余额, 有效, 已清款 FROM 采购明细表 "
-                           "WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
-            {{"n", number}});
+    q.setStatement(QStringLiteral("SELECT 编号, 单号, 仓库, 付款账户, 本次总额, 欠款余额, 有效, 已清款 FROM 采购明细表 "
+                                  "WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
+                   {{"n", number}});
     q.Open();
     Header h;
     if (!q.IsEmpty()) {
@@ -61,29 +41,28 @@ Result remove(db::Query& q, const Header& h, bool restore, const QString& operat
                 Currency quantity;
             };
             std::vector<Line> lines;
-            prepare(q,
-                    QStringLiteral("SELECT 商品ID, 商品编号, 数量 FROM 采购明细记录表 WHERE 单号 = :n ORDER BY 编号"),
-                    {{"n", h.number}});
+            q.setStatement(
+                QStringLiteral("SELECT 商品ID, 商品编号, 数量 FROM 采购明细记录表 WHERE 单号 = :n ORDER BY 编号"),
+                {{"n", h.number}});
             q.Open();
             for (q.First(); !q.Eof(); q.Next())
                 lines.push_back({q.asInteger(QStringLiteral("商品ID")), q.asString(QStringLiteral("商品编号")),
                                  q.asCurrency(QStringLiteral("数量"))});
             q.Close();
             for (const Line& l : lines) {
-                prepare(q, QStringLiteral("SELECT ID FROM 库存表 WHERE ID = :id"), {{"id", l.lot}});
+                q.setStatement(QStringLiteral("SELECT ID FROM 库存表 WHERE ID = :id"), {{"id", l.lot}});
                 q.Open();
                 const bool lotExists = !q.IsEmpty();
                 q.Close();
                 if (lotExists)
-                    exec(
-                        q,
+                    q.ExecSQL(
                         QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :q) WHERE ID = :id AND 商品编号 = :code"),
-                        {{"q", QVariant::fromValue(l.quantity)}, {"id", l.lot}, {"code", l.code}});
+                        {{"q", db::money(l.quantity)}, {"id", l.lot}, {"code", l.code}});
                 else
-                    exec(q,
-                         QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :q) WHERE ID = (SELECT ID FROM 库存表 "
-                                        "WHERE 商品编号 = :code AND 仓库 = :w ORDER BY 数量 DESC, ID LIMIT 1)"),
-                         {{"q", QVariant::fromValue(l.quantity)}, {"code", l.code}, {"w", h.warehouse}});
+                    q.ExecSQL(
+                        QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :q) WHERE ID = (SELECT ID FROM 库存表 "
+                                       "WHERE 商品编号 = :code AND 仓库 = :w ORDER BY 数量 DESC, ID LIMIT 1)"),
+                        {{"q", db::money(l.quantity)}, {"code", l.code}, {"w", h.warehouse}});
             }
         }
         // The 销毁单 row records the opposite of the purchase's payment; its in minus out
@@ -103,14 +82,14 @@ Result remove(db::Query& q, const Header& h, bool restore, const QString& operat
             r.restored = paid;
         }
         r.balance = Money::move(q, m);
-        exec(q, QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = '进货单' AND 单号 = :n"), {{"n", h.number}});
-        exec(q, QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = '入库' AND 单号 = :n"), {{"n", h.number}});
-        exec(q, QStringLiteral("DELETE FROM 采购挂账记录表 WHERE 进货单号 = :n"), {{"n", h.number}});
+        q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = '进货单' AND 单号 = :n"), {{"n", h.number}});
+        q.ExecSQL(QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = '入库' AND 单号 = :n"), {{"n", h.number}});
+        q.ExecSQL(QStringLiteral("DELETE FROM 采购挂账记录表 WHERE 进货单号 = :n"), {{"n", h.number}});
     }
     // The lines go with every document: numbers are given again, and a later document
     // of the same number must not find (and post) the old lines.
-    exec(q, QStringLiteral("DELETE FROM 采购明细记录表 WHERE 单号 = :n"), {{"n", h.number}});
-    exec(q, QStringLiteral("DELETE FROM 采购明细表 WHERE 编号 = :id"), {{"id", h.id}});
+    q.ExecSQL(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 单号 = :n"), {{"n", h.number}});
+    q.ExecSQL(QStringLiteral("DELETE FROM 采购明细表 WHERE 编号 = :id"), {{"id", h.id}});
     t.commit();
     return r;
 }
@@ -118,19 +97,20 @@ Result remove(db::Query& q, const Header& h, bool restore, const QString& operat
 void setPaid(db::Query& q, const QString& number, bool zeroOwed) {
     db::Transaction t(q.connection());
     if (zeroOwed) {
-        exec(q, QStringLiteral("UPDATE 采购明细表 SET 已清款 = -1, 欠款余额 = 0 WHERE 单号 = :n AND 仓库 IS NOT NULL"),
-             {{"n", number}});
-        exec(q, QStringLiteral("UPDATE 采购挂账记录表 SET 欠款余额 = 0 WHERE 进货单号 = :n"), {{"n", number}});
+        q.ExecSQL(
+            QStringLiteral("UPDATE 采购明细表 SET 已清款 = -1, 欠款余额 = 0 WHERE 单号 = :n AND 仓库 IS NOT NULL"),
+            {{"n", number}});
+        q.ExecSQL(QStringLiteral("UPDATE 采购挂账记录表 SET 欠款余额 = 0 WHERE 进货单号 = :n"), {{"n", number}});
     } else {
-        exec(q, QStringLiteral("UPDATE 采购明细表 SET 已清款 = -1 WHERE 单号 = :n AND 仓库 IS NOT NULL"),
-             {{"n", number}});
+        q.ExecSQL(QStringLiteral("UPDATE 采购明细表 SET 已清款 = -1 WHERE 单号 = :n AND 仓库 IS NOT NULL"),
+                  {{"n", number}});
     }
     t.commit();
 }
 
 void setUnpaid(db::Query& q, const QString& number) {
     db::Transaction t(q.connection());
-    exec(q, QStringLiteral("UPDATE 采购明细表 SET 已清款 = 0 WHERE 单号 = :n AND 仓库 IS NOT NULL"), {{"n", number}});
+    q.ExecSQL(QStringLiteral("UPDATE 采购明细表 SET 已清款 = 0 WHERE 单号 = :n AND 仓库 IS NOT NULL"), {{"n", number}});
     t.commit();
 }
 

@@ -1,6 +1,6 @@
 #include "purchasing/PurchasePosting.h"
 
-#include "core/MoneyMovement.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -11,9 +11,7 @@
 namespace PurchasePosting {
 namespace {
 
-QVariant money(Currency c) {
-    return QVariant::fromValue(c);
-}
+using db::money;
 
 struct Product {
     QVariant warranty, origin, special, maxStock, minStock, member, discount, commission;

@@ -1,6 +1,6 @@
 #include "purchasing/TAdd_product_Form.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/routines/Pinyin.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"
@@ -81,13 +81,6 @@ QStringList readColumn(db::Query& q, const QString& column) {
     return out;
 }
 
-void prepare(db::Query& q, const QString& sql) {
-    q.Close();
-    q.clearSql();
-    q.clearParams();
-    q.setSql(sql);
-}
-
 QVariant money(const NumberBox* box) {
     return QVariant::fromValue(box->number().value_or(Currency()));
 }
@@ -98,8 +91,8 @@ QVariant money(const QLineEdit* box) {
 
 } // namespace
 
-TForm1& TAdd_product_Form::main() {
-    return *Forms::get<TForm1>();
+LoginState& TAdd_product_Form::main() {
+    return *LoginState::current();
 }
 
 QString TAdd_product_Form::settingName(Optional o) {
@@ -302,11 +295,11 @@ void TAdd_product_Form::setBarcode() {
 }
 
 void TAdd_product_Form::FormShow() {
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = *f.TEMPADO;
     try {
         // The proposed code: the highest ID plus the base, zero-padded.
-        prepare(q, QStringLiteral("SELECT MAX(ID) AS top FROM 商品表"));
+        q.setStatement(QStringLiteral("SELECT MAX(ID) AS top FROM 商品表"));
         q.Open();
         const qint64 top = q.asInteger(QStringLiteral("top"));
         q.Close();
@@ -320,7 +313,7 @@ void TAdd_product_Form::FormShow() {
         for (int id = 0; id < FieldCount; ++id)
             placeAtDesign(FieldId(id));
         for (int i = 0; i < OptionalCount; ++i) {
-            prepare(q, QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE 类别 = :kind ORDER BY ID LIMIT 1"));
+            q.setStatement(QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE 类别 = :kind ORDER BY ID LIMIT 1"));
             q.setParam(QStringLiteral("kind"), settingName(Optional(i)));
             q.Open();
             const bool shown = q.IsEmpty() || q.asString(QStringLiteral("默认值")) != QStringLiteral("否");
@@ -331,7 +324,7 @@ void TAdd_product_Form::FormShow() {
         ChangePosition();
 
         // Categories: the first row read gives the category and the barcode prefix.
-        prepare(q, QStringLiteral("SELECT 类别名, 类别码 FROM 类别表 ORDER BY ID"));
+        q.setStatement(QStringLiteral("SELECT 类别名, 类别码 FROM 类别表 ORDER BY ID"));
         q.Open();
         const QStringList categories = readColumn(q, QStringLiteral("类别名"));
         q.First();
@@ -349,7 +342,7 @@ void TAdd_product_Form::FormShow() {
         for (auto [box, kind] :
              {std::pair{GuigeBox, "规格"}, std::pair{DanweiBox, "单位"}, std::pair{ZhibaoBox, "质保期"},
               std::pair{BeizhuBox, "备注"}, std::pair{PinpaiBox, "品牌"}, std::pair{ChandiBox, "产地"}}) {
-            prepare(q, QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"));
+            q.setStatement(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"));
             q.setParam(QStringLiteral("kind"), QString::fromUtf8(kind));
             q.Open();
             const QStringList values = readColumn(q, QStringLiteral("下拉值"));
@@ -391,9 +384,9 @@ void TAdd_product_Form::ChangePosition() {
 void TAdd_product_Form::loadNames(bool all) {
     db::Query& q = *main().TEMPADO;
     if (all) {
-        prepare(q, QStringLiteral("SELECT 品名 FROM 品名表 ORDER BY 品名"));
+        q.setStatement(QStringLiteral("SELECT 品名 FROM 品名表 ORDER BY 品名"));
     } else {
-        prepare(q, QStringLiteral("SELECT 品名 FROM 品名表 WHERE 类别名 = :category ORDER BY ID"));
+        q.setStatement(QStringLiteral("SELECT 品名 FROM 品名表 WHERE 类别名 = :category ORDER BY ID"));
         q.setParam(QStringLiteral("category"), LeibieBox->currentText());
     }
     q.Open();
@@ -409,7 +402,7 @@ void TAdd_product_Form::BianhaoEditChange() {
 void TAdd_product_Form::LeibieBoxChange() {
     db::Query& q = *main().TEMPADO;
     try {
-        prepare(q, QStringLiteral("SELECT 类别码 FROM 类别表 WHERE 类别名 = :name ORDER BY ID LIMIT 1"));
+        q.setStatement(QStringLiteral("SELECT 类别码 FROM 类别表 WHERE 类别名 = :name ORDER BY ID LIMIT 1"));
         q.setParam(QStringLiteral("name"), LeibieBox->currentText());
         q.Open();
         TiaomaEdit->setToolTip(q.IsEmpty() ? QString() : q.asString(QStringLiteral("类别码")));
@@ -435,7 +428,7 @@ void TAdd_product_Form::JinjiaEditChange() {
     const std::optional<Currency> cost = JinjiaEdit->number();
     if (!cost || *cost <= Currency())
         return;
-    const TForm1& f = main();
+    const LoginState& f = main();
     auto price = [&](double rate) { return QString::number(roundHalfEven(cost->toDouble() * rate, 2), 'f', 2); };
     DanjiaEdit->setText(price(f.DanjiaRate));
     PifajiaEdit->setText(price(f.PifajiaRate));
@@ -454,7 +447,7 @@ void TAdd_product_Form::PinmingBoxKeyUp() {
 void TAdd_product_Form::BianhaoEditExit() {
     db::Query& q = *main().TEMPADO;
     try {
-        prepare(q, QStringLiteral("SELECT ID FROM 商品表 WHERE 商品编号 = :code LIMIT 1"));
+        q.setStatement(QStringLiteral("SELECT ID FROM 商品表 WHERE 商品编号 = :code LIMIT 1"));
         q.setParam(QStringLiteral("code"), BianhaoEdit->text());
         q.Open();
         const bool exists = !q.IsEmpty();
@@ -472,7 +465,7 @@ void TAdd_product_Form::TiaomaEditExit() {
     db::Query& q = *main().TEMPADO;
     try {
         // An empty box matches the products without a barcode.
-        prepare(q, QStringLiteral("SELECT ID FROM 商品表 WHERE COALESCE(条码, '') = :code LIMIT 1"));
+        q.setStatement(QStringLiteral("SELECT ID FROM 商品表 WHERE COALESCE(条码, '') = :code LIMIT 1"));
         q.setParam(QStringLiteral("code"), TiaomaEdit->text());
         q.Open();
         const bool exists = !q.IsEmpty();
@@ -541,24 +534,25 @@ bool TAdd_product_Form::runChecks() {
 }
 
 bool TAdd_product_Form::savepro() {
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = *f.TEMPADO;
     const QString code = BianhaoEdit->text();
     bool duplicate = false;
     try {
         db::Transaction transaction(&f.connection());
-        prepare(q, QStringLiteral("SELECT ID FROM 商品表 WHERE 商品编号 = :code LIMIT 1"));
+        q.setStatement(QStringLiteral("SELECT ID FROM 商品表 WHERE 商品编号 = :code LIMIT 1"));
         q.setParam(QStringLiteral("code"), code);
         q.Open();
         duplicate = !q.IsEmpty();
         q.Close();
         if (!duplicate) {
-            prepare(q, QStringLiteral("INSERT INTO 商品表 (商品类别, 商品编号, 品名, 助记码, 规格, 单位, 质保期, 备注, "
-                                      "进价, 单价, 条码, 供应商编号, 批发价, 品牌, 产地, 特价, 创建时间, 库存上限, "
-                                      "库存下限, 会员价, 默认折扣, 提成率) VALUES (:leibie, :code, :pinming, :zjma, "
-                                      ":guige, :danwei, :zhibao, :beizhu, :jinjia, :danjia, :tiaoma, :gys, :pifajia, "
-                                      ":pinpai, :chandi, :tejia, :created, :kmax, :kmin, :huiyuan, :zhekou, "
-                                      ":ticheng)"));
+            q.setStatement(
+                QStringLiteral("INSERT INTO 商品表 (商品类别, 商品编号, 品名, 助记码, 规格, 单位, 质保期, 备注, "
+                               "进价, 单价, 条码, 供应商编号, 批发价, 品牌, 产地, 特价, 创建时间, 库存上限, "
+                               "库存下限, 会员价, 默认折扣, 提成率) VALUES (:leibie, :code, :pinming, :zjma, "
+                               ":guige, :danwei, :zhibao, :beizhu, :jinjia, :danjia, :tiaoma, :gys, :pifajia, "
+                               ":pinpai, :chandi, :tejia, :created, :kmax, :kmin, :huiyuan, :zhekou, "
+                               ":ticheng)"));
             const std::pair<const char*, QVariant> values[] = {
                 {"leibie", LeibieBox->currentText()},
                 {"code", code},
@@ -640,10 +634,8 @@ void TAdd_product_Form::addToPurchase() {
 }
 
 void TAdd_product_Form::ToolButton4Click() {
-    if (!Rights::allows(main().LoginQuanxian, 1)) {
-        Prompt::current().message(QStringLiteral("您没有权限!"));
+    if (!Rights::check(main().LoginQuanxian, 1))
         return;
-    }
     Forms::get<TJinHuoDan>()->open();
 }
 
@@ -668,7 +660,7 @@ void TAdd_product_Form::ColumnItemClick(Optional o) {
     setFieldShown(fieldOf(o), shown);
     db::Query& q = *main().TEMPADO;
     try {
-        prepare(q, QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :value WHERE 类别 = :kind"));
+        q.setStatement(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :value WHERE 类别 = :kind"));
         q.setParam(QStringLiteral("value"), shown ? QStringLiteral("是") : QStringLiteral("否"));
         q.setParam(QStringLiteral("kind"), settingName(o));
         q.ExecSQL();
@@ -717,7 +709,7 @@ void TAdd_product_Form::TiaomaButtonClick() {
     if (!barcode.isEmpty()) {
         db::Query& q = *main().TEMPADO;
         try {
-            prepare(q, QStringLiteral("SELECT 商品编号 FROM 库存表 WHERE 条码 = :code ORDER BY ID LIMIT 1"));
+            q.setStatement(QStringLiteral("SELECT 商品编号 FROM 库存表 WHERE 条码 = :code ORDER BY ID LIMIT 1"));
             q.setParam(QStringLiteral("code"), barcode);
             q.Open();
             const std::optional<QString> product =

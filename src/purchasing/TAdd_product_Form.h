@@ -22,7 +22,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
-class TForm1;
+class LoginState;
 namespace report {
 class Report;
 }
@@ -179,7 +179,7 @@ private:
     bool runChecks();
     void addToPurchase();
     void printLabel(const QString& fileName);
-    static TForm1& main();
+    static LoginState& main();
 
     std::array<Field, FieldCount> m_fields{};
     std::array<QAction*, OptionalCount> m_items{};

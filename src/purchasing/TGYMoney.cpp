@@ -1,6 +1,6 @@
 #include "purchasing/TGYMoney.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/Forms.h"
@@ -74,7 +74,7 @@ TGYMoney::TGYMoney() {
 }
 
 void TGYMoney::load() {
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     setWindowTitle(QStringLiteral("供应商余额调整 商名：") + Shangming);
     RzDateTimeEdit1->setDate(Clock::today());
     ADOQuery1->setConnection(&f->connection());
@@ -117,7 +117,7 @@ void TGYMoney::ToolButton1Click() {
 }
 
 void TGYMoney::ToolButton2Click() {
-    Forms::get<TForm1>()->ExportGrid(*DBGridEh1, QStringLiteral("供应商余额调整清单"));
+    LoginState::current()->ExportGrid(*DBGridEh1, QStringLiteral("供应商余额调整清单"));
 }
 
 void TGYMoney::ToolButton3Click() {
@@ -135,7 +135,7 @@ void TGYMoney::ToolButton4Click() {
     const std::optional<Currency> amount = RzNumericEdit1->number();
     if (!amount)
         return;
-    TForm1* f = Forms::get<TForm1>();
+    LoginState* f = LoginState::current();
     try {
         db::Transaction t(&f->connection());
         db::Query q(&f->connection());

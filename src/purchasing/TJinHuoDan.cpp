@@ -1,9 +1,9 @@
 #include "purchasing/TJinHuoDan.h"
 
-#include "core/CodeLookup.h"
-#include "core/PickListDelegate.h"
+#include "core/frames/CodeLookup.h"
+#include "core/frames/PickListDelegate.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/routines/MoneyWords.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"
@@ -241,7 +241,7 @@ TJinHuoDan::TJinHuoDan()
 }
 
 void TJinHuoDan::FormShow() {
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());
     try {
@@ -366,7 +366,7 @@ void TJinHuoDan::RzButtonEdit2ButtonClick() {
         RzButtonEdit2->clear();
         return;
     }
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());
     try {
@@ -462,7 +462,7 @@ void TJinHuoDan::Timer1Timer() {
     m_recalculating = true;
     LineTable& t = *MemTableEh1;
     const int current = t.currentRow();
-    const TForm1& f = main();
+    const LoginState& f = main();
     std::optional<Currency> total;
     try {
         const Currency rate = Currency::fromDouble(f.DanjiaRate);
@@ -615,7 +615,7 @@ bool TJinHuoDan::runChecks() {
 void TJinHuoDan::SpeedButton1Click() {
     if (!runChecks())
         return;
-    TForm1& f = main();
+    LoginState& f = main();
     try {
         PurchasePosting::save(*f.TEMPADO, document(),
                               {f.LoginName, f.MergeStock, f.KucunMaxDefault, f.KucunMinDefault});

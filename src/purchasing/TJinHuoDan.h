@@ -3,8 +3,8 @@
 // warehouse, paying account and buyer, enters lines by the pickers or the quick-entry
 // box, states the amount paid now and saves ("确定添加"); the save and its optional
 // direct posting are PurchasePosting::save.
-#include "core/DocumentWindow.h"
-#include "core/QuickEntryTarget.h"
+#include "core/frames/DocumentWindow.h"
+#include "core/frames/QuickEntryTarget.h"
 #include "platform/NumberBox.h"
 #include "purchasing/PurchasePosting.h"
 

@@ -1,6 +1,6 @@
 #include "purchasing/TJinHuoManger.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/TSysSetForm.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -8,6 +8,7 @@
 #include "platform/Rights.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/LaterPosting.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString kRefused = QStringLiteral("您没有权限!");
 const QString kCaption = QStringLiteral("提示");
 const QString kViewWindow = QStringLiteral("TLookJinHuoDan");
 const QString kPayWindow = QStringLiteral("TJinhuoPayMoney");
@@ -77,13 +77,11 @@ ListWindow::Design design() {
     return d;
 }
 
-TForm1& mainWindow() {
-    return *Forms::get<TForm1>();
+LoginState& mainWindow() {
+    return *LoginState::current();
 }
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 
 } // namespace
 
@@ -146,10 +144,8 @@ void TJinHuoManger::FlatButton5Click() {
 void TJinHuoManger::FlatButton3Click() {
     if (!hasCurrentRow())
         return;
-    if (!Rights::allows(mainWindow().LoginQuanxian, 2)) {
-        Prompt::current().message(kRefused);
+    if (!Rights::check(mainWindow().LoginQuanxian, 2))
         return;
-    }
     if (!ADOQuery1->asFlag(QStringLiteral("有效"))) {
         Prompt::current().message(QStringLiteral("该订单尚未生效，无法查看！"));
         return;
@@ -174,10 +170,8 @@ void TJinHuoManger::FlatButton3Click() {
 void TJinHuoManger::FlatButton10Click() {
     if (!hasCurrentRow())
         return;
-    if (!Rights::allows(mainWindow().LoginQuanxian, 2)) {
-        Prompt::current().message(kRefused);
+    if (!Rights::check(mainWindow().LoginQuanxian, 2))
         return;
-    }
     TForm* settle = Forms::isRegistered(kSettleWindow) ? Forms::byName(kSettleWindow) : nullptr;
     if (!settle)
         return;
@@ -200,7 +194,7 @@ void TJinHuoManger::FlatButton9Click() {
 void TJinHuoManger::switchPaid(bool paid) {
     if (!hasCurrentRow())
         return;
-    TForm1& f = mainWindow();
+    LoginState& f = mainWindow();
     Prompt& p = Prompt::current();
     const int at = std::min(ADOQuery1->RecNo(), ADOQuery1->RecordCount() - 1);
     const QString number = currentKey();
@@ -239,12 +233,10 @@ void TJinHuoManger::switchPaid(bool paid) {
 void TJinHuoManger::deleteCurrent() {
     if (!hasCurrentRow())
         return;
-    TForm1& f = mainWindow();
+    LoginState& f = mainWindow();
     Prompt& p = Prompt::current();
-    if (!Rights::allows(f.LoginQuanxian, 3)) {
-        p.message(kRefused);
+    if (!Rights::check(f.LoginQuanxian, 3))
         return;
-    }
     const QString number = currentKey();
     if (!p.question(QStringLiteral("真的要删除这张进货单吗?进货单号：") + number, kCaption, Prompt::Icon::Question))
         return;

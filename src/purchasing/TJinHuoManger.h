@@ -2,7 +2,7 @@
 // "进货单明细": the purchase document list. From here a document is viewed, posted into
 // stock later, paid, settled with its supplier, switched between paid and unpaid, and
 // deleted with the optional reversal of its stock and money.
-#include "core/ListWindow.h"
+#include "core/frames/ListWindow.h"
 
 class TJinHuoManger : public ListWindow {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "purchasing/TJinhuo_SelectProduct.h"
 
-#include "core/LineTable.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/frames/LineTable.h"
 #include "platform/Forms.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"

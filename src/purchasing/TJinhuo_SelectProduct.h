@@ -3,7 +3,7 @@
 // the products with their total stock, filtered by category, by the document's supplier
 // or by a fuzzy search, and adds the chosen products as lines of the purchase document
 // (the same product again raises its quantity by one). It stays open between choices.
-#include "core/PickerForm.h"
+#include "core/frames/PickerForm.h"
 
 #include <QString>
 #include <QVariant>

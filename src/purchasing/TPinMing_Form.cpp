@@ -1,7 +1,7 @@
 #include "purchasing/TPinMing_Form.h"
 
-#include "core/PickListDelegate.h"
 #include "core/TForm1.h"
+#include "core/frames/PickListDelegate.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"

@@ -1,7 +1,7 @@
 #include "purchasing/TSales_SelectPro.h"
 
-#include "core/LotLineMapping.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/frames/LotLineMapping.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
@@ -25,7 +25,7 @@ PickerForm::Options pickerOptions() {
 }
 
 bool hideLowStock() {
-    return Forms::get<TForm1>()->HideLowStock;
+    return LoginState::current()->HideLowStock;
 }
 } // namespace
 
@@ -109,7 +109,7 @@ void TSales_SelectPro::FlatButton2Click() {
     if (!hasRows() || !TargetList)
         return;
     LotLineMapping::addLine(*TargetList, *ADOQuery1, Mode,
-                            LotLineMapping::Settings::fromLoginState(*Forms::get<TForm1>()));
+                            LotLineMapping::Settings::fromLoginState(*LoginState::current()));
 }
 
 void TSales_SelectPro::FlatButton3Click() {

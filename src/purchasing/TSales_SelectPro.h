@@ -5,8 +5,8 @@
 // again raises that line's quantity by one). It stays open between additions. A caller
 // sets TargetList, Mode, Cangku and CallerForm, then opens it; a caller that sets them
 // while the picker is still open redirects the next addition without a reload.
-#include "core/LineTable.h"
-#include "core/PickerForm.h"
+#include "core/frames/LineTable.h"
+#include "core/frames/PickerForm.h"
 
 #include <QPointer>
 #include <QString>

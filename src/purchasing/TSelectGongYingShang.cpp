@@ -1,6 +1,6 @@
 #include "purchasing/TSelectGongYingShang.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
@@ -57,7 +57,7 @@ void TSelectGongYingShang::FlatButton2Click() {
 }
 
 void TSelectGongYingShang::Button1Click() {
-    Forms::get<TForm1>()->likesearch(ADOQuery1, QStringLiteral("供应商表"), Edit1->text(), QStringLiteral("商号"),
+    LoginState::current()->likesearch(ADOQuery1, QStringLiteral("供应商表"), Edit1->text(), QStringLiteral("商号"),
                                      QStringLiteral("商名"), QStringLiteral("区域"), QStringLiteral("联系人"),
                                      QStringLiteral("公司地址"));
 }

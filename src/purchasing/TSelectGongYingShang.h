@@ -2,7 +2,7 @@
 // "请选择一个供应商": the supplier picker. The caller sets TargetEdit to its supplier
 // box and CallerForm to its window; a choice writes the supplier's 商号 into the box's
 // text and its 商名 into the box's hint, and shows the caller again.
-#include "core/PickerForm.h"
+#include "core/frames/PickerForm.h"
 
 #include <QPointer>
 

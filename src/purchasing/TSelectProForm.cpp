@@ -1,6 +1,6 @@
 #include "purchasing/TSelectProForm.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -60,7 +60,7 @@ void TSelectProForm::FlatButton2Click() {
     if (!hasRows())
         return;
     if (Mode == addSourceMode) {
-        db::Query ins(&Forms::get<TForm1>()->connection());
+        db::Query ins(&LoginState::current()->connection());
         ins.setSql(QStringLiteral("INSERT INTO 商品来源表 (成品编号, 商品编号, 品名, 规格, 单位, 品牌, 备注, 数量) "
                                   "VALUES (:c, :k, :n, :g, :u, :b, :r, 1)"));
         ins.setParam(QStringLiteral("c"), ChengpinBianhao);

@@ -4,7 +4,7 @@
 // ChengpinBianhao (the chosen product becomes a component in 商品来源表), fills SqlText
 // with a selection over 商品表 and its bound values, and opens it. Mode holds for one
 // opening only: closing clears it.
-#include "core/PickerForm.h"
+#include "core/frames/PickerForm.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "purchasing/TSelectoneForm.h"
 
-#include "core/LotLineMapping.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/frames/LotLineMapping.h"
 #include "platform/Forms.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -53,6 +53,6 @@ void TSelectoneForm::DBGridEh1DblClick() {
         return;
     if (TargetList)
         LotLineMapping::addLine(*TargetList, *ADOQuery1, Mode,
-                                LotLineMapping::Settings::fromLoginState(*Forms::get<TForm1>()));
+                                LotLineMapping::Settings::fromLoginState(*LoginState::current()));
     close();
 }

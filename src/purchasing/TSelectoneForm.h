@@ -5,9 +5,9 @@
 // Enter or a double click writes the current row as a line of TargetList (the same
 // row again raises that line's quantity by one) and closes; releasing Esc closes it
 // without a choice.
-#include "core/CodeLookup.h"
-#include "core/LineTable.h"
-#include "core/PickerForm.h"
+#include "core/frames/CodeLookup.h"
+#include "core/frames/LineTable.h"
+#include "core/frames/PickerForm.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "sales/ReceiptPrinting.h"
 
-#include "core/LineTable.h"
 #include "core/LocalSettings.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/frames/LineTable.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
@@ -68,7 +68,7 @@ std::vector<Line> linesFrom(const LineTable& t) {
     return lines;
 }
 
-Receipt receiptFromSettings(const TForm1& f, Kind kind) {
+Receipt receiptFromSettings(const LoginState& f, Kind kind) {
     Receipt r;
     r.kind = kind;
     r.top = {f.TicketTop1, f.TicketTop2, f.TicketTop3};
@@ -175,7 +175,7 @@ QString openDrawer(const QString& port) {
     return openDrawer(port, localPortMap());
 }
 
-TemplateReceipt templateReceiptFromSettings(const TForm1& f) {
+TemplateReceipt templateReceiptFromSettings(const LoginState& f) {
     TemplateReceipt r;
     r.operatorName = f.LoginName;
     r.warehouse = f.PosCangku;

@@ -19,7 +19,7 @@
 
 class LineTable;
 class QPrinter;
-class TForm1;
+class LoginState;
 
 namespace report {
 class Report;
@@ -61,7 +61,7 @@ struct Receipt {
     std::vector<Line> lines;
 };
 // A receipt of the kind with the header and footer lines of the settings.
-Receipt receiptFromSettings(const TForm1& settings, Kind kind = Kind::CashRegister);
+Receipt receiptFromSettings(const LoginState& settings, Kind kind = Kind::CashRegister);
 
 // The receipt's bytes, exactly as they go to the port.
 QByteArray receiptBytes(const Receipt& r);
@@ -103,7 +103,7 @@ struct TemplateReceipt {
     QString companyName, companyAddr, companyTel, companyMemo; // 公司名称, 公司地址, 公司电话, 公司备注
 };
 // A template receipt with the company fields and LoginName of the settings.
-TemplateReceipt templateReceiptFromSettings(const TForm1& settings);
+TemplateReceipt templateReceiptFromSettings(const LoginState& settings);
 
 // The answer to a template variable, nullopt for a name it does not know. 应付总额 is
 // Σ danjia × shuliang over the lines, computed at each ask; 优惠 is the received total

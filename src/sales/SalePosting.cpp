@@ -1,7 +1,7 @@
 #include "sales/SalePosting.h"
 
-#include "core/LineTable.h"
-#include "core/MoneyMovement.h"
+#include "core/frames/LineTable.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
@@ -13,9 +13,7 @@
 namespace SalePosting {
 namespace {
 
-QVariant money(Currency c) {
-    return QVariant::fromValue(c);
-}
+using db::money;
 
 Currency value(const std::optional<Currency>& c) {
     return c.value_or(Currency());

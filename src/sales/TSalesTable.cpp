@@ -1,15 +1,16 @@
 #include "sales/TSalesTable.h"
 
-#include "core/CodeLookup.h"
+#include "core/frames/CodeLookup.h"
 
-#include "core/GridRoutines.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/frames/GridRoutines.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/TSelectoneForm.h"
 #include "sales/ReceiptPrinting.h"
@@ -52,9 +53,7 @@ QString text(Currency c) {
     return c.toString();
 }
 
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
+using db::showError;
 
 void showOverflow() {
     Prompt::current().message(CurrencyOverflow::message());
@@ -226,7 +225,7 @@ QString TSalesTable::customerName() const {
 }
 
 void TSalesTable::FormShow() {
-    TForm1& f = main();
+    LoginState& f = main();
     for (const char* name : {"TSalesBox", "TSalesTemp"}) {
         const QString n = QString::fromLatin1(name);
         if (Forms::isRegistered(n))
@@ -317,7 +316,7 @@ void TSalesTable::runQuickEntry(const QString& typed) {
         return;
     const QString column = RzComboBox1->currentText();
     // Only a column of the list reaches the statement text.
-    TForm1& f = main();
+    LoginState& f = main();
     // 助记码 finds every lot whose pinyin code contains what was typed.
     const CodeLookup lookup{column, code, f.PosCangku, false, column == QStringLiteral("助记码")};
     if (!lookup.valid())
@@ -606,7 +605,7 @@ void TSalesTable::FlatEdit4Exit() {
 }
 
 void TSalesTable::applyItemDiscounts() {
-    const TForm1& f = main();
+    const LoginState& f = main();
     if (!f.ItemZhekou)
         return;
     const std::optional<Currency> floor = Currency::parse(f.MinDiscount);
@@ -648,7 +647,7 @@ void TSalesTable::Timer1Timer() {
 
 void TSalesTable::SpeedButton1Click() {
     Prompt& p = Prompt::current();
-    TForm1& f = main();
+    LoginState& f = main();
     if (MemTableEh1->rowCount() == 0) {
         p.message(QStringLiteral("商品列表不能为空，请添加商品"));
         return;
@@ -732,7 +731,7 @@ void TSalesTable::SpeedButton1Click() {
 }
 
 bool TSalesTable::printReceipt() {
-    TForm1& f = main();
+    LoginState& f = main();
     if (!f.PlainTicketPrint) {
         ReceiptPrinting::Receipt r = ReceiptPrinting::receiptFromSettings(f);
         r.number = RzEdit1->text();
@@ -748,7 +747,7 @@ bool TSalesTable::printReceipt() {
 }
 
 ReceiptPrinting::TemplateReceipt TSalesTable::templateReceipt() const {
-    const TForm1& f = main();
+    const LoginState& f = main();
     ReceiptPrinting::TemplateReceipt r = ReceiptPrinting::templateReceiptFromSettings(f);
     r.number = RzEdit1->text();
     r.date = RzDateTimeEdit1->text();

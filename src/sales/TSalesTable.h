@@ -4,8 +4,8 @@
 // types the amount handed over and gets the change; "确认操作" posts the sale as posted
 // and fully paid, prints the receipt, may open the cash drawer and clears the window
 // for the next sale under a new number.
-#include "core/DocumentWindow.h"
-#include "core/QuickEntryTarget.h"
+#include "core/frames/DocumentWindow.h"
+#include "core/frames/QuickEntryTarget.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "sales/TSelectKeHuForm.h"
 
-#include "core/GridRoutines.h"
+#include "core/LoginState.h"
 #include "core/TAdd_Data_Form.h"
-#include "core/TForm1.h"
+#include "core/frames/GridRoutines.h"
 #include "platform/Forms.h"
 #include "platform/NumberFormat.h"
 #include "platform/Prompt.h"
@@ -79,7 +79,7 @@ void TSelectKeHuForm::fillTree() {
     RzTreeView1->clear();
     RzTreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("所有客户")}));
     RzTreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{memberType}));
-    db::Query q(&Forms::get<TForm1>()->connection());
+    db::Query q(&LoginState::current()->connection());
     try {
         q.setSql(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = '客户类型' ORDER BY 编号"));
         q.Open();
@@ -155,7 +155,7 @@ void TSelectKeHuForm::FlatButton2Click() {
     } else {
         Currency debt;
         try {
-            db::Query d(&Forms::get<TForm1>()->connection());
+            db::Query d(&LoginState::current()->connection());
             d.setSql(QStringLiteral("SELECT COALESCE(SUM(欠款余额), 0) AS 欠款 FROM 销售记录表 WHERE 客户编号 = :code "
                                     "AND 已过账 <> 0 AND 已清款 = 0"));
             d.setParam(QStringLiteral("code"), code);

@@ -3,7 +3,7 @@
 // search and hands the chosen one to its caller: straight into the cash register
 // (ForPos), or into the caller's customer box, label carrier and optional discount box,
 // then shows the caller again. "新  增" opens the new-record dialog for a customer.
-#include "core/PickerForm.h"
+#include "core/frames/PickerForm.h"
 
 #include <QPointer>
 

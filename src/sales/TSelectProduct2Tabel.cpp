@@ -1,7 +1,7 @@
 #include "sales/TSelectProduct2Tabel.h"
 
-#include "core/LotLineMapping.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
+#include "core/frames/LotLineMapping.h"
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
 #include "sales/TSalesTable.h"
@@ -58,7 +58,7 @@ void TSelectProduct2Tabel::openLots(const QString& condition, const Params& para
 
 QString TSelectProduct2Tabel::warehouseCondition(Params& params) const {
     if (RzCheckBox1->isChecked()) {
-        params.emplace_back(QStringLiteral("ck"), Forms::get<TForm1>()->PosCangku);
+        params.emplace_back(QStringLiteral("ck"), LoginState::current()->PosCangku);
         return QStringLiteral("仓库 = :ck");
     }
     return QStringLiteral("COALESCE(仓库, '') <> ''");
@@ -66,7 +66,7 @@ QString TSelectProduct2Tabel::warehouseCondition(Params& params) const {
 
 void TSelectProduct2Tabel::loadList() {
     // Every show lists the cash-register warehouse, whatever the box shows.
-    openLots(QStringLiteral("仓库 = :ck"), {{QStringLiteral("ck"), Forms::get<TForm1>()->PosCangku}});
+    openLots(QStringLiteral("仓库 = :ck"), {{QStringLiteral("ck"), LoginState::current()->PosCangku}});
 }
 
 void TSelectProduct2Tabel::RzCheckBox1Click() {
@@ -92,7 +92,7 @@ void TSelectProduct2Tabel::RzTreeView1Click() {
     QTreeWidgetItem* node = selectedNode();
     if (!node)
         return;
-    const TForm1& f = *Forms::get<TForm1>();
+    const LoginState& f = *LoginState::current();
     const bool ticked = RzCheckBox1->isChecked();
     Params params;
     QStringList conditions;
@@ -114,5 +114,5 @@ void TSelectProduct2Tabel::FlatButton2Click() {
         return;
     auto* cashRegister = Forms::get<TSalesTable>();
     LotLineMapping::addLine(*cashRegister->MemTableEh1, *ADOQuery1, LotLineMapping::cashRegisterMode(),
-                            LotLineMapping::Settings::fromLoginState(*Forms::get<TForm1>()));
+                            LotLineMapping::Settings::fromLoginState(*LoginState::current()));
 }

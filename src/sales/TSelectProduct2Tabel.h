@@ -3,7 +3,7 @@
 // category or by a fuzzy search, of the cash-register warehouse while its box is
 // ticked, and adds the current lot to the cash register's lines one click at a time
 // (the same lot again raises that line's quantity). It stays open while lots are added.
-#include "core/PickerForm.h"
+#include "core/frames/PickerForm.h"
 
 class QCheckBox;
 

@@ -1,6 +1,6 @@
 #include "updater/ExecutableSwap.h"
 
-#include "core/UpdateFiles.h"
+#include "core/update/UpdateFiles.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>

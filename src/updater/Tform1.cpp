@@ -1,9 +1,9 @@
 #include "updater/Tform1.h"
 
-#include "core/HttpTransfer.h"
 #include "core/LocalSettings.h"
-#include "core/Unpacker.h"
-#include "core/UpdateFiles.h"
+#include "core/update/HttpTransfer.h"
+#include "core/update/Unpacker.h"
+#include "core/update/UpdateFiles.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"

@@ -1,14 +1,14 @@
 // The main window's commands: rights and gates of every entry, bindings, and the
 // actions of the main window's own.
 #include "core/CoreForms.h"
-#include "core/ExternalLaunch.h"
 #include "core/LocalSettings.h"
 #include "core/MainCommands.h"
-#include "core/NewRecordTarget.h"
 #include "core/TForm1.h"
 #include "core/TPubDateSearch.h"
 #include "core/TShowSQLTable.h"
 #include "core/TTypeForm.h"
+#include "core/frames/NewRecordTarget.h"
+#include "core/routines/ExternalLaunch.h"
 #include "platform/AppExit.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -290,7 +290,7 @@ TEST_F(Commands, AShortRightsStringRefusesOnlyItsZeros) {
     EXPECT_EQ(opened(), QStringList{QStringLiteral("new:TGongYingForm")});
 }
 
-TEST_F(Commands, HandlersProvidedByOtherPartsAreBoundAndRunWithoutATestOfTheirOwn) {
+TEST_F(Commands, HandlersProvidedByOtherSubsystemsAreBoundAndRunWithoutATestOfTheirOwn) {
     TForm1& f = main();
     f.LoginQuanxian = QString(100, u'0');
     for (const char* name : {"N26", "N30", "N35", "N4", "N31", "N42", "N21", "N401", "SpeedButton3", "ToolButton23"})

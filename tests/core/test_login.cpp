@@ -2,8 +2,8 @@
 // failure paths and the hand-over of the schema upgrade.
 #include "support/ProgramFixture.h"
 #include "core/LocalSettings.h"
-#include "core/Md5.h"
-#include "core/SchemaUpgrade.h"
+#include "core/routines/Md5.h"
+#include "core/database/SchemaUpgrade.h"
 #include "core/TForm1.h"
 #include "core/TLoginForm.h"
 #include "platform/AppExit.h"
@@ -169,7 +169,7 @@ TEST_F(Login, UnopenableDatabaseEndsTheProgram) {
 
 TEST_F(Login, UpdateMarkerAndDoitRunTheSchemaUpgrade) {
     int runs = 0;
-    SchemaUpgrade::steps() = {[&](TForm1&) { ++runs; }};
+    SchemaUpgrade::steps() = {[&](LoginState&) { ++runs; }};
     {
         QFile marker(dataFile(QStringLiteral("UpdateOK.ini")));
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly));

@@ -1,6 +1,6 @@
 // The login state's settings loader, the operation-log writer and the password change.
 #include "support/ProgramFixture.h"
-#include "core/Md5.h"
+#include "core/routines/Md5.h"
 #include "core/TChangePWSForm.h"
 #include "core/TForm1.h"
 #include "core/TLoginForm.h"
@@ -10,14 +10,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-class LoginState : public ProgramFixture {
+class LoginStateFields : public ProgramFixture {
 protected:
     void setSetting(const QString& name, const QString& value) {
         execute(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :p2 WHERE 类别 = :p1"), {name, value});
     }
 };
 
-TEST_F(LoginState, LoaderReadsFlagsTextsAndNumbersAsTheirKinds) {
+TEST_F(LoginStateFields, LoaderReadsFlagsTextsAndNumbersAsTheirKinds) {
     TForm1& f = openAsLoggedIn();
     setSetting(QStringLiteral("收银台实价数量直接改"), QStringLiteral("1"));
     setSetting(QStringLiteral("收银台显示条码"), QStringLiteral("是"));
@@ -47,7 +47,7 @@ TEST_F(LoginState, LoaderReadsFlagsTextsAndNumbersAsTheirKinds) {
     EXPECT_TRUE(f.JianzhangDone);
 }
 
-TEST_F(LoginState, AddLogWritesOperatorTextAndTime) {
+TEST_F(LoginStateFields, AddLogWritesOperatorTextAndTime) {
     TForm1& f = openAsLoggedIn(QStringLiteral("收银员甲"));
     Clock::set(QDateTime(QDate(2009, 3, 3), QTime(9, 5, 7)));
     f.AddLog(QStringLiteral("   "));

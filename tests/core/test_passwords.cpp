@@ -1,7 +1,7 @@
 // The password digest and the cipher of the database password.
-#include "core/Cipher.h"
-#include "core/Md5.h"
 #include "core/TLoginForm.h"
+#include "core/database/Cipher.h"
+#include "core/routines/Md5.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Staff records and the rights window.
-#include "core/Md5.h"
 #include "core/RightsTree.h"
 #include "core/TForm1.h"
 #include "core/THumanManger.h"
 #include "core/TQuanXianForm.h"
+#include "core/routines/Md5.h"
 #include "platform/Forms.h"
 #include "platform/Rights.h"
 #include "platform/grid/TableRowSource.h"

@@ -1,7 +1,7 @@
 // Stock and money snapshots: the snapshot window's "开始处理", and the main window's
 // month-end step that runs it silently.
-#include "core/MonthEndSnapshot.h"
 #include "core/TForm1.h"
+#include "core/ledgers/MonthEndSnapshot.h"
 #include "inventory/TJieCun_Add.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"

@@ -1,8 +1,8 @@
 // The stock ledger list and the flow tracing: which list window opens the document of
 // a row, the tracing's date bounds and product choice, the tracing's hold on the
 // ledger's next opening, and the ledger's delete.
-#include "core/ListWindow.h"
 #include "core/TForm1.h"
+#include "core/frames/ListWindow.h"
 #include "inventory/StockOperations.h"
 #include "inventory/TKuCunChuRu.h"
 #include "inventory/TKucunGZ.h"

@@ -1,8 +1,8 @@
 // The account window (list, add, rename, delete), the fund adjustment and the fund
 // transfer: their questions and messages by exact text, the balances and the ledger rows
 // they write, and their refusals.
-#include "core/MoneyMovement.h"
 #include "core/TForm1.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "money/TMoneyATMForm.h"
 #include "money/TMoneyDiaobo.h"
 #include "money/TMoneySetForm.h"

@@ -1,6 +1,7 @@
 // The rights string: "0" refuses, anything else or a missing position allows;
-// only "1" grants explicitly.
+// only "1" grants explicitly; the action's test says its refusal.
 #include "platform/Rights.h"
+#include "support/PromptFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,4 +35,14 @@ TEST(Rights, PositionsCountFromOneInAFullString) {
     EXPECT_TRUE(Rights::allows(r, 99));
     EXPECT_FALSE(Rights::allows(r, 100));
     EXPECT_TRUE(Rights::allows(r, 101));
+}
+
+class RightsCheck : public PromptFixture {};
+
+TEST_F(RightsCheck, RefusesWithItsMessageAndGrantsSilently) {
+    const QString r = QStringLiteral("10");
+    EXPECT_TRUE(Rights::check(r, 1));
+    EXPECT_TRUE(Rights::check(r, 3)); // a missing position grants
+    prompt.expectMessage(QStringLiteral("您没有权限!"));
+    EXPECT_FALSE(Rights::check(r, 2));
 }

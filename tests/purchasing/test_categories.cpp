@@ -2,7 +2,7 @@
 // rows added, edited (saved by 保存 or by moving on), deleted, and the pick list.
 #include "PurchaseFixture.h"
 
-#include "core/PickListDelegate.h"
+#include "core/frames/PickListDelegate.h"
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"

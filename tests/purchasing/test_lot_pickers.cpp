@@ -5,7 +5,7 @@
 // path through it.
 #include "PurchaseFixture.h"
 
-#include "core/LineTable.h"
+#include "core/frames/LineTable.h"
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridLayoutFile.h"

@@ -4,7 +4,7 @@
 // supplier, "列表全部添加", the category and supplier filter; searches taken literally.
 #include "PurchaseFixture.h"
 
-#include "core/LineTable.h"
+#include "core/frames/LineTable.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "purchasing/TJinHuoDan.h"

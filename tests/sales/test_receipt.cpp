@@ -1,7 +1,7 @@
 // Receipts: the raw bytes of the cash register's receipt against a golden file, the item
 // line's filling, the other windows' variants, the port (a FIFO is written, a regular file
 // never), the drawer pulse, and the receipt template's variables.
-#include "core/LineTable.h"
+#include "core/frames/LineTable.h"
 #include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
 #include "platform/report/Report.h"

@@ -1,17 +1,13 @@
 #include "ProgramFixture.h"
 
-#include "core/CoreForms.h"
-#include "core/DatabaseCreator.h"
+#include "app/AllForms.h"
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
-#include "inventory/InventoryForms.h"
-#include "money/MoneyForms.h"
+#include "core/database/DatabaseCreator.h"
 #include "platform/AppExit.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/db/Query.h"
-#include "purchasing/PurchasingForms.h"
-#include "sales/SalesForms.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,12 +42,7 @@ void ProgramFixture::SetUp() {
     ProgramFolder::set(m_dir->path());
     AppExit::reset();
     Forms::reset();
-    registerCoreForms();
-    registerPurchasingForms();
-    registerSalesForms();
-    registerInventoryForms();
-    registerMoneyForms();
-    Forms::setCreationOrder(formCreationOrder());
+    registerAllForms();
 }
 
 void ProgramFixture::TearDown() {

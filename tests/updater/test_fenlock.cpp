@@ -3,8 +3,8 @@
 // completion file written only after a swap, the close request to a running main
 // program, and "开始更新" against a server on 127.0.0.1.
 #include "core/LocalSettings.h"
-#include "core/MainProgramPresence.h"
-#include "core/UpdateFiles.h"
+#include "core/update/MainProgramPresence.h"
+#include "core/update/UpdateFiles.h"
 #include "platform/ProgramFolder.h"
 #include "platform/WindowCloser.h"
 #include "support/LocalHttpServer.h"

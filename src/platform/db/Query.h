@@ -33,6 +33,11 @@
 
 namespace db {
 
+// An amount as a bound value (a Currency parameter is written as a REAL of four decimals).
+inline QVariant money(Currency c) {
+    return QVariant::fromValue(c);
+}
+
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -67,7 +72,7 @@ public:
     // The protocol in one call: closes, sets the statement and its named values, then
     // opens or executes it.
     using Values = std::initializer_list<std::pair<const char*, QVariant>>;
-    void setStatement(const QString& sql, Values values);
+    void setStatement(const QString& sql, Values values = {});
     void Open(const QString& sql, Values values) {
         setStatement(sql, values);
         Open();

@@ -1,0 +1,97 @@
+#include "core/database/Backup.h"
+
+#include "platform/db/Connection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimeZone>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace Backup {
+namespace {
+
+// Pages of a live database copied through the backup interface. Another program's
+// write lock makes a step busy; it is retried for a few seconds.
+bool backupPages(db::Connection& live, const QString& target, const QString& key) {
+    db::Connection out;
+    try {
+        out.open(target, key, true);
+    } catch (const db::Error&) {
+        return false;
+    }
+    sqlite3_backup* b = sqlite3_backup_init(out.handle(), "main", live.handle(), "main");
+    if (!b)
+        return false;
+    int rc = SQLITE_OK;
+    for (int tries = 0; tries < 100; ++tries) {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        QThread::msleep(50);
+    }
+    const int finished = sqlite3_backup_finish(b);
+    out.close();
+    return rc == SQLITE_DONE && finished == SQLITE_OK;
+}
+
+bool exists(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+bool sameFile(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+bool copyDatabase(const QString& source, const QString& target, db::Connection* live, const QString& key) {
+    if (!QFileInfo(source).isFile() || exists(target))
+        return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(source).constData(), &st) != 0)
+        return false;
+
+    bool ok = false;
+    if (live && live->isOpen() && sameFile(live->path(), source)) {
+        // A copy taken inside an open transaction could hold half a posting.
+        if (live->transactionDepth() > 0)
+            return false;
+        ok = backupPages(*live, target, key);
+    } else {
+        ok = QFile::copy(source, target);
+    }
+
+    if (ok) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ok = ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0) == 0;
+    }
+    if (!ok && exists(target))
+        QFile::remove(target);
+    return ok;
+}
+
+qint64 wholeDaysBetween(const QDateTime& earlier, const QDateTime& later) {
+    // Wall-clock difference, so a day with a daylight-saving change still counts as one.
+    auto wall = [](const QDateTime& t) {
+        const QDateTime local = t.toLocalTime();
+        return QDateTime(local.date(), local.time(), Qt::UTC);
+    };
+    const qint64 secs = wall(earlier).secsTo(wall(later));
+    constexpr qint64 day = 24 * 60 * 60;
+    return secs >= 0 ? secs / day : -((-secs + day - 1) / day);
+}
+
+bool isDue(const QString& path, int days, const QDateTime& now) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    return wholeDaysBetween(info.lastModified(), now) >= days;
+}
+
+} // namespace Backup

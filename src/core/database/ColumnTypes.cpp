@@ -1,0 +1,40 @@
+#include "core/database/ColumnTypes.h"
+
+#include "platform/db/Connection.h"
+
+#include <sqlite3.h>
+
+namespace ColumnTypes {
+
+Kind kindOf(const db::Connection& conn, const QString& table, const QString& column) {
+    if (!conn.isOpen())
+        return Kind::None;
+    for (const db::ColumnInfo& c : conn.columns(table)) {
+        if (c.name.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString type = c.type.toUpper();
+        // SQLite's affinity rules, in their order.
+        if (type.contains(QLatin1String("INT"))) {
+            QString def = c.defaultValue.trimmed();
+            while (def.startsWith(u'(') && def.endsWith(u')'))
+                def = def.mid(1, def.size() - 2).trimmed();
+            return c.notNull && def == QLatin1String("0") && !c.primaryKey ? Kind::Flag : Kind::Number;
+        }
+        if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+            type.contains(QLatin1String("TEXT"))) {
+            // Texts compare without regard to case; date columns keep the binary collation.
+            const char* collation = nullptr;
+            const QByteArray t = table.toUtf8(), col = c.name.toUtf8();
+            if (sqlite3_table_column_metadata(conn.handle(), "main", t.constData(), col.constData(), nullptr,
+                                              &collation, nullptr, nullptr, nullptr) != SQLITE_OK)
+                return Kind::Text;
+            return collation && qstricmp(collation, "NOCASE") == 0 ? Kind::Text : Kind::Date;
+        }
+        if (type.isEmpty() || type.contains(QLatin1String("BLOB")))
+            return Kind::None;
+        return Kind::Number; // REAL, FLOA, DOUB, NUMERIC
+    }
+    return Kind::None;
+}
+
+} // namespace ColumnTypes

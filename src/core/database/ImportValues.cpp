@@ -1,0 +1,151 @@
+#include "core/database/ImportValues.h"
+
+#include "platform/Clock.h"
+#include "platform/NumberFormat.h"
+#include "platform/db/Connection.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace ImportValues {
+
+Column describe(const db::Connection& conn, const QString& table, const QString& column) {
+    Column c;
+    c.name = column;
+    c.kind = ColumnTypes::kindOf(conn, table, column);
+    for (const db::ColumnInfo& info : conn.columns(table)) {
+        if (info.name.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        static const QRegularExpression varchar(QStringLiteral("CHAR\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = varchar.match(info.type);
+        if (m.hasMatch())
+            c.maxLength = m.captured(1).toInt();
+    }
+    return c;
+}
+
+bool isEmpty(const QVariant& cell) {
+    return cell.isNull() || (cell.typeId() == QMetaType::QString && cell.toString().trimmed().isEmpty());
+}
+
+namespace {
+
+bool isNumber(const QVariant& v) {
+    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+}
+
+QString asText(const QVariant& cell) {
+    switch (cell.typeId()) {
+    case QMetaType::LongLong:
+        return QString::number(cell.toLongLong());
+    case QMetaType::Double:
+        return formatNumber(cell.toDouble());
+    case QMetaType::QDate:
+        return Clock::canonical(cell.toDate());
+    case QMetaType::QDateTime:
+        return Clock::canonical(cell.toDateTime());
+    case QMetaType::QTime:
+        return cell.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return cell.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return cell.toString();
+    }
+}
+
+// A date text in the forms people type; invalid when it is none.
+QDateTime parseDate(const QString& text) {
+    static const char* const forms[] = {"yyyy-M-d",         "yyyy/M/d",      "yyyy.M.d",     "yyyy-M-d H:mm:ss",
+                                        "yyyy/M/d H:mm:ss", "yyyy-M-d H:mm", "yyyy/M/d H:mm"};
+    for (const char* f : forms) {
+        const QDateTime t = QDateTime::fromString(text, QString::fromLatin1(f));
+        if (t.isValid())
+            return t;
+        const QDate d = QDate::fromString(text, QString::fromLatin1(f));
+        if (d.isValid())
+            return d.startOfDay();
+    }
+    return {};
+}
+
+QString quoted(const Column& c, const QVariant& cell) {
+    return QStringLiteral("字段[") + c.name + QStringLiteral("]的值[") + asText(cell) + u']';
+}
+
+} // namespace
+
+bool convert(const QVariant& cell, const Column& column, QVariant& value, QString& error) {
+    using ColumnTypes::Kind;
+    // TRUE and FALSE: -1 and 0 in a flag or number column, as the sheet shows them in a text.
+    if (cell.typeId() == QMetaType::Bool && (column.kind == Kind::Flag || column.kind == Kind::Number)) {
+        value = qint64(cell.toBool() ? -1 : 0);
+        return true;
+    }
+    switch (column.kind) {
+    case Kind::Text: {
+        const QString text = asText(cell);
+        if (column.maxLength > 0 && text.size() > column.maxLength) {
+            error = quoted(column, cell) + QStringLiteral("超过%1个字符。").arg(column.maxLength);
+            return false;
+        }
+        value = text;
+        return true;
+    }
+    case Kind::Number: {
+        if (isNumber(cell)) {
+            value = cell;
+            return true;
+        }
+        bool ok = false;
+        const double d = QLocale::c().toDouble(cell.toString().trimmed(), &ok);
+        if (cell.typeId() != QMetaType::QString || !ok) {
+            error = quoted(column, cell) + QStringLiteral("不是数字。");
+            return false;
+        }
+        value = d;
+        return true;
+    }
+    case Kind::Flag: {
+        if (isNumber(cell)) {
+            value = qint64(cell.toDouble() != 0 ? -1 : 0);
+            return true;
+        }
+        const QString t = cell.toString().trimmed().toLower();
+        static const QStringList yes = {QStringLiteral("是"), QStringLiteral("true"), QStringLiteral("yes"),
+                                        QStringLiteral("√"),  QStringLiteral("-1"),   QStringLiteral("1")};
+        static const QStringList no = {QStringLiteral("否"), QStringLiteral("false"), QStringLiteral("no"),
+                                       QStringLiteral("0")};
+        if (yes.contains(t) || no.contains(t)) {
+            value = qint64(yes.contains(t) ? -1 : 0);
+            return true;
+        }
+        error = quoted(column, cell) + QStringLiteral("不是“是”或“否”。");
+        return false;
+    }
+    case Kind::Date: {
+        if (isNumber(cell)) {
+            // A day number of the workbook's calendar (day 1 = 1900-01-01).
+            const double serial = cell.toDouble();
+            const QDateTime t = QDate(1899, 12, 30).startOfDay().addMSecs(qint64(serial * 86400000.0 + 0.5));
+            value = Clock::canonical(t);
+            return true;
+        }
+        if (cell.typeId() == QMetaType::QString) {
+            // Date texts in the canonical form; other texts (notes) as they are.
+            const QDateTime t = parseDate(cell.toString().trimmed());
+            value = t.isValid() ? Clock::canonical(t) : cell.toString();
+            return true;
+        }
+        value = asText(cell);
+        return true;
+    }
+    case Kind::None:
+        break;
+    }
+    value = cell;
+    return true;
+}
+
+} // namespace ImportValues

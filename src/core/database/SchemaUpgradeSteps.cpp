@@ -1,0 +1,843 @@
+#include "core/database/SchemaUpgradeSteps.h"
+
+#include "core/LocalSettings.h"
+#include "core/LoginState.h"
+#include "core/TSysSetForm.h"
+#include "core/TUpdateReport.h"
+#include "core/database/Schema.h"
+#include "core/database/SchemaUpgrade.h"
+#include "core/update/UpdateFiles.h"
+#include "platform/Forms.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Prompt.h"
+#include "platform/db/Transaction.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace SchemaUpgradeSteps {
+
+namespace {
+
+std::function<void(const QString&)> g_probe;
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// One column (or table constraint, with an empty name) of a CREATE TABLE statement.
+struct ColumnDef {
+    QString name;
+    QString def;
+};
+
+// Splits at commas outside brackets and quotes.
+QStringList splitTopLevel(const QString& body) {
+    QStringList parts;
+    QString cur;
+    int depth = 0;
+    QChar quote;
+    for (QChar ch : body) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == u'"' || ch == u'\'' || ch == u'`') {
+            quote = ch;
+        } else if (ch == u'[') {
+            quote = u']';
+        } else if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')') {
+            --depth;
+        } else if (ch == u',' && depth == 0) {
+            parts << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += ch;
+    }
+    if (!cur.trimmed().isEmpty())
+        parts << cur.trimmed();
+    return parts;
+}
+
+// The name a column definition starts with, unquoted; the length of its text in *len.
+QString leadingName(const QString& def, int* len) {
+    if (def.isEmpty())
+        return {};
+    const QChar open = def.at(0);
+    const QChar close = open == u'[' ? u']' : open;
+    if (open == u'"' || open == u'`' || open == u'[') {
+        QString name;
+        for (int i = 1; i < def.size(); ++i) {
+            if (def.at(i) == close) {
+                if (close != u']' && i + 1 < def.size() && def.at(i + 1) == close) {
+                    name += close;
+                    ++i;
+                    continue;
+                }
+                *len = i + 1;
+                return name;
+            }
+            name += def.at(i);
+        }
+        *len = int(def.size());
+        return name;
+    }
+    int i = 0;
+    while (i < def.size() && !def.at(i).isSpace())
+        ++i;
+    *len = i;
+    return def.left(i);
+}
+
+// A column definition with its name replaced.
+QString renamed(const ColumnDef& c, const QString& newName) {
+    int len = 0;
+    leadingName(c.def, &len);
+    return db::quoteName(newName) + c.def.mid(len);
+}
+
+// The CREATE TABLE statement of the creation tool for a table; empty when it makes none.
+QString schemaCreate(const QString& table) {
+    const QString head = QStringLiteral("CREATE TABLE %1 (").arg(db::quoteName(table));
+    for (const QString& s : Schema::tableStatements())
+        if (s.startsWith(head))
+            return s;
+    return {};
+}
+
+QStringList schemaIndexes(const QString& table) {
+    QStringList out;
+    const QString on = QStringLiteral(" ON %1 (").arg(db::quoteName(table));
+    for (const QString& s : Schema::indexStatements())
+        if (s.contains(on))
+            out << s;
+    return out;
+}
+
+// The routines of the upgrade, on the main window's connection and its query TEMPADO.
+class Upgrade {
+public:
+    explicit Upgrade(LoginState& form) : f(form), c(form.connection()), q(*form.TEMPADO) {}
+    LoginState& f;
+    db::Connection& c;
+    db::Query& q;
+
+    void probe(const QString& table) {
+        if (g_probe)
+            g_probe(table);
+    }
+    bool hasTable(const QString& t) {
+        probe(t);
+        return c.hasTable(t);
+    }
+    bool hasColumn(const QString& t, const QString& col) {
+        probe(t);
+        return c.hasTable(t) && c.hasColumn(t, col);
+    }
+
+    // Runs fn in a savepoint; its failure is ignored and rolled back.
+    template <class F> void guarded(F fn) {
+        try {
+            db::Transaction tx(&c);
+            fn();
+            tx.commit();
+        } catch (const std::exception&) {
+        }
+        q.Close();
+    }
+
+    void reset() {
+        q.Close();
+        q.clearSql();
+        q.clearParams();
+    }
+
+    // The definitions of a table's columns as its CREATE TABLE statement holds them.
+    std::vector<ColumnDef> definitions(const QString& table) {
+        probe(table);
+        reset();
+        q.setSql(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :str1 COLLATE NOCASE"));
+        q.setParam(QStringLiteral("str1"), table);
+        q.Open();
+        const QString sql = q.IsEmpty() ? QString() : q.asString(QStringLiteral("sql"));
+        q.Close();
+        if (sql.isEmpty())
+            throw db::Error(QStringLiteral("表“%1”不存在。").arg(table));
+        // The body: from the first bracket outside quotes to the last bracket.
+        int open = -1;
+        QChar quote;
+        for (int i = 0; i < sql.size() && open < 0; ++i) {
+            const QChar ch = sql.at(i);
+            if (!quote.isNull())
+                quote = ch == quote ? QChar() : quote;
+            else if (ch == u'"' || ch == u'`')
+                quote = ch;
+            else if (ch == u'[')
+                quote = u']';
+            else if (ch == u'(')
+                open = i;
+        }
+        const int close = int(sql.lastIndexOf(u')'));
+        if (open < 0 || close <= open)
+            throw db::Error(QStringLiteral("表“%1”的结构无法读取。").arg(table));
+        static const QRegularExpression constraint(QStringLiteral("^(CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        std::vector<ColumnDef> defs;
+        for (const QString& part : splitTopLevel(sql.mid(open + 1, close - open - 1))) {
+            int len = 0;
+            defs.push_back({constraint.match(part).hasMatch() ? QString() : leadingName(part, &len), part});
+        }
+        return defs;
+    }
+
+    // Rebuilds table with defs, copying the columns of copy (target, source column).
+    void rebuild(const QString& table, const std::vector<ColumnDef>& defs,
+                 const std::vector<std::pair<QString, QString>>& copy) {
+        QStringList list;
+        for (const ColumnDef& d : defs)
+            list << d.def;
+        std::vector<db::Connection::CopyColumn> cols;
+        for (const auto& [target, source] : copy)
+            cols.push_back({target, db::quoteName(source)});
+        c.rebuildTable(table, list, cols);
+    }
+
+    // ALTER TABLE ... ADD COLUMN, unless the table is missing or has the column.
+    void AddZiduan(const QString& table, const QString& column, const QString& type) {
+        guarded([&] {
+            if (!hasTable(table) || hasColumn(table, column))
+                return;
+            c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                       .arg(db::quoteName(table), db::quoteName(column), columnType(type)));
+        });
+    }
+    void add(const QString& table, std::initializer_list<const char*> columns, const char* type) {
+        for (const char* col : columns)
+            AddZiduan(table, u8(col), u8(type));
+    }
+
+    // Adds the settings row key with its default when no row has the key. Not guarded.
+    void AddSysSet(const QString& key, const QString& value) {
+        reset();
+        q.setSql(QStringLiteral("SELECT * FROM \"缺省值设定表\" WHERE \"类别\" = :str1"));
+        q.setParam(QStringLiteral("str1"), key);
+        q.Open();
+        const bool present = !q.IsEmpty();
+        q.Close();
+        if (present)
+            return;
+        q.setSql(QStringLiteral("INSERT INTO \"缺省值设定表\" (\"类别\", \"默认值\") VALUES (:str1, :str2)"));
+        q.setParam(QStringLiteral("str1"), key);
+        q.setParam(QStringLiteral("str2"), value);
+        q.ExecSQL();
+        q.Close();
+    }
+    void settings(std::initializer_list<std::pair<const char*, const char*>> rows) {
+        for (const auto& [key, value] : rows)
+            AddSysSet(u8(key), u8(value));
+    }
+
+    // Runs a statement with bound values, ignoring its failure.
+    void updatesql(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {}) {
+        guarded([&] {
+            reset();
+            q.setSql(sql);
+            for (const auto& [name, value] : params)
+                q.setParam(name, value);
+            q.ExecSQL();
+        });
+    }
+
+    // Sets column to value (an SQL expression of program text) where it is null.
+    void fill(const QString& table, const QString& column, const QString& value) {
+        guarded([&] {
+            if (hasColumn(table, column))
+                updatesql(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                              .arg(db::quoteName(table), db::quoteName(column), value));
+        });
+    }
+    void fillFrom(const QString& table, const QString& column, const QString& source) {
+        guarded([&] {
+            if (hasColumn(table, source))
+                fill(table, column, db::quoteName(source));
+        });
+    }
+
+    // Renames a column (the new one of the given type) by rebuilding the table; the
+    // schema question is not guarded, the rebuild is. A column of the new name that
+    // exists already takes the old column's values.
+    void changeziduanname(const QString& table, const QString& oldName, const QString& newName, const QString& type) {
+        if (!hasColumn(table, oldName))
+            return;
+        guarded([&] {
+            const std::vector<ColumnDef> old = definitions(table);
+            const bool newExists = hasColumn(table, newName);
+            std::vector<ColumnDef> defs;
+            std::vector<std::pair<QString, QString>> copy;
+            const QString newDef = db::quoteName(newName) + u' ' + columnType(type);
+            for (const ColumnDef& d : old) {
+                const bool isOld = d.name.compare(oldName, Qt::CaseInsensitive) == 0;
+                const bool isNew = d.name.compare(newName, Qt::CaseInsensitive) == 0;
+                if (isOld) {
+                    if (!newExists)
+                        defs.push_back({newName, newDef});
+                } else if (isNew) {
+                    defs.push_back({newName, newDef});
+                } else {
+                    defs.push_back(d);
+                    if (!d.name.isEmpty())
+                        copy.push_back({d.name, d.name});
+                }
+            }
+            copy.push_back({newName, oldName});
+            rebuild(table, defs, copy);
+        });
+    }
+
+    // Gives a column the type (only Currency here), keeping its values.
+    void retype(const QString& table, const QString& column, const QString& type) {
+        guarded([&] {
+            if (!hasColumn(table, column))
+                return;
+            const QString declared = columnType(type);
+            for (const db::ColumnInfo& info : c.columns(table))
+                if (info.name.compare(column, Qt::CaseInsensitive) == 0 &&
+                    info.type.compare(declared, Qt::CaseInsensitive) == 0)
+                    return;
+            std::vector<ColumnDef> defs;
+            std::vector<std::pair<QString, QString>> copy;
+            for (const ColumnDef& d : definitions(table)) {
+                if (d.name.compare(column, Qt::CaseInsensitive) == 0)
+                    defs.push_back({d.name, db::quoteName(d.name) + u' ' + declared});
+                else
+                    defs.push_back(d);
+                if (!d.name.isEmpty())
+                    copy.push_back({d.name, d.name});
+            }
+            rebuild(table, defs, copy);
+        });
+    }
+
+    void dropColumn(const QString& table, const QString& column) {
+        guarded([&] {
+            if (!hasColumn(table, column))
+                return;
+            std::vector<ColumnDef> defs;
+            std::vector<std::pair<QString, QString>> copy;
+            for (const ColumnDef& d : definitions(table)) {
+                if (d.name.compare(column, Qt::CaseInsensitive) == 0)
+                    continue;
+                defs.push_back(d);
+                if (!d.name.isEmpty())
+                    copy.push_back({d.name, d.name});
+            }
+            rebuild(table, defs, copy);
+        });
+    }
+
+    // The indexes the creation tool makes on a table, each where its columns exist.
+    void createIndexes(const QString& table) {
+        for (const QString& sql : schemaIndexes(table))
+            guarded([&] { c.exec(sql); });
+    }
+
+    // Creates a missing table in the creation tool's layout, with its indexes.
+    void createTable(const QString& table) {
+        guarded([&] {
+            if (hasTable(table))
+                return;
+            const QString sql = schemaCreate(table);
+            if (sql.isEmpty())
+                throw db::Error(QStringLiteral("没有表“%1”的结构。").arg(table));
+            c.exec(sql);
+            createIndexes(table);
+        });
+    }
+
+    void dropindex(const QString& table, const QString& index) {
+        guarded([&] {
+            reset();
+            q.setSql(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = :str1 "
+                                    "AND tbl_name = :str2 COLLATE NOCASE"));
+            q.setParam(QStringLiteral("str1"), index);
+            q.setParam(QStringLiteral("str2"), table);
+            q.Open();
+            const bool present = !q.IsEmpty();
+            q.Close();
+            if (present)
+                c.exec(QStringLiteral("DROP INDEX %1").arg(db::quoteName(index)));
+        });
+    }
+
+    void setSetting(const QString& key, const QString& value) {
+        reset();
+        q.setSql(QStringLiteral("UPDATE \"缺省值设定表\" SET \"默认值\" = :str1 WHERE \"类别\" = :str2"));
+        q.setParam(QStringLiteral("str1"), value);
+        q.setParam(QStringLiteral("str2"), key);
+        q.ExecSQL();
+        q.Close();
+    }
+};
+
+using Steps = std::vector<SchemaUpgrade::Step>;
+
+// 商品表 of an earlier layout: replaced by the stock lots of 库存表 without their
+// warehouse, purchase number and quantity, 入库时间 becoming 创建时间.
+void rebuildProducts(Upgrade& u) {
+    const QString products = QStringLiteral("商品表");
+    const QString lots = QStringLiteral("库存表");
+    bool needed = false;
+    u.guarded([&] {
+        needed = !u.hasTable(products) || !u.hasColumn(products, QStringLiteral("商品类别")) ||
+                 !u.hasColumn(products, QStringLiteral("创建时间")) ||
+                 !u.hasColumn(products, QStringLiteral("库存上限"));
+    });
+    if (!needed)
+        return;
+    u.guarded([&] {
+        std::vector<ColumnDef> defs;
+        QStringList targets, sources;
+        for (const ColumnDef& d : u.definitions(lots)) {
+            if (d.name.isEmpty())
+                continue;
+            if (d.name == u"仓库" || d.name == u"进货单号" || d.name == u"数量")
+                continue;
+            const bool isTime = d.name == u"入库时间";
+            const QString name = isTime ? QStringLiteral("创建时间") : d.name;
+            defs.push_back({name, isTime ? renamed(d, name) : d.def});
+            targets << db::quoteName(name);
+            sources << db::quoteName(d.name);
+        }
+        QStringList list;
+        for (const ColumnDef& d : defs)
+            list << d.def;
+        u.c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::quoteName(products)));
+        u.c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(db::quoteName(products), list.join(QStringLiteral(", "))));
+        u.c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                     .arg(db::quoteName(products), targets.join(QStringLiteral(", ")),
+                          sources.join(QStringLiteral(", ")), db::quoteName(lots)));
+        u.createIndexes(products);
+    });
+    u.settings({{"默认单价公式", "1.3"}, {"默认批发价公式", "1.2"}});
+    for (const QString& t : {products, lots})
+        u.add(t, {"库存上限", "库存下限"}, "money");
+    for (const QString& t : {products, lots})
+        u.updatesql(QStringLiteral("UPDATE %1 SET \"库存上限\" = :str1, \"库存下限\" = :str2").arg(db::quoteName(t)),
+                    {{QStringLiteral("str1"), u.f.KucunMaxDefault}, {QStringLiteral("str2"), u.f.KucunMinDefault}});
+    u.add(QStringLiteral("员工资料表"), {"工资"}, "money");
+}
+
+// Discounts held as whole percentages ("95") become fractions ("0.95").
+void convertDiscounts(Upgrade& u) {
+    const QString customers = QStringLiteral("客户表");
+    bool needed = false;
+    u.guarded([&] { needed = !u.hasColumn(customers, QStringLiteral("会员折扣")); });
+    if (!needed)
+        return;
+    u.add(customers, {"会员折扣"}, "money");
+    QString& member = u.f.MemberDiscount;
+    QString& lowest = u.f.MinDiscount;
+    if (member.size() > 2)
+        member = (member.left(1) + u'.' + member.mid(1, 2)).trimmed();
+    if (lowest.size() > 2)
+        lowest = lowest.left(1) + u'.' + lowest.mid(1, 2);
+    if (member.size() == 2)
+        member = QStringLiteral("0.") + member;
+    if (lowest.size() == 2)
+        lowest = QStringLiteral("0.") + lowest;
+    u.guarded([&] {
+        u.reset();
+        u.q.setSql(QStringLiteral("UPDATE \"客户表\" SET \"会员折扣\" = :str1 WHERE \"会员折扣\" IS NULL"));
+        u.q.setMoney(QStringLiteral("str1"), member);
+        u.q.ExecSQL();
+    });
+    u.setSetting(QStringLiteral("会员打折"), member);
+    u.setSetting(QStringLiteral("最低打折"), lowest);
+}
+
+Steps makeSteps() {
+    Steps s;
+    auto step = [&s](std::function<void(Upgrade&)> fn) {
+        s.push_back([fn](LoginState& f) {
+            Upgrade u(f);
+            fn(u);
+        });
+    };
+
+    // A copy of the database first; without one nothing is changed.
+    s.push_back([](LoginState&) {
+        if (!Forms::get<TSysSetForm>()->Bakdata(true, QStringLiteral("自动备份.mdb")))
+            throw std::runtime_error(QStringLiteral("备份数据库失败，没有进行数据库更新调整。").toStdString());
+    });
+
+    // Tables of later versions, first, so that the columns added below find them.
+    step([](Upgrade& u) {
+        for (const char* t : {"类别表", "品名表", "调拨表", "调拨明细表"})
+            u.createTable(u8(t));
+    });
+
+    step([](Upgrade& u) {
+        u.add(u8("库存表"), {"商品类别", "助记码"}, "string");
+        for (const char* t : {"采购明细记录表", "销售记录明细表", "退货明细记录表", "库存明细账", "盘点明细记录表"})
+            u.add(u8(t), {"商品类别", "助记码"}, "string");
+        u.add(u8("结存明细表"), {"商品类别", "助记码", "备注", "质保期"}, "string");
+        u.add(u8("盘点明细记录表"), {"仓库"}, "string");
+        u.add(u8("库存表"), {"批发价"}, "money");
+        u.add(u8("销售记录明细表"), {"利润"}, "money");
+        u.add(u8("销售记录明细表"), {"客户编号"}, "string");
+        u.add(u8("销售记录表"), {"利润"}, "money");
+        u.add(u8("采购明细记录表"), {"商号"}, "string");
+        u.add(u8("库存表"), {"产地", "品牌"}, "string");
+        u.add(u8("库存表"), {"特价"}, "bit");
+        u.add(u8("盘点记录表"), {"盘盈总量"}, "integer");
+        u.add(u8("盘点记录表"), {"盘盈总额"}, "money");
+        u.add(u8("库存明细账"), {"条码"}, "string");
+        u.add(u8("采购明细记录表"), {"品牌", "备注"}, "string");
+        u.add(u8("调拨明细表"), {"品牌", "备注"}, "string");
+        u.add(u8("库存明细账"), {"商品品牌", "商品备注"}, "string");
+        u.add(u8("销售记录明细表"), {"品牌", "备注"}, "string");
+        u.add(u8("结存明细表"), {"条码", "品牌"}, "string");
+        u.add(u8("盘点明细记录表"), {"品牌", "条码", "盘点备注"}, "string");
+        u.add(u8("退货明细记录表"), {"品牌", "备注"}, "string");
+    });
+
+    step([](Upgrade& u) {
+        u.settings({{"商品叠加", "否"},
+                    {"单价过低改为默认", "否"},
+                    {"一般方式打印小票", "否"},
+                    {"调拨单文件", "调拨单.fr3"},
+                    {"销售总额取整", "否"},
+                    {"订货单文件", "订货单.fr3"},
+                    {"商品标签文件", "商品标签.fr3"},
+                    {"采购退货单文件", "采购退货单.fr3"},
+                    {"拆装单文件", "拆装单.fr3"},
+                    {"收银台文件", "收银小票-小.fr3"},
+                    {"收银台可改应收", "否"},
+                    {"商品编号位数", "3"},
+                    {"收银台查询方式", "商品编号"},
+                    {"销售订单使用", "单价"},
+                    {"欠款销售使用", "单价"}});
+    });
+
+    // The option list of the warehouses under its current name.
+    step([](Upgrade& u) {
+        u.updatesql(QStringLiteral("UPDATE \"属性设置表\" SET \"类别\" = :str1 WHERE \"类别\" = :str2"),
+                    {{QStringLiteral("str1"), u8("仓库")}, {QStringLiteral("str2"), u8("仓库名称设定")}});
+    });
+
+    step([](Upgrade& u) {
+        u.changeziduanname(u8("销售记录表"), u8("发货仓库"), u8("仓库"), u8("text(50)"));
+        u.changeziduanname(u8("销售记录表"), u8("本次总额"), u8("实收总额"), u8("money"));
+    });
+
+    // Quantities as Currency.
+    step([](Upgrade& u) {
+        // Table, then its columns, separated by blanks.
+        const char* const columns[] = {
+            "库存表 数量",
+            "退货明细记录表 数量",
+            "结存明细表 数量",
+            "盘点明细记录表 帐面数 盘点数 数量差",
+            "销售记录明细表 数量",
+            "库存明细账 原有数量 操作数量 剩余数量",
+            "调拨明细表 数量 调拨数",
+            "采购明细记录表 数量",
+            "销售记录表 件数",
+            "调拨表 件数",
+            "退货明细记录 件数",
+            "盘点记录表 损失总量 盘盈总量",
+            "结存表 商品数",
+            "采购明细表 件数",
+            "结算表 总额",
+        };
+        for (const char* entry : columns) {
+            const QStringList names = u8(entry).split(u' ');
+            for (int i = 1; i < names.size(); ++i)
+                u.retype(names.first(), names.at(i), QStringLiteral("Currency"));
+        }
+    });
+
+    step([](Upgrade& u) {
+        u.dropColumn(u8("库存表"), u8("存货提醒下限"));
+        u.dropColumn(u8("库存表"), u8("存货提醒上限"));
+    });
+
+    step([](Upgrade& u) { rebuildProducts(u); });
+
+    step([](Upgrade& u) {
+        u.fillFrom(u8("库存表"), u8("批发价"), u8("单价"));
+        u.fillFrom(u8("商品表"), u8("批发价"), u8("单价"));
+    });
+
+    step([](Upgrade& u) {
+        for (const char* t : {"库存表", "商品表"})
+            u.guarded([&] {
+                if (!u.hasColumn(u8(t), u8("库存上限")) || !u.hasColumn(u8(t), u8("库存下限")))
+                    return;
+                u.updatesql(
+                    QStringLiteral("UPDATE %1 SET \"库存上限\" = :str1, \"库存下限\" = :str2 "
+                                   "WHERE \"库存下限\" IS NULL")
+                        .arg(db::quoteName(u8(t))),
+                    {{QStringLiteral("str1"), u.f.KucunMaxDefault}, {QStringLiteral("str2"), u.f.KucunMinDefault}});
+            });
+    });
+
+    step([](Upgrade& u) {
+        u.settings({{"显示利润", "否"},
+                    {"最小化图标", "否"},
+                    {"商品编号基数", "1"},
+                    {"库存数量过低不显示", "是"},
+                    {"更改库存进价", "否"}});
+    });
+
+    step([](Upgrade& u) {
+        u.add(u8("临时收支表"), {"使用人", "收支单位"}, "string");
+        u.add(u8("采购明细记录表"), {"批发价"}, "money");
+    });
+
+    step([](Upgrade& u) {
+        u.createTable(u8("采购退货表"));
+        u.createTable(u8("采购退货明细表"));
+    });
+
+    step([](Upgrade& u) {
+        u.add(u8("拆装记录表"), {"拆装说明", "存放仓库"}, "string");
+        u.add(u8("拆装记录表"), {"日期"}, "datetime");
+        u.add(u8("调拨明细表"), {"日期"}, "datetime");
+        u.add(u8("销售记录明细表"), {"批发价"}, "money");
+        for (const char* t : {"采购明细表", "销售记录表", "退货明细记录"})
+            u.add(u8(t), {"运费"}, "money");
+    });
+
+    step([](Upgrade& u) {
+        for (const char* t : {"采购明细表", "采购退货表", "销售记录表", "退货明细记录"})
+            u.fill(u8(t), u8("运费"), QStringLiteral("0"));
+        u.fillFrom(u8("销售记录明细表"), u8("批发价"), u8("单价"));
+        u.fillFrom(u8("采购明细记录表"), u8("批发价"), u8("单价"));
+    });
+
+    // The purchase-return template, when missing.
+    step([](Upgrade&) {
+        if (!QFileInfo::exists(ProgramFolder::file(QStringLiteral("data/采购退货单.fr3"))))
+            Forms::get<TUpdateReport>()->DownloadFile(
+                UpdateFiles::serverFile(LocalSettings::load().updateServer, QStringLiteral("采购退货单.fr3")),
+                ProgramFolder::file(QStringLiteral("data/采购退货单.fr3")));
+    });
+
+    step([](Upgrade& u) {
+        u.settings({{"品名全部显示", "否"}, {"零单价备注为赠送", "否"}, {"单号加上短日期", "否"}});
+    });
+
+    // The operator of income and expense vouchers, formerly 制单.
+    step([](Upgrade& u) {
+        u.add(u8("临时收支表"), {"操作员"}, "varchar(50)");
+        u.fillFrom(u8("临时收支表"), u8("操作员"), u8("制单"));
+        u.add(u8("拆装记录表"), {"操作员"}, "varchar(50)");
+        u.dropColumn(u8("临时收支表"), u8("制单"));
+    });
+
+    step([](Upgrade& u) {
+        u.add(u8("盘点记录表"), {"时间", "盘点日期"}, "datetime");
+        u.add(u8("积分兑换明细表"), {"时间"}, "datetime");
+        u.add(u8("积分兑换明细表"), {"当前积分", "减少积分", "剩余积分"}, "money");
+        u.add(u8("调拨明细表"), {"商品ID"}, "integer");
+        u.add(u8("客户表"), {"余额"}, "money");
+        u.add(u8("供应商表"), {"余额"}, "money");
+        u.fill(u8("客户表"), u8("余额"), QStringLiteral("0"));
+        u.fill(u8("供应商表"), u8("余额"), QStringLiteral("0"));
+    });
+
+    step([](Upgrade& u) {
+        for (const char* t : {"商品来源表", "供应商余额调整表", "客户余额调整表"})
+            u.createTable(u8(t));
+    });
+
+    // The cash register's account: the first account. Not guarded.
+    step([](Upgrade& u) {
+        u.reset();
+        u.q.setSql(QStringLiteral("SELECT * FROM \"现金银行表\" ORDER BY \"编号\" LIMIT 1"));
+        u.q.Open();
+        const QString account = u.q.IsEmpty() ? QString() : u.q.asString(QStringLiteral("帐号名称"));
+        u.q.Close();
+        u.AddSysSet(u8("收银台的资金帐号"), account);
+        u.AddSysSet(u8("单号长度"), u8("6"));
+    });
+
+    step([](Upgrade& u) {
+        u.dropColumn(u8("销售记录明细表"), u8("业务员"));
+        u.add(u8("销售记录明细表"), {"销售员"}, "varchar(20)");
+        for (const char* t : {"库存表", "商品表"}) {
+            u.add(u8(t), {"会员价"}, "money");
+            u.fillFrom(u8(t), u8("会员价"), u8("单价"));
+        }
+        u.AddSysSet(u8("收银台使用"), u8("单价"));
+    });
+
+    step([](Upgrade& u) {
+        u.dropColumn(u8("库存明细账"), u8("剩余数量"));
+        u.dropColumn(u8("库存明细账"), u8("原有数量"));
+        u.add(u8("库存明细账"), {"摘要"}, "varchar(50)");
+    });
+
+    // Assembly records of an earlier layout are replaced by the current one.
+    step([](Upgrade& u) {
+        const QString records = u8("拆装记录表");
+        bool needed = false;
+        u.guarded([&] { needed = !u.hasColumn(records, u8("进价")); });
+        if (needed)
+            u.guarded([&] {
+                u.c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::quoteName(records)));
+                u.createTable(records);
+                if (!u.hasTable(records))
+                    throw db::Error(QStringLiteral("拆装记录表没有建成。"));
+            });
+        u.createTable(u8("拆装记录明细表"));
+    });
+
+    step([](Upgrade& u) {
+        u.add(u8("拆装记录表"), {"单价"}, "money");
+        u.add(u8("拆装记录明细表"), {"单价"}, "money");
+        for (const char* t : {"采购明细记录表", "采购退货明细表", "销售记录明细表", "退货明细记录表"})
+            u.add(u8(t), {"短日期"}, "datetime");
+    });
+
+    step([](Upgrade& u) { u.settings({{"默认会员价公式", "1.2"}, {"收银台实价数量直接改", "否"}}); });
+
+    step([](Upgrade& u) {
+        for (const char* t : {"库存表", "商品表"}) {
+            u.add(u8(t), {"默认折扣"}, "money");
+            u.fill(u8(t), u8("默认折扣"), QStringLiteral("1"));
+        }
+        for (const char* t : {"销售记录表", "销售记录明细表"}) {
+            u.add(u8(t), {"折扣"}, "money");
+            u.fill(u8(t), u8("折扣"), QStringLiteral("1"));
+        }
+    });
+
+    step([](Upgrade& u) {
+        u.settings({{"显示商品类别", "是"},   {"显示规格", "是"},       {"显示单位", "是"},
+                    {"显示助记码", "是"},     {"显示条码", "是"},       {"显示品牌", "是"},
+                    {"显示产地", "是"},       {"显示库存上限", "是"},   {"显示库存下限", "是"},
+                    {"显示批发价", "是"},     {"显示会员价", "是"},     {"显示默认折扣", "是"},
+                    {"显示质保期", "是"},     {"显示提成率", "是"},     {"销售时商品单独折扣", "否"},
+                    {"自动更新", "否"},       {"收银台不用打印", "否"}, {"收银台显示单价", "否"},
+                    {"收银台显示折扣", "否"}, {"收银台显示条码", "是"}});
+    });
+
+    step([](Upgrade& u) {
+        u.add(u8("结存明细表"), {"单价", "进价"}, "money");
+        u.add(u8("欠款明细记录表"), {"客户编号", "客户名称"}, "varchar(50)");
+        u.add(u8("采购挂账记录表"), {"商名", "商号"}, "varchar(50)");
+        u.add(u8("盘点明细记录表"), {"进价", "进价差"}, "money");
+        u.AddSysSet(u8("收银台自动查询"), u8("否"));
+    });
+
+    step([](Upgrade& u) { convertDiscounts(u); });
+
+    step([](Upgrade& u) {
+        u.settings({{"会员不同折扣", "否"}, {"相同条码提示", "是"}, {"自动打开钱箱", "否"}, {"销售单自动打印", "否"}});
+        u.add(u8("积分兑换明细表"), {"操作员"}, "varchar(20)");
+        u.AddSysSet(u8("默认提成率"), u8("0"));
+    });
+
+    step([](Upgrade& u) {
+        for (const char* t : {"库存表", "商品表", "销售记录明细表"}) {
+            u.add(u8(t), {"提成率"}, "money");
+            u.fill(u8(t), u8("提成率"), QStringLiteral("0"));
+        }
+    });
+
+    // Templates and the update program: another update program than the current
+    // signed one (or none) fetches everything again.
+    s.push_back([](LoginState&) {
+        const LocalSettings settings = LocalSettings::load();
+        const QString hash = UpdateFiles::sha256Hex(UpdateFiles::updaterExecutable());
+        if (hash.isEmpty() || hash.compare(settings.updaterSha256.trimmed(), Qt::CaseInsensitive) != 0) {
+            Prompt::current().message(
+                QStringLiteral("提示：有新的单据需要更新，确定后开始更新单据报表文件，此过程需要一点时间"));
+            Forms::get<TUpdateReport>()->FlatButton1Click();
+        }
+    });
+
+    s.push_back([](LoginState&) {
+        QApplication::restoreOverrideCursor();
+        const QString text =
+            QStringLiteral("恭喜，更新调整完毕，是否查看本次更新说明？\n"
+                           "如果打印预览报表时有问题，则可能是报表文件需要更新，请执行帮助菜单的[更新打印"
+                           "报表格式文件]选项。\n"
+                           "如果您升级前的版本是4.3以前版本请执行帮助菜单的[4.3以前版本更新调整]选项;");
+        if (Prompt::current().question(text, QStringLiteral("提示"), Prompt::Icon::Information)) {
+            QString site = LocalSettings::load().webSite.trimmed();
+            while (site.endsWith(u'/'))
+                site.chop(1);
+            if (!site.isEmpty())
+                QDesktopServices::openUrl(QUrl(site + QStringLiteral("/news.asp")));
+        }
+    });
+    return s;
+}
+
+} // namespace
+
+QString columnType(const QString& jetType) {
+    const QString t = jetType.trimmed().toLower();
+    static const QRegularExpression sized(QStringLiteral("^(varchar|text)\\((\\d+)\\)$"));
+    if (const auto m = sized.match(t); m.hasMatch())
+        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(m.captured(2));
+    if (t == QLatin1String("string") || t == QLatin1String("text"))
+        return QStringLiteral("TEXT COLLATE NOCASE");
+    if (t == QLatin1String("money") || t == QLatin1String("currency"))
+        return QStringLiteral("REAL");
+    if (t == QLatin1String("integer"))
+        return QStringLiteral("INTEGER");
+    if (t == QLatin1String("bit"))
+        return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+    if (t == QLatin1String("datetime"))
+        return QStringLiteral("TEXT");
+    throw db::Error(QStringLiteral("未知的字段类型：") + jetType);
+}
+
+void install() {
+    SchemaUpgrade::steps() = makeSteps();
+}
+
+void setSchemaProbe(std::function<void(const QString&)> probe) {
+    g_probe = std::move(probe);
+}
+
+void N401Click(LoginState& f) {
+    if (!Prompt::current().question(QStringLiteral("本功能仅适用于4.3及以下版本的升级修复，是否执行？"),
+                                    QStringLiteral("提示")))
+        return;
+    try {
+        Upgrade u(f);
+        u.settings({{"存货提醒上限", "20"}, {"存货提醒下限", "1"}});
+        for (const char* t : {"库存明细账", "盘点明细记录表", "退货明细记录表", "采购明细记录表", "销售记录明细表"})
+            u.add(u8(t), {"商品ID"}, "integer");
+        u.add(u8("客户表"), {"客户传真", "其它资料"}, "string");
+        for (const char* t : {"退货明细记录", "销售记录表"})
+            u.add(u8(t), {"客户地址", "联系方式"}, "string");
+        for (const char* t : {"销售记录明细表", "库存表", "退货明细记录表"})
+            u.add(u8(t), {"进货单号"}, "string");
+        u.add(u8("退货明细记录表"), {"进价"}, "money");
+        u.add(u8("采购明细记录表"), {"单价"}, "money");
+        u.fillFrom(u8("库存表"), u8("批发价"), u8("单价"));
+        u.dropindex(u8("供应商表"), u8("商号"));
+        u.dropindex(u8("员工资料表"), u8("工号"));
+        u.dropindex(u8("客户表"), u8("客户编号"));
+        u.dropindex(u8("固定资产表"), u8("资产编号"));
+    } catch (const std::exception& e) {
+        Prompt::current().message(QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
+        return;
+    }
+    Prompt::current().message(QStringLiteral("更新完毕！"));
+}
+
+} // namespace SchemaUpgradeSteps

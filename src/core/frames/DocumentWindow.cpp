@@ -1,0 +1,139 @@
+#include "core/frames/DocumentWindow.h"
+
+#include "core/LoginState.h"
+#include "platform/Forms.h"
+#include "platform/Prompt.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/report/Report.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+DocumentWindow::DocumentWindow(const Design& design, QWidget* parent)
+    : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection) {
+    Q_ASSERT(m_table);
+    MemTableEh1 = new LineTable(design.extraFields, this);
+    MemTableEh1->setObjectName(QStringLiteral("MemTableEh1"));
+    connect(MemTableEh1, &LineTable::editRefused, this,
+            [](const QString& message) { Prompt::current().message(message); });
+}
+
+LoginState& DocumentWindow::main() {
+    return *LoginState::current();
+}
+
+void DocumentWindow::bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGridEh* grid) {
+    m_numberBox = numberBox;
+    m_dateBox = dateBox;
+    m_grid = grid;
+    m_numberBox->setReadOnly(true);
+    m_numberBox->setAlignment(Qt::AlignRight);
+    m_numberBox->setText(QStringLiteral("0000"));
+    m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_grid->setDataSource(MemTableEh1);
+}
+
+DanhaoRequest DocumentWindow::danhaoRequest() const {
+    const LoginState& f = main();
+    return DanhaoRequest::forTable(*m_table, f.LoginName, m_dateBox->date(), f.DanhaoWithDate, f.DanhaoLength);
+}
+
+void DocumentWindow::reserveNumber() {
+    try {
+        m_numberBox->setText(Makenewdanhao(*main().TEMPADO, danhaoRequest()));
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+void DocumentWindow::releaseNumber() {
+    ClearEmptyDan(*main().TEMPADO, danhaoRequest());
+}
+
+bool DocumentWindow::deleteCurrentLine() {
+    if (MemTableEh1->rowCount() == 0)
+        return false;
+    MemTableEh1->removeRow(MemTableEh1->currentRow());
+    return true;
+}
+
+QString DocumentWindow::documentNumber() const {
+    return m_numberBox->text();
+}
+
+QString DocumentWindow::documentDate() const {
+    return m_dateBox->text();
+}
+
+void DocumentWindow::restoreGridLayout() {
+    m_grid->restoreLayout(m_gridSection);
+}
+
+void DocumentWindow::FormClose() {
+    releaseNumber();
+    m_grid->saveLayout(m_gridSection);
+}
+
+bool DocumentWindow::askPosting(const QString& text) {
+    return Prompt::current().question(text, QStringLiteral("提示"), Prompt::Icon::Question);
+}
+
+std::optional<QString> DocumentWindow::reportVariable(const QString& name) const {
+    const LoginState& f = main();
+    if (name == QStringLiteral("单号"))
+        return documentNumber();
+    if (name == QStringLiteral("日期"))
+        return documentDate();
+    if (name == QStringLiteral("操作员"))
+        return f.LoginName;
+    if (name == QStringLiteral("公司名称"))
+        return f.CompanyName;
+    if (name == QStringLiteral("公司地址"))
+        return f.CompanyAddr;
+    if (name == QStringLiteral("公司电话"))
+        return f.CompanyTel;
+    if (name == QStringLiteral("公司备注"))
+        return f.CompanyMemo;
+    return std::nullopt;
+}
+
+void DocumentWindow::printTemplate(const QString& fileName, PrintMode mode, const QString& exportWord) {
+    report::Report r;
+    r.loadFromData(fileName);
+    r.addDataSet(*MemTableEh1);
+    r.setVariables([this](const QString& name) { return reportVariable(name); });
+    const QString exportName = exportWord + documentNumber() + QStringLiteral(".doc");
+    r.setExportName(exportName);
+    switch (mode) {
+    case PrintMode::Print:
+        r.print();
+        break;
+    case PrintMode::Preview:
+        r.preview();
+        break;
+    case PrintMode::Export:
+        r.exportRtf(exportName);
+        break;
+    }
+}
+
+QString DocumentWindow::storedLookupMode(db::Query& q) {
+    q.Close();
+    q.clearParams();
+    q.setSql(QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE 类别 = '收银台查询方式' ORDER BY ID LIMIT 1"));
+    q.Open();
+    const QString mode = q.IsEmpty() ? QString() : q.asString(QStringLiteral("默认值"));
+    q.Close();
+    return mode;
+}
+
+void DocumentWindow::storeLookupMode(const QString& mode) {
+    db::Query& q = *main().TEMPADO;
+    try {
+        q.ExecSQL(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :v WHERE 类别 = '收银台查询方式'"), {{"v", mode}});
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}

@@ -1,0 +1,489 @@
+#include "core/frames/ListWindow.h"
+
+#include "core/LoginState.h"
+#include "core/TSearchBox.h"
+#include "core/frames/GridRoutines.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/Prompt.h"
+#include "platform/Rights.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/grid/PrintDBGridEh.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+
+} // namespace
+
+ListWindow::ListWindow(const Design& design, QWidget* parent) : TForm(parent), m_design(design) {
+    db::Connection* conn = nullptr;
+    if (LoginState* f = LoginState::current())
+        conn = &f->connection();
+    ADOQuery1 = new db::Query(conn, this);
+    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    ADOQuery2 = new db::Query(conn, this);
+    ADOQuery2->setObjectName(QStringLiteral("ADOQuery2"));
+    buildLayout();
+    connect(ADOQuery1, &db::Query::changed, this, [this] {
+        keepFilled();
+        updateStatus();
+    });
+    updateStatus();
+}
+
+ListWindow::~ListWindow() = default;
+
+LoginState& ListWindow::main() {
+    return *LoginState::current();
+}
+
+void ListWindow::buildLayout() {
+    setWindowTitle(m_design.title);
+    auto* layout = new QVBoxLayout(this);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolButton10 = addToolButton(ToolBar1, "ToolButton10", "返回", [this] { ToolButton10Click(); });
+    ToolBar1->addSeparator();
+    ToolButton1 = addToolButton(ToolBar1, "ToolButton1", "首条", [this] { ToolButton1Click(); });
+    ToolButton2 = addToolButton(ToolBar1, "ToolButton2", "末条", [this] { ToolButton2Click(); });
+    ToolBar1->addSeparator();
+    ToolButton14 = addToolButton(ToolBar1, "ToolButton14", "刷新", [this] { ToolButton14Click(); });
+    ToolButton13 = addToolButton(ToolBar1, "ToolButton13", "查询", [this] { ToolButton13Click(); });
+    ToolButton6 = addToolButton(ToolBar1, "ToolButton6", "保存", [this] { ToolButton6Click(); });
+    ToolBar1->addSeparator();
+    ToolButton3 = addToolButton(ToolBar1, "ToolButton3", "新增", [this] { ToolButton3Click(); });
+    ToolButton12 = addToolButton(ToolBar1, "ToolButton12", "还原", [this] { ToolButton12Click(); });
+    ToolButton5 = addToolButton(ToolBar1, "ToolButton5", "删除", [this] { ToolButton5Click(); });
+    ToolBar1->addSeparator();
+    ToolButton7 = addToolButton(ToolBar1, "ToolButton7", "打印", [this] { ToolButton7Click(); });
+    ToolButton8 = addToolButton(ToolBar1, "ToolButton8", "预览", [this] { ToolButton8Click(); });
+    ToolButton16 = addToolButton(ToolBar1, "ToolButton16", "导出", [this] { ToolButton16Click(); });
+    layout->addWidget(ToolBar1);
+
+    // Nothing is ever edited in a list: 保存 and 还原 stay disabled.
+    ToolButton6->setEnabled(false);
+    ToolButton12->setEnabled(false);
+    const unsigned lacks = m_design.lacks;
+    ToolButton3->setEnabled(!(lacks & LacksNew) && !m_design.newCommand.isEmpty());
+    ToolButton5->setEnabled(!(lacks & LacksDelete));
+    ToolButton13->setEnabled(!(lacks & LacksSearch));
+    ToolButton7->setEnabled(!(lacks & LacksPrint));
+    ToolButton8->setEnabled(!(lacks & LacksPrint));
+    ToolButton16->setEnabled(!(lacks & LacksExport));
+
+    Label4 = new QLabel(m_design.title, this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    layout->addWidget(Label4);
+
+    DBGrideh1 = new DBGridEh(this);
+    DBGrideh1->setObjectName(QStringLiteral("DBGrideh1"));
+    std::vector<GridColumn> columns = m_design.columns;
+    if (!columns.empty() && columns.front().footer == GridColumn::Footer::None) {
+        columns.front().footer = GridColumn::Footer::Text;
+        columns.front().footerText = QStringLiteral("合计：");
+    }
+    DBGrideh1->setColumns(columns);
+    DBGrideh1->setReadOnly(true);
+    DBGrideh1->setQuery(ADOQuery1);
+    // The background a list window gives a row; the check-box columns keep their own.
+    DBGrideh1->setRowBackground([this](int row) { return rowColor(row); });
+    connect(DBGrideh1, &DBGridEh::rowDoubleClicked, this, [this] { viewCurrent(); });
+    layout->addWidget(DBGrideh1, 1);
+
+    PrintDBGridEh1 = new PrintDBGridEh(DBGrideh1, this);
+    PrintDBGridEh1->setObjectName(QStringLiteral("PrintDBGridEh1"));
+
+    m_bottom = new QHBoxLayout;
+    FlatButton4 = new QPushButton(QStringLiteral("关  闭(&C)"), this);
+    FlatButton4->setObjectName(QStringLiteral("FlatButton4"));
+    connect(FlatButton4, &QPushButton::clicked, this, [this] { ToolButton10Click(); });
+    m_bottom->addWidget(FlatButton4);
+    for (size_t i = 0; i < m_design.loads.size(); ++i) {
+        auto* b = new QPushButton(m_design.loads[i].caption, this);
+        b->setObjectName(m_design.loads[i].name);
+        connect(b, &QPushButton::clicked, this, [this, i] { load(int(i)); });
+        m_bottom->addWidget(b);
+        m_loadButtons.push_back(b);
+    }
+    m_bottom->addWidget(new QLabel(QStringLiteral("模糊查询："), this));
+    m_searchBox = new QComboBox(this);
+    m_searchBox->setObjectName(m_design.searchBoxName);
+    m_searchBox->setEditable(true);
+    m_searchBox->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_searchBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { fuzzySearch(); });
+    m_bottom->addWidget(m_searchBox);
+    m_searchButton = new QPushButton(QStringLiteral("查询"), this);
+    m_searchButton->setObjectName(m_design.searchButtonName);
+    m_searchButton->setEnabled(!m_design.searchColumns.isEmpty());
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { fuzzySearch(); });
+    m_bottom->addWidget(m_searchButton);
+    m_bottom->addStretch(1);
+    layout->addLayout(m_bottom);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusPanel0 = new QLabel(this);
+    StatusPanel1 = new QLabel(m_design.hint, this);
+    StatusBar1->addWidget(StatusPanel0);
+    StatusBar1->addWidget(StatusPanel1, 1);
+    layout->addWidget(StatusBar1);
+}
+
+QPushButton* ListWindow::addButton(const char* name, const QString& caption, std::function<void()> handler) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    connect(b, &QPushButton::clicked, this, [h = std::move(handler)] { h(); });
+    // Own buttons stand before the stretch at the end of the bottom row.
+    m_bottom->insertWidget(m_bottom->count() - 1, b);
+    return b;
+}
+
+// --- Show and close ---
+
+void ListWindow::FormShow() {
+    db::Connection* conn = &main().connection();
+    ADOQuery1->setConnection(conn);
+    ADOQuery2->setConnection(conn);
+    ADOQuery2->Close();
+    initialLoad();
+    if (!m_design.layoutSection.isEmpty())
+        DBGrideh1->restoreLayout(m_design.layoutSection);
+    if (!m_design.openLogText.isEmpty())
+        main().AddLog(m_design.openLogText);
+}
+
+void ListWindow::FormClose() {
+    ADOQuery1->Close();
+    ADOQuery2->Close();
+    if (!m_design.layoutSection.isEmpty())
+        DBGrideh1->saveLayout(m_design.layoutSection);
+}
+
+void ListWindow::initialLoad() {
+    if (m_design.initialLoad >= 0 && size_t(m_design.initialLoad) < m_design.loads.size())
+        load(m_design.initialLoad);
+}
+
+// --- Loading ---
+
+QString ListWindow::filledCondition() const {
+    if (m_design.completionColumn.isEmpty())
+        return {};
+    return db::quoteName(m_design.completionColumn) + QStringLiteral(" IS NOT NULL");
+}
+
+void ListWindow::loadStatement(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params) {
+    try {
+        GridRoutines::OpenData(ADOQuery1, sql, params);
+    } catch (const db::Error& e) {
+        ADOQuery1->Close();
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+// A statement that another window or the condition search put on the cursor may list
+// placeholders; it is narrowed to the filled rows, keeping its order and bound values.
+void ListWindow::keepFilled() {
+    const QString filled = filledCondition();
+    if (filled.isEmpty() || m_filtering || !ADOQuery1->Active() || ADOQuery1->sql().contains(filled))
+        return;
+    m_filtering = true;
+    const QString inner = ADOQuery1->sql().trimmed();
+    QString body = inner;
+    while (body.endsWith(u';'))
+        body.chop(1);
+    ADOQuery1->Close();
+    ADOQuery1->setSql(QStringLiteral("SELECT * FROM (%1) WHERE %2").arg(body, filled));
+    try {
+        ADOQuery1->Open();
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+    m_filtering = false;
+}
+
+void ListWindow::load(int i) {
+    if (i < 0 || size_t(i) >= m_design.loads.size())
+        return;
+    const LoadButton& b = m_design.loads[size_t(i)];
+    loadRange(b.range, b.key, b.descending);
+}
+
+void ListWindow::loadRange(Range range, const QString& key, bool descending) {
+    db::Connection& conn = main().connection();
+    try {
+        conn.checkName(m_design.table, key);
+        if (!m_design.completionColumn.isEmpty())
+            conn.checkName(m_design.table, m_design.completionColumn);
+        if (range == Range::Month)
+            conn.checkName(m_design.table, QStringLiteral("时间"));
+    } catch (const db::Error& e) {
+        ADOQuery1->Close();
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return;
+    }
+    const QString table = db::quoteName(m_design.table);
+    QStringList where;
+    if (!m_design.completionColumn.isEmpty())
+        where << filledCondition();
+    const QString filledWhere = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(u' ');
+    std::vector<std::pair<QString, QVariant>> params;
+    QString order;
+    switch (range) {
+    case Range::Recent: {
+        if (key.isEmpty())
+            return;
+        // The 50th newest key, read first so the list itself is a range on the key's index;
+        // every row at or above it is listed, so ties with the 50th come too. With fewer
+        // rows, or an empty 50th key, every row is listed.
+        const QString k = db::quoteName(key);
+        QVariant fiftieth;
+        try {
+            db::Query bound(&conn);
+            bound.Open(
+                QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 DESC LIMIT 1 OFFSET 49").arg(k, table, filledWhere),
+                {});
+            if (!bound.IsEmpty())
+                fiftieth = bound.value(0, 0);
+        } catch (const db::Error& e) {
+            ADOQuery1->Close();
+            Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+            return;
+        }
+        if (!fiftieth.isNull()) {
+            where << QStringLiteral("%1 >= :str1").arg(k);
+            params.emplace_back(QStringLiteral("str1"), fiftieth);
+        }
+        order = QStringLiteral(" ORDER BY %1 DESC").arg(k);
+        break;
+    }
+    case Range::Month: {
+        // Later than the first of this month at midnight; the canonical text of midnight
+        // is the bare date, so 00:00:00 of the 1st is not listed and 00:00:01 is.
+        const QDate today = Clock::today();
+        where << QStringLiteral("%1 > :str1").arg(db::quoteName(QStringLiteral("时间")));
+        params.emplace_back(QStringLiteral("str1"), QDate(today.year(), today.month(), 1));
+        if (!key.isEmpty())
+            order = QStringLiteral(" ORDER BY %1%2")
+                        .arg(db::quoteName(key), descending ? QStringLiteral(" DESC") : QString());
+        break;
+    }
+    case Range::All:
+        if (!key.isEmpty())
+            order = QStringLiteral(" ORDER BY %1%2")
+                        .arg(db::quoteName(key), descending ? QStringLiteral(" DESC") : QString());
+        break;
+    }
+    QString sql = QStringLiteral("SELECT * FROM ") + table;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    loadStatement(sql + order, params);
+}
+
+void ListWindow::fuzzySearch() {
+    if (m_design.searchColumns.isEmpty())
+        return;
+    const QString text = m_searchBox->currentText();
+    QStringList cols = m_design.searchColumns.mid(0, 6);
+    while (cols.size() < 6)
+        cols << QString();
+    if (m_design.completionColumn.isEmpty()) {
+        GridRoutines::likesearch(ADOQuery1, m_design.table, text, cols[0], cols[1], cols[2], cols[3], cols[4], cols[5]);
+        return;
+    }
+    // The quick search narrowed to filled rows: the same conditions, and the completion column.
+    db::Connection& conn = main().connection();
+    QStringList conditions;
+    try {
+        conn.checkName(m_design.table, m_design.completionColumn);
+        for (int i = 0; i < cols.size(); ++i) {
+            const QString name = GridRoutines::trimBlanks(cols[i]);
+            if (name.isEmpty())
+                continue;
+            conn.checkName(m_design.table, name);
+            conditions << db::quoteName(name) + QStringLiteral(" LIKE :str1") + GridRoutines::likeEscape();
+        }
+    } catch (const db::Error& e) {
+        ADOQuery1->Close();
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return;
+    }
+    loadStatement(QStringLiteral("SELECT * FROM %1 WHERE (%2) AND %3")
+                      .arg(db::quoteName(m_design.table), conditions.join(QStringLiteral(" OR ")), filledCondition()),
+                  {{QStringLiteral("str1"), GridRoutines::containsPattern(GridRoutines::trimBlanks(text))}});
+}
+
+// --- Current row and status ---
+
+bool ListWindow::hasCurrentRow() const {
+    if (!ADOQuery1->Active() || ADOQuery1->IsEmpty())
+        return false;
+    if (!m_design.completionColumn.isEmpty() && ADOQuery1->hasField(m_design.completionColumn) &&
+        ADOQuery1->isNull(m_design.completionColumn))
+        return false;
+    return true;
+}
+
+QString ListWindow::currentKey() const {
+    if (!hasCurrentRow() || m_design.keyColumn.isEmpty() || !ADOQuery1->hasField(m_design.keyColumn))
+        return {};
+    return ADOQuery1->asString(m_design.keyColumn);
+}
+
+int ListWindow::recordCount() const {
+    return ADOQuery1->Active() ? ADOQuery1->RecordCount() : 0;
+}
+
+void ListWindow::updateStatus() {
+    StatusPanel0->setText(QStringLiteral("记录总数：") + QString::number(recordCount()));
+}
+
+std::optional<QColor> ListWindow::rowColor(int) const {
+    return std::nullopt;
+}
+
+// --- Toolbar ---
+
+void ListWindow::ToolButton10Click() {
+    close();
+}
+
+void ListWindow::ToolButton1Click() {
+    if (ADOQuery1->Active())
+        ADOQuery1->First();
+}
+
+void ListWindow::ToolButton2Click() {
+    if (ADOQuery1->Active())
+        ADOQuery1->Last();
+}
+
+void ListWindow::ToolButton14Click() {
+    if (ADOQuery1->sql().trimmed().isEmpty())
+        return;
+    ADOQuery1->Close();
+    try {
+        ADOQuery1->Open();
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+void ListWindow::ToolButton13Click() {
+    if ((m_design.lacks & LacksSearch) || !Forms::isRegistered(QStringLiteral("TSearchBox")))
+        return;
+    auto* box = Forms::get<TSearchBox>();
+    if (!box)
+        return;
+    box->CallerForm = this;
+    box->CallerData = ADOQuery1;
+    box->TableName = m_design.table;
+    QStringList names;
+    for (int c : DBGrideh1->columnOrder())
+        names << DBGrideh1->column(c).fieldName;
+    box->ColumnList = names;
+    box->open();
+}
+
+void ListWindow::ToolButton6Click() {
+    // The grid is read-only: there is never a pending edit to post.
+}
+
+void ListWindow::ToolButton3Click() {
+    if ((m_design.lacks & LacksNew) || m_design.newCommand.isEmpty())
+        return;
+    main().runCommand(m_design.newCommand);
+}
+
+void ListWindow::ToolButton12Click() {
+    // Nothing is ever edited, so nothing is cancelled.
+}
+
+void ListWindow::ToolButton5Click() {
+    if (m_design.lacks & LacksDelete)
+        return;
+    deleteCurrent();
+}
+
+void ListWindow::ToolButton7Click() {
+    if (!(m_design.lacks & LacksPrint))
+        PrintDBGridEh1->Print();
+}
+
+void ListWindow::ToolButton8Click() {
+    if (m_design.lacks & LacksPrint)
+        return;
+    PrintDBGridEh1->setListPreviewSettings(m_design.printTitle);
+    if (m_design.fitWidthOnly)
+        PrintDBGridEh1->setRowAutoStretch(false);
+    PrintDBGridEh1->Preview();
+}
+
+void ListWindow::ToolButton16Click() {
+    if (!(m_design.lacks & LacksExport))
+        GridRoutines::ExportGrid(*DBGrideh1, Label4->text());
+}
+
+// --- Standard delete ---
+
+void ListWindow::deleteCurrent() {
+    if (!hasCurrentRow())
+        return;
+    LoginState& f = main();
+    if (m_design.deleteRight > 0 && !Rights::check(f.LoginQuanxian, m_design.deleteRight))
+        return;
+    if (!Prompt::current().question(m_design.deleteQuestion, QStringLiteral("提示"), Prompt::Icon::Question))
+        return;
+    const int at = ADOQuery1->RecNo();
+    const QString key = currentKey();
+    const QVariant id = ADOQuery1->hasField(m_design.idColumn) ? ADOQuery1->value(m_design.idColumn) : QVariant();
+    if (id.isNull())
+        return;
+    db::Connection& conn = f.connection();
+    try {
+        conn.checkName(m_design.table, m_design.idColumn);
+        db::Transaction t(&conn);
+        f.AddLog(m_design.deleteLogText + key);
+        db::Query q(&conn);
+        if (m_design.deletion == Deletion::WithLines && !key.isEmpty()) {
+            const QString column = m_design.dependentKey.isEmpty() ? m_design.keyColumn : m_design.dependentKey;
+            for (const QString& table : m_design.dependentTables) {
+                conn.checkName(table, column);
+                q.setSql(
+                    QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(db::quoteName(table), db::quoteName(column)));
+                q.clearParams();
+                q.setParam(QStringLiteral("k"), key);
+                q.ExecSQL();
+            }
+        }
+        q.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :id")
+                     .arg(db::quoteName(m_design.table), db::quoteName(m_design.idColumn)));
+        q.clearParams();
+        q.setParam(QStringLiteral("id"), id);
+        q.ExecSQL();
+        t.commit();
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return;
+    }
+    // The row leaves the list; the filter in force stays.
+    ToolButton14Click();
+    if (ADOQuery1->Active() && !ADOQuery1->IsEmpty())
+        ADOQuery1->setRecNo(std::min(at, ADOQuery1->RecordCount() - 1));
+}

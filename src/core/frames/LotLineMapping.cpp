@@ -1,0 +1,127 @@
+#include "core/frames/LotLineMapping.h"
+
+#include "core/LoginState.h"
+#include "core/frames/LineTable.h"
+#include "platform/Currency.h"
+#include "platform/db/Query.h"
+
+namespace LotLineMapping {
+
+QString cashSaleMode() {
+    return QStringLiteral("全款销售");
+}
+QString creditSaleMode() {
+    return QStringLiteral("欠款销售");
+}
+QString salesReturnMode() {
+    return QStringLiteral("销售退货");
+}
+QString purchaseReturnMode() {
+    return QStringLiteral("采购退货");
+}
+QString cashRegisterMode() {
+    return QStringLiteral("收银台");
+}
+QString purchaseMode() {
+    return QStringLiteral("新进货单");
+}
+
+Settings Settings::fromLoginState(const LoginState& f) {
+    Settings s;
+    s.dingdanPriceCol = f.DingdanPriceCol;
+    s.qiankuanPriceCol = f.QiankuanPriceCol;
+    s.posPriceCol = f.PosPriceCol;
+    s.mergeStock = f.MergeStock;
+    s.posCangku = f.PosCangku;
+    return s;
+}
+
+QString priceColumn(const QString& setting) {
+    if (setting == QStringLiteral("会员价") || setting == QStringLiteral("批发价"))
+        return setting;
+    return QStringLiteral("单价");
+}
+
+namespace {
+
+// What a mode writes beyond the columns every mode copies.
+struct ModeColumns {
+    QString danjia, shijia; // source columns of the two prices
+    bool lotColumns = true; // jinhuodanhao, cangku, tejia
+    bool memberPrice = false;
+    bool ownWarehouse = false; // cangku is the cash register's warehouse (stock merged)
+};
+
+bool columnsFor(const QString& mode, const Settings& s, ModeColumns& out) {
+    if (mode == cashSaleMode() || mode == salesReturnMode()) {
+        out.danjia = out.shijia = priceColumn(s.dingdanPriceCol);
+        out.memberPrice = mode == salesReturnMode();
+    } else if (mode == creditSaleMode()) {
+        out.danjia = out.shijia = priceColumn(s.qiankuanPriceCol);
+    } else if (mode == cashRegisterMode()) {
+        out.danjia = out.shijia = priceColumn(s.posPriceCol);
+        out.ownWarehouse = s.mergeStock;
+    } else if (mode == purchaseReturnMode()) {
+        out.danjia = QStringLiteral("单价");
+        out.shijia = QStringLiteral("进价");
+    } else if (mode == purchaseMode()) {
+        out.danjia = QStringLiteral("单价");
+        out.shijia = QStringLiteral("进价");
+        out.lotColumns = false;
+        out.memberPrice = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Result addLine(LineTable& lines, const SourceRow& source, const QString& mode, const Settings& settings) {
+    ModeColumns m;
+    if (!columnsFor(mode, settings, m))
+        return {};
+
+    const QString id = source(QStringLiteral("ID")).toString();
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (lines.text(row, QStringLiteral("ID")) == id) {
+            lines.addToQuantity(row, Currency::fromInt(1));
+            return {row, false};
+        }
+    }
+
+    const int row = lines.append();
+    auto copy = [&](const char* field, const QString& column) {
+        lines.set(row, QString::fromUtf8(field), source(column));
+    };
+    const std::pair<const char*, const char*> common[] = {
+        {"ID", "ID"},          {"商品编号", "商品编号"}, {"pinming", "品名"},  {"guige", "规格"},
+        {"tiaoma", "条码"},    {"danwei", "单位"},       {"jinjia", "进价"},   {"gybianhao", "供应商编号"},
+        {"zjma", "助记码"},    {"leibie", "商品类别"},   {"pinpai", "品牌"},   {"beizhu", "备注"},
+        {"pifajia", "批发价"}, {"zhekou", "默认折扣"},   {"ticheng", "提成率"}};
+    for (const auto& [field, column] : common)
+        copy(field, QString::fromUtf8(column));
+    lines.set(row, QStringLiteral("shuliang"), QVariant::fromValue(Currency::fromInt(1)));
+    copy("danjia", m.danjia);
+    copy("shijia", m.shijia);
+    if (m.lotColumns) {
+        copy("jinhuodanhao", QStringLiteral("进货单号"));
+        copy("tejia", QStringLiteral("特价"));
+        if (m.ownWarehouse)
+            lines.set(row, QStringLiteral("cangku"), settings.posCangku);
+        else
+            copy("cangku", QStringLiteral("仓库"));
+    }
+    if (m.memberPrice)
+        copy("huiyuanjia", QStringLiteral("会员价"));
+    lines.post(row);
+    return {row, true};
+}
+
+Result addLine(LineTable& lines, const db::Query& source, const QString& mode, const Settings& settings) {
+    return addLine(
+        lines, [&source](const QString& column) { return source.hasField(column) ? source.value(column) : QVariant(); },
+        mode, settings);
+}
+
+} // namespace LotLineMapping

@@ -1,0 +1,69 @@
+#include "core/ledgers/MoneyMovement.h"
+
+#include "platform/db/Query.h"
+
+#include <QVariant>
+
+namespace Money {
+namespace {
+
+using db::money;
+
+void record(db::Query& q, const MoneyMovement& m, Currency after) {
+    q.Close();
+    q.clearParams();
+    q.setSql(QStringLiteral("INSERT INTO 钱流明细账 (类别, 单号, 摘要, 收入总额, 支出总额, 账户余额, 操作账户, 制单, "
+                            "日期) VALUES (:kind, :number, :summary, :in, :out, :after, :account, :op, :date)"));
+    q.setParam(QStringLiteral("kind"), m.kind);
+    q.setParam(QStringLiteral("number"), m.number);
+    q.setParam(QStringLiteral("summary"), m.summary);
+    q.setParam(QStringLiteral("in"), money(m.in));
+    q.setParam(QStringLiteral("out"), money(m.out));
+    q.setParam(QStringLiteral("after"), money(after));
+    q.setParam(QStringLiteral("account"), m.account);
+    q.setParam(QStringLiteral("op"), m.operatorName);
+    q.setParam(QStringLiteral("date"), m.date);
+    q.ExecSQL();
+}
+
+} // namespace
+
+Currency balance(db::Query& q, const QString& account) {
+    q.Open(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = :a ORDER BY 编号 LIMIT 1"), {{"a", account}});
+    const Currency b = q.IsEmpty() ? Currency() : q.asCurrency(QStringLiteral("金额"));
+    q.Close();
+    return b;
+}
+
+Currency move(db::Query& q, const MoneyMovement& m) {
+    q.Close();
+    q.clearParams();
+    // An account whose 金额 was left empty counts as 0, so its balance does not stay empty for good.
+    q.setSql(QStringLiteral("UPDATE 现金银行表 SET 金额 = money(IFNULL(金额, 0) + :in - :out) WHERE 帐号名称 = :a"));
+    q.setParam(QStringLiteral("in"), money(m.in));
+    q.setParam(QStringLiteral("out"), money(m.out));
+    q.setParam(QStringLiteral("a"), m.account);
+    q.ExecSQL();
+    const Currency after = balance(q, m.account);
+    record(q, m, after);
+    return after;
+}
+
+Currency setAndRecord(db::Query& q, const MoneyMovement& m, Currency newBalance) {
+    q.ExecSQL(QStringLiteral("UPDATE 现金银行表 SET 金额 = :b WHERE 帐号名称 = :a"),
+              {{"b", money(newBalance)}, {"a", m.account}});
+    const Currency after = balance(q, m.account);
+    record(q, m, after);
+    return after;
+}
+
+MoneyMovement reversal(const MoneyMovement& m, const QString& summary) {
+    MoneyMovement r = m;
+    r.in = m.out;
+    r.out = m.in;
+    r.kind = QStringLiteral("销毁单");
+    r.summary = summary;
+    return r;
+}
+
+} // namespace Money

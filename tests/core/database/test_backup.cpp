@@ -1,0 +1,219 @@
+// Database backups: copies with the same key and the source's write time, the
+// automatic backups' ages, manual names, failures, and the backup list.
+#include "core/LocalSettings.h"
+#include "core/TForm1.h"
+#include "core/TSysSetForm.h"
+#include "core/database/Backup.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "support/ProgramFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+namespace {
+
+void setWriteTime(const QString& path, const QDateTime& t) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+}
+
+QDateTime writeTime(const QString& path) {
+    return QFileInfo(path).lastModified();
+}
+
+} // namespace
+
+TEST(BackupAge, WholeDaysAreFull24HourSpans) {
+    const QDateTime yesterday2300(QDate(2009, 5, 1), QTime(23, 0));
+    struct Case {
+        QDateTime now;
+        qint64 days;
+    } cases[] = {
+        {QDateTime(QDate(2009, 5, 2), QTime(0, 1)), 0},   {QDateTime(QDate(2009, 5, 2), QTime(22, 59, 59)), 0},
+        {QDateTime(QDate(2009, 5, 2), QTime(23, 0)), 1},  {QDateTime(QDate(2009, 5, 4), QTime(22, 0)), 2},
+        {QDateTime(QDate(2009, 5, 1), QTime(22, 0)), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Backup::wholeDaysBetween(yesterday2300, c.now), c.days) << c.now.toString().toStdString();
+}
+
+class Backups : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        f = &openAsLoggedIn();
+        f->DbFile = QStringLiteral("data\\data.mdb");
+        s = Forms::get<TSysSetForm>();
+    }
+    // Opens a copy with the installation's key and reads one value of it.
+    QString readCopy(const QString& path, const QString& sql) {
+        db::Connection c;
+        c.open(path, LocalSettings::load().databasePassword());
+        db::Query q(&c);
+        q.setSql(sql);
+        q.Open();
+        return q.IsEmpty() ? QString() : q.value(0, 0).toString();
+    }
+    QStringList listed(int column = 0) {
+        QStringList out;
+        for (int i = 0; i < s->ListView1->topLevelItemCount(); ++i)
+            out << s->ListView1->topLevelItem(i)->text(column);
+        return out;
+    }
+    TForm1* f = nullptr;
+    TSysSetForm* s = nullptr;
+};
+
+TEST_F(Backups, CopyOpensWithTheSameKeyHoldsTheDataAndKeepsTheWriteTime) {
+    execute(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = '备份测试店' WHERE ID = 4"));
+    const QString source = dataFile(QStringLiteral("data.mdb"));
+    const QDateTime lastWrite(QDate(2009, 4, 20), QTime(8, 30, 15));
+    setWriteTime(source, lastWrite);
+
+    ASSERT_TRUE(s->Bakdata(true, QStringLiteral("自动备份.mdb")));
+    const QString copy = dataFile(QStringLiteral("自动备份.mdb"));
+    EXPECT_EQ(readCopy(copy, QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE ID = 4")),
+              QStringLiteral("备份测试店"));
+    EXPECT_EQ(writeTime(copy), lastWrite);
+    // Enciphered like the database: another key does not read it.
+    db::Connection other;
+    EXPECT_THROW(other.open(copy, QStringLiteral("another key")), db::Error);
+    // The copy is listed with its size and the database's write time.
+    EXPECT_TRUE(listed().contains(QStringLiteral("自动备份.mdb")));
+    const int row = int(listed().indexOf(QStringLiteral("自动备份.mdb")));
+    EXPECT_EQ(listed(1)[row], QString::number(QFileInfo(copy).size() / 1024) + QStringLiteral("K"));
+    EXPECT_EQ(listed(2)[row], QStringLiteral("2009-04-20 08:30:15"));
+
+    // A second automatic backup replaces the first.
+    execute(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = '新店名' WHERE ID = 4"));
+    ASSERT_TRUE(s->Bakdata(true, QStringLiteral("自动备份.mdb")));
+    EXPECT_EQ(readCopy(copy, QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE ID = 4")), QStringLiteral("新店名"));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".part")));
+}
+
+TEST_F(Backups, StartupMakesBothFilesWhenMissingAndRenewsEachByItsAge) {
+    s->RzSpinner1->setValue(1);
+    Clock::set(QDateTime(QDate(2009, 5, 2), QTime(9, 0)));
+    ASSERT_TRUE(s->startupBackups());
+    const QString first = dataFile(QStringLiteral("自动备份.mdb"));
+    const QString second = dataFile(QStringLiteral("自动备份2.mdb"));
+    ASSERT_TRUE(QFileInfo::exists(first));
+    ASSERT_TRUE(QFileInfo::exists(second));
+    EXPECT_EQ(readCopy(second, QStringLiteral("SELECT count(*) FROM 员工资料表")), QStringLiteral("1"));
+
+    // Written yesterday at 23:00: with N = 1 the first is due once 24 hours have passed,
+    // the second (2 × N) not yet.
+    const QDateTime written(QDate(2009, 5, 1), QTime(23, 0));
+    const QDateTime marker(QDate(2001, 1, 1), QTime(12, 0)); // the database's own write time, kept by copies
+    setWriteTime(dataFile(QStringLiteral("data.mdb")), marker);
+    struct Case {
+        QTime now;
+        bool firstRenewed;
+    } cases[] = {{QTime(22, 59), false}, {QTime(23, 0), true}};
+    for (const Case& c : cases) {
+        setWriteTime(first, written);
+        setWriteTime(second, written);
+        Clock::set(QDateTime(QDate(2009, 5, 2), c.now));
+        EXPECT_TRUE(s->startupBackups());
+        EXPECT_EQ(writeTime(first), c.firstRenewed ? marker : written) << c.now.toString().toStdString();
+        EXPECT_EQ(writeTime(second), written);
+    }
+    Clock::set(QDateTime(QDate(2009, 5, 3), QTime(23, 0)));
+    setWriteTime(first, written);
+    EXPECT_TRUE(s->startupBackups());
+    EXPECT_EQ(writeTime(first), marker);
+    EXPECT_EQ(writeTime(second), marker);
+}
+
+TEST_F(Backups, AFailedCopyReportsFalseAndLeavesTheEarlierBackup) {
+    ASSERT_TRUE(s->Bakdata(true, QStringLiteral("自动备份.mdb")));
+    const QString copy = dataFile(QStringLiteral("自动备份.mdb"));
+    const QDateTime before(QDate(2009, 1, 1), QTime(10, 0));
+    setWriteTime(copy, before);
+
+    {
+        // Inside an open transaction the copy could hold half a change: refused.
+        db::Transaction t(&connection());
+        EXPECT_FALSE(s->Bakdata(true, QStringLiteral("自动备份.mdb")));
+        EXPECT_FALSE(s->Bakdata(false, QString()));
+    }
+    EXPECT_EQ(writeTime(copy), before); // the earlier backup is still there
+    EXPECT_TRUE(QFileInfo::exists(copy));
+
+    // Names that are not bare file names of the data folder, or the database itself.
+    for (const char* name : {"", "../x.mdb", "sub/x.mdb", "data.mdb"})
+        EXPECT_FALSE(s->Bakdata(true, QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/x.mdb")));
+    EXPECT_EQ(readCopy(dataFile(QStringLiteral("data.mdb")), QStringLiteral("SELECT count(*) FROM 员工资料表")),
+              QStringLiteral("1"));
+
+    // A missing database file.
+    f->DbFile = QStringLiteral("data\\missing.mdb");
+    EXPECT_FALSE(s->Bakdata(true, QStringLiteral("自动备份.mdb")));
+    EXPECT_EQ(writeTime(copy), before);
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("data.mdb"), QStringLiteral("自动备份.mdb")}));
+}
+
+TEST_F(Backups, ManualNamesCountTheListAndNeverOverwrite) {
+    Clock::set(QDateTime(QDate(2009, 5, 1), QTime(10, 0)));
+    s->FlatButton5Click();
+    ASSERT_EQ(listed(), QStringList{QStringLiteral("data.mdb")});
+    EXPECT_TRUE(s->Bakdata(false, QString()));
+    EXPECT_TRUE(QFileInfo::exists(dataFile(QStringLiteral("2009-05-01-1.mdb"))));
+    s->FlatButton4Click();
+    EXPECT_TRUE(QFileInfo::exists(dataFile(QStringLiteral("2009-05-01-2.mdb"))));
+    EXPECT_EQ(readCopy(dataFile(QStringLiteral("2009-05-01-2.mdb")), QStringLiteral("SELECT count(*) FROM 员工资料表")),
+              QStringLiteral("1"));
+
+    // After 2009-05-01-1.mdb is deleted the list counts two entries again: that name
+    // is taken, so no copy is made and the existing file stays as it was.
+    ASSERT_TRUE(QFile::remove(dataFile(QStringLiteral("2009-05-01-1.mdb"))));
+    const QDateTime kept(QDate(2008, 1, 1), QTime(0, 0));
+    setWriteTime(dataFile(QStringLiteral("2009-05-01-2.mdb")), kept);
+    s->FlatButton5Click();
+    EXPECT_FALSE(s->Bakdata(false, QString()));
+    EXPECT_EQ(writeTime(dataFile(QStringLiteral("2009-05-01-2.mdb"))), kept);
+    // A write time at midnight shows as the date alone.
+    const int row = int(listed().indexOf(QStringLiteral("2009-05-01-2.mdb")));
+    EXPECT_EQ(listed(2)[row], QStringLiteral("2008-01-01"));
+}
+
+TEST_F(Backups, DeletingAskedFileButNeverTheLiveDatabase) {
+    ASSERT_TRUE(s->Bakdata(true, QStringLiteral("自动备份.mdb")));
+    auto select = [this](const QString& name) {
+        const QList<QTreeWidgetItem*> items = s->ListView1->findItems(name, Qt::MatchExactly, 0);
+        ASSERT_EQ(items.size(), 1);
+        s->ListView1->setCurrentItem(items.first());
+    };
+    const QString question = QStringLiteral("确认要删除[自动备份.mdb]数据库吗？如该数据库在使用中则不能删除。");
+
+    // Nothing selected: nothing asked.
+    s->ListView1->clearSelection();
+    s->ListView1->setCurrentItem(nullptr);
+    s->FlatButton1Click();
+
+    select(QStringLiteral("自动备份.mdb"));
+    prompt.answerQuestion(false, question);
+    s->FlatButton1Click();
+    EXPECT_TRUE(QFileInfo::exists(dataFile(QStringLiteral("自动备份.mdb"))));
+    prompt.answerQuestion(true, question);
+    s->FlatButton1Click();
+    EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("自动备份.mdb"))));
+    EXPECT_EQ(prompt.shown().back().title, QStringLiteral("提示"));
+    EXPECT_EQ(s->ListView1->topLevelItemCount(), 2); // the list is not refreshed
+
+    // The live database: asked, then silently kept, and it goes on working.
+    select(QStringLiteral("data.mdb"));
+    prompt.answerQuestion(true, QStringLiteral("确认要删除[data.mdb]数据库吗？如该数据库在使用中则不能删除。"));
+    s->FlatButton1Click();
+    EXPECT_TRUE(QFileInfo::exists(dataFile(QStringLiteral("data.mdb"))));
+    f->AddLog(QStringLiteral("删除后仍可写入"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 日志表 WHERE 操作 = '删除后仍可写入'")), QStringLiteral("1"));
+}

@@ -1,0 +1,324 @@
+// Excel import: pairing, conversion by column type, row-numbered errors, locking.
+#include "core/RightsTree.h"
+#include "core/TDaoRu.h"
+#include "core/TForm1.h"
+#include "core/TShowSQLTable.h"
+#include "core/frames/PickListDelegate.h"
+#include "platform/Forms.h"
+#include "platform/db/Query.h"
+#include "platform/grid/CompoundFile.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/grid/TableRowSource.h"
+#include "platform/grid/XlsWriter.h"
+#include "support/ProgramFixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+// Committed workbooks beside this file.
+QString fixture(const char* name) {
+    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/") + QString::fromLatin1(name);
+}
+
+// A cell that holds a formula with this stored result.
+struct Formula {
+    QVariant result;
+};
+QVariant formula(const QVariant& result) {
+    return QVariant::fromValue(Formula{result});
+}
+
+using Rows = std::vector<QVariantList>;
+} // namespace
+
+Q_DECLARE_METATYPE(Formula)
+
+class Import : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        openAsLoggedIn();
+        w = Forms::get<TDaoRu>();
+        w->open();
+    }
+    // Writes a workbook, each sheet first its titles, then its rows.
+    QString workbook(const QString& file, const std::vector<std::pair<QString, Rows>>& sheets) {
+        XlsWriter x;
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            if (i == 0)
+                x.setSheetName(sheets[i].first);
+            else
+                x.addSheet(sheets[i].first);
+            const Rows& rows = sheets[i].second;
+            for (int r = 0; r < int(rows.size()); ++r)
+                for (int c = 0; c < rows[size_t(r)].size(); ++c) {
+                    const QVariant& v = rows[size_t(r)][c];
+                    if (v.canConvert<Formula>())
+                        x.setFormula(r, c, v.value<Formula>().result);
+                    else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
+                        x.setNumber(r, c, v.toDouble());
+                    else if (!v.isNull())
+                        x.setText(r, c, v.toString());
+                }
+        }
+        const QString path = folder() + u'/' + file + QStringLiteral(".xls");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(x.workbook());
+        return path;
+    }
+    QString workbook(const QString& sheet, const Rows& rows) { return workbook(sheet, {{sheet, rows}}); }
+    QStringList sheets() const {
+        QStringList out;
+        for (int i = 0; i < w->FlatComboBox1->count(); ++i)
+            out << w->FlatComboBox1->itemText(i);
+        return out;
+    }
+    void target(const QString& table) {
+        w->FlatComboBox6->setCurrentText(table);
+        w->FlatComboBox6Exit();
+    }
+    QStringList mapped() const {
+        QStringList out;
+        for (int r = 0; r < w->Mapping->rowCount(); ++r)
+            out << w->Mapping->value(r, 0).toString();
+        return out;
+    }
+    // Deletes the pairings whose target column is not in keep, as "删除所选" does.
+    void keepOnly(const QStringList& keep) {
+        for (int r = w->Mapping->rowCount() - 1; r >= 0; --r)
+            if (!keep.contains(w->Mapping->value(r, 0).toString())) {
+                w->DBGridEh1->setCurrentRow(r);
+                w->FlatButton1Click();
+            }
+        EXPECT_EQ(mapped().size(), keep.size());
+    }
+    TDaoRu* w = nullptr;
+};
+
+TEST_F(Import, SameNameColumnsPairThemselvesAndAMissingOneStopsBeforeAnyRow) {
+    const QString path = workbook(QStringLiteral("供应商"), {{"商号", "商名", "联系方式", "余额"},
+                                                             {"G01", "甲公司", 13800138000.0, 120.5},
+                                                             {"G02", "乙公司", QVariant(), 0.0}});
+    target(QStringLiteral("供应商表"));
+    EXPECT_EQ(mapped().first(), QStringLiteral("商号")); // no ID
+    EXPECT_FALSE(mapped().contains(QStringLiteral("ID")));
+    prompt.answerOpenFile(path, QStringLiteral("请选择一个将要导入的EXCEL文件"));
+    w->FlatButton4Click();
+    EXPECT_EQ(w->FlatComboBox1->currentText(), QStringLiteral("供应商"));
+    EXPECT_EQ(w->SourceColumns->items, QStringList({"余额", "联系方式", "商名", "商号"}));
+
+    prompt.expectMessage(QStringLiteral("提示：[区域]源数据字段不存在，请更改或者删除！"));
+    w->FlatButton6Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 供应商表")), QStringLiteral("0"));
+
+    keepOnly({"商号", "商名", "联系方式", "余额"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT group_concat(商号 || '|' || 商名 || '|' || COALESCE(联系方式, 'NULL') || '|' "
+                              "|| 余额, ';') FROM 供应商表")),
+        QStringLiteral("G01|甲公司|13800138000|120.5;G02|乙公司|NULL|0.0"));
+    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("2/2"));
+
+    // The viewer shows the table.
+    w->FlatButton3Click();
+    auto* v = Forms::get<TShowSQLTable>();
+    EXPECT_EQ(v->RzPanel1->text(), QStringLiteral("供应商表"));
+    EXPECT_EQ(v->ADOQuery1->RecordCount(), 2);
+}
+
+TEST_F(Import, ABadValueNamesItsRowAndKeepsTheRowsBefore) {
+    const Rows rows = {{"商品编号", "品名", "进价"},
+                       {"P1", "绿茶", 2.5},
+                       {QVariant(), "跳过", "不是数字"}, // empty first column: skipped
+                       {"P3", "红茶", "abc"},
+                       {"P4", "可乐", 3.0}};
+    const QString path = workbook(QStringLiteral("商品"), rows);
+    target(QStringLiteral("商品表"));
+    ASSERT_TRUE(w->chooseWorkbook(path));
+    keepOnly({"商品编号", "品名", "进价"});
+    prompt.expectMessage(
+        QStringLiteral("第[3]行有错误，导入中止，第[3]行前的数据已导入。错误描述：字段[进价]的值[abc]不是数字。"));
+    w->FlatButton6Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(商品编号 || ':' || 进价) FROM 商品表")),
+              QStringLiteral("P1:2.5"));
+
+    // The first row wrong: its own message.
+    const QString first = workbook(QStringLiteral("首行"), {{"商品编号", "品名", "进价"}, {"Q1", "x", "1,5"}});
+    ASSERT_TRUE(w->chooseWorkbook(first));
+    prompt.expectMessage(QStringLiteral("首行有错误，错误描述：字段[进价]的值[1,5]不是数字。"));
+    w->FlatButton6Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 商品表")), QStringLiteral("1"));
+
+    // A sheet the workbook does not have.
+    w->FlatComboBox1->setEditText(QStringLiteral("不存在"));
+    prompt.expectMessage(QStringLiteral("找不到[ 不存在 ]表,请确认表名是否有误。"));
+    w->FlatButton6Click();
+}
+
+TEST_F(Import, WorkbookOfAnotherProgramConvertsByColumnType) {
+    target(QStringLiteral("商品表"));
+    ASSERT_TRUE(w->chooseWorkbook(fixture("products_libreoffice.xls")));
+    EXPECT_EQ(sheets(), QStringList({"说明", "商品"}));
+    w->FlatComboBox1->setCurrentText(QStringLiteral("商品"));
+    w->FlatComboBox1Exit();
+    EXPECT_EQ(w->SourceColumns->items, QStringList({"创建时间", "特价", "进价", "条码", "品名", "商品编号"}));
+    keepOnly({"商品编号", "品名", "条码", "进价", "特价", "创建时间"});
+    Clock::set(QDateTime(QDate(2026, 5, 20), QTime(10, 0, 0)));
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    db::Query q(&connection());
+    q.setSql(QStringLiteral("SELECT * FROM 商品表 ORDER BY ID"));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 2);
+    // A number into a text column keeps every digit; a flag becomes -1/0; a date cell its date.
+    EXPECT_EQ(q.asString(QStringLiteral("条码")), QStringLiteral("6901234567890"));
+    EXPECT_EQ(q.asFloat(QStringLiteral("进价")), 2.5);
+    EXPECT_EQ(q.value(QStringLiteral("特价")).toLongLong(), -1);
+    EXPECT_EQ(q.asString(QStringLiteral("创建时间")), QStringLiteral("2024-03-05"));
+    q.Next();
+    EXPECT_EQ(q.asString(QStringLiteral("品名")), QStringLiteral("红茶"));
+    EXPECT_TRUE(q.isNull(QStringLiteral("条码"))); // an empty cell leaves its column unset
+    EXPECT_EQ(q.value(QStringLiteral("特价")).toLongLong(), 0);
+    EXPECT_EQ(q.asString(QStringLiteral("创建时间")), QStringLiteral("2026-05-20 10:00:00"));
+}
+
+TEST_F(Import, StaffComeInWithoutPasswordsOrRights) {
+    target(QStringLiteral("员工资料表"));
+    EXPECT_FALSE(mapped().contains(QStringLiteral("密码")));
+    EXPECT_FALSE(mapped().contains(QStringLiteral("权限")));
+    const QString path =
+        workbook(QStringLiteral("员工"), {{"姓名", "可登录", "密码", "权限"}, {"王五", "是", "abc", "111"}});
+    ASSERT_TRUE(w->chooseWorkbook(path));
+    keepOnly({"姓名", "可登录"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 可登录 || '|' || COALESCE(密码, 'NULL') || '|' || 权限 FROM 员工资料表 "
+                                    "WHERE 姓名 = '王五'")),
+              QStringLiteral("-1|NULL|") + RightsTree::noRights());
+}
+
+TEST_F(Import, TheWindowIsLockedWhileItRuns) {
+    Rows rows = {{"商品编号"}};
+    for (int i = 0; i < 5; ++i)
+        rows.push_back({QStringLiteral("P%1").arg(i)});
+    ASSERT_TRUE(w->chooseWorkbook(workbook(QStringLiteral("锁定"), rows)));
+    target(QStringLiteral("商品表"));
+    keepOnly({"商品编号"});
+    bool sawRunning = false;
+    // Served by the message loop between rows: a second start and a close.
+    QTimer::singleShot(0, w, [this, &sawRunning] {
+        sawRunning = w->isRunning() && !w->FlatButton6->isEnabled();
+        w->FlatButton6Click();
+        w->close();
+    });
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_TRUE(sawRunning);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->FlatButton6->isEnabled());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 商品表")), QStringLiteral("5"));
+}
+
+TEST_F(Import, FormulaCellsBringTheirStoredResults) {
+    target(QStringLiteral("商品表"));
+    const QString path = workbook(QStringLiteral("公式"),
+                                  {{"商品编号", "品名", "进价", "特价", "条码"},
+                                   {"P1", formula("绿茶"), formula(2.5), formula(true), formula(6901234567890.0)},
+                                   {formula("P2"), "红茶", formula(3.0), formula(false), formula("")},
+                                   {formula(""), "跳过", 1.0}, // empty result: skipped
+                                   {"P4", "可乐", formula(false), formula(1.0)}});
+    ASSERT_TRUE(w->chooseWorkbook(path));
+    keepOnly({"商品编号", "品名", "进价", "特价", "条码"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 品名, 进价, 特价, COALESCE(条码, 'NULL') FROM 商品表 ORDER BY ID")),
+              QStringList({"P1|绿茶|2.5|-1|6901234567890", "P2|红茶|3|0|NULL", "P4|可乐|0|-1|NULL"}));
+    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("4/4"));
+}
+
+TEST_F(Import, EveryReadableWorkbookListsItsSheets) {
+    const QString path =
+        workbook(QStringLiteral("四表"), {{"说明", {{"本簿有四张表"}}},
+                                          {"供应商", {{"商号", "商名"}, {"G01", "甲公司"}}},
+                                          {"商品", {{"商品编号", "品名"}, {"P1", "绿茶"}, {"P2", "红茶"}}},
+                                          {"客户", {{"客户编号"}, {"K1"}}}});
+    {
+        // Other programs write an empty text as a LABEL record of no characters; put one
+        // at the end of the last sheet, before its EOF, so that no sheet moves.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray stream = CompoundFile::readStream(f.readAll(), QStringLiteral("Workbook")).value();
+        // LABEL, 9 bytes: row 1, column 1, cell format 15, no characters.
+        stream.insert(stream.size() - 4, QByteArray::fromHex("04020900010001000f00000000"));
+        f.resize(0);
+        f.write(CompoundFile::withStream(QStringLiteral("Workbook"), stream));
+    }
+    target(QStringLiteral("商品表"));
+    prompt.answerOpenFile(path, QStringLiteral("请选择一个将要导入的EXCEL文件"));
+    w->FlatButton4Click();
+    EXPECT_EQ(sheets(), QStringList({"说明", "供应商", "商品", "客户"}));
+    EXPECT_EQ(w->FlatComboBox1->currentText(), QStringLiteral("说明"));
+    EXPECT_EQ(w->SourceColumns->items, QStringList({"本簿有四张表"}));
+
+    // The third sheet's rows, not the first's.
+    w->FlatComboBox1->setCurrentText(QStringLiteral("商品"));
+    w->FlatComboBox1Exit();
+    EXPECT_EQ(w->SourceColumns->items, QStringList({"品名", "商品编号"}));
+    keepOnly({"商品编号", "品名"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 品名 FROM 商品表 ORDER BY ID")),
+              QStringList({"P1|绿茶", "P2|红茶"}));
+}
+
+TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndKeepsTheChosenOne) {
+    const QString good = workbook(QStringLiteral("商品"), {{"商品编号"}, {"P1"}});
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = goodFile.readAll();
+    goodFile.close();
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"文本.xls", "商品编号,品名\nP1,绿茶\n"},
+        {"空文件.xls", {}},
+        {"半个.xls", bytes.left(bytes.size() / 2)},
+        {"无工作簿.xls", CompoundFile::withStream(QStringLiteral("Other"), bytes)},
+        {"只有图表.xls",
+         [] { // a workbook whose one sheet is a chart: no rows to import
+             XlsWriter x;
+             QByteArray b = x.workbook();
+             const qsizetype at = b.indexOf(QByteArray("\x85\x00", 2));
+             b[at + 4 + 5] = 2; // BOUNDSHEET's sheet type: chart
+             return b;
+         }()},
+    };
+    target(QStringLiteral("商品表"));
+    ASSERT_TRUE(w->chooseWorkbook(good));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder() + u'/' + QString::fromUtf8(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        prompt.answerOpenFile(path, QStringLiteral("请选择一个将要导入的EXCEL文件"));
+        prompt.expectMessage(QStringLiteral("无法读取EXCEL文件[") + path + QStringLiteral("]。"));
+        w->FlatButton4Click();
+        EXPECT_EQ(prompt.remaining(), 0);
+        EXPECT_EQ(w->FileName, good);
+        EXPECT_EQ(sheets(), QStringList({"商品"}));
+    }
+    keepOnly({"商品编号"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(商品编号) FROM 商品表")), QStringLiteral("P1"));
+}

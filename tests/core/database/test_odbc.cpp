@@ -1,0 +1,114 @@
+// The copy of the stock lots through ODBC, against the SQLite ODBC driver.
+#include "core/LocalSettings.h"
+#include "core/TForm1.h"
+#include "core/database/OdbcCopy.h"
+#include "support/ProgramFixture.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+const char* const kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+// A plain SQLite file for the target, read and written with the C API.
+struct Target {
+    QString path;
+    void exec(const QString& sql) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << error;
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    QString rows(const QString& sql) const {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_stmt* st = nullptr;
+        QStringList out;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out.join(u';');
+    }
+};
+} // namespace
+
+class Odbc : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        if (!QFileInfo::exists(QString::fromLatin1(kDriver)))
+            GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+        target.path = folder() + QStringLiteral("/target.db");
+        LocalSettings s = LocalSettings::load();
+        s.odbcDriver = QString::fromLatin1(kDriver);
+        s.odbcDatabase = target.path;
+        s.setOdbcPassword(QStringLiteral("Geheim-42"));
+        ASSERT_TRUE(s.save());
+        main = &openAsLoggedIn();
+        execute(QStringLiteral("INSERT INTO 库存表 (仓库, 商品编号, 品名, 数量, 进价) VALUES "
+                               "('本仓库', 'A01', '绿茶', 2.5, 10), ('本仓库', 'B01', '饼干', 7, NULL)"));
+    }
+    QString question() const {
+        return QStringLiteral("确认要将库存表的全部记录复制到SQL Server数据库[") + target.path +
+               QStringLiteral("]吗？");
+    }
+    Target target;
+    TForm1* main = nullptr;
+};
+
+TEST_F(Odbc, CopiesEveryLotAfterTheQuestion) {
+    target.exec(
+        QStringLiteral("CREATE TABLE 库存表 (ID INTEGER, 仓库 TEXT, 进货单号 TEXT, 商品类别 TEXT, 商品编号 TEXT, "
+                       "助记码 TEXT, 品名 TEXT, 规格 TEXT, 单位 TEXT, 条码 TEXT, 品牌 TEXT, 产地 TEXT, 质保期 TEXT, "
+                       "备注 TEXT, 供应商编号 TEXT, 数量 REAL, 进价 REAL, 单价 REAL, 批发价 REAL, 会员价 REAL, "
+                       "默认折扣 REAL, 提成率 REAL, 特价 INTEGER, 库存上限 REAL, 库存下限 REAL, 入库时间 TEXT)"));
+    prompt.answerQuestion(false, question());
+    main->N59Click();
+    EXPECT_EQ(target.rows(QStringLiteral("SELECT count(*) FROM 库存表")), QStringLiteral("0"));
+
+    prompt.answerQuestion(true, question());
+    prompt.expectMessage(QStringLiteral("操作完毕!"));
+    main->N59Click();
+    EXPECT_EQ(
+        target.rows(QStringLiteral("SELECT ID || '|' || 品名 || '|' || 数量 || '|' || COALESCE(进价, 'NULL') || '|' "
+                                   "|| 特价 FROM 库存表 ORDER BY ID")),
+        QStringLiteral("1|绿茶|2.5|10.0|0;2|饼干|7.0|NULL|0"));
+}
+
+TEST_F(Odbc, AFailureKeepsNoRowAndNeverShowsThePassword) {
+    // The second lot breaks a constraint of the target: the first is taken back too.
+    target.exec(
+        QStringLiteral("CREATE TABLE 库存表 (ID INTEGER, 仓库 TEXT, 进货单号 TEXT, 商品类别 TEXT, 商品编号 TEXT, "
+                       "助记码 TEXT, 品名 TEXT, 规格 TEXT, 单位 TEXT, 条码 TEXT, 品牌 TEXT, 产地 TEXT, 质保期 TEXT, "
+                       "备注 TEXT, 供应商编号 TEXT, 数量 REAL, 进价 REAL NOT NULL, 单价 REAL, 批发价 REAL, "
+                       "会员价 REAL, 默认折扣 REAL, 提成率 REAL, 特价 INTEGER, 库存上限 REAL, 库存下限 REAL, "
+                       "入库时间 TEXT)"));
+    prompt.answerQuestion(true);
+    prompt.expectMessage();
+    main->N59Click();
+    EXPECT_EQ(target.rows(QStringLiteral("SELECT count(*) FROM 库存表")), QStringLiteral("0"));
+    const QString shown = prompt.messages().last();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.contains(QStringLiteral("Geheim-42")));
+    // The password is not in the settings file in the clear.
+    QFile ini(LocalSettings::filePath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().contains("Geheim-42"));
+    EXPECT_EQ(LocalSettings::load().odbcPassword(), QStringLiteral("Geheim-42"));
+}
+
+TEST(OdbcConnectionString, BracesValuesThatNeedThem) {
+    const OdbcCopy::Target t{QStringLiteral("ODBC Driver 18 for SQL Server"),
+                             QStringLiteral("10.0.0.5"),
+                             1433,
+                             QStringLiteral("sa"),
+                             QStringLiteral("a;b}c"),
+                             QStringLiteral("QIMBARRO")};
+    EXPECT_EQ(OdbcCopy::connectionString(t),
+              QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};SERVER=10.0.0.5,1433;UID=sa;PWD={a;b}}c};"
+                             "DATABASE=QIMBARRO;"));
+}

@@ -1,0 +1,291 @@
+// The in-place schema upgrade (更新调整数据库) and the repair of 4.3 databases: a
+// current database stays as it is, an old layout is brought up to date in one run,
+// a failing schema question or backup changes nothing.
+#include "core/LocalSettings.h"
+#include "core/TForm1.h"
+#include "core/database/SchemaUpgradeSteps.h"
+#include "core/update/UpdateFiles.h"
+#include "platform/Forms.h"
+#include "platform/db/Query.h"
+#include "support/LocalHttpServer.h"
+#include "support/ProgramFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+static void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+
+namespace {
+const QString kClosingQuestion =
+    QStringLiteral("恭喜，更新调整完毕，是否查看本次更新说明？\n"
+                   "如果打印预览报表时有问题，则可能是报表文件需要更新，请执行帮助菜单的[更新打印报表格式文件]选项。\n"
+                   "如果您升级前的版本是4.3以前版本请执行帮助菜单的[4.3以前版本更新调整]选项;");
+} // namespace
+
+class SchemaUpgradeTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        // The current update program and the purchase-return template are in place,
+        // so a current installation downloads nothing.
+        writeFile(folder() + QStringLiteral("/fenlock"), "updater");
+        writeFile(dataFile(QStringLiteral("采购退货单.fr3")), "template");
+        LocalSettings s = LocalSettings::load();
+        s.updateServer = server.base();
+        s.updaterSha256 = UpdateFiles::sha256Hex(folder() + QStringLiteral("/fenlock"));
+        ASSERT_TRUE(s.save());
+        f = &openAsLoggedIn();
+        f->KucunMaxDefault = 20;
+        f->KucunMinDefault = 1;
+        f->MemberDiscount = QStringLiteral("0.95");
+        f->MinDiscount = QStringLiteral("0.8");
+    }
+    void TearDown() override {
+        SchemaUpgradeSteps::setSchemaProbe({});
+        ProgramFixture::TearDown();
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void upgrade() {
+        prompt.answerQuestion(false, kClosingQuestion);
+        f->N41Click();
+    }
+    // The schema, the settings and the option lists.
+    QStringList dump() {
+        return rows(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name")) +
+               rows(QStringLiteral("SELECT * FROM 缺省值设定表 ORDER BY ID")) +
+               rows(QStringLiteral("SELECT * FROM 属性设置表 ORDER BY 编号")) +
+               rows(QStringLiteral("SELECT * FROM sqlite_sequence ORDER BY name"));
+    }
+    QStringList columnNames(const QString& table) {
+        QStringList names;
+        for (const db::ColumnInfo& c : connection().columns(table))
+            names << c.name;
+        return names;
+    }
+    QString type(const QString& table, const QString& column) {
+        for (const db::ColumnInfo& c : connection().columns(table))
+            if (c.name == column)
+                return c.type;
+        return {};
+    }
+    QString setting(const QString& key) {
+        return scalar(QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE 类别 = :p1"), {key});
+    }
+
+    // Rebuilds a table to an earlier layout: the columns of its current layout without
+    // drop, with extra columns (name and type) added and types changed.
+    void oldLayout(const QString& table, const QStringList& drop, const QList<QPair<QString, QString>>& extra = {},
+                   const QList<QPair<QString, QString>>& retype = {}) {
+        QStringList defs;
+        std::vector<db::Connection::CopyColumn> copy;
+        for (const db::ColumnInfo& c : connection().columns(table)) {
+            if (drop.contains(c.name))
+                continue;
+            QString t = c.primaryKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : c.type;
+            for (const auto& [name, newType] : retype)
+                if (name == c.name)
+                    t = newType;
+            defs << db::quoteName(c.name) + u' ' + t;
+            copy.push_back({c.name, db::quoteName(c.name)});
+        }
+        for (const auto& [name, t] : extra)
+            defs << db::quoteName(name) + u' ' + t;
+        connection().rebuildTable(table, defs, copy);
+    }
+
+    // A database of an earlier version, with rows the upgrade converts.
+    void makeOldDatabase() {
+        execute(QStringLiteral("INSERT INTO 库存表 (仓库, 进货单号, 商品编号, 品名, 数量, 单价, 入库时间) "
+                               "VALUES ('本仓库', 'JH1', 'P1', '铅笔', 5, 2, '2020-01-02')"));
+        execute(QStringLiteral("INSERT INTO 库存表 (仓库, 进货单号, 商品编号, 品名, 数量, 单价, 入库时间) "
+                               "VALUES ('二仓', 'JH2', 'P1', '铅笔', 3, 2.5, '2020-02-03')"));
+        oldLayout(QStringLiteral("库存表"),
+                  {QStringLiteral("会员价"), QStringLiteral("库存上限"), QStringLiteral("库存下限")},
+                  {{QStringLiteral("存货提醒上限"), QStringLiteral("INTEGER")},
+                   {QStringLiteral("存货提醒下限"), QStringLiteral("INTEGER")}},
+                  {{QStringLiteral("数量"), QStringLiteral("INTEGER")}});
+        connection().exec(QStringLiteral("DROP TABLE 商品表"));
+        connection().exec(QStringLiteral("CREATE TABLE 商品表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 品名 TEXT)"));
+        execute(QStringLiteral("INSERT INTO 商品表 (品名) VALUES ('旧商品')"));
+
+        execute(QStringLiteral("INSERT INTO 销售记录表 (单号, 仓库, 实收总额) VALUES ('XS1', '本仓库', 12.5)"));
+        oldLayout(QStringLiteral("销售记录表"), {QStringLiteral("运费"), QStringLiteral("折扣")});
+        renameColumn(QStringLiteral("销售记录表"), QStringLiteral("仓库"), QStringLiteral("发货仓库"));
+        renameColumn(QStringLiteral("销售记录表"), QStringLiteral("实收总额"), QStringLiteral("本次总额"));
+
+        execute(QStringLiteral("INSERT INTO 临时收支表 (单号, 操作员) VALUES ('SZ1', '张三')"));
+        renameColumn(QStringLiteral("临时收支表"), QStringLiteral("操作员"), QStringLiteral("制单"));
+        oldLayout(QStringLiteral("销售记录明细表"), {QStringLiteral("销售员")},
+                  {{QStringLiteral("业务员"), QStringLiteral("TEXT")}});
+        oldLayout(QStringLiteral("库存明细账"), {QStringLiteral("摘要")},
+                  {{QStringLiteral("原有数量"), QStringLiteral("INTEGER")},
+                   {QStringLiteral("剩余数量"), QStringLiteral("INTEGER")}});
+
+        execute(QStringLiteral("INSERT INTO 客户表 (客户编号, 客户名称) VALUES ('K1', '老客户')"));
+        oldLayout(QStringLiteral("客户表"), {QStringLiteral("会员折扣")});
+        execute(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = '95' WHERE 类别 = '会员打折'"));
+        execute(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = '80' WHERE 类别 = '最低打折'"));
+        f->MemberDiscount = QStringLiteral("95");
+        f->MinDiscount = QStringLiteral("80");
+
+        connection().exec(QStringLiteral("DROP TABLE 拆装记录表"));
+        connection().exec(
+            QStringLiteral("CREATE TABLE 拆装记录表 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 单号 TEXT)"));
+        for (const char* t : {"拆装记录明细表", "调拨表", "调拨明细表", "采购退货表", "采购退货明细表", "商品来源表"})
+            connection().exec(QStringLiteral("DROP TABLE ") + db::quoteName(QString::fromUtf8(t)));
+        execute(QStringLiteral("DELETE FROM 缺省值设定表 WHERE 类别 IN ('收银台实价数量直接改', '单号长度')"));
+        execute(QStringLiteral("UPDATE 属性设置表 SET 类别 = '仓库名称设定' WHERE 类别 = '仓库'"));
+    }
+    void renameColumn(const QString& table, const QString& from, const QString& to) {
+        QStringList defs;
+        std::vector<db::Connection::CopyColumn> copy;
+        for (const db::ColumnInfo& c : connection().columns(table)) {
+            const QString name = c.name == from ? to : c.name;
+            defs << db::quoteName(name) + u' ' +
+                        (c.primaryKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : c.type);
+            copy.push_back({name, db::quoteName(c.name)});
+        }
+        connection().rebuildTable(table, defs, copy);
+    }
+
+    LocalHttpServer server;
+    TForm1* f = nullptr;
+};
+
+TEST_F(SchemaUpgradeTest, CurrentDatabaseStaysAsItIs) {
+    const QStringList before = dump();
+    upgrade();
+    EXPECT_EQ(dump(), before);
+    upgrade();
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(server.requests().isEmpty()) << server.requests().join(u',').toStdString();
+    EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("自动备份.mdb"))));
+}
+
+TEST_F(SchemaUpgradeTest, OldLayoutIsCompleteAfterOneRun) {
+    QStringList currentTables = connection().tables();
+    std::map<QString, QStringList> current;
+    for (const QString& t : currentTables)
+        current[t] = columnNames(t);
+    makeOldDatabase();
+
+    upgrade();
+
+    // Every table and column of the current layout (the columns in any order).
+    EXPECT_EQ(connection().tables(), currentTables);
+    for (const auto& [table, cols] : current) {
+        QStringList have = columnNames(table), want = cols;
+        have.sort();
+        want.sort();
+        EXPECT_EQ(have, want) << table.toStdString();
+    }
+    // Renamed and retyped columns keep their data.
+    EXPECT_EQ(rows(QStringLiteral("SELECT 单号, 仓库, 实收总额, 运费, 折扣 FROM 销售记录表")),
+              QStringList({QStringLiteral("XS1|本仓库|12.5|0|1")}));
+    EXPECT_EQ(type(QStringLiteral("库存表"), QStringLiteral("数量")), QStringLiteral("REAL"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 数量, 会员价, 库存上限, 库存下限 FROM 库存表 ORDER BY ID")),
+              QStringList({QStringLiteral("5|2|20|1"), QStringLiteral("3|2.5|20|1")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 单号, 操作员 FROM 临时收支表")), QStringList({QStringLiteral("SZ1|张三")}));
+    // 商品表 rebuilt from the stock lots: one row per lot, 入库时间 as 创建时间.
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, 商品编号, 品名, 单价, 批发价, 创建时间, 库存上限, 库存下限 FROM 商品表 "
+                                  "ORDER BY ID")),
+              QStringList({QStringLiteral("1|P1|铅笔|2|2|2020-01-02|20|1"),
+                           QStringLiteral("2|P1|铅笔|2.5|2.5|2020-02-03|20|1")}));
+    // Discounts as fractions.
+    EXPECT_EQ(setting(QStringLiteral("会员打折")), QStringLiteral("0.95"));
+    EXPECT_EQ(setting(QStringLiteral("最低打折")), QStringLiteral("0.80"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 会员折扣 FROM 客户表 WHERE 客户编号 = 'K1'")), QStringLiteral("0.95"));
+    // Settings rows and the warehouse list.
+    EXPECT_EQ(setting(QStringLiteral("收银台实价数量直接改")), QStringLiteral("否"));
+    EXPECT_EQ(setting(QStringLiteral("单号长度")), QStringLiteral("6"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 属性设置表 WHERE 类别 = '仓库'")), QStringLiteral("1"));
+    // Created tables have autonumber keys.
+    execute(QStringLiteral("INSERT INTO 调拨明细表 (单号) VALUES ('DB1')"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 编号 FROM 调拨明细表")), QStringLiteral("1"));
+
+    // A second run changes nothing.
+    const QStringList after = dump();
+    upgrade();
+    EXPECT_EQ(dump(), after);
+}
+
+TEST_F(SchemaUpgradeTest, ConvertedDiscountsOfThreeDigits) {
+    oldLayout(QStringLiteral("客户表"), {QStringLiteral("会员折扣")});
+    f->MemberDiscount = QStringLiteral("100");
+    f->MinDiscount = QStringLiteral("5");
+    upgrade();
+    EXPECT_EQ(setting(QStringLiteral("会员打折")), QStringLiteral("1.00"));
+    EXPECT_EQ(setting(QStringLiteral("最低打折")), QStringLiteral("5"));
+    EXPECT_EQ(f->MemberDiscount, QStringLiteral("1.00"));
+
+    // With 会员折扣 in place the settings are left alone.
+    execute(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = '95' WHERE 类别 = '会员打折'"));
+    f->MemberDiscount = QStringLiteral("95");
+    upgrade();
+    EXPECT_EQ(setting(QStringLiteral("会员打折")), QStringLiteral("95"));
+}
+
+TEST_F(SchemaUpgradeTest, BusySchemaQuestionLeavesTheProductTable) {
+    makeOldDatabase();
+    const QStringList products = rows(QStringLiteral("SELECT * FROM 商品表"));
+    const QStringList productColumns = columnNames(QStringLiteral("商品表"));
+    SchemaUpgradeSteps::setSchemaProbe([](const QString& table) {
+        if (table == u"商品表")
+            throw db::Error(QStringLiteral("database is locked"), SQLITE_BUSY);
+    });
+    upgrade();
+    EXPECT_EQ(columnNames(QStringLiteral("商品表")), productColumns);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM 商品表")), products);
+    // The other steps ran.
+    EXPECT_FALSE(connection().hasColumn(QStringLiteral("库存表"), QStringLiteral("存货提醒上限")));
+    EXPECT_TRUE(connection().hasTable(QStringLiteral("调拨明细表")));
+
+    // Once the database answers, the next run replaces it.
+    SchemaUpgradeSteps::setSchemaProbe({});
+    upgrade();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 商品表")), QStringLiteral("2"));
+    EXPECT_TRUE(connection().hasColumn(QStringLiteral("商品表"), QStringLiteral("库存上限")));
+}
+
+TEST_F(SchemaUpgradeTest, NoUpgradeWithoutABackup) {
+    oldLayout(QStringLiteral("客户表"), {QStringLiteral("会员折扣")});
+    QDir().mkpath(dataFile(QStringLiteral("自动备份.mdb"))); // a folder in the backup's place
+    const QStringList before = dump();
+    prompt.expectMessage(QStringLiteral("备份数据库失败，没有进行数据库更新调整。"));
+    f->N41Click();
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(SchemaUpgradeTest, UpdateProgramOfAnotherVersionFetchesTheTemplates) {
+    LocalSettings s = LocalSettings::load();
+    s.updaterSha256 = QStringLiteral("0000");
+    s.save();
+    prompt.expectMessage(QStringLiteral("提示：有新的单据需要更新，确定后开始更新单据报表文件，此过程需要一点时间"));
+    upgrade();
+    const QStringList gets = server.gets();
+    EXPECT_EQ(gets.size(), 22);
+    EXPECT_EQ(gets.first(), QStringLiteral("/soft/qimbarro/diaobo.free"));
+    EXPECT_EQ(gets.last(), QStringLiteral("/soft/qimbarro/update.free"));
+}
+
+TEST_F(SchemaUpgradeTest, RepairOfOldVersions) {
+    connection().exec(QStringLiteral("CREATE INDEX 商号 ON 供应商表 (商号)"));
+    oldLayout(QStringLiteral("客户表"), {QStringLiteral("客户传真")});
+    const QStringList before = dump();
+    prompt.answerQuestion(false, QStringLiteral("本功能仅适用于4.3及以下版本的升级修复，是否执行？"));
+    SchemaUpgradeSteps::N401Click(*f);
+    EXPECT_EQ(dump(), before);
+
+    prompt.answerQuestion(true, QStringLiteral("本功能仅适用于4.3及以下版本的升级修复，是否执行？"));
+    prompt.expectMessage(QStringLiteral("更新完毕！"));
+    SchemaUpgradeSteps::N401Click(*f);
+    EXPECT_TRUE(connection().hasColumn(QStringLiteral("客户表"), QStringLiteral("客户传真")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '商号'")), QStringLiteral("0"));
+}

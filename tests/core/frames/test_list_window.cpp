@@ -1,0 +1,262 @@
+// The list-window base on a small header table: the data ranges, refresh keeping the
+// filter, the record count, the condition search, the saved layout, the print settings,
+// the standard delete and the entry command; placeholders never show.
+#include "core/TForm1.h"
+#include "core/TSearchBox.h"
+#include "core/frames/ListWindow.h"
+#include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/grid/PrintDBGridEh.h"
+#include "support/ProgramFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+ListWindow::Design testDesign() {
+    ListWindow::Design d;
+    d.table = QStringLiteral("采购明细表");
+    d.title = QStringLiteral("测试明细");
+    d.printTitle = QStringLiteral("测 试 明 细");
+    d.layoutSection = QStringLiteral("TestList1");
+    GridColumn total = GridColumn::make(QStringLiteral("本次总额"), 80);
+    total.footer = GridColumn::Footer::Sum;
+    d.columns = {GridColumn::make(QStringLiteral("单号"), 90), GridColumn::make(QStringLiteral("商名"), 100), total,
+                 GridColumn::make(QStringLiteral("摘要"), 100), GridColumn::make(QStringLiteral("时间"), 120)};
+    d.loads = {
+        {QStringLiteral("FlatButton6"), QStringLiteral("最近数据"), ListWindow::Range::Recent, QStringLiteral("时间")},
+        {QStringLiteral("FlatButton11"), QStringLiteral("本月数据"), ListWindow::Range::Month, QStringLiteral("单号")},
+        {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All, QStringLiteral("单号")}};
+    d.searchColumns = {QStringLiteral("单号"), QStringLiteral("商名"), QStringLiteral("摘要")};
+    d.completionColumn = QStringLiteral("仓库");
+    d.keyColumn = QStringLiteral("单号");
+    d.deletion = ListWindow::Deletion::WithLines;
+    d.deleteRight = 3;
+    d.deleteLogText = QStringLiteral("删除测试单,单号:");
+    d.dependentTables = {QStringLiteral("采购明细记录表")};
+    d.openLogText = QStringLiteral("查看测试明细");
+    d.newCommand = QStringLiteral("FlatButton6");
+    return d;
+}
+
+class TestList : public ListWindow {
+public:
+    TestList() : ListWindow(testDesign()) {}
+};
+
+class ListWindowTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        f = &openAsLoggedIn();
+        Clock::set(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+        w = std::make_unique<TestList>();
+    }
+    void TearDown() override {
+        w.reset();
+        ProgramFixture::TearDown();
+    }
+    // A filled header (仓库 set) or a placeholder, with its time text.
+    void header(const QString& number, const QString& time, bool filled = true, const QString& name = {}) {
+        execute(QStringLiteral("INSERT INTO 采购明细表 (单号, 日期, 仓库, 商名, 时间, 本次总额) "
+                               "VALUES (:p1, '2024-03-01', :p2, :p3, :p4, 1)"),
+                {number, filled ? QVariant(QStringLiteral("主仓")) : QVariant(), name, time});
+    }
+    QStringList numbers() const {
+        QStringList out;
+        db::Query& q = *w->ADOQuery1;
+        for (int r = 0; r < q.RecordCount(); ++r)
+            out << q.value(r, q.fieldIndex(QStringLiteral("单号"))).toString();
+        return out;
+    }
+    QString status() const { return w->StatusPanel0->text(); }
+    TForm1* f = nullptr;
+    std::unique_ptr<TestList> w;
+};
+
+QString at(int minutes) {
+    return QDateTime(QDate(2024, 2, 1), QTime(0, 0))
+        .addSecs(60 * minutes)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+TEST_F(ListWindowTest, RecentListsFiftyNewestWithTiesAndNoPlaceholders) {
+    // 70 filled rows a minute apart, and newer placeholders that must not count.
+    for (int i = 0; i < 70; ++i)
+        header(QStringLiteral("D%1").arg(i, 3, 10, QChar(u'0')), at(i));
+    for (int i = 0; i < 5; ++i)
+        header(QStringLiteral("P%1").arg(i), at(1000 + i), false);
+    w->FormShow();
+    EXPECT_EQ(w->recordCount(), 50);
+    EXPECT_EQ(status(), QStringLiteral("记录总数：50"));
+    EXPECT_EQ(numbers().first(), QStringLiteral("D069"));
+    EXPECT_EQ(numbers().last(), QStringLiteral("D020"));
+
+    // Two more rows at the 50th's time: both tie with it and are listed too.
+    header(QStringLiteral("T1"), at(20));
+    header(QStringLiteral("T2"), at(20));
+    w->loadButton(0)->click();
+    EXPECT_EQ(w->recordCount(), 52);
+    EXPECT_TRUE(numbers().contains(QStringLiteral("T2")));
+    EXPECT_FALSE(numbers().contains(QStringLiteral("D019")));
+}
+
+TEST_F(ListWindowTest, RecentOnFewRowsListsThemAll) {
+    for (int i = 0; i < 7; ++i)
+        header(QStringLiteral("D%1").arg(i), at(i));
+    header(QStringLiteral("P"), at(100), false);
+    w->load(0);
+    EXPECT_EQ(numbers(), (QStringList{"D6", "D5", "D4", "D3", "D2", "D1", "D0"}));
+    EXPECT_EQ(status(), QStringLiteral("记录总数：7"));
+}
+
+TEST_F(ListWindowTest, MonthStartsAfterMidnightOfTheFirst) {
+    header(QStringLiteral("A"), QStringLiteral("2024-02-29 23:59:59"));
+    header(QStringLiteral("B"), QStringLiteral("2024-03-01")); // 00:00:00 in its canonical form
+    header(QStringLiteral("C"), QStringLiteral("2024-03-01 00:00:01"));
+    header(QStringLiteral("D"), QStringLiteral("2024-03-14 08:00:00"));
+    header(QStringLiteral("E"), QStringLiteral("2024-03-14 09:00:00"), false);
+    w->loadButton(1)->click();
+    EXPECT_EQ(numbers(), (QStringList{"C", "D"}));
+    w->loadButton(2)->click();
+    EXPECT_EQ(numbers(), (QStringList{"A", "B", "C", "D"}));
+}
+
+TEST_F(ListWindowTest, RefreshKeepsTheFuzzySearch) {
+    header(QStringLiteral("1"), at(1), true, QStringLiteral("甲商行"));
+    header(QStringLiteral("2"), at(2), true, QStringLiteral("乙商行"));
+    header(QStringLiteral("3"), at(3), false, QStringLiteral("甲商行"));
+    w->load(2);
+    w->searchBox()->setEditText(QStringLiteral("  甲 "));
+    w->searchButton()->click();
+    EXPECT_EQ(numbers(), QStringList{"1"});
+
+    header(QStringLiteral("4"), at(4), true, QStringLiteral("新甲"));
+    header(QStringLiteral("5"), at(5), true, QStringLiteral("丙"));
+    w->ToolButton14Click();
+    EXPECT_EQ(numbers(), (QStringList{"1", "4"}));
+    EXPECT_EQ(status(), QStringLiteral("记录总数：2"));
+    EXPECT_EQ(w->DBGrideh1->footerValue(0), QStringLiteral("合计："));
+    EXPECT_EQ(w->DBGrideh1->footerSum(2), Currency::fromInt(2));
+}
+
+TEST_F(ListWindowTest, ConditionSearchReplacesTheStatementAndKeepsPlaceholdersOut) {
+    header(QStringLiteral("1"), at(1), true, QStringLiteral("甲"));
+    header(QStringLiteral("2"), at(2), true, QStringLiteral("乙"));
+    header(QStringLiteral("3"), at(3), false, QStringLiteral("乙"));
+    w->open(); // visible: the search box only brings it forward again
+    w->ToolButton13Click();
+    TSearchBox* box = Forms::get<TSearchBox>();
+    EXPECT_EQ(box->CallerData, w->ADOQuery1);
+    EXPECT_EQ(box->TableName, QStringLiteral("采购明细表"));
+    EXPECT_EQ(box->ColumnList, (QStringList{"单号", "商名", "本次总额", "摘要", "时间"}));
+    for (int r = 0; r < 5; ++r)
+        box->valueBox(r)->setEditText(QString());
+    box->columnBox(0)->setEditText(QStringLiteral("商名"));
+    box->comparisonBox(0)->setEditText(QStringLiteral("="));
+    box->valueBox(0)->setEditText(QStringLiteral("乙"));
+    box->FlatButton4Click();
+    EXPECT_EQ(numbers(), QStringList{"2"});
+    EXPECT_EQ(status(), QStringLiteral("记录总数：1"));
+    // Refresh runs the search box's statement again.
+    header(QStringLiteral("4"), at(4), true, QStringLiteral("乙"));
+    w->ToolButton14Click();
+    EXPECT_EQ(numbers(), (QStringList{"2", "4"}));
+}
+
+TEST_F(ListWindowTest, LayoutRoundTripAndOpeningLog) {
+    w->FormShow();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 日志表 WHERE 操作 = '查看测试明细'")), QStringLiteral("1"));
+    DBGridEh& g = *w->DBGrideh1;
+    g.setColumnWidth(1, 155);
+    g.setColumnVisible(3, false);
+    g.moveColumn(4, 0);
+    w->FormClose();
+
+    // Another instance of the window reads what this one left.
+    auto again = std::make_unique<TestList>();
+    again->FormShow();
+    DBGridEh& h = *again->DBGrideh1;
+    EXPECT_EQ(h.columnWidth(1), 155);
+    EXPECT_FALSE(h.isColumnVisible(3));
+    EXPECT_TRUE(h.isColumnVisible(1));
+    EXPECT_EQ(h.columnPosition(4), 0);
+    EXPECT_EQ(h.columnPosition(0), 1);
+}
+
+TEST_F(ListWindowTest, StandardDeleteAsksLogsAndRemovesTheLines) {
+    header(QStringLiteral("1"), at(1));
+    header(QStringLiteral("2"), at(2));
+    execute(QStringLiteral("INSERT INTO 采购明细记录表 (单号, 商品编号) VALUES ('1', 'P1'), ('1', 'P2'), ('2', 'P1')"));
+    w->load(2);
+    const QString question = QStringLiteral("真的要删除这条记录吗?");
+
+    f->LoginQuanxian = QStringLiteral("110");
+    prompt.expectMessage(QStringLiteral("您没有权限!"));
+    w->ToolButton5Click();
+    EXPECT_EQ(w->recordCount(), 2);
+
+    f->LoginQuanxian = QStringLiteral("111");
+    prompt.answerQuestion(false, question);
+    w->ToolButton5Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 采购明细表")), QStringLiteral("2"));
+
+    prompt.answerQuestion(true, question);
+    w->ToolButton5Click();
+    EXPECT_EQ(prompt.shown().back().title, QStringLiteral("提示"));
+    EXPECT_EQ(numbers(), QStringList{"2"});
+    EXPECT_EQ(status(), QStringLiteral("记录总数：1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(单号) FROM 采购明细记录表")), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 操作 || '@' || 操作员 FROM 日志表 WHERE 操作 LIKE '删除测试单%'")),
+              QStringLiteral("删除测试单,单号:1@") + f->LoginName);
+}
+
+TEST_F(ListWindowTest, EmptyListAndPlaceholderRowsAreNotActedOn) {
+    header(QStringLiteral("9"), at(1), false);
+    w->load(2);
+    EXPECT_EQ(w->recordCount(), 0);
+    w->ToolButton5Click(); // no question: nothing to delete
+    // Another window positions the cursor on the placeholder's number: it stays out.
+    w->ADOQuery1->Close();
+    w->ADOQuery1->clearParams();
+    w->ADOQuery1->setSql(QStringLiteral("SELECT * FROM 采购明细表 WHERE 单号 = :n"));
+    w->ADOQuery1->setParam(QStringLiteral("n"), QStringLiteral("9"));
+    w->ADOQuery1->Open();
+    EXPECT_FALSE(w->hasCurrentRow());
+    EXPECT_EQ(status(), QStringLiteral("记录总数：0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 采购明细表")), QStringLiteral("1"));
+}
+
+TEST_F(ListWindowTest, NewRunsTheMainWindowCommandWithItsRight) {
+    EXPECT_TRUE(w->ToolButton3->isEnabled());
+    EXPECT_FALSE(w->ToolButton6->isEnabled());
+    EXPECT_FALSE(w->ToolButton12->isEnabled());
+    f->LoginQuanxian = QStringLiteral("0");
+    prompt.expectMessage(QStringLiteral("您没有权限!"));
+    w->ToolButton3Click();
+}
+
+TEST_F(ListWindowTest, PrintSettingsStartEmptyAndPreviewSetsThem) {
+    // 打印 before any preview prints without title or footer.
+    GridPageLayout::Options o = w->PrintDBGridEh1->options();
+    EXPECT_TRUE(o.header.isEmpty());
+    EXPECT_TRUE(o.footer.isEmpty());
+    EXPECT_FALSE(o.fitToPageWidth);
+
+    prompt.answerExec(0, QStringLiteral("预览"));
+    w->ToolButton8Click();
+    o = w->PrintDBGridEh1->options();
+    EXPECT_EQ(o.header, QStringLiteral("测 试 明 细"));
+    EXPECT_EQ(o.headerFont.family(), QStringLiteral("黑体"));
+    EXPECT_EQ(o.headerFont.pointSize(), 14);
+    EXPECT_EQ(o.footer, QStringLiteral("第 &[page] 页  共 &[pages] 页          &[date]"));
+    EXPECT_TRUE(o.fitToPageWidth);
+    EXPECT_TRUE(o.rowAutoStretch);
+}
