@@ -428,7 +428,8 @@ void DBGridEh::selectRow(int row) {
     if (col < 0)
         col = 0;
     const QModelIndex target = m_model->index(row, col);
-    if (current != target)
+    // Also when the row is current but a click has selected another one.
+    if (current != target || !m_view->selectionModel()->isRowSelected(row, {}))
         m_view->selectionModel()->setCurrentIndex(target,
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(target);

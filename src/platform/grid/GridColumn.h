@@ -1,5 +1,6 @@
 #pragma once
 // One column of a DBGridEh, as the design describes its grid columns.
+#include <QColor>
 #include <QString>
 #include <Qt>
 
@@ -16,6 +17,7 @@ struct GridColumn {
     Footer footer = Footer::None;
     QString footerText;           // Footer::Text
     Qt::Alignment alignment = {}; // none: numbers right, texts left
+    QColor background;            // invalid: the grid's own
 
     QString caption() const { return title.isEmpty() ? fieldName : title; }
 

@@ -251,6 +251,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         const bool number = GridValue::isNumber(rawValue(index.row(), index.column()));
         return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
+    case Qt::BackgroundRole:
+        return col.background.isValid() ? QVariant(col.background) : QVariant();
     default:
         return {};
     }
