@@ -16,6 +16,8 @@ DocumentWindow::DocumentWindow(const Design& design, QWidget* parent)
     Q_ASSERT(m_table);
     MemTableEh1 = new LineTable(design.extraFields, this);
     MemTableEh1->setObjectName(QStringLiteral("MemTableEh1"));
+    connect(MemTableEh1, &LineTable::editRefused, this,
+            [](const QString& message) { Prompt::current().message(message); });
 }
 
 TForm1& DocumentWindow::main() {

@@ -48,6 +48,8 @@ QString asText(const QVariant& cell) {
         return Clock::canonical(cell.toDateTime());
     case QMetaType::QTime:
         return cell.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        return cell.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     default:
         return cell.toString();
     }
@@ -61,6 +63,11 @@ QString quoted(const Column& c, const QVariant& cell) {
 
 bool convert(const QVariant& cell, const Column& column, QVariant& value, QString& error) {
     using ColumnTypes::Kind;
+    // TRUE and FALSE: -1 and 0 in a flag or number column, as the sheet shows them in a text.
+    if (cell.typeId() == QMetaType::Bool && (column.kind == Kind::Flag || column.kind == Kind::Number)) {
+        value = qint64(cell.toBool() ? -1 : 0);
+        return true;
+    }
     switch (column.kind) {
     case Kind::Text: {
         const QString text = asText(cell);

@@ -1,7 +1,7 @@
 #pragma once
 // The conversion of a workbook cell into the value a table column takes, by the
-// column's kind: numbers into text keep all their digits, flags become -1/0, a
-// text that is no number is refused for a number column.
+// column's kind: numbers into text keep all their digits, flags and TRUE/FALSE
+// become -1/0, a text that is no number is refused for a number column.
 #include "core/ColumnTypes.h"
 
 #include <QString>

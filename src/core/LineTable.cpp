@@ -54,8 +54,15 @@ void LineTable::addCalculated(const QString& name, Calculation calc) {
 QVariant LineTable::value(int row, int field) const {
     if (row < 0 || row >= rowCount() || field < 0 || field >= int(m_names.size()))
         return {};
-    if (field >= int(m_fields.size()))
-        return m_calculated[size_t(field) - m_fields.size()](*this, row);
+    if (field >= int(m_fields.size())) {
+        // A line whose amount does not fit shows none; the windows' totals, which read
+        // it through number(), refuse it.
+        try {
+            return m_calculated[size_t(field) - m_fields.size()](*this, row);
+        } catch (const CurrencyOverflow&) {
+            return {};
+        }
+    }
     return m_rows[size_t(row)].value(field);
 }
 
@@ -88,7 +95,10 @@ QVariant LineTable::convert(int field, const QVariant& v) const {
         if (v.typeId() == qMetaTypeId<Currency>())
             return v;
         if (v.typeId() == QMetaType::QString) {
-            const auto c = Currency::parse(v.toString());
+            const QString t = v.toString();
+            if (Currency::isOutOfRange(t))
+                throw CurrencyOverflow();
+            const auto c = Currency::parse(t);
             return c ? QVariant::fromValue(*c) : QVariant();
         }
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
@@ -101,7 +111,31 @@ QVariant LineTable::convert(int field, const QVariant& v) const {
 bool LineTable::setValue(int row, int field, const QVariant& v) {
     if (!m_editable || row < 0 || row >= rowCount() || field < 0 || field >= int(m_fields.size()))
         return false;
-    m_rows[size_t(row)][field] = convert(field, v);
+    return edit(row, field, [&] { return convert(field, v); });
+}
+
+bool LineTable::addToQuantity(int row, Currency delta) {
+    const int field = fieldIndex(QStringLiteral("shuliang"));
+    if (row < 0 || row >= rowCount() || field < 0)
+        return false;
+    return edit(row, field,
+                [&] { return QVariant::fromValue(number(row, m_names[field]).value_or(Currency()) + delta); });
+}
+
+bool LineTable::edit(int row, int field, const std::function<QVariant()>& newValue) {
+    // A value out of range, or one that takes an amount of the line out of range, is
+    // refused and the line keeps what it held.
+    QVariant& cell = m_rows[size_t(row)][field];
+    const QVariant before = cell;
+    try {
+        cell = newValue();
+        for (const Calculation& calc : m_calculated)
+            calc(*this, row);
+    } catch (const CurrencyOverflow&) {
+        cell = before;
+        Q_EMIT editRefused(CurrencyOverflow::message());
+        return false;
+    }
     Q_EMIT valuesChanged(row, field);
     post(row);
     return true;
@@ -141,7 +175,12 @@ QString LineTable::text(int row, const QString& name) const {
 }
 
 std::optional<Currency> LineTable::number(int row, const QString& name) const {
-    const QVariant v = get(row, name);
+    const int field = fieldIndex(name);
+    // A calculated amount is computed here without the guard of value(), so one out
+    // of range throws CurrencyOverflow to the total that reads it.
+    const QVariant v = field >= int(m_fields.size()) && row >= 0 && row < rowCount()
+                           ? m_calculated[size_t(field) - m_fields.size()](*this, row)
+                           : get(row, name);
     if (v.isNull() || !v.isValid())
         return std::nullopt;
     if (v.typeId() == qMetaTypeId<Currency>())

@@ -8,6 +8,7 @@
 // Numbers are held as Currency (or null when empty), texts as QString, integers as
 // qint64. A calculated field is computed on every read. Each saved line
 // (post(), or an edit in the grid) emits linePosted, the window's totals follow it.
+// A grid edit that would take an amount out of Currency's range is refused.
 #include "platform/Currency.h"
 #include "platform/grid/RowSource.h"
 #include "platform/report/ReportDataSet.h"
@@ -54,13 +55,19 @@ public:
     // Appends an empty line and makes it current; returns its index.
     int append();
     // Writes one value by field name, converted to the field's kind (texts cut to size,
-    // numbers parsed; an empty or unparsable number text is null). No signal of a save.
+    // numbers parsed; an empty or unparsable number text is null, one out of range
+    // throws CurrencyOverflow and writes nothing). No signal of a save.
     void set(int row, const QString& name, const QVariant& v);
     // Saves the line: emits linePosted(row) (the design's AfterPost).
     void post(int row);
+    // Adds delta to the line's shuliang and saves the line (a picker's "one more"). A
+    // quantity or an amount of the line out of range is refused as a grid edit is
+    // (editRefused) and the line stays as it was; false then.
+    bool addToQuantity(int row, Currency delta);
     QVariant get(int row, const QString& name) const;
     QString text(int row, const QString& name) const;
-    // A number field; nullopt when empty.
+    // A number field; nullopt when empty. A calculated amount out of range throws
+    // CurrencyOverflow (the grid, reading value(), shows it empty).
     std::optional<Currency> number(int row, const QString& name) const;
     // The field's text with blanks trimmed, empty for null (the save checks test this).
     QString trimmedText(int row, const QString& name) const;
@@ -74,9 +81,16 @@ Q_SIGNALS:
     void linePosted(int row);
     // Lines were added, removed or emptied.
     void linesChanged();
+    // An edit in the grid was refused and the line kept its value: a number out of
+    // range, or one that takes an amount of the line out of range. The document
+    // window shows message.
+    void editRefused(const QString& message);
 
 private:
     QVariant convert(int field, const QVariant& v) const;
+    // Writes newValue() into the cell, refusing it when it or an amount of the line is
+    // out of range; saves the line when written.
+    bool edit(int row, int field, const std::function<QVariant()>& newValue);
     std::vector<Field> m_fields;
     QStringList m_names;
     std::vector<Calculation> m_calculated; // for fields past m_fields

@@ -85,9 +85,7 @@ Result addLine(LineTable& lines, const SourceRow& source, const QString& mode, c
     const QString id = source(QStringLiteral("ID")).toString();
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (lines.text(row, QStringLiteral("ID")) == id) {
-            const Currency qty = lines.number(row, QStringLiteral("shuliang")).value_or(Currency());
-            lines.set(row, QStringLiteral("shuliang"), QVariant::fromValue(qty + Currency::fromInt(1)));
-            lines.post(row);
+            lines.addToQuantity(row, Currency::fromInt(1));
             return {row, false};
         }
     }

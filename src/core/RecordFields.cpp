@@ -178,6 +178,8 @@ QVariant RecordFields::boundValue(const QString& type, const QString& text) {
     if (type == QLatin1String("float")) {
         if (const auto c = Currency::parse(text))
             return QVariant::fromValue(*c);
+        if (Currency::isOutOfRange(text))
+            throw db::Error(CurrencyOverflow::message());
         throw db::Error(QStringLiteral("“%1”不是有效的数值。").arg(text));
     }
     if (type == QLatin1String("date")) {

@@ -1,5 +1,6 @@
 #include "core/TAdd_Data_Form.h"
 
+#include "core/RightsTree.h"
 #include "core/TForm1.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -93,11 +94,16 @@ void TAdd_Data_Form::FlatButton1Click() {
             }
         }
 
-        // One row with every field of the list, each value bound by its type.
+        // One row with every field of the list, each value bound by its type. A new staff
+        // member holds no right until the rights window gives some, whatever the list holds.
+        const bool staff = TableName == QStringLiteral("员工资料表");
+        const QString rights = QStringLiteral("权限");
         QStringList columns, params;
         db::Query q(&conn);
         int n = 0;
         for (const RecordFields::Field& fd : m_fields.fields()) {
+            if (staff && fd.name == rights)
+                continue;
             const QString p = QStringLiteral("p%1").arg(++n);
             columns << db::quoteName(fd.name);
             params << u':' + p;
@@ -105,6 +111,11 @@ void TAdd_Data_Form::FlatButton1Click() {
         }
         if (columns.isEmpty())
             return;
+        if (staff) {
+            columns << db::quoteName(rights);
+            params << QStringLiteral(":rights");
+            q.setParam(QStringLiteral("rights"), RightsTree::noRights());
+        }
         q.setSql(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(db::quoteName(TableName), columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));

@@ -170,15 +170,15 @@ void TDaoRu::FlatComboBox1Exit() {
 }
 
 bool TDaoRu::chooseWorkbook(const QString& path) {
-    if (!Workbook.open(path))
+    // A workbook that cannot be read, or holds no sheet of rows, leaves the chosen one as it was.
+    XlsWorkbook chosen;
+    if (!chosen.open(path) || chosen.sheetNames().isEmpty())
         return false;
+    Workbook = std::move(chosen);
     FileName = path;
-    const QStringList sheets = Workbook.sheetNames();
     FlatComboBox1->clear();
-    FlatComboBox1->addItems(sheets);
-    FlatComboBox1->setCurrentIndex(sheets.isEmpty() ? -1 : 0);
-    if (sheets.isEmpty())
-        FlatComboBox1->setEditText(kNoSheet);
+    FlatComboBox1->addItems(Workbook.sheetNames());
+    FlatComboBox1->setCurrentIndex(0);
     FlatComboBox1Exit();
     return true;
 }

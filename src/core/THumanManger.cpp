@@ -162,6 +162,13 @@ bool THumanManger::PostEdit() {
     m_pendingRow = -1;
     if (row < 0 || row >= Rows->rowCount())
         return true;
+    // Staff are known by 姓名 (login, rights): a row without one is not written. It stays
+    // in the grid as typed and still to be written, so that the user can fill the name in.
+    if (Rows->value(row, Rows->fieldIndex(QStringLiteral("姓名"))).toString().trimmed().isEmpty()) {
+        Prompt::current().message(QStringLiteral("姓名不能为空!"));
+        m_pendingRow = row;
+        return false;
+    }
     const bool ok = writeRow(row);
     reload();
     return ok;
@@ -219,7 +226,8 @@ bool THumanManger::writeRow(int row) {
 }
 
 void THumanManger::ToolButton3Click() {
-    PostEdit();
+    if (!PostEdit())
+        return;
     QVariantList values;
     for (int i = 0; i < Rows->fieldNames().size(); ++i)
         values << QVariant();
@@ -231,6 +239,10 @@ void THumanManger::ToolButton3Click() {
 }
 
 void THumanManger::ToolButton4Click() {
+    // A new row nothing was typed into is saved as well, so that the user hears why it is not written.
+    const int row = currentRow();
+    if (m_pendingRow < 0 && row >= 0 && Rows->value(row, 0).isNull())
+        m_pendingRow = row;
     PostEdit();
 }
 

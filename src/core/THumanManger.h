@@ -46,7 +46,7 @@ public:
     void ToolButton10Click();
 
     // Writes the row being edited or added; the grid calls it when the current row
-    // moves on. False when the database refused it.
+    // moves on. False when the row has no 姓名 or the database refused it.
     bool PostEdit();
     // The grid's row (source index) that is shown as current; -1 when none.
     int currentRow() const;

@@ -4,7 +4,6 @@
 #include "core/TForm1.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
-#include "platform/NumberFormat.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -102,8 +101,7 @@ bool TJieCun_Add::FlatButton6Click() {
                                     "VALUES (:str1, :str2, :str3, :str4)"));
             q.setParam(QStringLiteral("str1"), today);
             q.setParam(QStringLiteral("str2"), Edit1->text());
-            q.setParam(QStringLiteral("str3"),
-                       QVariant::fromValue(Currency::fromDouble(roundHalfEven(total.toDouble(), 0))));
+            q.setParam(QStringLiteral("str3"), QVariant::fromValue(total.roundedTo(0)));
             q.setParam(QStringLiteral("str4"), qint64(lots.size()));
             q.ExecSQL();
 
@@ -127,6 +125,11 @@ bool TJieCun_Add::FlatButton6Click() {
     } catch (const db::Error& e) {
         q.Close();
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return false;
+    } catch (const CurrencyOverflow&) {
+        // The accounts' sum does not fit: nothing was written.
+        q.Close();
+        Prompt::current().message(CurrencyOverflow::message());
         return false;
     }
     if (exists) {

@@ -137,11 +137,16 @@ std::optional<QColor> TKuCunForm::rowColor(int row) const {
     const int c = ADOQuery1->fieldIndex(QStringLiteral("数量"));
     if (c < 0 || row < 0 || row >= ADOQuery1->RecordCount())
         return std::nullopt;
-    const StockOperations::Shade shade =
-        StockOperations::shadeOf(ADOQuery1->value(row, c), Currency::fromDouble(Forms::get<TForm1>()->KucunMinDefault));
-    if (shade == StockOperations::Shade::None)
+    // A quantity or low limit beyond the range (it cannot be stored) is drawn plain.
+    try {
+        const StockOperations::Shade shade = StockOperations::shadeOf(
+            ADOQuery1->value(row, c), Currency::fromDouble(Forms::get<TForm1>()->KucunMinDefault));
+        if (shade == StockOperations::Shade::None)
+            return std::nullopt;
+        return StockOperations::shadeColour(shade);
+    } catch (const CurrencyOverflow&) {
         return std::nullopt;
-    return StockOperations::shadeColour(shade);
+    }
 }
 
 void TKuCunForm::sortBy(const QString& column) {
@@ -250,7 +255,7 @@ bool TKuCunForm::backUp() {
 }
 
 void TKuCunForm::FlatButton7Click() {
-    if (!Prompt::current().question(
+    if (!Prompt::current().okCancel(
             QStringLiteral("库存重叠处理会把列表中商品编号相同的数量重叠到一起，重叠过后商品进价为平均进价，"
                            "不同仓库的也会重叠，确定操作吗?"),
             QStringLiteral("提示"), Prompt::Icon::Question))
@@ -282,6 +287,12 @@ void TKuCunForm::FlatButton7Click() {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
         ToolButton14Click();
         return;
+    } catch (const CurrencyOverflow&) {
+        // A product's lots together hold more than an amount can: nothing was merged.
+        setWindowTitle(kTitle);
+        Prompt::current().message(CurrencyOverflow::message());
+        ToolButton14Click();
+        return;
     }
     Prompt::current().message(QStringLiteral("操作完毕!"));
     setWindowTitle(kTitle);
@@ -289,7 +300,7 @@ void TKuCunForm::FlatButton7Click() {
 }
 
 void TKuCunForm::FlatButton9Click() {
-    if (!Prompt::current().question(QStringLiteral("将要删除数量小于等于零的库存商品，确定操作吗?"),
+    if (!Prompt::current().okCancel(QStringLiteral("将要删除数量小于等于零的库存商品，确定操作吗?"),
                                     QStringLiteral("提示"), Prompt::Icon::Question))
         return;
     if (!backUp())

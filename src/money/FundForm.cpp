@@ -73,10 +73,12 @@ void FundForm::FlatButton2Click() {
 }
 
 std::optional<Currency> FundForm::amountOrRefuse(const QString& label) const {
-    const std::optional<Currency> amount = Currency::parse(RzNumericEdit1->text());
+    const QString text = RzNumericEdit1->text();
+    const std::optional<Currency> amount = Currency::parse(text);
     if (!amount)
-        Prompt::current().message(label + QStringLiteral("必须是一个数字。"), QStringLiteral("提示"),
-                                  Prompt::Icon::Warning);
+        Prompt::current().message(Currency::isOutOfRange(text) ? CurrencyOverflow::message()
+                                                               : label + QStringLiteral("必须是一个数字。"),
+                                  QStringLiteral("提示"), Prompt::Icon::Warning);
     return amount;
 }
 

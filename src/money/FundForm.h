@@ -42,7 +42,8 @@ public:
 protected:
     // Lays the window out: the account rows, then rows (label, field), then 摘    要：.
     void layOut(QComboBox* summaryBox, const std::vector<std::pair<QString, QWidget*>>& rows);
-    // The amount box as one number; otherwise "<label>必须是一个数字。" is shown.
+    // The amount box as one number; otherwise "<label>必须是一个数字。" is shown, or
+    // CurrencyOverflow::message() for a number too large.
     std::optional<Currency> amountOrRefuse(const QString& label) const;
     // Whether every account still exists; the first gone one is named in a message.
     bool accountsExist(const QStringList& accounts) const;

@@ -25,7 +25,8 @@ bool adjust(db::Query& q, const QString& account, Currency newBalance, const QSt
             const QString& operatorName, const QString& date);
 
 // Moves amount from source to target: both balances change, then the source's ledger row
-// (支出总额) and the target's (收入总额), both with 摘要 = summary. The caller has checked
+// (支出总额) and the target's (收入总额), both with 摘要 = summary; a negative amount is
+// booked as it is, as negative amounts in those columns. The caller has checked
 // that the accounts differ and exist. Throws db::Error; nothing is then written.
 void transfer(db::Query& q, const QString& source, const QString& target, Currency amount, const QString& summary,
               const QString& operatorName, const QString& date);

@@ -35,8 +35,12 @@ TMoneyDiaobo::TMoneyDiaobo()
 void TMoneyDiaobo::RzNumericEdit1Change() {
     const std::optional<Currency> amount = Currency::parse(RzNumericEdit1->text());
     const Currency balance = Currency::parse(RzEdit2->text()).value_or(Currency());
-    // While the amount is no number the remaining balance is left empty.
-    RzEdit3->setText(amount ? (balance - *amount).toString() : QString());
+    // While the amount is no number, or the balance left does not fit, it is left empty.
+    try {
+        RzEdit3->setText(amount ? (balance - *amount).toString() : QString());
+    } catch (const CurrencyOverflow&) {
+        RzEdit3->clear();
+    }
 }
 
 void TMoneyDiaobo::FlatButton1Click() {
@@ -44,13 +48,10 @@ void TMoneyDiaobo::FlatButton1Click() {
     const std::optional<Currency> amount = amountOrRefuse(QStringLiteral("调拨金额"));
     if (!amount)
         return;
-    // No amount: nothing to do. A negative one would move money the other way round.
+    // No amount: nothing to do. A negative one is booked as typed: the source's row carries
+    // a negative 支出总额, the target's a negative 收入总额.
     if (*amount == Currency())
         return;
-    if (*amount < Currency()) {
-        p.message(QStringLiteral("调拨金额必须大于0。"), QStringLiteral("提示"), Prompt::Icon::Warning);
-        return;
-    }
     const QString source = RzEdit1->text();
     const QString target = RzComboBox1->currentText();
     if (target.isEmpty()) {

@@ -43,6 +43,10 @@ void TMoneySetForm::FlatButton1Click() {
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
         return;
+    } catch (const CurrencyOverflow&) {
+        // The change between the amounts does not fit: nothing was written.
+        Prompt::current().message(CurrencyOverflow::message());
+        return;
     }
     // The account now holds the new amount; a second save of it does nothing.
     RzEdit2->setText(newAmount->toString());

@@ -4,18 +4,15 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
-int64_t saturate(__int128 v) {
-    if (v > kMax)
-        return kMax;
-    if (v < kMin)
-        return kMin;
+int64_t checked(__int128 v) {
+    if (v > kMax || v < kMin)
+        throw CurrencyOverflow();
     return int64_t(v);
 }
 
@@ -33,29 +30,9 @@ __int128 divideHalfEven(__int128 n, __int128 d) {
     return q;
 }
 
-} // namespace
+enum class Reading { Number, NotANumber, OutOfRange };
 
-Currency Currency::fromDouble(double v) {
-    if (std::isnan(v))
-        return {};
-    if (v >= 922337203685477.0)
-        return fromRaw(kMax);
-    if (v <= -922337203685477.0)
-        return fromRaw(kMin);
-    // A value already on a ten-thousandth (every amount read back from the database)
-    // needs no decimal form: far from a half, both roundings give the nearest step.
-    if (std::fabs(v) < 1e8) {
-        const double scaled = v * double(Scale);
-        const double nearest = std::nearbyint(scaled);
-        if (std::fabs(scaled - nearest) < 1e-3)
-            return fromRaw(int64_t(nearest));
-    }
-    // Half to even on the value's decimal form, as roundHalfEven rounds: the
-    // double 0.12345 stands for the decimal 0.12345 and becomes 0.1234.
-    return fromRaw(int64_t(std::llround(roundHalfEven(v, 4) * double(Scale))));
-}
-
-std::optional<Currency> Currency::parse(const QString& text) {
+Reading readNumber(const QString& text, int64_t& out) {
     const QString s = text.trimmed();
     int i = 0;
     const int n = int(s.size());
@@ -68,10 +45,13 @@ std::optional<Currency> Currency::parse(const QString& text) {
 
     __int128 whole = 0;
     int digits = 0;
+    bool tooLarge = false;
     for (; isDigit(i); ++i, ++digits) {
-        whole = whole * 10 + (s[i].unicode() - u'0');
+        // Once beyond the range the digits are only checked, not summed.
+        if (!tooLarge)
+            whole = whole * 10 + (s[i].unicode() - u'0');
         if (whole > __int128(kMax))
-            return std::nullopt;
+            tooLarge = true;
     }
     __int128 fraction = 0; // first four decimals
     int decimals = 0;
@@ -90,19 +70,72 @@ std::optional<Currency> Currency::parse(const QString& text) {
         }
     }
     if (i != n || digits == 0)
-        return std::nullopt;
+        return Reading::NotANumber;
+    if (tooLarge)
+        return Reading::OutOfRange;
     for (int k = decimals; k < 4; ++k)
         fraction *= 10;
 
-    __int128 raw = whole * Scale + fraction;
+    __int128 raw = whole * Currency::Scale + fraction;
     // Half to even on the exact decimal text.
     if (roundDigit > 5 || (roundDigit == 5 && (restNonZero || raw % 2 != 0)))
         ++raw;
     if (negative)
         raw = -raw;
     if (raw > kMax || raw < kMin)
+        return Reading::OutOfRange;
+    out = int64_t(raw);
+    return Reading::Number;
+}
+
+} // namespace
+
+QString CurrencyOverflow::message() {
+    return QStringLiteral("数额超出范围。");
+}
+
+Currency Currency::fromDouble(double v) {
+    if (std::isnan(v))
+        return {};
+    if (std::isinf(v))
+        throw CurrencyOverflow();
+    const double magnitude = std::fabs(v);
+    // A value already on a ten-thousandth (every amount read back from the database)
+    // needs no decimal form: far from a half, both roundings give the nearest step.
+    if (magnitude < 1e8) {
+        const double scaled = v * double(Scale);
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 1e-3)
+            return fromRaw(int64_t(nearest));
+    }
+    // Half to even on the value's decimal form, as roundHalfEven rounds: the
+    // double 0.12345 stands for the decimal 0.12345 and becomes 0.1234. Its 15
+    // digits hold the fourth decimal below 1e11.
+    if (magnitude < 1e11)
+        return fromRaw(int64_t(std::llround(roundHalfEven(v, 4) * double(Scale))));
+    // Larger doubles are coarser than a ten-thousandth: their exact binary value,
+    // mantissa * 2^shift, rounded half to even to a step.
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const auto mantissa = int64_t(std::ldexp(fraction, 53));
+    const int shift = exponent - 53;
+    // 2^63 / Scale < 2^50: beyond that no shift fits.
+    if (shift > 0)
+        throw CurrencyOverflow();
+    const __int128 raw = divideHalfEven(__int128(mantissa) * Scale, __int128(1) << -shift);
+    return fromRaw(checked(v < 0 ? -raw : raw));
+}
+
+std::optional<Currency> Currency::parse(const QString& text) {
+    int64_t raw = 0;
+    if (readNumber(text, raw) != Reading::Number)
         return std::nullopt;
-    return fromRaw(int64_t(raw));
+    return fromRaw(raw);
+}
+
+bool Currency::isOutOfRange(const QString& text) {
+    int64_t raw = 0;
+    return readNumber(text, raw) == Reading::OutOfRange;
 }
 
 QString Currency::toString() const {
@@ -124,12 +157,39 @@ QString Currency::toString() const {
     return s;
 }
 
+QString Currency::toString(int decimals) const {
+    decimals = qBound(0, decimals, 4);
+    int64_t step = 1;
+    for (int k = decimals; k < 4; ++k)
+        step *= 10;
+    // Rounded to the step in 128 bits, so the largest values round too.
+    const __int128 steps = divideHalfEven(m_raw, step);
+    const bool negative = steps < 0;
+    const auto mag = static_cast<unsigned __int128>(negative ? -steps : steps);
+    int64_t unit = 1;
+    for (int k = 0; k < decimals; ++k)
+        unit *= 10;
+    QString s = QString::number(quint64(mag / uint64_t(unit)));
+    if (decimals > 0)
+        s += u'.' + QString::number(quint64(mag % uint64_t(unit))).rightJustified(decimals, u'0');
+    if (negative)
+        s.prepend(u'-');
+    return s;
+}
+
+Currency Currency::roundedTo(int decimals) const {
+    int64_t step = 1;
+    for (int k = qBound(0, decimals, 4); k < 4; ++k)
+        step *= 10;
+    return fromRaw(checked(divideHalfEven(m_raw, step) * step));
+}
+
 Currency Currency::operator*(Currency o) const {
-    return fromRaw(saturate(divideHalfEven(__int128(m_raw) * o.m_raw, Scale)));
+    return fromRaw(checked(divideHalfEven(__int128(m_raw) * o.m_raw, Scale)));
 }
 
 Currency Currency::operator/(Currency o) const {
     if (o.m_raw == 0)
         throw std::domain_error("Currency division by zero");
-    return fromRaw(saturate(divideHalfEven(__int128(m_raw) * Scale, o.m_raw)));
+    return fromRaw(checked(divideHalfEven(__int128(m_raw) * Scale, o.m_raw)));
 }

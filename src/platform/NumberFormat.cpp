@@ -19,7 +19,9 @@ void decompose(double v, QString& digits, int& exponent) {
 
 // Rounds or truncates v at the given decimals on its 15-digit decimal form, so the
 // decimal the user sees decides: 2.675 rounds to 2.68 and 0.29 truncates to 0.29,
-// though neither is exact in binary.
+// though neither is exact in binary. The result is the double nearest to the decimal
+// chosen, so it equals that decimal's literal: 0.1 + 0.2 at 2 gives 0.3, not
+// 0.30000000000000004.
 double atDecimals(double v, int decimals, bool round) {
     if (!std::isfinite(v) || v == 0)
         return v;
@@ -27,16 +29,26 @@ double atDecimals(double v, int decimals, bool round) {
     int exponent = 0;
     decompose(v, digits, exponent);
     const int keep = exponent + decimals + 1; // digits at or above 10^-decimals
-    if (keep >= digits.size())
-        return v;
-    qint64 kept = keep > 0 ? digits.left(keep).toLongLong() : 0;
-    if (round && keep >= 0) {
-        const QChar next = digits.at(keep);
-        const bool restNonZero = keep + 1 < digits.size(); // no trailing zeros in digits
-        if (next > QLatin1Char('5') || (next == QLatin1Char('5') && (restNonZero || (kept & 1))))
-            ++kept;
+    QString mantissa;
+    int scale = 0; // the decimal is mantissa * 10^scale
+    if (keep >= digits.size()) {
+        mantissa = digits;
+        scale = exponent - int(digits.size()) + 1;
+    } else {
+        qint64 kept = keep > 0 ? digits.left(keep).toLongLong() : 0;
+        if (round && keep >= 0) {
+            const QChar next = digits.at(keep);
+            const bool restNonZero = keep + 1 < digits.size(); // no trailing zeros in digits
+            if (next > QLatin1Char('5') || (next == QLatin1Char('5') && (restNonZero || (kept & 1))))
+                ++kept;
+        }
+        mantissa = QString::number(kept);
+        scale = -decimals;
     }
-    const double magnitude = QStringLiteral("%1e%2").arg(kept).arg(-decimals).toDouble();
+    const double magnitude = QStringLiteral("%1e%2").arg(mantissa).arg(scale).toDouble();
+    // Near the largest double its 15-digit form lies beyond it.
+    if (!std::isfinite(magnitude))
+        return v;
     return (v < 0 ? -magnitude : magnitude) + 0.0; // + 0.0 turns -0 into 0
 }
 } // namespace
@@ -69,6 +81,10 @@ QString formatNumber(double v) {
     return out + digits.left(whole) + QLatin1Char('.') + digits.mid(whole);
 }
 
-double roundHalfEven(double v, int decimals) { return atDecimals(v, decimals, true); }
+double roundHalfEven(double v, int decimals) {
+    return atDecimals(v, decimals, true);
+}
 
-double truncateTo(double v, int decimals) { return atDecimals(v, decimals, false); }
+double truncateTo(double v, int decimals) {
+    return atDecimals(v, decimals, false);
+}

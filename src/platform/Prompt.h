@@ -18,6 +18,8 @@ public:
     virtual void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) = 0;
     // A Yes/No question; true for Yes.
     virtual bool question(const QString& text, const QString& title = {}, Icon icon = Icon::Question) = 0;
+    // An OK/Cancel question; true for OK.
+    virtual bool okCancel(const QString& text, const QString& title = {}, Icon icon = Icon::Question) = 0;
     // Yes/No/Cancel.
     virtual Answer questionCancel(const QString& text, const QString& title = {}, Icon icon = Icon::Question) = 0;
     // A line of input; nullopt when cancelled.

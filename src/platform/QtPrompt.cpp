@@ -49,6 +49,11 @@ bool QtPrompt::question(const QString& text, const QString& title, Icon icon) {
            QMessageBox::Yes;
 }
 
+bool QtPrompt::okCancel(const QString& text, const QString& title, Icon icon) {
+    return runBox(text, title, icon, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
 Prompt::Answer QtPrompt::questionCancel(const QString& text, const QString& title, Icon icon) {
     switch (runBox(text, title, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
                    QMessageBox::Cancel)) {

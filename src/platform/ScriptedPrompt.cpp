@@ -10,6 +10,8 @@ QString kindName(ScriptedPrompt::Kind kind) {
         return QStringLiteral("message");
     case K::Question:
         return QStringLiteral("question");
+    case K::OkCancel:
+        return QStringLiteral("OK/Cancel question");
     case K::QuestionCancel:
         return QStringLiteral("question with cancel");
     case K::Input:
@@ -35,6 +37,13 @@ ScriptedPrompt& ScriptedPrompt::expectMessage(const QString& text) {
 ScriptedPrompt& ScriptedPrompt::answerQuestion(bool yes, const QString& text) {
     Step s{Kind::Question, text};
     s.yes = yes;
+    m_steps.push_back(s);
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::answerOkCancel(bool ok, const QString& text) {
+    Step s{Kind::OkCancel, text};
+    s.yes = ok;
     m_steps.push_back(s);
     return *this;
 }
@@ -128,6 +137,11 @@ void ScriptedPrompt::message(const QString& text, const QString& title, Icon) {
 
 bool ScriptedPrompt::question(const QString& text, const QString& title, Icon) {
     const Step* s = take(Kind::Question, title, text, text);
+    return s && s->yes;
+}
+
+bool ScriptedPrompt::okCancel(const QString& text, const QString& title, Icon) {
+    const Step* s = take(Kind::OkCancel, title, text, text);
     return s && s->yes;
 }
 

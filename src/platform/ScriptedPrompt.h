@@ -10,7 +10,7 @@
 
 class ScriptedPrompt : public Prompt {
 public:
-    enum class Kind { Message, Question, QuestionCancel, Input, OpenFile, SaveFile, ChooseFolder, Exec };
+    enum class Kind { Message, Question, OkCancel, QuestionCancel, Input, OpenFile, SaveFile, ChooseFolder, Exec };
     // What a call showed. text: the message or question; the label of an input; the
     // directory or proposed path of a file dialog; the what of a modal dialog (whose
     // title is the dialog's window title).
@@ -24,6 +24,8 @@ public:
     // file dialog and the what of a modal dialog.
     ScriptedPrompt& expectMessage(const QString& text = {});
     ScriptedPrompt& answerQuestion(bool yes, const QString& text = {});
+    // An OK/Cancel question: ok answers OK.
+    ScriptedPrompt& answerOkCancel(bool ok, const QString& text = {});
     ScriptedPrompt& answerQuestionCancel(Answer a, const QString& text = {});
     ScriptedPrompt& answerInput(std::optional<QString> value, const QString& label = {});
     ScriptedPrompt& answerOpenFile(const QString& path, const QString& title = {});
@@ -45,6 +47,7 @@ public:
 
     void message(const QString& text, const QString& title, Icon icon) override;
     bool question(const QString& text, const QString& title, Icon icon) override;
+    bool okCancel(const QString& text, const QString& title, Icon icon) override;
     Answer questionCancel(const QString& text, const QString& title, Icon icon) override;
     std::optional<QString> input(const QString& title, const QString& label, const QString& def) override;
     QString openFile(const QString& title, const QString& dir, const QString& filter) override;

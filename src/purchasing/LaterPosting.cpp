@@ -35,6 +35,10 @@ bool runLaterPurchasePosting(const QString& number) {
     } catch (const db::Error& e) {
         p.message(e.message(), {}, Prompt::Icon::Error);
         return false;
+    } catch (const CurrencyOverflow&) {
+        // The amount paid (total less owed) does not fit: nothing was written.
+        p.message(CurrencyOverflow::message());
+        return false;
     }
     p.message(QStringLiteral("操作完毕!"));
     f.UpdateKucunTixing();

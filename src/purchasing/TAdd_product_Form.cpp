@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Gbk.h"
+#include "platform/NumberBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
@@ -13,7 +14,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
-#include "purchasing/NumberBox.h"
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TSelectGongYingShang.h"
 
@@ -225,8 +225,8 @@ TAdd_product_Form::TAdd_product_Form() : m_report(std::make_unique<report::Repor
 
     // The number boxes at program start.
     for (NumberBox* b : {JinjiaEdit, DanjiaEdit, PifajiaEdit, HuiyuanjiaEdit, TichengEdit})
-        b->setValue(0);
-    ZhekouEdit->setValue(1);
+        b->setValue(Currency());
+    ZhekouEdit->setValue(Currency::fromInt(1));
 
     connect(BianhaoEdit, &QLineEdit::textChanged, this, [this] { BianhaoEditChange(); });
     connect(LeibieBox, &QComboBox::currentTextChanged, this, [this] { LeibieBoxChange(); });
@@ -502,8 +502,8 @@ bool TAdd_product_Form::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TAdd_product_Form::runChecks() {
-    auto fail = [](const char* text) {
-        Prompt::current().message(QString::fromUtf8(text));
+    auto fail = [](const QString& text) {
+        Prompt::current().message(text);
         return false;
     };
     if (PinmingBox->currentText().trimmed().isEmpty())
@@ -516,20 +516,27 @@ bool TAdd_product_Form::runChecks() {
         return fail("批发价不能为空，如果用不上，请改为和单价一样。");
     if (HuiyuanjiaEdit->text().trimmed().isEmpty())
         return fail("会员价不能为空，如果用不上，请改为和单价一样。");
-    // A limit must hold a digit and be a number as a whole ("1a" holds a digit).
-    auto isNumber = [](const QString& t) { return Routines::HasDigit(t) && Currency::parse(t).has_value(); };
-    if (!isNumber(KucunMaxEdit->text()))
-        return fail("库存上限必须为数字。");
-    if (!isNumber(KucunMinEdit->text()))
-        return fail("库存下限必须为数字。");
-    // A number box may hold typed text that is no number; an empty one counts as 0.
+    // A limit must hold a digit and be a number as a whole ("1a" holds a digit); a
+    // number too large for an amount is refused as such.
+    for (const auto& [box, message] :
+         {std::pair{KucunMaxEdit, "库存上限必须为数字。"}, std::pair{KucunMinEdit, "库存下限必须为数字。"}}) {
+        const QString t = box->text();
+        if (Currency::isOutOfRange(t))
+            return fail(CurrencyOverflow::message());
+        if (!Routines::HasDigit(t) || !Currency::parse(t))
+            return fail(message);
+    }
+    // A number box may hold a text set as no number; an empty one counts as 0.
     const std::pair<NumberBox*, const char*> numbers[] = {
         {JinjiaEdit, "进价必须为数字。"},       {DanjiaEdit, "销售单价必须为数字。"},
         {TichengEdit, "提成率必须为数字。"},    {PifajiaEdit, "批发价必须为数字。"},
         {HuiyuanjiaEdit, "会员价必须为数字。"}, {ZhekouEdit, "默认折扣必须为数字。"}};
-    for (const auto& [box, message] : numbers)
+    for (const auto& [box, message] : numbers) {
+        if (box->isOutOfRange())
+            return fail(CurrencyOverflow::message());
         if (!box->text().trimmed().isEmpty() && !box->number())
             return fail(message);
+    }
     return true;
 }
 
@@ -646,7 +653,7 @@ void TAdd_product_Form::ToolButton5Click() {
 
 void TAdd_product_Form::ToolButton1Click() {
     for (NumberBox* b : {JinjiaEdit, DanjiaEdit, PifajiaEdit, HuiyuanjiaEdit})
-        b->setValue(0);
+        b->setValue(Currency());
     TiaomaEdit->clear();
     BeizhuBox->setCurrentText(QString());
     GuigeBox->setCurrentText(QString());

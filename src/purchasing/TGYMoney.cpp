@@ -16,8 +16,6 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,18 +39,14 @@ TGYMoney::TGYMoney() {
     RzDateTimeEdit1 = new QDateEdit(this);
     RzDateTimeEdit1->setObjectName(QStringLiteral("RzDateTimeEdit1"));
     RzDateTimeEdit1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    RzNumericEdit1 = new QLineEdit(this);
+    RzNumericEdit1 = new NumberBox(this);
     RzNumericEdit1->setObjectName(QStringLiteral("RzNumericEdit1"));
     RzNumericEdit1->setToolTip(QStringLiteral("提示：您可以输入负数来进行反冲。"));
-    RzNumericEdit1->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*(\\.\\d{0,3})?")), RzNumericEdit1));
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
-    connect(RzNumericEdit1, &QLineEdit::returnPressed, this, [this] {
-        if (ToolButton4->isEnabled())
-            ToolButton4Click();
-    });
+    // Enter adjusts even while the button is disabled after an earlier adjustment.
+    connect(RzNumericEdit1, &NumberBox::returnPressed, this, &TGYMoney::ToolButton4Click);
 
     auto* toolbar = new QToolBar(this);
     auto tool = [&](const char* name, const char* text, void (TGYMoney::*handler)()) {
@@ -132,10 +126,14 @@ void TGYMoney::ToolButton3Click() {
 }
 
 void TGYMoney::ToolButton4Click() {
-    // No amount, or a text that is no number: nothing is written.
-    const QString text = RzNumericEdit1->text().trimmed();
-    const std::optional<Currency> amount = Currency::parse(text);
-    if (text.isEmpty() || !amount)
+    // No amount, or a text that is no number: nothing is written. A number too large
+    // for an amount is refused.
+    if (RzNumericEdit1->isOutOfRange()) {
+        Prompt::current().message(CurrencyOverflow::message());
+        return;
+    }
+    const std::optional<Currency> amount = RzNumericEdit1->number();
+    if (!amount)
         return;
     TForm1* f = Forms::get<TForm1>();
     try {
@@ -171,6 +169,10 @@ void TGYMoney::ToolButton4Click() {
         t.commit();
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return;
+    } catch (const CurrencyOverflow&) {
+        // The balance after it does not fit: nothing was written.
+        Prompt::current().message(CurrencyOverflow::message());
         return;
     }
     Prompt::current().message(QStringLiteral("操作完毕，请点击刷新数据。"));

@@ -3,12 +3,12 @@
 // signed amount to it and records one row of 供应商余额调整表 with the balance after
 // it, in one transaction with its operation-log row. No posting reads this balance and
 // no money moves in the accounts.
+#include "platform/NumberBox.h"
 #include "platform/TForm.h"
 
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QLineEdit;
 class QToolButton;
 class DBGridEh;
 class PrintDBGridEh;
@@ -26,7 +26,7 @@ public:
 
     DBGridEh* DBGridEh1;        // the supplier's adjustment rows
     QDateEdit* RzDateTimeEdit1; // 支付日期：
-    QLineEdit* RzNumericEdit1;  // 付款金额：
+    NumberBox* RzNumericEdit1;  // 付款金额：, three decimals
     QComboBox* RzComboBox1;     // 备注：
     QToolButton* ToolButton1;   // 打印预览
     QToolButton* ToolButton2;   // 导出EXCEL
@@ -43,7 +43,7 @@ public:
     void ToolButton1Click();
     void ToolButton2Click();
     void ToolButton3Click();
-    // 添加支付记录; Enter in the amount box runs it only while the button is enabled.
+    // 添加支付记录; Enter in the amount box runs it whether or not the button is enabled.
     void ToolButton4Click();
     void ToolButton5Click();
 

@@ -86,15 +86,15 @@ TJinHuoDan::TJinHuoDan()
     FlatComboBox3->setReadOnly(true);
     FlatComboBox2 = new QComboBox(this);
     FlatComboBox6 = new QComboBox(this);
-    DBNumberEditEh1 = new QLineEdit(this);
-    RzNumericEdit1 = new QLineEdit(this);
+    DBNumberEditEh1 = new NumberBox(this);
+    RzNumericEdit1 = new NumberBox(this);
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setEditable(true);
     RzComboBox1->addItems(CodeLookup::columns());
     RzButtonEdit2 = new QLineEdit(this);
     RzButtonEdit2->setToolTip(
         QStringLiteral("请输入商品编号后回车，或者直接用条码枪扫描商品条码，相同条码或助记码的会弹出提示。"));
-    DBNumberEditEh2 = new QLineEdit(this);
+    DBNumberEditEh2 = new NumberBox(this, NumberBox::Shortest);
     DBNumberEditEh2->setToolTip(QStringLiteral("算入成本"));
     FlatComboBox5 = new QComboBox(this);
     FlatComboBox5->setEditable(true);
@@ -235,10 +235,10 @@ TJinHuoDan::TJinHuoDan()
     connect(RzComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] { RzComboBox1Exit(); });
     connect(FlatComboBox1, &QComboBox::currentTextChanged, this, [this] { FlatComboBox1Change(); });
     connect(MemTableEh1, &LineTable::linePosted, this, [this] { Timer1Timer(); });
-    connect(DBNumberEditEh2, &QLineEdit::editingFinished, this, [this] { Timer1Timer(); });
-    connect(DBNumberEditEh1, &QLineEdit::textChanged, this, [this] { DBNumberEditEh1Change(); });
-    connect(DBNumberEditEh1, &QLineEdit::editingFinished, this, [this] { DBNumberEditEh1Change(); });
-    connect(RzNumericEdit1, &QLineEdit::textChanged, this, [this] { DBNumberEditEh1Change(); });
+    connect(DBNumberEditEh2, &NumberBox::editingFinished, this, [this] { Timer1Timer(); });
+    connect(DBNumberEditEh1, &NumberBox::textChanged, this, [this] { DBNumberEditEh1Change(); });
+    connect(DBNumberEditEh1, &NumberBox::editingFinished, this, [this] { DBNumberEditEh1Change(); });
+    connect(RzNumericEdit1, &NumberBox::textChanged, this, [this] { DBNumberEditEh1Change(); });
     connect(RzCheckBox1, &QCheckBox::toggled, this, [this] { RzCheckBox1Click(); });
     connect(RzCheckBox2, &QCheckBox::toggled, this, [this] { RzCheckBox2Click(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -330,11 +330,11 @@ void TJinHuoDan::FormClose() {
 
 void TJinHuoDan::ToolButton2Click() {
     reserveNumber();
-    DBNumberEditEh2->setText(QStringLiteral("0"));
+    DBNumberEditEh2->setValue(Currency());
     MemTableEh1->clear();
     RzCheckBox2->setChecked(false);
-    RzNumericEdit1->setText(QStringLiteral("0"));
-    DBNumberEditEh1->setText(QStringLiteral("0"));
+    RzNumericEdit1->setValue(Currency());
+    DBNumberEditEh1->setValue(Currency());
 }
 
 void TJinHuoDan::FlatButton1Click() {
@@ -445,7 +445,21 @@ bool TJinHuoDan::isRedRow(int row) const {
     const LineTable& t = *MemTableEh1;
     if (row < 0 || row >= t.rowCount())
         return false;
-    return num(t, row, "shijia") * Currency::fromDouble(main().DanjiaRate) > num(t, row, "danjia");
+    const double rate = main().DanjiaRate;
+    try {
+        return num(t, row, "shijia") * Currency::fromDouble(rate) > num(t, row, "danjia");
+    } catch (const CurrencyOverflow&) {
+        // Beyond any amount: above every selling price when positive.
+        return (num(t, row, "shijia") > Currency()) == (rate > 0);
+    }
+}
+
+Currency TJinHuoDan::lineTotal() const {
+    const LineTable& t = *MemTableEh1;
+    Currency total;
+    for (int row = 0; row < t.rowCount(); ++row)
+        total += num(t, row, "xiaoji");
+    return total;
 }
 
 void TJinHuoDan::Timer1Timer() {
@@ -455,36 +469,48 @@ void TJinHuoDan::Timer1Timer() {
     LineTable& t = *MemTableEh1;
     const int current = t.currentRow();
     const TForm1& f = main();
-    const Currency rate = Currency::fromDouble(f.DanjiaRate);
-    Currency total;
-    for (int row = 0; row < t.rowCount(); ++row) {
-        if (f.AutoFixDanjia && num(t, row, "shuliang") > Currency()) {
-            const Currency fixed = num(t, row, "shijia") * rate;
-            if (fixed > num(t, row, "danjia")) {
-                t.set(row, QStringLiteral("danjia"), QVariant::fromValue(fixed));
-                t.post(row);
+    std::optional<Currency> total;
+    try {
+        const Currency rate = Currency::fromDouble(f.DanjiaRate);
+        for (int row = 0; row < t.rowCount(); ++row) {
+            if (f.AutoFixDanjia && num(t, row, "shuliang") > Currency()) {
+                const Currency fixed = num(t, row, "shijia") * rate;
+                if (fixed > num(t, row, "danjia")) {
+                    t.set(row, QStringLiteral("danjia"), QVariant::fromValue(fixed));
+                    t.post(row);
+                }
             }
         }
-        total += num(t, row, "shijia") * num(t, row, "shuliang");
+        total = lineTotal();
+    } catch (const CurrencyOverflow&) {
     }
     t.setCurrentRow(current);
     m_recalculating = false;
-    RzNumericEdit1->setText(total.toString());
+    // A total out of range leaves the box empty; the save refuses the lines.
+    if (total)
+        RzNumericEdit1->setValue(*total);
+    else
+        RzNumericEdit1->setText(QString());
     DBNumberEditEh1Change();
+    if (!total)
+        Prompt::current().message(CurrencyOverflow::message());
 }
 
 void TJinHuoDan::DBNumberEditEh1Change() {
-    const auto paid = Currency::parse(DBNumberEditEh1->text());
-    const auto total = Currency::parse(RzNumericEdit1->text());
+    const auto paid = DBNumberEditEh1->number();
+    const auto total = RzNumericEdit1->number();
     RzCheckBox2->setChecked(paid && total && *paid == *total);
 }
 
 void TJinHuoDan::RzCheckBox2Click() {
     if (RzCheckBox2->isChecked()) {
         RzCheckBox1->setChecked(true);
-        DBNumberEditEh1->setText(RzNumericEdit1->text());
+        if (const auto total = RzNumericEdit1->number())
+            DBNumberEditEh1->setValue(*total);
+        else
+            DBNumberEditEh1->setText(RzNumericEdit1->text());
     } else {
-        DBNumberEditEh1->setText(QStringLiteral("0"));
+        DBNumberEditEh1->setValue(Currency());
     }
 }
 
@@ -506,9 +532,9 @@ PurchasePosting::Document TJinHuoDan::document() const {
     d.account = FlatComboBox6->currentText();
     d.summary = edit1->currentText();
     d.note = FlatComboBox4->currentText();
-    d.total = Currency::parse(RzNumericEdit1->text()).value_or(Currency());
-    d.paid = Currency::parse(DBNumberEditEh1->text()).value_or(Currency());
-    d.freight = Currency::parse(DBNumberEditEh2->text()).value_or(Currency());
+    d.total = RzNumericEdit1->number().value_or(Currency());
+    d.paid = DBNumberEditEh1->number().value_or(Currency());
+    d.freight = DBNumberEditEh2->number().value_or(Currency());
     d.post = RzCheckBox1->isChecked();
     d.paidOff = RzCheckBox2->isChecked();
     const LineTable& t = *MemTableEh1;
@@ -528,6 +554,13 @@ bool TJinHuoDan::runChecks() {
         p.message(text);
         return false;
     };
+    // An amount of the lines that does not fit is refused before anything else: the
+    // total box is then empty.
+    try {
+        lineTotal();
+    } catch (const CurrencyOverflow&) {
+        return fail(CurrencyOverflow::message());
+    }
     if (FlatComboBox2->currentText().trimmed().isEmpty())
         return fail(QStringLiteral("收货仓库不能为空!"));
     if (DBNumberEditEh2->text().trimmed().isEmpty())
@@ -541,9 +574,13 @@ bool TJinHuoDan::runChecks() {
     // The amounts must be numbers before anything is written.
     if (DBNumberEditEh1->text().trimmed().isEmpty())
         return fail(QStringLiteral("已付金额不能为空!"));
-    if (!Currency::parse(DBNumberEditEh1->text()) || !Currency::parse(RzNumericEdit1->text()) ||
-        !Currency::parse(DBNumberEditEh2->text()))
-        return fail(QStringLiteral("金额必须是数字!"));
+    const NumberBox* amounts[] = {DBNumberEditEh1, RzNumericEdit1, DBNumberEditEh2};
+    for (const NumberBox* box : amounts)
+        if (box->isOutOfRange())
+            return fail(CurrencyOverflow::message());
+    for (const NumberBox* box : amounts)
+        if (!box->number())
+            return fail(QStringLiteral("金额必须是数字!"));
     const LineTable& t = *MemTableEh1;
     if (t.rowCount() == 0 &&
         !p.question(QStringLiteral("商品列表为空,是否忽略?"), QStringLiteral("提示"), Prompt::Icon::Question))
@@ -591,6 +628,11 @@ void TJinHuoDan::SpeedButton1Click() {
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
         return;
+    } catch (const CurrencyOverflow&) {
+        // An amount the save builds (the pieces, what is owed) does not fit: nothing
+        // was written, the lines and the number stay.
+        Prompt::current().message(CurrencyOverflow::message());
+        return;
     }
     Prompt::current().message(QStringLiteral("操作完成!"));
     ToolButton2Click();
@@ -598,8 +640,8 @@ void TJinHuoDan::SpeedButton1Click() {
 }
 
 std::optional<QString> TJinHuoDan::reportVariable(const QString& name) const {
-    const Currency total = Currency::parse(RzNumericEdit1->text()).value_or(Currency());
-    const Currency paid = Currency::parse(DBNumberEditEh1->text()).value_or(Currency());
+    const Currency total = RzNumericEdit1->number().value_or(Currency());
+    const Currency paid = DBNumberEditEh1->number().value_or(Currency());
     if (name == QStringLiteral("商号"))
         return FlatComboBox1->currentText();
     if (name == QStringLiteral("商名"))
@@ -612,8 +654,13 @@ std::optional<QString> TJinHuoDan::reportVariable(const QString& name) const {
         return Routines::MaxtoMin(total);
     if (name == QStringLiteral("已付金额"))
         return DBNumberEditEh1->text();
-    if (name == QStringLiteral("欠款余额"))
-        return QString::number((total - paid).toDouble(), 'f', 2);
+    if (name == QStringLiteral("欠款余额")) {
+        try {
+            return QString::number((total - paid).toDouble(), 'f', 2);
+        } catch (const CurrencyOverflow&) {
+            return CurrencyOverflow::message();
+        }
+    }
     if (name == QStringLiteral("本次总额"))
         return RzNumericEdit1->text();
     if (name == QStringLiteral("采购员"))

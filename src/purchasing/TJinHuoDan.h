@@ -5,6 +5,7 @@
 // direct posting are PurchasePosting::save.
 #include "core/DocumentWindow.h"
 #include "core/QuickEntryTarget.h"
+#include "platform/NumberBox.h"
 #include "purchasing/PurchasePosting.h"
 
 class QCheckBox;
@@ -32,12 +33,12 @@ public:
     QLineEdit* FlatComboBox3;   // 商名 (read-only)
     QComboBox* FlatComboBox2;   // 收货仓库
     QComboBox* FlatComboBox6;   // 付款账户
-    QLineEdit* DBNumberEditEh1; // 已付金额
-    QLineEdit* RzNumericEdit1;  // 本次总额
+    NumberBox* DBNumberEditEh1; // 已付金额, three decimals
+    NumberBox* RzNumericEdit1;  // 本次总额, three decimals
     DBGridEh* DBGridEh1;        // lines
     QComboBox* RzComboBox1;     // 快速录入 lookup column
     QLineEdit* RzButtonEdit2;   // quick-entry code
-    QLineEdit* DBNumberEditEh2; // 运输费用
+    NumberBox* DBNumberEditEh2; // 运输费用
     QComboBox* FlatComboBox5;   // 采购员
     QComboBox* FlatComboBox4;   // 附加说明
     QComboBox* edit1;           // 摘要
@@ -81,5 +82,8 @@ public:
 
 private:
     bool runChecks();
+    // The sum of the lines' 进价小计 (进货实价 × 数量); throws CurrencyOverflow when a
+    // line's amount or the sum does not fit.
+    Currency lineTotal() const;
     bool m_recalculating = false;
 };

@@ -282,6 +282,11 @@ void TJinHuoManger::deleteCurrent() {
         ToolButton5->setEnabled(true);
         showError(e);
         return;
+    } catch (const CurrencyOverflow&) {
+        // The amount to give back (total less owed) does not fit: nothing was written.
+        ToolButton5->setEnabled(true);
+        p.message(CurrencyOverflow::message());
+        return;
     }
     // The row leaves the list; the statement in force stays.
     const int at = ADOQuery1->RecNo();

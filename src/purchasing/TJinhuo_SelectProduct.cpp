@@ -77,9 +77,7 @@ void TJinhuo_SelectProduct::addProductLine(LineTable& lines, const db::Query& pr
     const QString code = product.asString(QStringLiteral("商品编号"));
     for (int row = 0; row < lines.rowCount(); ++row) {
         if (lines.text(row, QStringLiteral("商品编号")) == code) {
-            const Currency qty = lines.number(row, QStringLiteral("shuliang")).value_or(Currency());
-            lines.set(row, QStringLiteral("shuliang"), QVariant::fromValue(qty + Currency::fromInt(1)));
-            lines.post(row);
+            lines.addToQuantity(row, Currency::fromInt(1));
             return;
         }
     }

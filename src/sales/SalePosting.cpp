@@ -100,6 +100,18 @@ bool runLineChecks(const std::vector<Line>& lines, const QString& blankPriceMess
     return false;
 }
 
+Amounts amountsOf(const std::vector<Line>& lines) {
+    Amounts a;
+    for (const Line& l : lines) {
+        const Currency qty = value(l.quantity);
+        a.sale += value(l.shijia) * qty;
+        a.list += l.danjia * qty;
+        a.cost += l.jinjia * qty;
+        a.pieces += qty;
+    }
+    return a;
+}
+
 std::optional<QString> firstAccount(db::Query& q) {
     q.Open(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号 LIMIT 1"), {});
     std::optional<QString> name;
@@ -164,12 +176,7 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
     const QString lineDate = ctx.datedBySale ? saleDate : today;
     const Currency zero;
 
-    Currency lineCost, pieces, listTotal;
-    for (const Line& l : sale.lines) {
-        lineCost += l.jinjia * value(l.quantity);
-        pieces += value(l.quantity);
-        listTotal += l.danjia * value(l.quantity);
-    }
+    const Amounts amounts = amountsOf(sale.lines);
 
     // The lines come first so that the header is written once with its final cost; all of
     // it is one transaction, so the order is not seen outside, and a header that fails
@@ -245,7 +252,7 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
     }
 
     Result result;
-    result.cost = sale.posted ? goodsCost : lineCost;
+    result.cost = sale.posted ? goodsCost : amounts.cost;
     result.profit = ctx.zeroProfit ? zero : sale.received - result.cost;
 
     // The header: this operator's placeholder of this number, still without its warehouse.
@@ -270,8 +277,8 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
          {"paid", sale.paid},
          {"staff", ctx.departmentOfSalesperson ? sale.salesperson : ctx.operatorName},
          {"cost", money(result.cost)},
-         {"pieces", money(pieces)},
-         {"list", money(listTotal)},
+         {"pieces", money(amounts.pieces)},
+         {"list", money(amounts.list)},
          {"debt", money(sale.debt)},
          {"addr", sale.customerAddress},
          {"contact", sale.customerContact},

@@ -122,6 +122,19 @@ LineCheck checkLines(const std::vector<Line>& lines,
 // sale may go on.
 bool runLineChecks(const std::vector<Line>& lines, const QString& blankPriceMessage = QStringLiteral("实价不能为空！"));
 
+// --- The amounts of the lines ---
+
+struct Amounts {
+    Currency sale;   // the sum of 实价 × 数量: the sale's total
+    Currency list;   // the sum of 单价 × 数量 (应收总额)
+    Currency cost;   // the sum of 进价 × 数量
+    Currency pieces; // the sum of 数量 (件数)
+};
+// An empty number counts as 0. Throws CurrencyOverflow when a line's amount or a sum
+// does not fit; the sale windows call it before the question that confirms the sale,
+// so such a sale is refused with CurrencyOverflow::message() and nothing is written.
+Amounts amountsOf(const std::vector<Line>& lines);
+
 // --- The receiving account ---
 
 // 帐号名称 of the first 现金银行表 row by 编号; nullopt when the table has no row.
@@ -141,7 +154,8 @@ struct Result {
 // operator's placeholder with this 单号 whose 仓库 is still empty. Otherwise nothing is
 // written and db::Error(placeholderMessage()) is thrown, so a sale confirmed a second time
 // (its placeholder already filled) never posts twice. A database error throws db::Error
-// with the database's text; nothing is then written either.
+// with the database's text, an amount out of range CurrencyOverflow; nothing is then
+// written either.
 Result post(db::Query& q, const Sale& sale, const Context& ctx);
 // "单号已失效（本单的预留记录不存在或已被保存），本单未保存，请清除此单后重新录入。"
 QString placeholderMessage();

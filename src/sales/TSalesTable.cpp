@@ -7,7 +7,6 @@
 #include "core/routines/MoneyWords.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
-#include "platform/NumberFormat.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -55,6 +54,10 @@ QString text(Currency c) {
 
 void showError(const db::Error& e) {
     Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+}
+
+void showOverflow() {
+    Prompt::current().message(CurrencyOverflow::message());
 }
 
 } // namespace
@@ -358,6 +361,8 @@ void TSalesTable::runQuickEntry(const QString& typed) {
         q.Close();
     } catch (const db::Error& e) {
         showError(e);
+    } catch (const CurrencyOverflow&) {
+        showOverflow();
     }
 }
 
@@ -411,8 +416,13 @@ void TSalesTable::changeQuantity(int row, Currency delta, bool deleteAtZero) {
     LineTable& t = *MemTableEh1;
     if (row < 0 || row >= t.rowCount())
         return;
-    const Currency q =
-        Currency::parse(QString::number((num(t, row, "shuliang") + delta).toDouble(), 'f', 2)).value_or(Currency());
+    Currency q;
+    try {
+        q = (num(t, row, "shuliang") + delta).roundedTo(2);
+    } catch (const CurrencyOverflow&) {
+        showOverflow();
+        return;
+    }
     if (deleteAtZero && q <= Currency()) {
         t.removeRow(row);
         return;
@@ -472,19 +482,27 @@ void TSalesTable::RefreshTotals() {
     m_refreshing = true;
     const LineTable& t = *MemTableEh1;
     Currency total, quantity;
-    for (int row = 0; row < t.rowCount(); ++row) {
-        total += t.get(row, QStringLiteral("xiaoji")).value<Currency>();
-        quantity += num(t, row, "shuliang");
+    bool fits = true;
+    try {
+        for (int row = 0; row < t.rowCount(); ++row) {
+            total += num(t, row, "xiaoji");
+            quantity += num(t, row, "shuliang");
+        }
+    } catch (const CurrencyOverflow&) {
+        fits = false;
     }
     if (main().TruncSaleTotal)
         total = Currency::fromInt(total.raw() / Currency::Scale);
-    FlatEdit25->setText(text(total));
-    LabelTotal->setText(QStringLiteral("共：") + text(total) + QStringLiteral("元"));
-    LabelCount->setText(QStringLiteral("商品件数：") + text(quantity) + QStringLiteral(" 件"));
+    // A total out of range leaves the total empty; the confirmation refuses the lines.
+    FlatEdit25->setText(fits ? text(total) : QString());
+    LabelTotal->setText(QStringLiteral("共：") + (fits ? text(total) : QString()) + QStringLiteral("元"));
+    LabelCount->setText(QStringLiteral("商品件数：") + (fits ? text(quantity) : QString()) + QStringLiteral(" 件"));
     if (RzNumericEdit1->text().isEmpty())
         RzNumericEdit1->setText(QStringLiteral("0"));
     RzNumericEdit1KeyUp();
     m_refreshing = false;
+    if (!fits)
+        showOverflow();
 }
 
 void TSalesTable::FlatEdit25Change() {
@@ -501,8 +519,12 @@ void TSalesTable::RzNumericEdit1KeyUp() {
         FlatEdit27->clear();
         return;
     }
-    const Currency paidRounded = Currency::fromDouble(roundHalfEven(paid->toDouble(), 2));
-    FlatEdit27->setText(text(paidRounded - *total));
+    // No change is shown for amounts beyond the range; the confirmation refuses them.
+    try {
+        FlatEdit27->setText(text(paid->roundedTo(2) - *total));
+    } catch (const CurrencyOverflow&) {
+        FlatEdit27->clear();
+    }
 }
 
 // --- Customer and discounts ---
@@ -569,9 +591,16 @@ void TSalesTable::FlatEdit4Exit() {
         discount = floor;
     }
     LineTable& t = *MemTableEh1;
-    for (int row = 0; row < t.rowCount(); ++row)
-        if (t.get(row, QStringLiteral("tejia")).toLongLong() == 0)
-            t.set(row, QStringLiteral("shijia"), QVariant::fromValue(num(t, row, "danjia") * *discount));
+    try {
+        for (int row = 0; row < t.rowCount(); ++row)
+            if (t.get(row, QStringLiteral("tejia")).toLongLong() == 0)
+                t.set(row, QStringLiteral("shijia"), QVariant::fromValue(num(t, row, "danjia") * *discount));
+    } catch (const CurrencyOverflow&) {
+        // The lines from here on keep their prices.
+        m_discounting = false;
+        showOverflow();
+        return;
+    }
     m_discounting = false;
     RefreshTotals();
 }
@@ -592,7 +621,12 @@ void TSalesTable::applyItemDiscounts() {
             t.set(row, QStringLiteral("zhekou"), QVariant::fromValue(*floor));
         }
         if (num(t, row, "danjia") > Currency()) {
-            t.set(row, QStringLiteral("shijia"), QVariant::fromValue(num(t, row, "danjia") * *discount));
+            try {
+                t.set(row, QStringLiteral("shijia"), QVariant::fromValue(num(t, row, "danjia") * *discount));
+            } catch (const CurrencyOverflow&) {
+                showOverflow(); // the line keeps its price
+                continue;
+            }
             repriced = true;
         }
     }
@@ -627,7 +661,18 @@ void TSalesTable::SpeedButton1Click() {
     sale.lines = SalePosting::linesFrom(*MemTableEh1);
     if (!SalePosting::runLineChecks(sale.lines))
         return;
-    // Both amounts must be one number each before anything is asked or written.
+    // Every amount fits and both boxes hold one number each before anything is asked
+    // or written.
+    try {
+        SalePosting::amountsOf(sale.lines);
+    } catch (const CurrencyOverflow&) {
+        showOverflow();
+        return;
+    }
+    if (Currency::isOutOfRange(FlatEdit25->text()) || Currency::isOutOfRange(RzNumericEdit1->text())) {
+        showOverflow();
+        return;
+    }
     const std::optional<Currency> total = Currency::parse(FlatEdit25->text());
     if (!total || !Currency::parse(RzNumericEdit1->text())) {
         p.message(QStringLiteral("金额必须是数字!"));
@@ -665,6 +710,9 @@ void TSalesTable::SpeedButton1Click() {
     } catch (const db::Error& e) {
         // Nothing was written; the lines and the number stay for another try.
         showError(e);
+        return;
+    } catch (const CurrencyOverflow&) {
+        showOverflow();
         return;
     }
     f.UpdateKucunTixing();

@@ -6,6 +6,7 @@
 #include "core/TShowSQLTable.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
+#include "platform/grid/CompoundFile.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
@@ -23,7 +24,19 @@ namespace {
 QString fixture(const char* name) {
     return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/") + QString::fromLatin1(name);
 }
+
+// A cell that holds a formula with this stored result.
+struct Formula {
+    QVariant result;
+};
+QVariant formula(const QVariant& result) {
+    return QVariant::fromValue(Formula{result});
+}
+
+using Rows = std::vector<QVariantList>;
 } // namespace
+
+Q_DECLARE_METATYPE(Formula)
 
 class Import : public ProgramFixture {
 protected:
@@ -33,23 +46,38 @@ protected:
         w = Forms::get<TDaoRu>();
         w->open();
     }
-    // Writes a workbook of one sheet: first the titles, then the rows.
-    QString workbook(const QString& sheet, const std::vector<QVariantList>& rows) {
+    // Writes a workbook, each sheet first its titles, then its rows.
+    QString workbook(const QString& file, const std::vector<std::pair<QString, Rows>>& sheets) {
         XlsWriter x;
-        x.setSheetName(sheet);
-        for (int r = 0; r < int(rows.size()); ++r)
-            for (int c = 0; c < rows[size_t(r)].size(); ++c) {
-                const QVariant& v = rows[size_t(r)][c];
-                if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
-                    x.setNumber(r, c, v.toDouble());
-                else if (!v.isNull())
-                    x.setText(r, c, v.toString());
-            }
-        const QString path = folder() + u'/' + sheet + QStringLiteral(".xls");
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            if (i == 0)
+                x.setSheetName(sheets[i].first);
+            else
+                x.addSheet(sheets[i].first);
+            const Rows& rows = sheets[i].second;
+            for (int r = 0; r < int(rows.size()); ++r)
+                for (int c = 0; c < rows[size_t(r)].size(); ++c) {
+                    const QVariant& v = rows[size_t(r)][c];
+                    if (v.canConvert<Formula>())
+                        x.setFormula(r, c, v.value<Formula>().result);
+                    else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int)
+                        x.setNumber(r, c, v.toDouble());
+                    else if (!v.isNull())
+                        x.setText(r, c, v.toString());
+                }
+        }
+        const QString path = folder() + u'/' + file + QStringLiteral(".xls");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(x.workbook());
         return path;
+    }
+    QString workbook(const QString& sheet, const Rows& rows) { return workbook(sheet, {{sheet, rows}}); }
+    QStringList sheets() const {
+        QStringList out;
+        for (int i = 0; i < w->FlatComboBox1->count(); ++i)
+            out << w->FlatComboBox1->itemText(i);
+        return out;
     }
     void target(const QString& table) {
         w->FlatComboBox6->setCurrentText(table);
@@ -106,11 +134,11 @@ TEST_F(Import, SameNameColumnsPairThemselvesAndAMissingOneStopsBeforeAnyRow) {
 }
 
 TEST_F(Import, ABadValueNamesItsRowAndKeepsTheRowsBefore) {
-    const std::vector<QVariantList> rows = {{"商品编号", "品名", "进价"},
-                                            {"P1", "绿茶", 2.5},
-                                            {QVariant(), "跳过", "不是数字"}, // empty first column: skipped
-                                            {"P3", "红茶", "abc"},
-                                            {"P4", "可乐", 3.0}};
+    const Rows rows = {{"商品编号", "品名", "进价"},
+                       {"P1", "绿茶", 2.5},
+                       {QVariant(), "跳过", "不是数字"}, // empty first column: skipped
+                       {"P3", "红茶", "abc"},
+                       {"P4", "可乐", 3.0}};
     const QString path = workbook(QStringLiteral("商品"), rows);
     target(QStringLiteral("商品表"));
     ASSERT_TRUE(w->chooseWorkbook(path));
@@ -137,10 +165,7 @@ TEST_F(Import, ABadValueNamesItsRowAndKeepsTheRowsBefore) {
 TEST_F(Import, WorkbookOfAnotherProgramConvertsByColumnType) {
     target(QStringLiteral("商品表"));
     ASSERT_TRUE(w->chooseWorkbook(fixture("products_libreoffice.xls")));
-    QStringList sheets;
-    for (int i = 0; i < w->FlatComboBox1->count(); ++i)
-        sheets << w->FlatComboBox1->itemText(i);
-    EXPECT_EQ(sheets, QStringList({"说明", "商品"}));
+    EXPECT_EQ(sheets(), QStringList({"说明", "商品"}));
     w->FlatComboBox1->setCurrentText(QStringLiteral("商品"));
     w->FlatComboBox1Exit();
     EXPECT_EQ(w->SourceColumns->items, QStringList({"创建时间", "特价", "进价", "条码", "品名", "商品编号"}));
@@ -180,7 +205,7 @@ TEST_F(Import, StaffComeInWithoutPasswordsOrRights) {
 }
 
 TEST_F(Import, TheWindowIsLockedWhileItRuns) {
-    std::vector<QVariantList> rows = {{"商品编号"}};
+    Rows rows = {{"商品编号"}};
     for (int i = 0; i < 5; ++i)
         rows.push_back({QStringLiteral("P%1").arg(i)});
     ASSERT_TRUE(w->chooseWorkbook(workbook(QStringLiteral("锁定"), rows)));
@@ -199,4 +224,101 @@ TEST_F(Import, TheWindowIsLockedWhileItRuns) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->FlatButton6->isEnabled());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 商品表")), QStringLiteral("5"));
+}
+
+TEST_F(Import, FormulaCellsBringTheirStoredResults) {
+    target(QStringLiteral("商品表"));
+    const QString path = workbook(QStringLiteral("公式"),
+                                  {{"商品编号", "品名", "进价", "特价", "条码"},
+                                   {"P1", formula("绿茶"), formula(2.5), formula(true), formula(6901234567890.0)},
+                                   {formula("P2"), "红茶", formula(3.0), formula(false), formula("")},
+                                   {formula(""), "跳过", 1.0}, // empty result: skipped
+                                   {"P4", "可乐", formula(false), formula(1.0)}});
+    ASSERT_TRUE(w->chooseWorkbook(path));
+    keepOnly({"商品编号", "品名", "进价", "特价", "条码"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 品名, 进价, 特价, COALESCE(条码, 'NULL') FROM 商品表 ORDER BY ID")),
+              QStringList({"P1|绿茶|2.5|-1|6901234567890", "P2|红茶|3|0|NULL", "P4|可乐|0|-1|NULL"}));
+    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("4/4"));
+}
+
+TEST_F(Import, EveryReadableWorkbookListsItsSheets) {
+    const QString path =
+        workbook(QStringLiteral("四表"), {{"说明", {{"本簿有四张表"}}},
+                                          {"供应商", {{"商号", "商名"}, {"G01", "甲公司"}}},
+                                          {"商品", {{"商品编号", "品名"}, {"P1", "绿茶"}, {"P2", "红茶"}}},
+                                          {"客户", {{"客户编号"}, {"K1"}}}});
+    {
+        // Other programs write an empty text as a LABEL record of no characters; put one
+        // at the end of the last sheet, before its EOF, so that no sheet moves.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray stream = CompoundFile::readStream(f.readAll(), QStringLiteral("Workbook")).value();
+        // LABEL, 9 bytes: row 1, column 1, cell format 15, no characters.
+        stream.insert(stream.size() - 4, QByteArray::fromHex("04020900010001000f00000000"));
+        f.resize(0);
+        f.write(CompoundFile::withStream(QStringLiteral("Workbook"), stream));
+    }
+    target(QStringLiteral("商品表"));
+    prompt.answerOpenFile(path, QStringLiteral("请选择一个将要导入的EXCEL文件"));
+    w->FlatButton4Click();
+    EXPECT_EQ(sheets(), QStringList({"说明", "供应商", "商品", "客户"}));
+    EXPECT_EQ(w->FlatComboBox1->currentText(), QStringLiteral("说明"));
+    EXPECT_EQ(w->SourceColumns->items, QStringList({"本簿有四张表"}));
+
+    // The third sheet's rows, not the first's.
+    w->FlatComboBox1->setCurrentText(QStringLiteral("商品"));
+    w->FlatComboBox1Exit();
+    EXPECT_EQ(w->SourceColumns->items, QStringList({"品名", "商品编号"}));
+    keepOnly({"商品编号", "品名"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 品名 FROM 商品表 ORDER BY ID")),
+              QStringList({"P1|绿茶", "P2|红茶"}));
+}
+
+TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndKeepsTheChosenOne) {
+    const QString good = workbook(QStringLiteral("商品"), {{"商品编号"}, {"P1"}});
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = goodFile.readAll();
+    goodFile.close();
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"文本.xls", "商品编号,品名\nP1,绿茶\n"},
+        {"空文件.xls", {}},
+        {"半个.xls", bytes.left(bytes.size() / 2)},
+        {"无工作簿.xls", CompoundFile::withStream(QStringLiteral("Other"), bytes)},
+        {"只有图表.xls",
+         [] { // a workbook whose one sheet is a chart: no rows to import
+             XlsWriter x;
+             QByteArray b = x.workbook();
+             const qsizetype at = b.indexOf(QByteArray("\x85\x00", 2));
+             b[at + 4 + 5] = 2; // BOUNDSHEET's sheet type: chart
+             return b;
+         }()},
+    };
+    target(QStringLiteral("商品表"));
+    ASSERT_TRUE(w->chooseWorkbook(good));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder() + u'/' + QString::fromUtf8(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        prompt.answerOpenFile(path, QStringLiteral("请选择一个将要导入的EXCEL文件"));
+        prompt.expectMessage(QStringLiteral("无法读取EXCEL文件[") + path + QStringLiteral("]。"));
+        w->FlatButton4Click();
+        EXPECT_EQ(prompt.remaining(), 0);
+        EXPECT_EQ(w->FileName, good);
+        EXPECT_EQ(sheets(), QStringList({"商品"}));
+    }
+    keepOnly({"商品编号"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(商品编号) FROM 商品表")), QStringLiteral("P1"));
 }

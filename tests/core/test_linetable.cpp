@@ -71,3 +71,54 @@ TEST(LineTable, SavesSignalAndCalculatedFieldsFollow) {
     EXPECT_EQ(ds.dataSetName(), "SalesMainDB");
     EXPECT_EQ(ds.fieldIndex(QStringLiteral("id")), 0);
 }
+
+TEST(LineTable, AnAmountOutOfRangeIsRefusedNotSaturated) {
+    LineTable t;
+    t.addCalculated(QStringLiteral("xiaoji"), [](const LineTable& lt, int row) {
+        return QVariant::fromValue(lt.number(row, QStringLiteral("shuliang")).value_or(Currency()) *
+                                   lt.number(row, QStringLiteral("shijia")).value_or(Currency()));
+    });
+    QStringList refused;
+    int posted = 0;
+    QObject::connect(&t, &LineTable::editRefused, [&](const QString& m) { refused << m; });
+    QObject::connect(&t, &LineTable::linePosted, [&] { ++posted; });
+    const int r = t.append();
+    t.set(r, QStringLiteral("shuliang"), QStringLiteral("1"));
+    t.set(r, QStringLiteral("shijia"), QStringLiteral("1000000"));
+    const int qty = t.fieldIndex(QStringLiteral("shuliang"));
+
+    // Grid edits: the product or the number itself out of range; the line keeps 1.
+    for (const char* typed : {"10000000000", "99999999999999999999", "-10000000000"}) {
+        EXPECT_FALSE(t.setValue(r, qty, QString::fromUtf8(typed))) << typed;
+        EXPECT_EQ(t.text(r, QStringLiteral("shuliang")), QStringLiteral("1")) << typed;
+    }
+    EXPECT_EQ(refused, QStringList(3, QStringLiteral("数额超出范围。")));
+    EXPECT_EQ(posted, 0);
+    EXPECT_TRUE(t.setValue(r, qty, QStringLiteral("900000000")));
+    EXPECT_EQ(t.number(r, QStringLiteral("xiaoji")), Currency::fromInt(900000000000000));
+
+    // One more piece each time: refused at the edge, the line as it was.
+    t.set(r, QStringLiteral("shijia"), QStringLiteral("1"));
+    t.set(r, QStringLiteral("shuliang"), QStringLiteral("922337203685477"));
+    EXPECT_FALSE(t.addToQuantity(r, Currency::fromInt(1)));
+    EXPECT_EQ(t.text(r, QStringLiteral("shuliang")), QStringLiteral("922337203685477"));
+    EXPECT_TRUE(t.addToQuantity(r, Currency::fromInt(-1)));
+    EXPECT_EQ(posted, 2);
+
+    // Written by code, an oversized line shows no amount; a total reading it is told.
+    t.set(r, QStringLiteral("shijia"), QStringLiteral("1000000"));
+    EXPECT_TRUE(t.get(r, QStringLiteral("xiaoji")).isNull());
+    EXPECT_THROW(t.number(r, QStringLiteral("xiaoji")), CurrencyOverflow);
+    EXPECT_THROW(t.set(r, QStringLiteral("danjia"), QStringLiteral("99999999999999999999")), CurrencyOverflow);
+
+    // A footer whose sum does not fit says so instead of a number.
+    DBGridEh grid;
+    grid.setDataSource(&t);
+    grid.createColumnsFromSource();
+    const int column = grid.columnByField(QStringLiteral("shuliang"));
+    grid.setFooterSum(column);
+    EXPECT_EQ(grid.footerSum(column), Currency::fromInt(922337203685476));
+    t.set(t.append(), QStringLiteral("shuliang"), QStringLiteral("2"));
+    EXPECT_FALSE(grid.footerSum(column));
+    EXPECT_EQ(grid.footerValue(column), QStringLiteral("数额超出范围。"));
+}

@@ -1,4 +1,5 @@
 // The generic record entry, view and memo dialogs.
+#include "core/RightsTree.h"
 #include "core/TAdd_Data_Form.h"
 #include "core/TForm1.h"
 #include "core/TLOOK_DataForm.h"
@@ -148,6 +149,30 @@ TEST_F(RecordDialogs, EntryBindsNumbersAndDatesByTypeAndRefusesWhatDoesNotFit) {
     prompt.expectMessage();
     d.FlatButton1Click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 固定资产表")), QStringLiteral("1"));
+}
+
+// A staff row made here holds no right, also when the field list offers 权限.
+TEST_F(RecordDialogs, EntryOfAStaffRowWritesNoRights) {
+    openAsLoggedIn();
+    const QStringList lists[] = {
+        {QStringLiteral("工号=string"), QStringLiteral("姓名=string")},
+        {QStringLiteral("工号=string"), QStringLiteral("姓名=string"), QStringLiteral("权限=string")},
+    };
+    int n = 0;
+    for (const QStringList& fields : lists) {
+        TAdd_Data_Form& d = entry(QStringLiteral("员工资料表"), fields, QStringLiteral("新建员工"));
+        const QString number = QStringLiteral("E9%1").arg(++n);
+        set(d.fields(), QStringLiteral("工号"), number);
+        set(d.fields(), QStringLiteral("姓名"), QStringLiteral("孙八"));
+        if (fields.size() > 2)
+            set(d.fields(), QStringLiteral("权限"), QStringLiteral("11"));
+        prompt.expectMessage(QStringLiteral("保存成功!"));
+        d.FlatButton1Click();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT 姓名 || '|' || 权限 FROM 员工资料表 WHERE 工号 = :p1"), {number}),
+                  QStringLiteral("孙八|") + RightsTree::noRights())
+            << fields.size();
+        d.close();
+    }
 }
 
 TEST_F(RecordDialogs, ViewStepsThroughTheCallersRowsAndSavesTheRowItShows) {

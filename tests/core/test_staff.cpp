@@ -166,6 +166,48 @@ TEST_F(Staff, NewRowStartsWithoutRightsAndABadSalaryIsRefused) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT 工资 IS NULL FROM 员工资料表 WHERE ID = 2")), QStringLiteral("1"));
 }
 
+TEST_F(Staff, ARowWithoutANameIsNotWrittenAndSaysWhy) {
+    THumanManger& w = staff();
+    const auto names = [this] {
+        return scalar(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT ID || '|' || 姓名 AS r FROM 员工资料表 "
+                                     "WHERE ID <= 3 ORDER BY ID)"));
+    };
+    const QString before = names();
+
+    // A new row nothing was typed into, then one with only a blank name and a number.
+    w.ToolButton3Click();
+    const int row = w.Rows->rowCount() - 1;
+    prompt.expectMessage(QStringLiteral("姓名不能为空!"));
+    w.ToolButton4Click();
+    setCell(w, row, "工号", QStringLiteral("E09"));
+    setCell(w, row, "姓名", QStringLiteral("   "));
+    prompt.expectMessage(QStringLiteral("姓名不能为空!"));
+    w.ToolButton4Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 员工资料表")), QStringLiteral("3"));
+    // 新增 on the refused row says so again and adds no second row.
+    prompt.expectMessage(QStringLiteral("姓名不能为空!"));
+    w.ToolButton3Click();
+    EXPECT_EQ(w.Rows->rowCount(), 4);
+
+    // The row stays as typed: naming it saves it, without rights.
+    EXPECT_EQ(w.Rows->value(row, w.Rows->fieldIndex(QStringLiteral("工号"))).toString(), QStringLiteral("E09"));
+    setCell(w, row, "姓名", QStringLiteral("钱七"));
+    w.ToolButton4Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 工号 || '|' || 权限 FROM 员工资料表 WHERE 姓名 = '钱七'")),
+              QStringLiteral("E09|") + RightsTree::noRights());
+
+    // An existing row whose name is cleared keeps its stored name.
+    setCell(w, rowOf(w, 2), "姓名", QString());
+    prompt.expectMessage(QStringLiteral("姓名不能为空!"));
+    w.ToolButton4Click();
+    EXPECT_EQ(names(), before);
+    // 刷新 says so once more and shows the stored row again.
+    prompt.expectMessage(QStringLiteral("姓名不能为空!"));
+    w.ToolButton5Click();
+    EXPECT_EQ(w.Rows->value(rowOf(w, 2), w.Rows->fieldIndex(QStringLiteral("姓名"))).toString(),
+              QStringLiteral("王五"));
+}
+
 TEST_F(Staff, RightsButtonRunsTheMainWindowsRightsCommand) {
     THumanManger& w = staff();
     TForm1* f = Forms::get<TForm1>();

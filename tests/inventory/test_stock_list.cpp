@@ -85,7 +85,7 @@ TEST_F(StockList, MergeSumsQuantityAveragesCostAndKeepsTheHighestIdOfListedProdu
     // The list shows only the apples; the pears stay as they are.
     search(QStringLiteral("苹果"));
     ASSERT_EQ(w->recordCount(), 2);
-    prompt.answerQuestion(true, kMergeQuestion).expectMessage(kBackedUp).expectMessage(QStringLiteral("操作完毕!"));
+    prompt.answerOkCancel(true, kMergeQuestion).expectMessage(kBackedUp).expectMessage(QStringLiteral("操作完毕!"));
     w->FlatButton7Click();
 
     // Not weighted by quantity: (2 + 4) / 2, not 3.5.
@@ -102,14 +102,24 @@ TEST_F(StockList, MergeSumsQuantityAveragesCostAndKeepsTheHighestIdOfListedProdu
     EXPECT_EQ(w->recordCount(), 1);
 }
 
-TEST_F(StockList, MergeAnsweredNoChangesNothing) {
+// Both are OK/Cancel questions (a Yes/No question would not match the script).
+TEST_F(StockList, MergeAndPurgeCancelledChangeNothing) {
     addLot(1, "A仓", "P1", "苹果", 10, 2);
-    addLot(2, "B仓", "P1", "苹果", 30, 4);
+    addLot(2, "B仓", "P1", "苹果", 0, 4);
     w->open();
     const QStringList before = lots();
-    prompt.answerQuestion(false, kMergeQuestion);
-    w->FlatButton7Click();
-    EXPECT_EQ(lots(), before);
+    struct Case {
+        QString question;
+        void (TKuCunForm::*run)();
+    } cases[] = {{kMergeQuestion, &TKuCunForm::FlatButton7Click}, {kPurgeQuestion, &TKuCunForm::FlatButton9Click}};
+    for (const Case& c : cases) {
+        prompt.answerOkCancel(false, c.question);
+        (w->*c.run)();
+        EXPECT_EQ(lots(), before) << c.question.toStdString();
+        ASSERT_FALSE(prompt.shown().empty());
+        EXPECT_EQ(prompt.shown().back().kind, ScriptedPrompt::Kind::OkCancel);
+        EXPECT_EQ(prompt.shown().back().title, QStringLiteral("提示"));
+    }
     EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("自动备份.mdb"))));
 }
 
@@ -122,7 +132,7 @@ TEST_F(StockList, PurgeRemovesZeroAndNegativeBatchesWhateverTheListShows) {
     w->open();
     search(QStringLiteral("李"));
     ASSERT_EQ(w->recordCount(), 1);
-    prompt.answerQuestion(true, kPurgeQuestion)
+    prompt.answerOkCancel(true, kPurgeQuestion)
         .expectMessage(kBackedUp)
         .expectMessage(QStringLiteral("删除操作完毕！"));
     w->FlatButton9Click();
@@ -145,7 +155,7 @@ TEST_F(StockList, AFailedBackupStopsMergeAndPurge) {
         void (TKuCunForm::*run)();
     } cases[] = {{kMergeQuestion, &TKuCunForm::FlatButton7Click}, {kPurgeQuestion, &TKuCunForm::FlatButton9Click}};
     for (const Case& c : cases) {
-        prompt.answerQuestion(true, c.question).expectMessage(kBackupFailed);
+        prompt.answerOkCancel(true, c.question).expectMessage(kBackupFailed);
         (w->*c.run)();
         EXPECT_EQ(lots(), before) << c.question.toStdString();
     }

@@ -289,6 +289,19 @@ TEST_F(AccountsTest, TransferMovesTheAmountWithTwoRowsSourceFirst) {
     EXPECT_EQ(balances(), QStringLiteral("现金=700.0;银行=800.0;支付宝=0.0"));
 }
 
+TEST_F(AccountsTest, NegativeTransferIsBookedAsTyped) {
+    TMoneyDiaobo* d = transfer(1);
+    d->RzNumericEdit1->setText(QStringLiteral("-50"));
+    EXPECT_EQ(d->RzEdit3->text(), QStringLiteral("1050"));
+    prompt.answerQuestion(true, QStringLiteral("确认把[现金]帐号的[-50]元调拨到[银行]帐号上吗？"));
+    prompt.expectMessage(QStringLiteral("操作完毕!"));
+    d->FlatButton1Click();
+    EXPECT_EQ(balances(), QStringLiteral("现金=1050.0;银行=450.0;支付宝=0.0"));
+    EXPECT_EQ(ledger(), QStringLiteral("调整单|0|存入银行|0.0|-50.0|1050.0|现金|王五|2024-03-05;"
+                                       "调整单|0|存入银行|-50.0|0.0|450.0|银行|王五|2024-03-05"));
+    EXPECT_EQ(d->RzEdit2->text(), QStringLiteral("1050"));
+}
+
 TEST_F(AccountsTest, TransferRefusals) {
     struct Case {
         const char* name;
@@ -296,16 +309,15 @@ TEST_F(AccountsTest, TransferRefusals) {
         std::function<void(TMoneyDiaobo*)> prepare;
         const char* message;
     };
+    const auto noTarget = [](TMoneyDiaobo* d) { d->RzComboBox1->clear(); };
+    const auto sameAccount = [](TMoneyDiaobo* d) {
+        d->RzComboBox1->addItem(QStringLiteral("现金"));
+        d->RzComboBox1->setCurrentIndex(d->RzComboBox1->count() - 1);
+    };
     const Case cases[] = {
         {"zero does nothing", "0", nullptr, nullptr},
-        {"negative", "-50", nullptr, "调拨金额必须大于0。"},
-        {"no target", "50", [](TMoneyDiaobo* d) { d->RzComboBox1->clear(); }, "请选择目标帐号。"},
-        {"same account", "50",
-         [](TMoneyDiaobo* d) {
-             d->RzComboBox1->addItem(QStringLiteral("现金"));
-             d->RzComboBox1->setCurrentIndex(d->RzComboBox1->count() - 1);
-         },
-         "请选择另一个目标帐号。"},
+        {"no target", "50", noTarget, "请选择目标帐号。"},
+        {"same account", "50", sameAccount, "请选择另一个目标帐号。"},
         {"same account in other case", "50",
          [](TMoneyDiaobo* d) {
              d->RzEdit1->setText(QStringLiteral("Bank"));
@@ -316,6 +328,9 @@ TEST_F(AccountsTest, TransferRefusals) {
         {"target gone", "50",
          [this](TMoneyDiaobo*) { execute(QStringLiteral("DELETE FROM 现金银行表 WHERE 编号 = 2")); },
          "帐号[银行]不存在，请关闭本窗口后重新选择。"},
+        // A negative amount meets the same refusals of its target.
+        {"no target, negative", "-50", noTarget, "请选择目标帐号。"},
+        {"same account, negative", "-50", sameAccount, "请选择另一个目标帐号。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -316,6 +317,49 @@ TEST_F(DbTest, MoneyRoundsSqlArithmetic) {
     }
     EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM 商品表 WHERE 单价 IS NULL")),
               QStringList{QStringLiteral("0")});
+}
+
+TEST_F(DbTest, AmountsBeyondTheRangeAreRefusedWithNothingWritten) {
+    insert(QStringLiteral("a"), 500000000000000.0);
+    insert(QStringLiteral("b"), 500000000000000.0);
+    const QString overflow = QStringLiteral("数额超出范围。");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"money() of SQL arithmetic", [&] { conn.exec(QStringLiteral("UPDATE 商品表 SET 单价 = money(单价 * 2)")); }},
+        {"money() of a whole number",
+         [&] { conn.exec(QStringLiteral("UPDATE 商品表 SET 单价 = money(1000000000000000)")); }},
+        {"a bound double",
+         [&] {
+             Query q(&conn);
+             q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 单价 = :p"), {{"p", 1e300}});
+         }},
+        {"a money text",
+         [&] {
+             Query q(&conn);
+             q.setSql(QStringLiteral("UPDATE 商品表 SET 单价 = :p"));
+             q.setMoney(QStringLiteral("p"), QStringLiteral("99999999999999999999"));
+             q.ExecSQL();
+         }},
+        {"a sum read as an amount",
+         [&] {
+             Query q(&conn);
+             q.Open(QStringLiteral("SELECT sum(单价) AS s FROM 商品表"), {});
+             q.asCurrency(QStringLiteral("s"));
+         }},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.name << " was taken";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), overflow) << c.name;
+        }
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM 商品表 WHERE 单价 = 500000000000000")),
+              QStringList{QStringLiteral("2")});
 }
 
 TEST_F(DbTest, FileIsEncryptedAndNeedsItsKey) {

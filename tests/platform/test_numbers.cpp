@@ -59,6 +59,14 @@ TEST(NumberFormat, RoundHalfEvenTable) {
         {1.00115, 4, 1.0012},
         {1.23455, 4, 1.2346}, // just above half
         {1e300, 2, 1e300},
+        // The result is the double of the decimal chosen, equal to its literal.
+        {0.1 + 0.2, 2, 0.3}, // 0.30000000000000004
+        {0.1 + 0.2, 1, 0.3},
+        {1.1 * 3, 2, 3.3}, // 3.3000000000000003
+        {0.7 + 0.1, 4, 0.8},
+        {-(0.1 + 0.2), 2, -0.3},
+        {4.35 * 100, 0, 435}, // 434.99999999999994
+        {1.0 / 3, 2, 0.33},
     };
     for (const Case& c : cases)
         EXPECT_EQ(roundHalfEven(c.v, c.decimals), c.expected) << c.v << " at " << c.decimals;
@@ -74,7 +82,8 @@ TEST(NumberFormat, TruncateTowardZero) {
         double expected;
     };
     const Case cases[] = {
-        {1.239, 2, 1.23}, {-1.239, 2, -1.23}, {5.9, 0, 5}, {-5.9, 0, -5}, {7, 2, 7}, {-0.009, 2, 0},
+        {1.239, 2, 1.23}, {-1.239, 2, -1.23},  {5.9, 0, 5},       {-5.9, 0, -5},        {7, 2, 7},
+        {-0.009, 2, 0},   {0.1 + 0.2, 2, 0.3}, {1.1 * 3, 1, 3.3}, {4.35 * 100, 0, 435}, {0.29, 2, 0.29},
     };
     for (const Case& c : cases)
         EXPECT_EQ(truncateTo(c.v, c.decimals), c.expected) << c.v << " at " << c.decimals;

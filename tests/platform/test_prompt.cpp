@@ -5,7 +5,12 @@
 #include "platform/ScriptedPrompt.h"
 #include "support/PromptFixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using Kind = ScriptedPrompt::Kind;
@@ -106,6 +111,67 @@ TEST(ScriptedPrompt, AnEmptyExpectedTextAcceptsAnyTextAndAnInputMayBeCancelled) 
     EXPECT_EQ(p.input({}, QStringLiteral("任意"), QStringLiteral("默认")), std::nullopt);
     EXPECT_EQ(p.questionCancel(QStringLiteral("随便"), {}, Prompt::Icon::Question), Prompt::Answer::Yes);
     EXPECT_TRUE(p.unexpected().isEmpty());
+}
+
+TEST(ScriptedPrompt, AnOkCancelQuestionIsAStepOfItsOwnKind) {
+    ScriptedPrompt p;
+    p.answerOkCancel(true, QStringLiteral("确定操作吗?")).answerOkCancel(false).answerQuestion(true);
+
+    EXPECT_TRUE(p.okCancel(QStringLiteral("确定操作吗?"), QStringLiteral("提示"), Prompt::Icon::Question));
+    EXPECT_FALSE(p.okCancel(QStringLiteral("继续吗?"), {}, Prompt::Icon::Question));
+    // A Yes/No step does not answer an OK/Cancel question, nor the other way round.
+    EXPECT_FALSE(p.okCancel(QStringLiteral("删除吗?"), {}, Prompt::Icon::Question));
+    EXPECT_TRUE(p.question(QStringLiteral("删除吗?"), {}, Prompt::Icon::Question));
+    EXPECT_FALSE(p.question(QStringLiteral("再删除吗?"), {}, Prompt::Icon::Question));
+
+    ASSERT_EQ(p.shown().size(), 5u);
+    EXPECT_EQ(p.shown()[0].kind, Kind::OkCancel);
+    EXPECT_EQ(p.shown()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(p.shown()[0].text, QStringLiteral("确定操作吗?"));
+    EXPECT_EQ(p.shown()[3].kind, Kind::Question);
+    EXPECT_EQ(p.unexpected(),
+              QStringList({QStringLiteral("unexpected OK/Cancel question: 删除吗?; next step: question: (any)"),
+                           QStringLiteral("unexpected question: 再删除吗?; no step left")}));
+}
+
+// The Qt boxes: which buttons each question shows and which one answers it.
+TEST(QtPrompt, OkCancelShowsOkAndCancelAndQuestionShowsYesAndNo) {
+    using Buttons = QMessageBox::StandardButtons;
+    struct Case {
+        const char* name;
+        std::function<bool(QtPrompt&)> ask;
+        Buttons buttons;
+        QMessageBox::StandardButton click;
+        bool answer;
+    } cases[] = {
+        {"ok", [](QtPrompt& q) { return q.okCancel(QStringLiteral("确定操作吗?"), QStringLiteral("提示"), {}); },
+         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, true},
+        {"cancel", [](QtPrompt& q) { return q.okCancel(QStringLiteral("确定操作吗?"), QStringLiteral("提示"), {}); },
+         QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, false},
+        {"yes", [](QtPrompt& q) { return q.question(QStringLiteral("删除吗?"), QStringLiteral("提示"), {}); },
+         QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, true},
+    };
+    for (const Case& c : cases) {
+        Buttons seen;
+        QString text, title;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            seen = box->standardButtons();
+            text = box->text();
+            title = box->windowTitle();
+            box->button(c.click) ? box->button(c.click)->click() : box->reject();
+        });
+        poll.start(5);
+        QtPrompt q;
+        EXPECT_EQ(c.ask(q), c.answer) << c.name;
+        EXPECT_EQ(seen, c.buttons) << c.name;
+        EXPECT_EQ(title, QStringLiteral("提示")) << c.name;
+        EXPECT_FALSE(text.isEmpty()) << c.name;
+    }
 }
 
 TEST(Prompt, InstallReturnsThePreviousPromptAndFallsBackToQt) {

@@ -1,6 +1,7 @@
 // Loading templates and answering their variables: the callback's answers, empty
 // text for unanswered names, a missing file as an empty report without a message,
-// a damaged file as a clear error, and a template's scripts never run.
+// a damaged file as a clear error, a template's scripts never run, and data-set
+// names with blanks in fields.
 #include "platform/Gbk.h"
 #include "platform/ProgramFolder.h"
 #include "platform/report/MemoryDataSet.h"
@@ -204,4 +205,44 @@ TEST_F(ReportLoadTest, OlderTemplatesInCodePage936AndUtf8MemosRead) {
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_EQ(doc.pages[0].texts(), QStringList({QStringLiteral("进货单"), QStringLiteral("合计")}));
     EXPECT_EQ(doc.pages[0].items[0].font.family, QStringLiteral("宋体"));
+}
+
+// Templates from other shops name their data sets with blanks (主 表): a field of such
+// a data set prints its value in every form a field is written in, as the same layout
+// does with a name without the blank; operator words still part names.
+TEST_F(ReportLoadTest, DataSetNamesWithBlanksAreReadAsWritten) {
+    for (const QString& name : {QStringLiteral("主 表"), QStringLiteral("主表")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString texts[] = {
+            QStringLiteral("[%1.\"单号\"]"),     QStringLiteral("[%1.单号]"),
+            QStringLiteral("[ %1 .\"单号\"]"),   QStringLiteral("[<%1.\"单号\">]"),
+            QStringLiteral("[%1.\"金额\" * 2]"), QStringLiteral("[IIF(1 = 1 and %1.\"金额\" > 1, '大', '小')]"),
+        };
+        QString memos;
+        for (int i = 0; i < int(std::size(texts)); ++i)
+            memos += QStringLiteral(R"(<TfrxMemoView Name="M%1" Left="0" Top="%2" Width="300" Height="20" Text="%3"/>)")
+                         .arg(i)
+                         .arg(i * 20)
+                         .arg(texts[i].arg(name).toHtmlEscaped());
+        const QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.7">
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297">
+    <TfrxMasterData Name="MasterData1" Height="120" Top="0" Width="718" DataSetName="%1">%2</TfrxMasterData>
+    <TfrxFooter Name="Footer1" Height="20" Top="200" Width="718">
+      <TfrxMemoView Name="Sum" Left="0" Top="0" Width="300" Height="20" Text="[SUM(%3, MasterData1)]"/>
+    </TfrxFooter>
+  </TfrxReportPage>
+</TfrxReport>)")
+                                .arg(name.toHtmlEscaped(), memos, (name + QStringLiteral(".\"金额\"")).toHtmlEscaped());
+        MemoryDataSet lines({QStringLiteral("单号"), QStringLiteral("金额")}, name);
+        lines.addRow({QStringLiteral("XS001"), 2.5});
+        lines.addRow({QStringLiteral("XS002"), 0.5});
+        Report r;
+        ASSERT_TRUE(r.loadFromXml(xml.toUtf8())) << r.errorString().toStdString();
+        r.addDataSet(lines);
+        const ReportDocument& doc = r.prepare();
+        ASSERT_EQ(doc.pages.size(), 1u);
+        EXPECT_EQ(doc.pages[0].texts(), QStringList({"XS001", "XS001", "XS001", "XS001", "5", "大", "XS002", "XS002",
+                                                     "XS002", "XS002", "1", "小", "3"}));
+    }
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(JinHuoDanTest, QuickEntryCopiesTheProductAndTheLastPriceFromTheSupplier) 
     EXPECT_EQ(t().text(0, QStringLiteral("huiyuanjia")), "7.5");
     EXPECT_EQ(t().text(0, QStringLiteral("gybianhao")), "G09");
     EXPECT_EQ(t().text(0, QStringLiteral("scjinjia")), "4.25");
-    EXPECT_EQ(w->RzNumericEdit1->text(), "10");
+    EXPECT_EQ(w->RzNumericEdit1->text(), "10.000");
     w->FlatComboBox1->setCurrentText(QStringLiteral("G02"));
     EXPECT_EQ(w->FlatComboBox3->text(), "乙商行");
     EXPECT_TRUE(t().get(0, QStringLiteral("scjinjia")).isNull());
@@ -111,16 +112,16 @@ TEST_F(JinHuoDanTest, TotalsAndThePaidAmountRules) {
     addLine(QStringLiteral("P2"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("9"));
     w->DBNumberEditEh2->setText(QStringLiteral("9"));
     w->Timer1Timer();
-    EXPECT_EQ(w->RzNumericEdit1->text(), "14") << "freight is not added";
+    EXPECT_EQ(w->RzNumericEdit1->text(), "14.000") << "freight is not added";
     EXPECT_EQ(w->DBGridEh1->footerSum(w->DBGridEh1->columnByField(QStringLiteral("xiaoji"))), Currency::fromInt(14));
     EXPECT_EQ(w->DBGridEh1->footerSum(w->DBGridEh1->columnByField(QStringLiteral("shuliang"))), Currency::fromInt(3));
 
     w->RzCheckBox1->setChecked(false);
     w->RzCheckBox2->setChecked(true);
-    EXPECT_EQ(w->DBNumberEditEh1->text(), "14");
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "14.000");
     EXPECT_TRUE(w->RzCheckBox1->isChecked());
     w->DBNumberEditEh1->setText(QStringLiteral("20"));
-    EXPECT_EQ(w->DBNumberEditEh1->text(), "0");
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "0.000");
     EXPECT_FALSE(w->RzCheckBox2->isChecked());
     w->DBNumberEditEh1->setText(QStringLiteral("5"));
     EXPECT_EQ(w->DBNumberEditEh1->text(), "5");
@@ -128,21 +129,21 @@ TEST_F(JinHuoDanTest, TotalsAndThePaidAmountRules) {
     EXPECT_TRUE(w->RzCheckBox2->isChecked()) << "equal amounts, not equal texts";
     w->RzCheckBox1->setChecked(false);
     EXPECT_FALSE(w->RzCheckBox2->isChecked());
-    EXPECT_EQ(w->DBNumberEditEh1->text(), "0");
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "0.000");
 
     // Deleting a line recalculates; changing the total while paid off resets the paid amount.
     w->RzCheckBox2->setChecked(true);
     t().setCurrentRow(1);
     w->ToolButton8Click();
-    EXPECT_EQ(w->RzNumericEdit1->text(), "11");
-    EXPECT_EQ(w->DBNumberEditEh1->text(), "0");
+    EXPECT_EQ(w->RzNumericEdit1->text(), "11.000");
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "0.000");
 
     // After "清空列表" the total and the paid amount are both 0, so the document is paid off.
     w->ToolButton2Click();
     EXPECT_EQ(t().rowCount(), 0);
     EXPECT_EQ(w->DBNumberEditEh2->text(), "0");
-    EXPECT_EQ(w->RzNumericEdit1->text(), "0");
-    EXPECT_EQ(w->DBNumberEditEh1->text(), "0");
+    EXPECT_EQ(w->RzNumericEdit1->text(), "0.000");
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "0.000");
     EXPECT_TRUE(w->RzCheckBox2->isChecked());
     EXPECT_TRUE(w->RzCheckBox1->isChecked());
 }
@@ -276,7 +277,8 @@ TEST_F(JinHuoDanTest, SaveWritesTheDocumentAndStartsTheNext) {
     w->DBNumberEditEh2->setText(QStringLiteral("2"));
     w->DBNumberEditEh1->setText(QStringLiteral("18"));
     EXPECT_TRUE(w->RzCheckBox2->isChecked());
-    prompt.answerQuestion(true, QStringLiteral("已付金额为：18，确认无误吗?"))
+    // Equal to the total, the paid amount ticks 已清款, which writes the total into it.
+    prompt.answerQuestion(true, QStringLiteral("已付金额为：18.000，确认无误吗?"))
         .expectMessage(QStringLiteral("操作完成!"));
     w->SpeedButton1Click();
     EXPECT_EQ(row(QStringLiteral("SELECT 商号, 商名, 仓库, 采购员, 付款账户, 本次总额, 运费, 有效, 已清款, 件数 "
@@ -320,7 +322,7 @@ TEST_F(JinHuoDanTest, PrintingVariablesDataSetAndExportName) {
         {"单号", "0001"},           {"日期", "2024-03-05"}, {"商号", "G01"},
         {"商名", "甲商行"},         {"收货仓库", "本仓库"}, {"付款账户", "现金"},
         {"大写金额", "壹拾叁元整"}, {"已付金额", "3"},      {"欠款余额", "10.00"},
-        {"本次总额", "13"},         {"采购员", "管理员"},   {"操作员", "管理员"},
+        {"本次总额", "13.000"},     {"采购员", "管理员"},   {"操作员", "管理员"},
         {"公司名称", "小店"},
     };
     for (const auto& [name, value] : expected)
@@ -340,4 +342,62 @@ TEST_F(JinHuoDanTest, PrintingVariablesDataSetAndExportName) {
     ASSERT_FALSE(prompt.shown().empty());
     EXPECT_TRUE(prompt.shown().back().text.endsWith(QStringLiteral("进货单0001.doc")))
         << prompt.shown().back().text.toStdString();
+}
+
+TEST_F(JinHuoDanTest, AmountsOutOfRangeAreRefusedAndNothingIsWritten) {
+    const QString overflow = QStringLiteral("数额超出范围。");
+    const QString number = w->RzEdit1->text();
+    auto nothingWritten = [&] {
+        EXPECT_EQ(count(QStringLiteral("采购明细记录表")) + count(QStringLiteral("钱流明细账")) +
+                      count(QStringLiteral("采购挂账记录表")) + count(QStringLiteral("库存表")) +
+                      count(QStringLiteral("采购明细表"), QStringLiteral("仓库 IS NOT NULL")),
+                  0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = '现金'")), "1000");
+        EXPECT_EQ(w->RzEdit1->text(), number);
+        EXPECT_EQ(placeholders(), number + QStringLiteral("@2024-03-05"));
+    };
+
+    // Typed in the grid: a quantity of 10,000,000,000 at a price of 1,000,000 is refused
+    // and the line keeps its quantity, as is a number beyond the range.
+    addLine(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("1000000"), QStringLiteral("2000000"));
+    QAbstractItemModel* grid = w->DBGridEh1->view()->model();
+    const QModelIndex cell = grid->index(0, w->DBGridEh1->columnByField(QStringLiteral("shuliang")));
+    for (const char* typed : {"10000000000", "99999999999999999999"}) {
+        prompt.expectMessage(overflow);
+        EXPECT_FALSE(grid->setData(cell, QString::fromUtf8(typed))) << typed;
+        EXPECT_EQ(t().text(0, QStringLiteral("shuliang")), "1") << typed;
+    }
+    EXPECT_EQ(grid->data(cell).toString(), "1");
+    EXPECT_EQ(w->RzNumericEdit1->text(), "1000000.000");
+
+    // Reached another way (a picker's line), the total says so and stays empty; the
+    // save refuses before any question, and the lines and the number stay.
+    prompt.expectMessage(overflow);
+    addLine(QStringLiteral("P2"), QStringLiteral("10000000000"), QStringLiteral("1000000"), QStringLiteral("2000000"));
+    EXPECT_EQ(w->RzNumericEdit1->text(), "");
+    EXPECT_TRUE(t().get(1, QStringLiteral("xiaoji")).isNull()) << "the grid shows no amount";
+    prompt.expectMessage(overflow);
+    w->SpeedButton1Click();
+    EXPECT_EQ(t().rowCount(), 2);
+    nothingWritten();
+
+    // Lines that fit one by one but not together.
+    prompt.expectMessage(overflow);
+    t().set(1, QStringLiteral("shuliang"), QStringLiteral("922337203"));
+    t().post(1);
+    prompt.expectMessage(overflow);
+    w->SpeedButton1Click();
+    nothingWritten();
+
+    // Amount boxes holding a number too large for an amount.
+    t().removeRow(1);
+    w->Timer1Timer();
+    w->DBNumberEditEh2->setValue(Currency());
+    for (NumberBox* box : {w->DBNumberEditEh1, w->DBNumberEditEh2}) {
+        box->setText(QStringLiteral("1000000000000000"));
+        prompt.expectMessage(overflow);
+        w->SpeedButton1Click();
+        box->setValue(Currency());
+    }
+    nothingWritten();
 }

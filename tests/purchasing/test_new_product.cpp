@@ -6,8 +6,8 @@
 #include "core/TForm1.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/NumberBox.h"
 #include "platform/report/Report.h"
-#include "purchasing/NumberBox.h"
 #include "purchasing/TAdd_product_Form.h"
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TSelectGongYingShang.h"
@@ -228,7 +228,7 @@ TEST_F(NewProductTest, SaveChecksStopBeforeAnythingIsWritten) {
         // A fresh 进价 gives every price box its default again.
         w->JinjiaEdit->clear();
         w->JinjiaEdit->setText(QStringLiteral("10"));
-        w->ZhekouEdit->setValue(1);
+        w->ZhekouEdit->setValue(Currency::fromInt(1));
         c.change(w);
         prompt.expectMessage(QString::fromUtf8(c.message));
         w->ToolButton3Click();
@@ -334,7 +334,7 @@ TEST_F(NewProductTest, SaveAndAddTwiceGivesTwoLinesInTheHiddenPurchaseDocument) 
             EXPECT_EQ(t.text(row, QString::fromUtf8(fields[i])), expected[row].at(i)) << row << fields[i];
     EXPECT_TRUE(t.get(0, QStringLiteral("ID")).toString().isEmpty());
     // The purchase document's totals followed the saved lines.
-    EXPECT_EQ(purchase->RzNumericEdit1->text(), QStringLiteral("12"));
+    EXPECT_EQ(purchase->RzNumericEdit1->text(), QStringLiteral("12.000"));
     EXPECT_EQ(count("商品表"), 2);
 }
 

@@ -1,5 +1,5 @@
 // The supplier balance adjustment (rows, balance after, log row, one transaction, the
-// disabled button) and the supplier picker writing its choice back.
+// disabled button, Enter adjusting regardless) and the supplier picker writing its choice back.
 #include "PurchaseFixture.h"
 
 #include "platform/Forms.h"
@@ -7,8 +7,10 @@
 #include "purchasing/TGYMoney.h"
 #include "purchasing/TSelectGongYingShang.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -29,9 +31,11 @@ protected:
         w->Shangming = QString::fromUtf8(name);
         w->open();
     }
+    // Types the amount and presses Enter in the amount box.
     void enter(const QString& amount) {
         w->RzNumericEdit1->setText(amount);
-        Q_EMIT w->RzNumericEdit1->returnPressed();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w->RzNumericEdit1, &press);
     }
     QString balance(const char* code) {
         return scalar(QStringLiteral("SELECT 余额 FROM 供应商表 WHERE 商号 = :p1"), {QString::fromUtf8(code)});
@@ -61,20 +65,23 @@ TEST_F(SupplierBalanceTest, AdjustmentWritesRowBalanceAndLogOnceUntilRefresh) {
               QStringLiteral("供应商余额调整 商号：G01，支付金额：-30"));
     EXPECT_FALSE(w->ToolButton4->isEnabled());
 
-    // A second Enter while the button is disabled does nothing.
+    // A second Enter while the button is disabled adjusts again, on the running balance.
+    prompt.expectMessage(QStringLiteral("操作完毕，请点击刷新数据。"));
     enter(QStringLiteral("-30"));
-    EXPECT_EQ(count(QStringLiteral("供应商余额调整表")), 1);
-    EXPECT_EQ(balance("G01").toDouble(), 70.0);
-    EXPECT_EQ(logRows(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(操作金额 || '|' || 余额, ';') FROM 供应商余额调整表")),
+              QStringLiteral("-30.0|70.0;-30.0|40.0"));
+    EXPECT_EQ(balance("G01").toDouble(), 40.0);
+    EXPECT_EQ(logRows(), 2);
+    EXPECT_FALSE(w->ToolButton4->isEnabled());
 
-    // 刷新数据 lists the row and enables the button; the next adjustment runs on.
+    // 刷新数据 lists the rows and enables the button; the next adjustment runs on.
     w->ToolButton3Click();
     EXPECT_TRUE(w->ToolButton4->isEnabled());
-    EXPECT_EQ(w->DBGridEh1->rowCount(), 1);
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 2);
     prompt.expectMessage(QStringLiteral("操作完毕，请点击刷新数据。"));
     enter(QStringLiteral("12.5"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 余额 FROM 供应商余额调整表 ORDER BY 编号 DESC LIMIT 1")).toDouble(), 82.5);
-    EXPECT_EQ(balance("G01").toDouble(), 82.5);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 余额 FROM 供应商余额调整表 ORDER BY 编号 DESC LIMIT 1")).toDouble(), 52.5);
+    EXPECT_EQ(balance("G01").toDouble(), 52.5);
     EXPECT_EQ(balance("G02"), QString());
 }
 

@@ -301,6 +301,56 @@ TEST_F(CashRegisterTest, ConfirmationRefusalsWriteNothing) {
     w->SpeedButton1Click();
 }
 
+TEST_F(CashRegisterTest, AmountsOutOfRangeAreRefusedAndNothingIsWritten) {
+    const QString overflow = QStringLiteral("数额超出范围。");
+    f->PosDirectEdit = true;
+    w->FormShow();
+    const QString number = w->RzEdit1->text();
+    scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    setLine(0, "1", "1000000");
+
+    // Typed in the grid: 10,000,000,000 pieces at 1,000,000 are refused, the line stays.
+    prompt.expectMessage(overflow);
+    EXPECT_FALSE(t().setValue(0, t().fieldIndex(QStringLiteral("shuliang")), QStringLiteral("10000000000")));
+    EXPECT_EQ(lines(), QStringLiteral("P1 x 1 @ 1000000"));
+    EXPECT_EQ(w->FlatEdit25->text(), QStringLiteral("1000000"));
+
+    // Reached another way (a picker's line, a member price), the total says so and stays
+    // empty; the confirmation refuses before its question.
+    prompt.expectMessage(overflow);
+    setLine(0, "10000000000", "1000000");
+    EXPECT_EQ(w->FlatEdit25->text(), QString());
+    prompt.expectMessage(overflow);
+    w->SpeedButton1Click();
+
+    // Two lines that fit one by one but not together.
+    setLine(0, "900000000", "1000000");
+    scan(QStringLiteral("商品编号"), QStringLiteral("P2"));
+    prompt.expectMessage(overflow);
+    setLine(1, "100000000", "1000000");
+    prompt.expectMessage(overflow);
+    w->SpeedButton1Click();
+
+    // A payment too large for an amount.
+    setLine(1, "1", "3.5");
+    setLine(0, "1", "8");
+    EXPECT_EQ(w->FlatEdit25->text(), QStringLiteral("11.5"));
+    w->RzNumericEdit1->setText(QStringLiteral("1000000000000000"));
+    prompt.expectMessage(overflow);
+    w->SpeedButton1Click();
+
+    EXPECT_EQ(count(QStringLiteral("销售记录表"), QStringLiteral("仓库 IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("销售记录明细表")) + count(QStringLiteral("库存明细账")) +
+                  count(QStringLiteral("钱流明细账")),
+              0);
+    EXPECT_EQ(row(QStringLiteral("SELECT group_concat(数量, ',') FROM (SELECT 数量 FROM 库存表 ORDER BY ID)")),
+              QStringLiteral("10.0,10.0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = '现金'")), QStringLiteral("1000"));
+    EXPECT_EQ(lines(), QStringLiteral("P1 x 1 @ 8, P2 x 1 @ 3.5"));
+    EXPECT_EQ(w->RzEdit1->text(), number);
+    EXPECT_EQ(placeholders(), number);
+}
+
 TEST_F(CashRegisterTest, AConfirmedSalePostsAndTheWindowStartsTheNext) {
     addCustomer("M01", "张三", "会员", "0.9", "10");
     w->KehuDizhi = QStringLiteral("东路1号");

@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QFileInfo>
+#include <limits>
 #include <sqlite3.h>
 
 namespace db {
@@ -32,25 +33,40 @@ void todayFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, Clock::canonical(Clock::today()));
 }
 
+void resultError(sqlite3_context* ctx, const QString& text) {
+    const QByteArray message = text.toUtf8();
+    sqlite3_result_error(ctx, message.constData(), int(message.size()));
+}
+
 // money(x): x rounded half to even to four decimals, as the binding layer rounds
-// what it writes. NULL stays NULL; a text that is not a number is an error.
+// what it writes. NULL stays NULL; a text that is not a number is an error, and so
+// is a value beyond Currency's range (the statement fails, nothing is written).
 void moneyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     switch (sqlite3_value_numeric_type(v)) {
     case SQLITE_NULL:
         sqlite3_result_null(ctx);
         return;
-    case SQLITE_INTEGER:
-        sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 n = sqlite3_value_int64(v);
+        if (n > std::numeric_limits<int64_t>::max() / Currency::Scale ||
+            n < std::numeric_limits<int64_t>::min() / Currency::Scale)
+            resultError(ctx, CurrencyOverflow::message());
+        else
+            sqlite3_result_int64(ctx, n);
         return;
+    }
     case SQLITE_FLOAT:
-        sqlite3_result_double(ctx, Currency::fromDouble(sqlite3_value_double(v)).toDouble());
+        try {
+            sqlite3_result_double(ctx, Currency::fromDouble(sqlite3_value_double(v)).toDouble());
+        } catch (const CurrencyOverflow&) {
+            resultError(ctx, CurrencyOverflow::message());
+        }
         return;
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         const QString text = p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-        const QByteArray message = QStringLiteral("“%1”不是有效的数值。").arg(text).toUtf8();
-        sqlite3_result_error(ctx, message.constData(), int(message.size()));
+        resultError(ctx, QStringLiteral("“%1”不是有效的数值。").arg(text));
     }
     }
 }

@@ -37,8 +37,13 @@ void bindValue(Statement& st, int i, const QVariant& v) {
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        // Every real column of the program is a Currency column.
-        sqlite3_bind_double(s, i, Currency::fromDouble(v.toDouble()).toDouble());
+        // Every real column of the program is a Currency column; a value beyond its
+        // range is refused before the statement runs.
+        try {
+            sqlite3_bind_double(s, i, Currency::fromDouble(v.toDouble()).toDouble());
+        } catch (const CurrencyOverflow&) {
+            throw Error(CurrencyOverflow::message());
+        }
         return;
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -142,7 +147,9 @@ void Query::setMoney(const QString& name, const QString& text) {
         return;
     }
     setParam(name, QVariant());
-    m_refused.emplace_back(bareName(name), QStringLiteral("“%1”不是有效的数值。").arg(text));
+    m_refused.emplace_back(bareName(name), Currency::isOutOfRange(text)
+                                               ? CurrencyOverflow::message()
+                                               : QStringLiteral("“%1”不是有效的数值。").arg(text));
 }
 
 QVariant Query::param(const QString& name) const {
@@ -370,19 +377,26 @@ Currency Query::asCurrency(const QString& name) const {
         return {};
     if (v.metaType() == QMetaType::fromType<Currency>())
         return v.value<Currency>();
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-        return Currency::fromDouble(v.toDouble());
-    case QMetaType::QString: {
-        const QString t = v.toString();
-        if (t.trimmed().isEmpty())
-            return {};
-        if (const auto c = Currency::parse(t))
-            return *c;
-        throw notA(t, QStringLiteral("数值"));
-    }
-    default:
-        return Currency::fromInt(v.toLongLong());
+    // A stored value beyond the range (a sum the database made) is a read that fails.
+    try {
+        switch (v.metaType().id()) {
+        case QMetaType::Double:
+            return Currency::fromDouble(v.toDouble());
+        case QMetaType::QString: {
+            const QString t = v.toString();
+            if (t.trimmed().isEmpty())
+                return {};
+            if (const auto c = Currency::parse(t))
+                return *c;
+            if (Currency::isOutOfRange(t))
+                throw CurrencyOverflow();
+            throw notA(t, QStringLiteral("数值"));
+        }
+        default:
+            return Currency::fromInt(v.toLongLong());
+        }
+    } catch (const CurrencyOverflow&) {
+        throw Error(CurrencyOverflow::message());
     }
 }
 

@@ -281,7 +281,7 @@ QString DBGridEh::footerValue(int c) const {
     return m_model->footerText(c);
 }
 
-Currency DBGridEh::footerSum(int c) const {
+std::optional<Currency> DBGridEh::footerSum(int c) const {
     return m_model->columnSum(c);
 }
 

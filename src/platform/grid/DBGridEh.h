@@ -60,7 +60,8 @@ public:
     void setFooterSum(int c);
     void clearFooters();
     QString footerValue(int c) const;
-    Currency footerSum(int c) const;
+    // The sum a footer shows; nullopt when it does not fit an amount.
+    std::optional<Currency> footerSum(int c) const;
     GridFooter* footer() const { return m_footer; }
 
     // Rows as shown (after sorting).

@@ -178,25 +178,29 @@ void GridModel::clearSort() {
     endResetModel();
 }
 
-Currency GridModel::columnSum(int c) const {
+std::optional<Currency> GridModel::columnSum(int c) const {
     if (c < 0 || c >= int(m_columns.size()))
-        return {};
+        return Currency();
     if (!m_sumsValid) {
         m_sums.assign(m_columns.size(), Currency());
         const int n = m_source ? m_source->rowCount() : 0;
         for (size_t col = 0; col < m_columns.size(); ++col) {
             if (m_columns[col].footer != GridColumn::Footer::Sum || m_fields[col] < 0)
                 continue;
-            Currency sum;
-            for (int r = 0; r < n; ++r)
-                sum += GridValue::toCurrency(m_source->value(r, m_fields[col])).value_or(Currency());
-            m_sums[col] = sum;
+            try {
+                Currency sum;
+                for (int r = 0; r < n; ++r)
+                    sum += GridValue::toCurrency(m_source->value(r, m_fields[col])).value_or(Currency());
+                m_sums[col] = sum;
+            } catch (const CurrencyOverflow&) {
+                m_sums[col] = std::nullopt;
+            }
         }
         m_sumsValid = true;
     }
     const GridColumn& col = m_columns[size_t(c)];
     if (col.footer != GridColumn::Footer::Sum)
-        return {};
+        return Currency();
     return m_sums[size_t(c)];
 }
 
@@ -207,8 +211,10 @@ QString GridModel::footerText(int c) const {
     switch (col.footer) {
     case GridColumn::Footer::Text:
         return col.footerText;
-    case GridColumn::Footer::Sum:
-        return GridValue::formatNumber(columnSum(c), col.displayFormat);
+    case GridColumn::Footer::Sum: {
+        const std::optional<Currency> sum = columnSum(c);
+        return sum ? GridValue::formatNumber(*sum, col.displayFormat) : CurrencyOverflow::message();
+    }
     case GridColumn::Footer::None:
         break;
     }

@@ -44,8 +44,9 @@ public:
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
-    // Footer: the sum of a column over all loaded rows, and the text its footer shows.
-    Currency columnSum(int c) const;
+    // Footer: the sum of a column over all loaded rows (nullopt when it does not fit an
+    // amount; the footer then says so), and the text its footer shows.
+    std::optional<Currency> columnSum(int c) const;
     QString footerText(int c) const;
     bool hasFooter() const;
 
@@ -78,6 +79,6 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_readOnly = true;
-    mutable std::vector<Currency> m_sums;
+    mutable std::vector<std::optional<Currency>> m_sums;
     mutable bool m_sumsValid = false;
 };

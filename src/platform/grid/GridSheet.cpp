@@ -53,9 +53,10 @@ GridSheet GridSheet::fromGrid(const DBGridEh& grid) {
         if (col.footer != GridColumn::Footer::None)
             sheet.hasFooter = true;
         cell.text = grid.footerValue(c);
-        if (col.footer == GridColumn::Footer::Sum) {
+        // A sum out of range goes out as the footer's text.
+        if (const std::optional<Currency> sum = grid.footerSum(c); col.footer == GridColumn::Footer::Sum && sum) {
             cell.number = true;
-            cell.value = grid.footerSum(c).toDouble();
+            cell.value = sum->toDouble();
         }
         sheet.footer.push_back(cell);
     }

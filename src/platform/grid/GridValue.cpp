@@ -116,19 +116,23 @@ std::optional<Currency> toCurrency(const QVariant& v) {
         return std::nullopt;
     if (v.typeId() == qMetaTypeId<Currency>())
         return v.value<Currency>();
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return Currency::fromInt(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Currency::fromDouble(v.toDouble());
-    case QMetaType::Bool:
-        return Currency::fromInt(v.toBool() ? -1 : 0);
-    default:
-        return Currency::parse(v.toString());
+    try {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return Currency::fromInt(v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Currency::fromDouble(v.toDouble());
+        case QMetaType::Bool:
+            return Currency::fromInt(v.toBool() ? -1 : 0);
+        default:
+            return Currency::parse(v.toString());
+        }
+    } catch (const CurrencyOverflow&) {
+        return std::nullopt;
     }
 }
 

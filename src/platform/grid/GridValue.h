@@ -13,7 +13,7 @@ namespace GridValue {
 // A value held as a number (integer, real or Currency); number-like texts are texts.
 bool isNumber(const QVariant& v);
 // The value as an amount rounded to four decimals; texts are parsed; nullopt for
-// null and for texts that are not numbers.
+// null, for texts that are not numbers and for values beyond the range.
 std::optional<Currency> toCurrency(const QVariant& v);
 // A flag column's value: nonzero numbers and the texts "true", "-1", "1" are set.
 bool isSet(const QVariant& v);

@@ -87,16 +87,22 @@ QString sheetName(QString name) {
 
 } // namespace
 
+void XlsWriter::addSheet(const QString& name) {
+    m_sheets.push_back(Sheet());
+    m_sheets.back().name = name;
+}
+
 void XlsWriter::setColumnWidth(int col, int pixels) {
     if (col < 0 || col >= MaxColumns)
         return;
-    if (int(m_widths.size()) <= col)
-        m_widths.resize(size_t(col) + 1, 0);
-    m_widths[size_t(col)] = pixels;
+    std::vector<int>& widths = m_sheets.back().widths;
+    if (int(widths.size()) <= col)
+        widths.resize(size_t(col) + 1, 0);
+    widths[size_t(col)] = pixels;
 }
 
 void XlsWriter::setText(int row, int col, const QString& text) {
-    if (row < 0 || row >= MaxRows || col < 0 || col >= MaxColumns || text.isEmpty())
+    if (!inside(row, col) || text.isEmpty())
         return;
     const QString t = text.left(MaxTextLength);
     auto it = m_stringIndex.find(t);
@@ -104,21 +110,39 @@ void XlsWriter::setText(int row, int col, const QString& text) {
         it = m_stringIndex.insert(t, int(m_strings.size()));
         m_strings << t;
     }
-    m_cells.push_back({row, col, false, 0, it.value()});
+    m_sheets.back().cells.push_back({row, col, Kind::Text, 0, it.value(), {}});
     ++m_textCells;
 }
 
 void XlsWriter::setNumber(int row, int col, double value) {
-    if (row < 0 || row >= MaxRows || col < 0 || col >= MaxColumns)
+    if (!inside(row, col))
         return;
     if (!std::isfinite(value)) {
         setText(row, col, QString::number(value));
         return;
     }
-    m_cells.push_back({row, col, true, value, -1});
+    m_sheets.back().cells.push_back({row, col, Kind::Number, value, -1, {}});
 }
 
-QByteArray XlsWriter::globals(int sheetOffset, int* boundSheetAt) const {
+void XlsWriter::setFormula(int row, int col, const QVariant& result) {
+    if (!inside(row, col))
+        return;
+    Cell cell{row, col, Kind::FormulaNumber, 0, -1, {}};
+    if (result.typeId() == QMetaType::Bool) {
+        cell.kind = Kind::FormulaBool;
+        cell.value = result.toBool() ? 1 : 0;
+    } else if (result.typeId() == QMetaType::QString) {
+        cell.kind = Kind::FormulaText;
+        cell.text = result.toString().left(MaxFormulaText);
+    } else {
+        cell.value = result.toDouble();
+        if (!std::isfinite(cell.value))
+            return;
+    }
+    m_sheets.back().cells.push_back(cell);
+}
+
+QByteArray XlsWriter::globals(const std::vector<uint32_t>& sheetOffsets, std::vector<int>* boundSheetAt) const {
     QByteArray out;
     record(out, 0x0809, bof(0x0005));
     record(out, 0x00E1, Bytes().u16(1200).b); // interface header: UTF-16
@@ -134,9 +158,11 @@ QByteArray XlsWriter::globals(int sheetOffset, int* boundSheetAt) const {
     record(out, 0x00E0, xf(false, 0x00));
     record(out, 0x0293, Bytes().u16(0x8000).u8(0).u8(0xFF).b); // the built-in style "Normal"
 
-    *boundSheetAt = int(out.size()) + 4;
-    record(out, 0x0085, Bytes().u32(uint32_t(sheetOffset)).u8(0).u8(0).shortString(sheetName(m_sheetName)).b);
-
+    boundSheetAt->clear();
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        boundSheetAt->push_back(int(out.size()) + 4);
+        record(out, 0x0085, Bytes().u32(sheetOffsets[i]).u8(0).u8(0).shortString(sheetName(m_sheets[i].name)).b);
+    }
     // Shared strings, split over CONTINUE records; a text cut at a record end goes on
     // after a new option byte. Every dsst-th string's place goes into EXTSST.
     const int count = int(m_strings.size());
@@ -177,29 +203,54 @@ QByteArray XlsWriter::globals(int sheetOffset, int* boundSheetAt) const {
     return out;
 }
 
-QByteArray XlsWriter::sheet() const {
+QByteArray XlsWriter::sheet(const Sheet& s) const {
     QByteArray out;
     record(out, 0x0809, bof(0x0010));
     record(out, 0x0055, Bytes().u16(8).b); // default column width
-    for (int c = 0; c < int(m_widths.size()); ++c)
-        if (m_widths[size_t(c)] > 0) {
-            const int width = std::clamp(m_widths[size_t(c)] * 256 / 7, 256, 255 * 256);
+    for (int c = 0; c < int(s.widths.size()); ++c)
+        if (s.widths[size_t(c)] > 0) {
+            const int width = std::clamp(s.widths[size_t(c)] * 256 / 7, 256, 255 * 256);
             record(out, 0x007D, Bytes().u16(c).u16(c).u16(width).u16(CellXf).u16(0).u16(0).b);
         }
     int lastRow = -1, lastCol = -1;
-    for (const Cell& cell : m_cells) {
+    for (const Cell& cell : s.cells) {
         lastRow = std::max(lastRow, cell.row);
         lastCol = std::max(lastCol, cell.col);
     }
     record(out, 0x0200, Bytes().u32(0).u32(uint32_t(lastRow + 1)).u16(0).u16(lastCol + 1).u16(0).b);
-    std::vector<Cell> cells = m_cells;
+    std::vector<Cell> cells = s.cells;
     std::stable_sort(cells.begin(), cells.end(),
                      [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
     for (const Cell& cell : cells) {
-        if (cell.number)
-            record(out, 0x0203, Bytes().u16(cell.row).u16(cell.col).u16(CellXf).f64(cell.value).b);
-        else
-            record(out, 0x00FD, Bytes().u16(cell.row).u16(cell.col).u16(CellXf).u32(uint32_t(cell.sst)).b);
+        Bytes d;
+        d.u16(cell.row).u16(cell.col).u16(CellXf);
+        switch (cell.kind) {
+        case Kind::Text:
+            record(out, 0x00FD, d.u32(uint32_t(cell.sst)).b);
+            break;
+        case Kind::Number:
+            record(out, 0x0203, d.f64(cell.value).b);
+            break;
+        default: {
+            // FORMULA: the stored result, flags, then the formula, a single constant token.
+            Bytes formula;
+            if (cell.kind == Kind::FormulaNumber) {
+                d.f64(cell.value);
+                formula.u8(0x1F).f64(cell.value); // ptgNum
+            } else if (cell.kind == Kind::FormulaBool) {
+                d.u8(1).u8(0).u8(int(cell.value)).u8(0).u16(0).u16(0xFFFF);
+                formula.u8(0x1D).u8(int(cell.value)); // ptgBool
+            } else {
+                d.u8(cell.text.isEmpty() ? 3 : 0).u8(0).u32(0).u16(0xFFFF); // 3: an empty text, no STRING
+                formula.u8(0x17).shortString(cell.text);                    // ptgStr
+            }
+            d.u16(0).u32(0).u16(int(formula.b.size()));
+            record(out, 0x0006, d.b + formula.b);
+            if (cell.kind == Kind::FormulaText && !cell.text.isEmpty())
+                record(out, 0x0207, Bytes().u16(int(cell.text.size())).u8(1).utf16(cell.text).b);
+            break;
+        }
+        }
     }
     record(out, 0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u16(0x40).u16(0).u16(0).u16(0).u32(0).b);
     record(out, 0x000A, {});
@@ -207,12 +258,14 @@ QByteArray XlsWriter::sheet() const {
 }
 
 QByteArray XlsWriter::workbook() const {
-    int boundSheetAt = 0;
-    // The globals' size does not depend on the sheet's offset, so build them once to
-    // learn it, then write the offset into BOUNDSHEET.
-    QByteArray stream = globals(0, &boundSheetAt);
-    const uint32_t sheetOffset = uint32_t(stream.size());
-    qToLittleEndian(sheetOffset, stream.data() + boundSheetAt);
-    stream += sheet();
+    // The globals' size does not depend on the sheets' offsets, so build them once to
+    // learn it, then write each sheet's offset into its BOUNDSHEET.
+    std::vector<uint32_t> offsets(m_sheets.size(), 0);
+    std::vector<int> boundSheetAt;
+    QByteArray stream = globals(offsets, &boundSheetAt);
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        qToLittleEndian(uint32_t(stream.size()), stream.data() + boundSheetAt[i]);
+        stream += sheet(m_sheets[i]);
+    }
     return CompoundFile::withStream(QStringLiteral("Workbook"), stream);
 }

@@ -198,6 +198,32 @@ private:
         return true;
     }
 
+    // A data set's name may hold blanks, as in 主 表."单号": where words follow the first
+    // one, separated by blanks and ending at the dot before a field, the name runs to
+    // the last of them, its blanks as written. A word that is an operator (a and b."x")
+    // ends no name. Returns where the name ends (end, the first word's end, otherwise).
+    qsizetype dataSetNameEnd(qsizetype end) const {
+        qsizetype p = end, last = end;
+        for (;;) {
+            while (p < m_s.size() && m_s[p].isSpace())
+                ++p;
+            if (p < m_s.size() && m_s[p] == QLatin1Char('.'))
+                break;
+            if (p == last || p >= m_s.size() || !isIdentStart(m_s[p]))
+                return end;
+            const qsizetype word = p;
+            while (p < m_s.size() && isIdentChar(m_s[p]))
+                ++p;
+            static const QStringList operators = {QStringLiteral("and"), QStringLiteral("or"),  QStringLiteral("xor"),
+                                                  QStringLiteral("not"), QStringLiteral("div"), QStringLiteral("mod")};
+            if (operators.contains(m_s.mid(word, p - word), Qt::CaseInsensitive))
+                return end;
+            last = p;
+        }
+        const QChar next = p + 1 < m_s.size() ? m_s[p + 1] : QChar();
+        return next == QLatin1Char('"') || isIdentStart(next) ? last : end;
+    }
+
     NodePtr reference(const QString& content) {
         // DataSet."field" or DataSet.field, else a variable name.
         bool quoted = false;
@@ -307,6 +333,7 @@ private:
             const qsizetype start = m_pos;
             while (m_pos < m_s.size() && isIdentChar(m_s[m_pos]))
                 ++m_pos;
+            m_pos = dataSetNameEnd(m_pos);
             const QString ident = m_s.mid(start, m_pos - start);
             const qsizetype afterIdent = m_pos;
             skipWs();

@@ -2,7 +2,8 @@
 // One expression of a template: the text between the brackets of "[...]" in a memo,
 // a group condition or a barcode's expression. The language is the small part of
 // the templates' expression syntax that report layouts use: numbers, 'texts',
-// <variables>, <DataSet."field"> and DataSet."field", + - * / div mod, comparisons,
+// <variables>, <DataSet."field"> and DataSet."field" (a data set's name may hold
+// blanks, as written: 主 表."单号"), + - * / div mod, comparisons,
 // and or not, a few functions (IIF, FormatFloat, Copy ...) and the aggregates
 // SUM, COUNT, AVG, MIN, MAX over a data band. Nothing else is run: an unknown
 // function yields an empty value.
