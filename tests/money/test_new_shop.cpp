@@ -111,7 +111,7 @@ TEST_F(NewShop, OpensItsBooksAndThenBuysAndSells) {
     purchase->MemTableEh1->post(0);
     purchase->DBNumberEditEh2->setText(QStringLiteral("0"));
     purchase->DBNumberEditEh1->setText(QStringLiteral("20"));
-    prompt.answerQuestion(true, QStringLiteral("已付金额为：20，确认无误吗?"))
+    prompt.answerQuestion(true, QStringLiteral("已付金额为：20.000，确认无误吗?"))
         .expectMessage(QStringLiteral("操作完成!"));
     purchase->SpeedButton1Click();
     EXPECT_EQ(row(QStringLiteral("SELECT 商号, 仓库, 付款账户, 本次总额 FROM 采购明细表 WHERE 仓库 IS NOT NULL")),

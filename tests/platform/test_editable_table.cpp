@@ -78,6 +78,7 @@ TEST_F(EditableTableTest, EveryCellIsCheckedForItsKindAndARefusedCellKeepsItsVal
         {"单价", "", "", nullptr},
         {"单价", "12元", nullptr, "字段[单价]的值[12元]不是数字。"},
         {"单价", "1,000", nullptr, "字段[单价]的值[1,000]不是数字。"},
+        {"单价", "1000000000000000", nullptr, "数额超出范围。"},
         {"数量", "7", "7", nullptr},
         {"数量", "1.5", nullptr, "字段[数量]的值[1.5]不是整数。"},
         {"数量", "abc", nullptr, "字段[数量]的值[abc]不是数字。"},

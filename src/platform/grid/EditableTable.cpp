@@ -147,6 +147,11 @@ bool EditableTable::convert(Kind kind, const QString& name, const QVariant& v, Q
         if (!GridValue::isNumber(v) && text.isEmpty())
             return true;
         const std::optional<Currency> c = GridValue::isNumber(v) ? GridValue::toCurrency(v) : Currency::parse(text);
+        if (!c && (GridValue::isNumber(v) || Currency::isOutOfRange(text))) {
+            if (error)
+                *error = CurrencyOverflow::message();
+            return false;
+        }
         if (!c)
             return refuse("不是数字。");
         if (kind == Kind::Number) {
