@@ -4,6 +4,7 @@
 #include "platform/TForm.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -169,9 +170,13 @@ TEST_F(FormsTest, ActivationFiresOnlyWhenComingFromAnotherWindow) {
 TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
     FormA* a = Forms::get<FormA>();
     FormB* b = Forms::get<FormB>();
+    // Activation arrives through queued window-system events: serve them for a while, so a busy
+    // machine does not leave them pending.
     auto settle = [] {
-        for (int i = 0; i < 20; ++i)
-            QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 200)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
     };
     a->open();
     settle();

@@ -62,7 +62,7 @@ TEST_F(SupplierBalanceTest, AdjustmentWritesRowBalanceAndLogOnceUntilRefresh) {
     EXPECT_EQ(adjustments(), QStringLiteral("G01|甲商行|2024-03-05|-30.0|70.0|预付|") + f->LoginName);
     EXPECT_EQ(balance("G01").toDouble(), 70.0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT 操作 FROM 日志表 WHERE 操作 LIKE '供应商余额调整%'")),
-              QStringLiteral("供应商余额调整 商号：G01，支付金额：-30"));
+              QStringLiteral("供应商余额调整 商号：G01，支付金额：-30.000"));
     EXPECT_FALSE(w->ToolButton4->isEnabled());
 
     // A second Enter while the button is disabled adjusts again, on the running balance.
