@@ -58,4 +58,18 @@ QDateTime parse(const QString& text) {
     }
     return {};
 }
+
+QDateTime parseTyped(const QString& text) {
+    static const char* const forms[] = {"yyyy-M-d",         "yyyy/M/d",      "yyyy.M.d",     "yyyy-M-d H:mm:ss",
+                                        "yyyy/M/d H:mm:ss", "yyyy-M-d H:mm", "yyyy/M/d H:mm"};
+    for (const char* f : forms) {
+        const QDateTime t = QDateTime::fromString(text, QString::fromLatin1(f));
+        if (t.isValid())
+            return t;
+        const QDate d = QDate::fromString(text, QString::fromLatin1(f));
+        if (d.isValid())
+            return d.startOfDay();
+    }
+    return {};
+}
 } // namespace Clock

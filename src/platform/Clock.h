@@ -14,4 +14,8 @@ QString canonical(const QDateTime& t);
 QString canonical(const QDate& d);
 // Parses a canonical text (also "yyyy-MM-ddTHH:mm:ss"); invalid when it is none.
 QDateTime parse(const QString& text);
+// Parses a date or date-time in the forms people type and spreadsheets copy ("2024-3-5",
+// "2024/3/5", "2024.3.5", with "H:mm" or "H:mm:ss" after the first two); invalid when it
+// is none.
+QDateTime parseTyped(const QString& text);
 } // namespace Clock

@@ -36,6 +36,10 @@ void TForm::runShowStep() {
 }
 
 void TForm::closeEvent(QCloseEvent* e) {
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
     FormClose();
     Q_EMIT closed();
     e->accept();

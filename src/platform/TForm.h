@@ -25,6 +25,8 @@ public:
     // Called when the user brings this window forward from another window of the
     // program; never when its own message box or a picker it opened closes.
     virtual void FormActivate() {}
+    // Asked first when the window is to close by any path; false keeps it open.
+    virtual bool FormCloseQuery() { return true; }
     // Called when the window closes by any path (its close button, close()).
     virtual void FormClose() {}
 

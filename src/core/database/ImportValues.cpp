@@ -55,21 +55,6 @@ QString asText(const QVariant& cell) {
     }
 }
 
-// A date text in the forms people type; invalid when it is none.
-QDateTime parseDate(const QString& text) {
-    static const char* const forms[] = {"yyyy-M-d",         "yyyy/M/d",      "yyyy.M.d",     "yyyy-M-d H:mm:ss",
-                                        "yyyy/M/d H:mm:ss", "yyyy-M-d H:mm", "yyyy/M/d H:mm"};
-    for (const char* f : forms) {
-        const QDateTime t = QDateTime::fromString(text, QString::fromLatin1(f));
-        if (t.isValid())
-            return t;
-        const QDate d = QDate::fromString(text, QString::fromLatin1(f));
-        if (d.isValid())
-            return d.startOfDay();
-    }
-    return {};
-}
-
 QString quoted(const Column& c, const QVariant& cell) {
     return QStringLiteral("字段[") + c.name + QStringLiteral("]的值[") + asText(cell) + u']';
 }
@@ -134,7 +119,7 @@ bool convert(const QVariant& cell, const Column& column, QVariant& value, QStrin
         }
         if (cell.typeId() == QMetaType::QString) {
             // Date texts in the canonical form; other texts (notes) as they are.
-            const QDateTime t = parseDate(cell.toString().trimmed());
+            const QDateTime t = Clock::parseTyped(cell.toString().trimmed());
             value = t.isValid() ? Clock::canonical(t) : cell.toString();
             return true;
         }

@@ -27,9 +27,7 @@ bool due(db::Query& q, const QDate& date) {
     return isMonthEnd(date) && !snapshotExists(q, date);
 }
 
-bool run(db::Query& q) {
-    if (!due(q, Clock::today()))
-        return false;
+bool takeSilently() {
     TForm* form = Forms::byName(QStringLiteral("TJieCun_Add"));
     auto* taker = dynamic_cast<SnapshotTaker*>(form);
     if (!taker)
@@ -38,6 +36,13 @@ bool run(db::Query& q) {
     form->FormShow();
     const bool taken = taker->FlatButton6Click();
     taker->setFlatButton6Tag(0);
+    return taken;
+}
+
+bool run(db::Query& q) {
+    if (!due(q, Clock::today()))
+        return false;
+    const bool taken = takeSilently();
     if (taken)
         Prompt::current().message(
             QStringLiteral("提醒：月底库存数据自动保存完毕，您可以在[库存管理]->[结存记录]中查看。"));

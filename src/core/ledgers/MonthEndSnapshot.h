@@ -15,6 +15,11 @@ bool snapshotExists(db::Query& q, const QDate& date);
 // A month end without a snapshot of that day. Throws db::Error.
 bool due(db::Query& q, const QDate& date);
 
+// TJieCun_Add's show step and "开始处理" with its tag at 1 (back to 0 afterwards): a
+// snapshot of today without a closing message (a refusal is still shown). True when it
+// was taken; false also when the snapshot window is not there.
+bool takeSilently();
+
 // The whole step for the program clock's today: when due, TJieCun_Add's show step and
 // "开始处理" with its tag at 1 (back to 0 afterwards), then the message
 // "提醒：月底库存数据自动保存完毕，您可以在[库存管理]->[结存记录]中查看。". True when a

@@ -459,10 +459,14 @@ void DBGridEh::selectRow(int row) {
         col = 0;
     const QModelIndex target = m_model->index(row, col);
     const bool rows = m_view->selectionBehavior() == QAbstractItemView::SelectRows;
-    if (current != target)
+    // Also when the row is current but a click has selected another one.
+    const bool selected = rows ? m_view->selectionModel()->isRowSelected(row, {})
+                               : m_view->selectionModel()->isSelected(target);
+    if (current != target || !selected)
         m_view->selectionModel()->setCurrentIndex(
-            target,
-            QItemSelectionModel::ClearAndSelect | (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+            target, QItemSelectionModel::ClearAndSelect | (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+    if (!rows && !m_view->selectionModel()->isSelected(target))
+        m_view->selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
     m_view->scrollTo(target);
 }
 

@@ -257,6 +257,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         const bool number = GridValue::isNumber(rawValue(index.row(), index.column()));
         return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
+    case Qt::BackgroundRole:
+        return col.color.isValid() ? QVariant(col.color) : QVariant();
     default:
         return {};
     }

@@ -1,0 +1,135 @@
+#include "money/TQCMoneyATM.h"
+
+#include "core/TForm1.h"
+#include "platform/Forms.h"
+#include "platform/Prompt.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/grid/EditableTable.h"
+#include "platform/grid/GridEditing.h"
+#include "platform/grid/GridValue.h"
+
+#include <QDoubleSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The amount column with up-down buttons.
+class AmountDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* box = new QDoubleSpinBox(parent);
+        box->setDecimals(2);
+        box->setRange(-1e12, 1e12);
+        box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        static_cast<QDoubleSpinBox*>(editor)->setValue(
+            GridValue::toCurrency(index.data(Qt::EditRole)).value_or(Currency()).toDouble());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        auto* box = static_cast<QDoubleSpinBox*>(editor);
+        box->interpretText();
+        model->setData(index, QVariant::fromValue(Currency::fromDouble(box->value())), Qt::EditRole);
+    }
+};
+
+void showError(const db::Error& e) {
+    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+}
+
+} // namespace
+
+TQCMoneyATM::TQCMoneyATM() {
+    setObjectName(QStringLiteral("QCMoneyATM"));
+    setWindowTitle(QStringLiteral("期初建账-银行资金信息录入"));
+
+    ADOQuery1 = new EditableTable(this);
+    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    DBGridEh1 = new DBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setDataSource(ADOQuery1);
+    GridColumn amount = GridColumn::make(QStringLiteral("金额"), 140);
+    amount.footer = GridColumn::Footer::Sum;
+    DBGridEh1->setColumns({GridColumn::make(QStringLiteral("帐号名称"), 220), amount});
+    Editing = new GridEditing(DBGridEh1, ADOQuery1);
+    DBGridEh1->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1->view()->setItemDelegateForColumn(1, new AmountDelegate(DBGridEh1));
+
+    auto* toolbar = new QToolBar(this);
+    auto tool = [&](const char* name, const char* text, void (TQCMoneyATM::*handler)()) {
+        return addToolButton(toolbar, name, text, [this, handler] { (this->*handler)(); });
+    };
+    ToolButton1 = tool("ToolButton1", "添加", &TQCMoneyATM::ToolButton1Click);
+    ToolButton2 = tool("ToolButton2", "删除", &TQCMoneyATM::ToolButton2Click);
+    ToolButton3 = tool("ToolButton3", "保存", &TQCMoneyATM::ToolButton3Click);
+    ToolButton4 = tool("ToolButton4", "刷新", &TQCMoneyATM::ToolButton4Click);
+    auto* spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+    ToolButton5 = tool("ToolButton5", "关闭", &TQCMoneyATM::ToolButton5Click);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addWidget(DBGridEh1, 1);
+    resize(460, 360);
+}
+
+void TQCMoneyATM::FormShow() {
+    try {
+        db::Connection& c = Forms::get<TForm1>()->connection();
+        ADOQuery1->setTable(&c, QStringLiteral("现金银行表"), QStringLiteral("编号"),
+                            {{QStringLiteral("帐号名称"), EditableTable::Kind::Text},
+                             {QStringLiteral("金额"), EditableTable::Kind::Number}});
+        // The money ledger knows an account by its name.
+        ADOQuery1->setUnique({QStringLiteral("帐号名称")});
+        ADOQuery1->open();
+    } catch (const db::Error& e) {
+        showError(e);
+    }
+}
+
+void TQCMoneyATM::ToolButton1Click() {
+    Editing->commitEditor();
+    ADOQuery1->insert(ADOQuery1->rowCount());
+    DBGridEh1->view()->setFocus();
+}
+
+void TQCMoneyATM::ToolButton2Click() {
+    Editing->commitEditor();
+    if (!ADOQuery1->isActive() || ADOQuery1->rowCount() == 0)
+        return;
+    if (ADOQuery1->get(ADOQuery1->currentRow(), QStringLiteral("编号")).toLongLong() == 1) {
+        Prompt::current().message(QStringLiteral("第一个帐号不能删除。"));
+        return;
+    }
+    if (Prompt::current().question(QStringLiteral("确定删除所选行的记录吗?"), QStringLiteral("提示"),
+                                   Prompt::Icon::Question))
+        ADOQuery1->deleteCurrent();
+}
+
+void TQCMoneyATM::ToolButton3Click() {
+    Editing->post();
+}
+
+void TQCMoneyATM::ToolButton4Click() {
+    Editing->commitEditor();
+    try {
+        ADOQuery1->refresh();
+    } catch (const db::Error& e) {
+        showError(e);
+    }
+}
+
+void TQCMoneyATM::ToolButton5Click() {
+    close();
+}
+
+bool TQCMoneyATM::FormCloseQuery() {
+    return Editing->post();
+}
