@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "support/ProgramFixture.h"
 
@@ -218,7 +219,11 @@ TEST_F(AccountsTest, AdjustmentBooksAgainstTheBalanceAtSaveTime) {
     paid.number = QStringLiteral("J9");
     paid.date = QStringLiteral("2024-03-05");
     paid.operatorName = f->LoginName;
-    Money::move(*f->TEMPADO, paid);
+    {
+        db::Transaction t(&connection());
+        Money::move(*f->TEMPADO, paid);
+        t.commit();
+    }
 
     s->RzNumericEdit1->setText(QStringLiteral("1200"));
     s->RzComboBox1->setEditText(QStringLiteral("补记"));

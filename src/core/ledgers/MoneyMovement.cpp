@@ -1,5 +1,6 @@
 #include "core/ledgers/MoneyMovement.h"
 
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
 #include <QVariant>
@@ -8,6 +9,13 @@ namespace Money {
 namespace {
 
 using db::money;
+
+// A movement is always part of a posting that succeeds or leaves nothing behind.
+void requireTransaction(db::Query& q) {
+    const db::Connection* c = q.connection();
+    if (!c || c->transactionDepth() == 0)
+        throw db::Error(QStringLiteral("资金变动只能在事务中进行。"));
+}
 
 void record(db::Query& q, const MoneyMovement& m, Currency after) {
     q.Close();
@@ -36,6 +44,7 @@ Currency balance(db::Query& q, const QString& account) {
 }
 
 Currency move(db::Query& q, const MoneyMovement& m) {
+    requireTransaction(q);
     q.Close();
     q.clearParams();
     // An account whose 金额 was left empty counts as 0, so its balance does not stay empty for good.
@@ -50,6 +59,7 @@ Currency move(db::Query& q, const MoneyMovement& m) {
 }
 
 Currency setAndRecord(db::Query& q, const MoneyMovement& m, Currency newBalance) {
+    requireTransaction(q);
     q.ExecSQL(QStringLiteral("UPDATE 现金银行表 SET 金额 = :b WHERE 帐号名称 = :a"),
               {{"b", money(newBalance)}, {"a", m.account}});
     const Currency after = balance(q, m.account);

@@ -3,7 +3,8 @@
 // 钱流明细账 records it with the balance after. Every writer of money (sales, receipts,
 // purchases, returns, vouchers, fund adjustments and transfers, reversals of deleted
 // documents) goes through here. It runs on the caller's query and inside the caller's
-// transaction; it opens none of its own.
+// transaction; it opens none of its own, and refuses to run outside one
+// (db::Error "资金变动只能在事务中进行。").
 #include "platform/Currency.h"
 
 #include <QString>

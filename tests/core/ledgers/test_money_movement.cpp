@@ -1,12 +1,14 @@
 // The money movement: balance change, read-back and ledger row, for in, out and both, an
 // unknown account, two accounts of one name, the set-and-record of an adjustment, the
-// reversal, and running inside a caller's transaction.
+// reversal, running inside a caller's transaction and refusing to run outside one.
 #include "core/TForm1.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "support/ProgramFixture.h"
+
+#include <functional>
 
 namespace {
 
@@ -30,6 +32,13 @@ protected:
         m.date = QStringLiteral("2024-03-01");
         m.operatorName = f->LoginName;
         return m;
+    }
+    // A movement inside a transaction of its own, committed.
+    Currency move(const MoneyMovement& m) {
+        db::Transaction t(&connection());
+        const Currency after = Money::move(*f->TEMPADO, m);
+        t.commit();
+        return after;
     }
     // 金额 of every account, by 编号.
     QString balances() {
@@ -64,7 +73,7 @@ TEST_F(MoneyMovementTest, InOutAndBothChangeTheBalanceAndRecordItAfter) {
         SCOPED_TRACE(c.row);
         execute(QStringLiteral("UPDATE 现金银行表 SET 金额 = 100 WHERE 帐号名称 = '现金'"));
         execute(QStringLiteral("DELETE FROM 钱流明细账"));
-        const Currency after = Money::move(*f->TEMPADO, movement("现金", c.in, c.out));
+        const Currency after = move(movement("现金", c.in, c.out));
         EXPECT_EQ(after, Currency::fromDouble(c.after));
         EXPECT_EQ(balances(), QString::fromUtf8(c.balances));
         EXPECT_EQ(ledger(), QString::fromUtf8(c.row));
@@ -73,7 +82,7 @@ TEST_F(MoneyMovementTest, InOutAndBothChangeTheBalanceAndRecordItAfter) {
 }
 
 TEST_F(MoneyMovementTest, UnknownAccountChangesNothingAndRecordsZero) {
-    const Currency after = Money::move(*f->TEMPADO, movement("旧帐号", 0, 30));
+    const Currency after = move(movement("旧帐号", 0, 30));
     EXPECT_EQ(after, Currency());
     EXPECT_EQ(balances(), QStringLiteral("现金=100.0;银行=50.0"));
     EXPECT_EQ(ledger(), QStringLiteral("进货单|J0007|货款|0.0|30.0|0.0|旧帐号|李四|2024-03-01"));
@@ -82,7 +91,7 @@ TEST_F(MoneyMovementTest, UnknownAccountChangesNothingAndRecordsZero) {
 
 TEST_F(MoneyMovementTest, TwoAccountsOfOneNameBothChangeAndTheFirstIsRecorded) {
     execute(QStringLiteral("INSERT INTO 现金银行表 (编号, 帐号名称, 金额) VALUES (3, '现金', 7)"));
-    const Currency after = Money::move(*f->TEMPADO, movement("现金", 5, 0));
+    const Currency after = move(movement("现金", 5, 0));
     EXPECT_EQ(after, Currency::fromInt(105));
     EXPECT_EQ(balances(), QStringLiteral("现金=105.0;银行=50.0;现金=12.0"));
     EXPECT_EQ(ledger(), QStringLiteral("进货单|J0007|货款|5.0|0.0|105.0|现金|李四|2024-03-01"));
@@ -90,7 +99,7 @@ TEST_F(MoneyMovementTest, TwoAccountsOfOneNameBothChangeAndTheFirstIsRecorded) {
 
 TEST_F(MoneyMovementTest, EmptyBalanceCountsAsZero) {
     execute(QStringLiteral("UPDATE 现金银行表 SET 金额 = NULL WHERE 帐号名称 = '银行'"));
-    EXPECT_EQ(Money::move(*f->TEMPADO, movement("银行", 0, 8)), Currency::fromInt(-8));
+    EXPECT_EQ(move(movement("银行", 0, 8)), Currency::fromInt(-8));
     EXPECT_EQ(balances(), QStringLiteral("现金=100.0;银行=-8.0"));
 }
 
@@ -98,7 +107,9 @@ TEST_F(MoneyMovementTest, SetAndRecordSetsTheBalanceAndRecordsTheGivenDifference
     MoneyMovement m = movement("银行", 0, 20);
     m.kind = QStringLiteral("调整单");
     m.number = QStringLiteral("0");
+    db::Transaction t(&connection());
     const Currency after = Money::setAndRecord(*f->TEMPADO, m, Currency::fromInt(30));
+    t.commit();
     EXPECT_EQ(after, Currency::fromInt(30));
     EXPECT_EQ(balances(), QStringLiteral("现金=100.0;银行=30.0"));
     EXPECT_EQ(ledger(), QStringLiteral("调整单|0|货款|0.0|20.0|30.0|银行|李四|2024-03-01"));
@@ -114,8 +125,8 @@ TEST_F(MoneyMovementTest, ReversalSwapsInAndOutAndReturnsTheBalance) {
     EXPECT_EQ(r.number, m.number);
     EXPECT_EQ(r.account, m.account);
 
-    EXPECT_EQ(Money::move(*f->TEMPADO, m), Currency::fromInt(72));
-    EXPECT_EQ(Money::move(*f->TEMPADO, r), Currency::fromInt(100));
+    EXPECT_EQ(move(m), Currency::fromInt(72));
+    EXPECT_EQ(move(r), Currency::fromInt(100));
     EXPECT_EQ(ledger(), QStringLiteral("进货单|J0007|货款|12.0|40.0|72.0|现金|李四|2024-03-01;"
                                        "销毁单|J0007|销毁进货单|40.0|12.0|100.0|现金|李四|2024-03-01"));
 }
@@ -148,4 +159,19 @@ TEST_F(MoneyMovementTest, RunsInsideTheCallersTransaction) {
         t.commit();
     }
     EXPECT_EQ(balances(), QStringLiteral("现金=100.0;银行=55.0"));
+}
+
+TEST_F(MoneyMovementTest, RefusedOutsideATransaction) {
+    MoneyMovement m = movement("现金", 0, 30);
+    for (const auto& run : {std::function<void()>([&] { Money::move(*f->TEMPADO, m); }),
+                            std::function<void()>([&] { Money::setAndRecord(*f->TEMPADO, m, Currency::fromInt(70)); })}) {
+        try {
+            run();
+            ADD_FAILURE() << "ran outside a transaction";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("资金变动只能在事务中进行。"));
+        }
+    }
+    EXPECT_EQ(balances(), QStringLiteral("现金=100.0;银行=50.0"));
+    EXPECT_EQ(ledger(), QString());
 }

@@ -1,0 +1,167 @@
+#include "core/ledgers/StockMovement.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+
+namespace Stock {
+namespace {
+
+QVariant amount(Currency c) {
+    return QVariant::fromValue(c);
+}
+
+void record(db::Query& q, qint64 lot, Currency quantity, const Goods& g, const Record& r) {
+    if (r.kind.isEmpty())
+        return;
+    q.ExecSQL(
+        QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
+                       "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES (:kind, :unit, "
+                       ":name, :guige, :qty, :warehouse, :op, :number, :code, :lot, :leibie, :zjma, :barcode, :brand, "
+                       ":remark, :summary)"),
+        {{"kind", r.kind},
+         {"unit", g.unit},
+         {"name", g.name},
+         {"guige", g.guige},
+         {"qty", amount(r.sign < 0 ? -quantity : quantity)},
+         {"warehouse", r.warehouse},
+         {"op", r.operatorName},
+         {"number", r.number},
+         {"code", g.code},
+         {"lot", r.lot.value_or(lot)},
+         {"leibie", g.category},
+         {"zjma", g.pinyin},
+         {"barcode", g.barcode},
+         {"brand", g.brand},
+         {"remark", g.remark},
+         {"summary", r.summary}});
+}
+
+// One lot lowered by quantity; true when a row changed.
+bool lower(db::Query& q, qint64 lot, Currency quantity) {
+    return q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id"),
+                     {{"qty", amount(quantity)}, {"id", lot}}) > 0;
+}
+
+} // namespace
+
+void requireTransaction(db::Query& q) {
+    const db::Connection* c = q.connection();
+    if (!c || c->transactionDepth() == 0)
+        throw db::Error(QStringLiteral("库存变动只能在事务中进行。"));
+}
+
+qint64 insertLot(db::Query& q, const NewLot& v, const Record& r) {
+    requireTransaction(q);
+    const Goods& g = v.goods;
+    q.ExecSQL(QStringLiteral(
+                  "INSERT INTO 库存表 (商品类别, 助记码, 商品编号, 供应商编号, 品名, 规格, 单位, 条码, 进价, 单价, "
+                  "数量, 仓库, 质保期, 备注, 进货单号, 批发价, 品牌, 产地, 特价, 库存上限, 库存下限, 会员价, "
+                  "默认折扣, 提成率, 入库时间) VALUES (:leibie, :zjma, :code, :supplier, :name, :guige, :unit, "
+                  ":barcode, :cost, :price, :qty, :warehouse, :warranty, :remark, :number, :wholesale, :brand, "
+                  ":origin, :special, :maxStock, :minStock, :member, :discount, :commission, now())"),
+              {{"leibie", g.category},      {"zjma", g.pinyin},
+               {"code", g.code},            {"supplier", v.supplier},
+               {"name", g.name},            {"guige", g.guige},
+               {"unit", g.unit},            {"barcode", g.barcode},
+               {"cost", amount(v.cost)},    {"price", amount(v.price)},
+               {"qty", amount(v.quantity)}, {"warehouse", v.warehouse},
+               {"warranty", v.warranty},    {"remark", g.remark},
+               {"number", v.number},        {"wholesale", amount(v.wholesale)},
+               {"brand", g.brand},          {"origin", v.origin},
+               {"special", v.special},      {"maxStock", v.maxStock},
+               {"minStock", v.minStock},    {"member", v.member},
+               {"discount", v.discount},    {"commission", v.commission}});
+    const qint64 lot = q.lastInsertId();
+    record(q, lot, v.quantity, g, r);
+    return lot;
+}
+
+void addToLot(db::Query& q, qint64 lot, Currency quantity, const Goods& goods, const Record& r,
+              const std::optional<Receipt>& receipt) {
+    requireTransaction(q);
+    if (receipt)
+        q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 进货单号 = :number, 数量 = money(数量 + :qty), 入库时间 = now(), "
+                                 "供应商编号 = :supplier WHERE ID = :id"),
+                  {{"number", receipt->number}, {"qty", amount(quantity)}, {"supplier", receipt->supplier}, {"id", lot}});
+    else
+        q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 + :qty) WHERE ID = :id"),
+                  {{"qty", amount(quantity)}, {"id", lot}});
+    record(q, lot, quantity, goods, r);
+}
+
+bool takeFromLot(db::Query& q, qint64 lot, Currency quantity, const Goods& goods, const Record& r,
+                 bool onlyOfProduct) {
+    requireTransaction(q);
+    const bool lowered =
+        onlyOfProduct
+            ? q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id AND 商品编号 = :code"),
+                        {{"qty", amount(quantity)}, {"id", lot}, {"code", goods.code}}) > 0
+            : lower(q, lot, quantity);
+    record(q, lot, quantity, goods, r);
+    return lowered;
+}
+
+Currency consume(db::Query& q, qint64 lot, const QString& warehouse, Currency quantity, Currency lotCost,
+                 const Goods& goods, const Record& r) {
+    requireTransaction(q);
+    const Currency cost = [&] {
+        // The common case in one statement: the picked lot holds enough.
+        if (q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id AND 数量 >= :qty"),
+                      {{"qty", amount(quantity)}, {"id", lot}}) == 1)
+            return lotCost * quantity;
+
+        q.Open(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :id"), {{"id", lot}});
+        const Currency held = q.IsEmpty() ? Currency() : q.asCurrency(QStringLiteral("数量"));
+        q.Close();
+        if (!(quantity > held)) {
+            lower(q, lot, quantity);
+            return lotCost * quantity;
+        }
+        lower(q, lot, held);
+        Currency total = lotCost * held;
+        Currency rest = quantity - held;
+        const Currency zero;
+        while (rest > zero) {
+            q.Open(QStringLiteral("SELECT ID, 数量, 进价 FROM 库存表 WHERE 商品编号 = :code AND 仓库 = :w AND 数量 > 0 "
+                                  "ORDER BY ID LIMIT 1"),
+                   {{"code", goods.code}, {"w", warehouse}});
+            if (q.IsEmpty()) {
+                q.Close();
+                lower(q, lot, rest);
+                total += lotCost * rest;
+                break;
+            }
+            const qint64 other = q.asInteger(QStringLiteral("ID"));
+            const Currency available = q.asCurrency(QStringLiteral("数量"));
+            const Currency otherCost = q.asCurrency(QStringLiteral("进价"));
+            q.Close();
+            const Currency taken = std::min(available, rest);
+            lower(q, other, taken);
+            total += otherCost * taken;
+            rest -= taken;
+        }
+        return total;
+    }();
+    record(q, lot, quantity, goods, r);
+    return cost;
+}
+
+bool lotExists(db::Query& q, qint64 lot) {
+    q.Open(QStringLiteral("SELECT ID FROM 库存表 WHERE ID = :id"), {{"id", lot}});
+    const bool found = !q.IsEmpty();
+    q.Close();
+    return found;
+}
+
+qint64 findLot(db::Query& q, const QString& code, const QString& warehouse, Pick pick) {
+    q.Open(pick == Pick::First ? QStringLiteral("SELECT ID FROM 库存表 WHERE 商品编号 = :code AND 仓库 = :w "
+                                                "ORDER BY ID LIMIT 1")
+                               : QStringLiteral("SELECT ID FROM 库存表 WHERE 商品编号 = :code AND 仓库 = :w "
+                                                "ORDER BY 数量 DESC, ID LIMIT 1"),
+           {{"code", code}, {"w", warehouse}});
+    const qint64 id = q.IsEmpty() ? 0 : q.asInteger(QStringLiteral("ID"));
+    q.Close();
+    return id;
+}
+
+} // namespace Stock
