@@ -2,7 +2,9 @@
 // Deleting a purchase document, with the optional reversal of its stock and money, and
 // the switches of its paid state. Each runs in one transaction on the caller's query
 // (a savepoint when the caller has one open): a failure leaves the database as it was.
+// The reversal itself stands beside the posting it undoes (PurchasePosting::reverse).
 #include "platform/Currency.h"
+#include "purchasing/PurchasePosting.h"
 
 #include <QString>
 
@@ -13,27 +15,17 @@ class Query;
 namespace PurchaseDeletion {
 
 // The filled header of a document (placeholders are never found).
-struct Header {
-    bool found = false;
-    qint64 id = 0; // 编号
-    QString number, warehouse, account;
-    Currency total, owed;
-    bool effective = false, paidOff = false;
-};
-Header header(db::Query& q, const QString& number);
+using PurchasePosting::header;
+using Header = PurchasePosting::Header;
 
-struct Result {
-    Currency restored; // put back into the paying account (0 without restore)
-    Currency balance;  // the account's balance written into the 销毁单 row
-};
+// restored: put back into the paying account (0 without restore); balance: the account's
+// balance written into the 销毁单 row.
+using Result = PurchasePosting::Reversal;
 
-// Deletes the document h. An effective one, when restore: each line's quantity leaves
-// its lot (or, when that lot is gone, the product's lot with the largest quantity in
-// the header's warehouse; none when the product has none there), and the amount paid
-// (本次总额 - 欠款余额) goes back into the paying account. An effective one, either way:
-// one 销毁单 money row (amounts 0 without restore), its 进货单 money rows, its 入库 stock
-// ledger rows and its payment rows are deleted. Every document loses its lines and its
-// header. Throws db::Error.
+// Deletes the document h. An effective one is reversed first (PurchasePosting::reverse:
+// with restore its stock and the amount paid go back; either way one 销毁单 money row, and
+// its 进货单 money rows, 入库 stock-ledger rows and payment rows are deleted). Every
+// document loses its lines and its header. Throws db::Error.
 Result remove(db::Query& q, const Header& h, bool restore, const QString& operatorName, const QString& today);
 
 // 已清款 set, and with zeroOwed 欠款余额 0 in the header and in every payment row.

@@ -1,6 +1,7 @@
 #include "purchasing/PurchasePosting.h"
 
 #include "core/ledgers/MoneyMovement.h"
+#include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -34,45 +35,6 @@ Product readProduct(db::Query& q, const QString& code) {
     return p;
 }
 
-struct LotValues {
-    QString code, name, guige, unit, barcode, category, pinyin, brand, remark, warehouse, number, supplier;
-    Currency quantity, cost, price, wholesale;
-    QVariant warranty, origin, special, maxStock, minStock, member, discount, commission;
-};
-
-qint64 insertLot(db::Query& q, const LotValues& v) {
-    q.ExecSQL(QStringLiteral(
-                  "INSERT INTO 库存表 (商品类别, 助记码, 商品编号, 供应商编号, 品名, 规格, 单位, 条码, 进价, 单价, "
-                  "数量, 仓库, 质保期, 备注, 进货单号, 批发价, 品牌, 产地, 特价, 库存上限, 库存下限, 会员价, "
-                  "默认折扣, 提成率, 入库时间) VALUES (:leibie, :zjma, :code, :supplier, :name, :guige, :unit, "
-                  ":barcode, :cost, :price, :qty, :warehouse, :warranty, :remark, :number, :wholesale, :brand, "
-                  ":origin, :special, :maxStock, :minStock, :member, :discount, :commission, now())"),
-              {{"leibie", v.category},     {"zjma", v.pinyin},
-               {"code", v.code},           {"supplier", v.supplier},
-               {"name", v.name},           {"guige", v.guige},
-               {"unit", v.unit},           {"barcode", v.barcode},
-               {"cost", money(v.cost)},    {"price", money(v.price)},
-               {"qty", money(v.quantity)}, {"warehouse", v.warehouse},
-               {"warranty", v.warranty},   {"remark", v.remark},
-               {"number", v.number},       {"wholesale", money(v.wholesale)},
-               {"brand", v.brand},         {"origin", v.origin},
-               {"special", v.special},     {"maxStock", v.maxStock},
-               {"minStock", v.minStock},   {"member", v.member},
-               {"discount", v.discount},   {"commission", v.commission}});
-    return q.lastInsertId();
-}
-
-void takeFromLot(db::Query& q, qint64 lot, Currency quantity) {
-    q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id"),
-              {{"qty", money(quantity)}, {"id", lot}});
-}
-
-void mergeIntoLot(db::Query& q, qint64 lot, Currency quantity, const QString& number, const QString& supplier) {
-    q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 进货单号 = :number, 数量 = money(数量 + :qty), 入库时间 = now(), "
-                             "供应商编号 = :supplier WHERE ID = :id"),
-              {{"number", number}, {"qty", money(quantity)}, {"supplier", supplier}, {"id", lot}});
-}
-
 // The product's prices after a posted line: every lot (their 进价 too when withCost)
 // and the product row.
 void setPrices(db::Query& q, const QString& code, Currency price, Currency cost, Currency wholesale, bool lotCost) {
@@ -88,95 +50,84 @@ void setPrices(db::Query& q, const QString& code, Currency price, Currency cost,
         {{"price", money(price)}, {"cost", money(cost)}, {"wholesale", money(wholesale)}, {"code", code}});
 }
 
-struct LedgerValues {
-    QString code, name, guige, unit, category, pinyin, barcode, brand, remark, warehouse, number, summary;
-    Currency quantity;
-    qint64 lot = 0;
-};
+// The 入库 row of a posted line.
+Stock::Record received(const QString& warehouse, const QString& number, const QString& summary,
+                       const QString& operatorName) {
+    Stock::Record r;
+    r.kind = QStringLiteral("入库");
+    r.summary = summary;
+    r.number = number;
+    r.warehouse = warehouse;
+    r.operatorName = operatorName;
+    return r;
+}
 
-void insertLedger(db::Query& q, const LedgerValues& v, const QString& operatorName) {
-    q.ExecSQL(
-        QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
-                       "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES ('入库', :unit, "
-                       ":name, :guige, :qty, :warehouse, :op, :number, :code, :lot, :leibie, :zjma, :barcode, :brand, "
-                       ":remark, :summary)"),
-        {{"unit", v.unit},
-         {"name", v.name},
-         {"guige", v.guige},
-         {"qty", money(v.quantity)},
-         {"warehouse", v.warehouse},
-         {"op", operatorName},
-         {"number", v.number},
-         {"code", v.code},
-         {"lot", v.lot},
-         {"leibie", v.category},
-         {"zjma", v.pinyin},
-         {"barcode", v.barcode},
-         {"brand", v.brand},
-         {"remark", v.remark},
-         {"summary", v.summary}});
+// Posts one line into stock; returns the lot it concerns. A negative quantity leaves lot;
+// with merge (MergeStock and a lot to merge into) the quantity joins lot, which is then
+// received again from this document; otherwise the line becomes the new lot v. Prices
+// follow. One 入库 row with the line's signed quantity either way.
+qint64 postLine(db::Query& q, const Stock::NewLot& v, qint64 lot, bool merge, Stock::Record r) {
+    const Stock::Goods& g = v.goods;
+    if (v.quantity < Currency()) {
+        r.sign = -1;
+        Stock::takeFromLot(q, lot, -v.quantity, g, r);
+        return lot;
+    }
+    if (merge) {
+        Stock::addToLot(q, lot, v.quantity, g, r, Stock::Receipt{v.number, v.supplier});
+        setPrices(q, g.code, v.price, v.cost, v.wholesale, true);
+        return lot;
+    }
+    lot = Stock::insertLot(q, v, r);
+    setPrices(q, g.code, v.price, v.cost, v.wholesale, false);
+    return lot;
+}
+
+// The put-back of a posted line when its document is deleted with restore: the quantity
+// leaves the lot the line holds while that lot still holds the product, or, when the lot is
+// gone, the product's largest lot of the warehouse. No ledger row: the document's 入库 rows
+// are deleted with it.
+void putBackLine(db::Query& q, qint64 lot, const QString& code, Currency quantity, const QString& warehouse) {
+    Stock::Goods g;
+    g.code = code;
+    if (Stock::lotExists(q, lot))
+        Stock::takeFromLot(q, lot, quantity, g, Stock::Record::none(), true);
+    else if (const qint64 other = Stock::findLot(q, code, warehouse, Stock::Pick::Largest))
+        Stock::takeFromLot(q, other, quantity, g, Stock::Record::none());
 }
 
 QVariant limitOr(const QVariant& v, double fallback) {
     return v.isNull() ? QVariant::fromValue(Currency::fromDouble(fallback)) : v;
 }
 
-// Posts one line of a document being saved; returns the lot it concerns.
-qint64 postLine(db::Query& q, const Document& doc, const Line& line, qint64 lot, const Context& ctx) {
-    const Currency zero;
-    if (line.quantity < zero) {
-        takeFromLot(q, lot, -line.quantity);
-    } else if (ctx.mergeStock && lot != 0) {
-        mergeIntoLot(q, lot, line.quantity, doc.number, doc.supplier);
-        setPrices(q, line.code, line.danjia, line.shijia, line.pifajia, true);
-    } else {
-        const Product p = readProduct(q, line.code);
-        LotValues v{line.code,
-                    line.name,
-                    line.guige,
-                    line.unit,
-                    line.barcode,
-                    line.category,
-                    line.pinyin,
-                    line.brand,
-                    line.remark,
-                    doc.warehouse,
-                    doc.number,
-                    doc.supplier,
-                    line.quantity,
-                    line.shijia,
-                    line.danjia,
-                    line.pifajia,
-                    p.warranty,
-                    p.origin,
-                    p.special,
-                    limitOr(p.maxStock, ctx.kucunMax),
-                    limitOr(p.minStock, ctx.kucunMin),
-                    money(line.huiyuanjia),
-                    money(line.zhekou),
-                    money(line.ticheng)};
-        lot = insertLot(q, v);
-        setPrices(q, line.code, line.danjia, line.shijia, line.pifajia, false);
-    }
-    insertLedger(q,
-                 {line.code, line.name, line.guige, line.unit, line.category, line.pinyin, line.barcode, line.brand,
-                  line.remark, doc.warehouse, doc.number, QStringLiteral("新建进货单"), line.quantity, lot},
-                 ctx.operatorName);
-    return lot;
+// The new lot a line of a document being saved becomes: the line's prices, the product's
+// other columns, the default limits where the product has none.
+Stock::NewLot lotOf(const Document& doc, const Line& line, const Product& p, const Context& ctx) {
+    Stock::NewLot v;
+    v.goods = {line.code,     line.name,   line.guige, line.unit,  line.barcode,
+               line.category, line.pinyin, line.brand, line.remark};
+    v.warehouse = doc.warehouse;
+    v.number = doc.number;
+    v.supplier = doc.supplier;
+    v.quantity = line.quantity;
+    v.cost = line.shijia;
+    v.price = line.danjia;
+    v.wholesale = line.pifajia;
+    v.warranty = p.warranty;
+    v.origin = p.origin;
+    v.special = p.special;
+    v.maxStock = limitOr(p.maxStock, ctx.kucunMax);
+    v.minStock = limitOr(p.minStock, ctx.kucunMin);
+    v.member = money(line.huiyuanjia);
+    v.discount = money(line.zhekou);
+    v.commission = money(line.ticheng);
+    return v;
 }
 
 } // namespace
 
 QString placeholderMessage() {
     return QStringLiteral("单号已失效（本单的预留记录不存在或已被保存），本单未保存，请关闭窗口后重新打开。");
-}
-
-qint64 findLot(db::Query& q, const QString& code, const QString& warehouse) {
-    q.Open(QStringLiteral("SELECT ID FROM 库存表 WHERE 商品编号 = :code AND 仓库 = :warehouse ORDER BY ID LIMIT 1"),
-           {{"code", code}, {"warehouse", warehouse}});
-    const qint64 id = q.IsEmpty() ? 0 : q.asInteger(QStringLiteral("ID"));
-    q.Close();
-    return id;
 }
 
 void save(db::Query& q, const Document& doc, const Context& ctx) {
@@ -225,11 +176,14 @@ void save(db::Query& q, const Document& doc, const Context& ctx) {
     for (const Line& line : doc.lines) {
         if (line.code.trimmed().isEmpty())
             continue;
-        qint64 lot = findLot(q, line.code, doc.warehouse);
-        if (doc.post)
-            lot = postLine(q, doc, line, lot, ctx);
+        // The first lot of the product in the warehouse: a direct posting merges into it or
+        // takes from it, a document saved unposted keeps it for its later posting.
+        qint64 lot = Stock::findLot(q, line.code, doc.warehouse);
         // The product's 质保期 goes with the line: a later posting copies it into the lot.
         const Product p = readProduct(q, line.code);
+        if (doc.post)
+            lot = postLine(q, lotOf(doc, line, p, ctx), lot, ctx.mergeStock && lot != 0,
+                           received(doc.warehouse, doc.number, QStringLiteral("新建进货单"), ctx.operatorName));
         q.ExecSQL(QStringLiteral(
                       "INSERT INTO 采购明细记录表 (单号, 商品编号, 品名, 规格, 条码, 进价, 单位, 数量, 有效, 仓库, "
                       "实价, 商品ID, 单价, 商品类别, 助记码, 商号, 品牌, 备注, 批发价, 短日期, 质保期) VALUES (:n, "
@@ -271,36 +225,47 @@ void save(db::Query& q, const Document& doc, const Context& ctx) {
     t.commit();
 }
 
-bool isPosted(db::Query& q, const QString& number) {
-    q.Open(QStringLiteral("SELECT 有效 FROM 采购明细表 WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
+Header header(db::Query& q, const QString& number) {
+    q.Open(QStringLiteral("SELECT 编号, 单号, 仓库, 付款账户, 日期, 商号, 商名, 本次总额, 欠款余额, 有效, 已清款 "
+                          "FROM 采购明细表 WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
            {{"n", number}});
-    const bool posted = !q.IsEmpty() && q.asFlag(QStringLiteral("有效"));
+    Header h;
+    if (!q.IsEmpty()) {
+        h.found = true;
+        h.id = q.asInteger(QStringLiteral("编号"));
+        h.number = q.asString(QStringLiteral("单号"));
+        h.warehouse = q.asString(QStringLiteral("仓库"));
+        h.account = q.asString(QStringLiteral("付款账户"));
+        h.date = q.asString(QStringLiteral("日期"));
+        h.supplier = q.asString(QStringLiteral("商号"));
+        h.supplierName = q.asString(QStringLiteral("商名"));
+        h.total = q.asCurrency(QStringLiteral("本次总额"));
+        h.owed = q.asCurrency(QStringLiteral("欠款余额"));
+        h.owedEmpty = q.isNull(QStringLiteral("欠款余额"));
+        h.effective = q.asFlag(QStringLiteral("有效"));
+        h.paidOff = q.asFlag(QStringLiteral("已清款"));
+    }
     q.Close();
-    return posted;
+    return h;
+}
+
+bool isPosted(db::Query& q, const QString& number) {
+    const Header h = header(q, number);
+    return h.found && h.effective;
 }
 
 LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
     // The state is read inside the transaction, so no other writer can post the document in between.
     db::Transaction t(q.connection());
-    q.Open(QStringLiteral("SELECT 单号, 有效, 本次总额, 欠款余额, 日期, 付款账户, 商号, 商名, 仓库 FROM 采购明细表 "
-                          "WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
-           {{"n", number}});
-    if (q.IsEmpty())
+    const Header h = header(q, number);
+    if (!h.found)
         return LaterResult::NotFound;
-    if (q.asFlag(QStringLiteral("有效")))
+    if (h.effective)
         return LaterResult::AlreadyPosted;
-    const Currency total = q.asCurrency(QStringLiteral("本次总额"));
-    const Currency owed = q.asCurrency(QStringLiteral("欠款余额"));
-    const bool owedNull = q.isNull(QStringLiteral("欠款余额"));
-    const QString date = q.asString(QStringLiteral("日期"));
-    const QString account = q.asString(QStringLiteral("付款账户"));
-    const QString supplier = q.asString(QStringLiteral("商号"));
-    const QString supplierName = q.asString(QStringLiteral("商名"));
-    const QString warehouse = q.asString(QStringLiteral("仓库"));
 
     struct Row {
         qint64 id, lot;
-        LotValues v;
+        Stock::NewLot v;
     };
     std::vector<Row> rows;
     q.Open(QStringLiteral(
@@ -309,80 +274,61 @@ LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
            {{"n", number}});
     for (q.First(); !q.Eof(); q.Next()) {
         Row r{q.asInteger(QStringLiteral("编号")), q.asInteger(QStringLiteral("商品ID")), {}};
-        LotValues& v = r.v;
-        v.code = q.asString(QStringLiteral("商品编号"));
-        v.name = q.asString(QStringLiteral("品名"));
-        v.guige = q.asString(QStringLiteral("规格"));
-        v.unit = q.asString(QStringLiteral("单位"));
-        v.barcode = q.asString(QStringLiteral("条码"));
-        v.category = q.asString(QStringLiteral("商品类别"));
-        v.pinyin = q.asString(QStringLiteral("助记码"));
-        v.brand = q.asString(QStringLiteral("品牌"));
-        v.remark = q.asString(QStringLiteral("备注"));
+        Stock::NewLot& v = r.v;
+        v.goods = {q.asString(QStringLiteral("商品编号")), q.asString(QStringLiteral("品名")),
+                   q.asString(QStringLiteral("规格")),     q.asString(QStringLiteral("单位")),
+                   q.asString(QStringLiteral("条码")),     q.asString(QStringLiteral("商品类别")),
+                   q.asString(QStringLiteral("助记码")),   q.asString(QStringLiteral("品牌")),
+                   q.asString(QStringLiteral("备注"))};
         v.quantity = q.asCurrency(QStringLiteral("数量"));
         v.cost = q.asCurrency(QStringLiteral("实价"));
         v.price = q.asCurrency(QStringLiteral("单价"));
         v.wholesale = q.asCurrency(QStringLiteral("批发价"));
         v.warranty = q.value(QStringLiteral("质保期"));
-        v.warehouse = warehouse;
+        v.warehouse = h.warehouse;
         v.number = number;
-        v.supplier = supplier;
+        v.supplier = h.supplier;
         rows.push_back(std::move(r));
     }
     q.Close();
 
-    auto lotExists = [&q](qint64 id) {
-        q.Open(QStringLiteral("SELECT ID FROM 库存表 WHERE ID = :id"), {{"id", id}});
-        const bool found = !q.IsEmpty();
-        q.Close();
-        return found;
-    };
     // A negative line needs its lot; refused before anything is written.
     for (const Row& r : rows)
-        if (r.v.quantity < Currency() && !lotExists(r.lot))
+        if (r.v.quantity < Currency() && !Stock::lotExists(q, r.lot))
             return LaterResult::MissingLot;
 
     q.ExecSQL(QStringLiteral(
                   "INSERT INTO 采购挂账记录表 (进货单号, 支付金额, 欠款余额, 支付日期, 付款账户, 操作员, 商号, 商名) "
                   "VALUES (:n, :paid, :owed, :day, :a, :op, :s, :sn)"),
               {{"n", number},
-               {"paid", money(total - owed)},
-               {"owed", money(owed)},
-               {"day", date},
-               {"a", account},
+               {"paid", money(h.total - h.owed)},
+               {"owed", money(h.owed)},
+               {"day", h.date},
+               {"a", h.account},
                {"op", ctx.operatorName},
-               {"s", supplier},
-               {"sn", supplierName}});
+               {"s", h.supplier},
+               {"sn", h.supplierName}});
     for (Row& r : rows) {
-        LotValues& v = r.v;
-        qint64 lot = r.lot;
-        if (v.quantity < Currency()) {
-            takeFromLot(q, lot, -v.quantity);
-        } else if (ctx.mergeStock && lotExists(lot)) {
-            mergeIntoLot(q, lot, v.quantity, number, supplier);
-            setPrices(q, v.code, v.price, v.cost, v.wholesale, true);
-        } else {
-            const Product p = readProduct(q, v.code);
-            v.origin = p.origin;
-            v.special = p.special;
-            v.maxStock = p.maxStock;
-            v.minStock = p.minStock;
-            v.member = p.member;
-            v.discount = p.discount;
-            v.commission = p.commission;
-            lot = insertLot(q, v);
-            setPrices(q, v.code, v.price, v.cost, v.wholesale, false);
+        // A new lot takes the product's columns as they are now, its limits as the product has them.
+        const Product p = readProduct(q, r.v.goods.code);
+        Stock::NewLot& v = r.v;
+        v.origin = p.origin;
+        v.special = p.special;
+        v.maxStock = p.maxStock;
+        v.minStock = p.minStock;
+        v.member = p.member;
+        v.discount = p.discount;
+        v.commission = p.commission;
+        const bool merge = ctx.mergeStock && Stock::lotExists(q, r.lot);
+        const qint64 lot = postLine(q, v, r.lot, merge,
+                                    received(h.warehouse, number, QStringLiteral("进货单改为有效"), ctx.operatorName));
+        if (lot != r.lot)
             q.ExecSQL(QStringLiteral("UPDATE 采购明细记录表 SET 商品ID = :lot WHERE 编号 = :id"),
                       {{"lot", lot}, {"id", r.id}});
-        }
-        insertLedger(q,
-                     {v.code, v.name, v.guige, v.unit, v.category, v.pinyin, v.barcode, v.brand, v.remark, warehouse,
-                      number, QStringLiteral("进货单改为有效"), v.quantity, lot},
-                     ctx.operatorName);
     }
     q.ExecSQL(QStringLiteral("UPDATE 采购明细表 SET 有效 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
     q.ExecSQL(QStringLiteral("UPDATE 采购明细记录表 SET 有效 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
-    if (!owedNull && owed == Currency())
+    if (!h.owedEmpty && h.owed == Currency())
         q.ExecSQL(QStringLiteral("UPDATE 采购明细表 SET 已清款 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
     q.ExecSQL(QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
               {{"op", ctx.operatorName},
@@ -390,6 +336,48 @@ LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
                {"time", Clock::now()}});
     t.commit();
     return LaterResult::Posted;
+}
+
+Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& operatorName, const QString& today) {
+    Reversal r;
+    const Currency paid = h.total - h.owed;
+    if (restore) {
+        struct Line {
+            qint64 lot;
+            QString code;
+            Currency quantity;
+        };
+        std::vector<Line> lines;
+        q.Open(QStringLiteral("SELECT 商品ID, 商品编号, 数量 FROM 采购明细记录表 WHERE 单号 = :n ORDER BY 编号"),
+               {{"n", h.number}});
+        for (q.First(); !q.Eof(); q.Next())
+            lines.push_back({q.asInteger(QStringLiteral("商品ID")), q.asString(QStringLiteral("商品编号")),
+                             q.asCurrency(QStringLiteral("数量"))});
+        q.Close();
+        for (const Line& l : lines)
+            putBackLine(q, l.lot, l.code, l.quantity, h.warehouse);
+    }
+    // The 销毁单 row records the opposite of the purchase's payment; its in minus out
+    // is what goes back into the account.
+    MoneyMovement m;
+    m.account = h.account;
+    m.kind = QStringLiteral("销毁单");
+    m.number = h.number;
+    m.summary = QStringLiteral("销毁进货单");
+    m.date = today;
+    m.operatorName = operatorName;
+    if (restore) {
+        if (h.total < Currency())
+            m.out = Currency() - paid;
+        else
+            m.in = paid;
+        r.restored = paid;
+    }
+    r.balance = Money::move(q, m);
+    q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = '进货单' AND 单号 = :n"), {{"n", h.number}});
+    q.ExecSQL(QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = '入库' AND 单号 = :n"), {{"n", h.number}});
+    q.ExecSQL(QStringLiteral("DELETE FROM 采购挂账记录表 WHERE 进货单号 = :n"), {{"n", h.number}});
+    return r;
 }
 
 } // namespace PurchasePosting

@@ -1,7 +1,10 @@
 #pragma once
 // Saving a purchase document (header, lines, the paid amount out of the paying account)
-// with its optional direct posting into stock lots, and the later posting of a saved
-// document. Each runs in one transaction: a failure leaves the database as it was.
+// with its optional direct posting into stock lots, the later posting of a saved
+// document, and the reversal of a posted one's stock and money when it is deleted. The
+// posting of a line and its put-back stand side by side in one file, so that they move
+// the same lots. Saving and later posting each run in one transaction: a failure leaves
+// the database as it was.
 #include "platform/Currency.h"
 #include "platform/db/Query.h"
 
@@ -31,10 +34,6 @@ struct Context {
     double kucunMax = 0, kucunMin = 0; // KucunMaxDefault, KucunMinDefault
 };
 
-// The lot a direct posting uses for a product in a warehouse: the first 库存表 row by ID;
-// 0 when there is none.
-qint64 findLot(db::Query& q, const QString& code, const QString& warehouse);
-
 // Saves the document into its placeholder (the operator's header row with that 单号 and
 // no 仓库), posting it at once when doc.post. Throws db::Error; nothing is then written.
 // A placeholder that is missing or not this operator's throws placeholderMessage().
@@ -48,5 +47,29 @@ enum class LaterResult { Posted, AlreadyPosted, NotFound, MissingLot };
 LaterResult postLater(db::Query& q, const QString& number, const Context& ctx);
 // Whether the document is saved and posted.
 bool isPosted(db::Query& q, const QString& number);
+
+// The filled header of a document (placeholders are never found).
+struct Header {
+    bool found = false;
+    qint64 id = 0; // 编号
+    QString number, warehouse, account, date, supplier, supplierName; // 单号, 仓库, 付款账户, 日期, 商号, 商名
+    Currency total, owed;                                             // 本次总额, 欠款余额
+    bool owedEmpty = false;                                           // 欠款余额 is NULL
+    bool effective = false, paidOff = false;                          // 有效, 已清款
+};
+Header header(db::Query& q, const QString& number);
+
+struct Reversal {
+    Currency restored; // put back into the paying account (0 without restore)
+    Currency balance;  // the account's balance written into the 销毁单 row
+};
+// Undoes what posting the effective document h did, inside the caller's transaction.
+// With restore, each line's quantity leaves its lot (or, when that lot is gone, the
+// product's lot with the largest quantity in the header's warehouse; none when the product
+// has none there), and the amount paid (本次总额 - 欠款余额) goes back into the paying
+// account. Either way one 销毁单 money row (amounts 0 without restore) is written and the
+// document's 进货单 money rows, 入库 stock-ledger rows and payment rows are deleted; its
+// lines and header stay. Throws db::Error.
+Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& operatorName, const QString& today);
 
 } // namespace PurchasePosting

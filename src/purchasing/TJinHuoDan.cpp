@@ -4,6 +4,7 @@
 #include "core/frames/PickListDelegate.h"
 
 #include "core/LoginState.h"
+#include "core/ledgers/StockMovement.h"
 #include "core/routines/MoneyWords.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"
@@ -601,7 +602,7 @@ bool TJinHuoDan::runChecks() {
         for (int row = 0; row < t.rowCount(); ++row) {
             const QString code = t.text(row, QStringLiteral("商品编号"));
             if (num(t, row, "shuliang") < Currency() &&
-                PurchasePosting::findLot(*main().TEMPADO, code, FlatComboBox2->currentText()) == 0)
+                Stock::findLot(*main().TEMPADO, code, FlatComboBox2->currentText()) == 0)
                 return fail(QStringLiteral("商品") + code + QStringLiteral("在收货仓库中没有库存，不能减少数量。"));
         }
     } catch (const db::Error& e) {

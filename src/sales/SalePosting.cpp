@@ -2,6 +2,7 @@
 
 #include "core/frames/LineTable.h"
 #include "core/ledgers/MoneyMovement.h"
+#include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
@@ -17,11 +18,6 @@ using db::money;
 
 Currency value(const std::optional<Currency>& c) {
     return c.value_or(Currency());
-}
-
-void takeFrom(db::Query& q, qint64 lot, Currency amount) {
-    q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id"),
-              {{"qty", money(amount)}, {"id", lot}});
 }
 
 const QString walkInName = QStringLiteral("临时客户");
@@ -127,46 +123,6 @@ QString placeholderMessage() {
     return QStringLiteral("单号已失效（本单的预留记录不存在或已被保存），本单未保存，请清除此单后重新录入。");
 }
 
-Currency consumeLot(db::Query& q, qint64 lot, const QString& code, const QString& warehouse, Currency quantity,
-                    Currency lotCost) {
-    // The common case in one statement: the picked lot holds enough.
-    if (q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id AND 数量 >= :qty"),
-                  {{"qty", money(quantity)}, {"id", lot}}) == 1)
-        return lotCost * quantity;
-
-    q.Open(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :id"), {{"id", lot}});
-    const Currency held = q.IsEmpty() ? Currency() : q.asCurrency(QStringLiteral("数量"));
-    q.Close();
-    if (!(quantity > held)) {
-        takeFrom(q, lot, quantity);
-        return lotCost * quantity;
-    }
-    takeFrom(q, lot, held);
-    Currency cost = lotCost * held;
-    Currency rest = quantity - held;
-    const Currency zero;
-    while (rest > zero) {
-        q.Open(QStringLiteral("SELECT ID, 数量, 进价 FROM 库存表 WHERE 商品编号 = :code AND 仓库 = :w AND 数量 > 0 "
-                              "ORDER BY ID LIMIT 1"),
-               {{"code", code}, {"w", warehouse}});
-        if (q.IsEmpty()) {
-            q.Close();
-            takeFrom(q, lot, rest);
-            cost += lotCost * rest;
-            break;
-        }
-        const qint64 other = q.asInteger(QStringLiteral("ID"));
-        const Currency available = q.asCurrency(QStringLiteral("数量"));
-        const Currency otherCost = q.asCurrency(QStringLiteral("进价"));
-        q.Close();
-        const Currency taken = std::min(available, rest);
-        takeFrom(q, other, taken);
-        cost += otherCost * taken;
-        rest -= taken;
-    }
-    return cost;
-}
-
 Result post(db::Query& q, const Sale& sale, const Context& ctx) {
     db::Transaction t(q.connection());
     const QString today = Clock::canonical(Clock::today());
@@ -186,8 +142,19 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
         const Currency qty = value(l.quantity);
         const QString lotWarehouse = l.warehouse.isEmpty() ? sale.warehouse : l.warehouse;
         const QString shipFrom = ctx.lineWarehouse ? lotWarehouse : sale.warehouse;
-        if (sale.posted)
-            goodsCost += consumeLot(q, l.lot, l.code, lotWarehouse, qty, l.jinjia);
+        if (sale.posted) {
+            Stock::Record out;
+            out.kind = QStringLiteral("出库");
+            out.summary = stockSummary;
+            out.number = sale.number;
+            out.warehouse = shipFrom;
+            out.operatorName = ctx.operatorName;
+            out.sign = -1;
+            goodsCost += Stock::consume(q, l.lot, lotWarehouse, qty, l.jinjia,
+                                        {l.code, l.name, l.guige, l.unit, l.barcode, l.category, l.pinyin, l.brand,
+                                         l.remark},
+                                        out);
+        }
 
         const QString remark =
             ctx.zeroPriceZengsong && l.shijia && *l.shijia == zero ? QStringLiteral("赠送") : l.remark;
@@ -225,28 +192,6 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
              {"day", lineDate},
              {"zhekou", money(value(l.zhekou))},
              {"ticheng", money(value(l.ticheng))}});
-
-        if (sale.posted)
-            q.ExecSQL(
-                QStringLiteral(
-                    "INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
-                    "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES ('出库', :unit, :name, "
-                    ":guige, :qty, :w, :op, :n, :code, :lot, :leibie, :zjma, :barcode, :brand, :remark, :z)"),
-                {{"unit", l.unit},
-                 {"name", l.name},
-                 {"guige", l.guige},
-                 {"qty", money(-qty)},
-                 {"w", shipFrom},
-                 {"op", ctx.operatorName},
-                 {"n", sale.number},
-                 {"code", l.code},
-                 {"lot", l.lot},
-                 {"leibie", l.category},
-                 {"zjma", l.pinyin},
-                 {"barcode", l.barcode},
-                 {"brand", l.brand},
-                 {"remark", l.remark},
-                 {"z", stockSummary}});
     }
 
     Result result;

@@ -160,15 +160,4 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx);
 // "单号已失效（本单的预留记录不存在或已被保存），本单未保存，请清除此单后重新录入。"
 QString placeholderMessage();
 
-// --- The lot consumption of one line (step 5a), for callers that post stored lines ---
-
-// Takes quantity of product code out of lot; returns the cost of the goods taken. When the
-// lot holds S < quantity, S is taken from it (it comes to 0), then the rest from the
-// product's other lots of warehouse holding more than 0, in ID order, and what they cannot
-// cover from the picked lot again (it goes below 0). Cost: lotCost for what the picked lot
-// gave, each other lot's 进价 for its part. A lot that no longer exists reads as holding 0.
-// Runs on q, inside the caller's transaction.
-Currency consumeLot(db::Query& q, qint64 lot, const QString& code, const QString& warehouse, Currency quantity,
-                    Currency lotCost);
-
 } // namespace SalePosting
