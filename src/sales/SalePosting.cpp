@@ -1,10 +1,10 @@
 #include "sales/SalePosting.h"
 
+#include "core/frames/LineChecks.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"
-#include "platform/Prompt.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 
@@ -63,35 +63,36 @@ std::vector<Line> linesFrom(const LineTable& t) {
 }
 
 LineCheck checkLines(const std::vector<Line>& lines, const QString& blankPriceMessage) {
-    LineCheck check;
-    for (const Line& l : lines) {
-        // An empty 实价 reads as 0 here, as the grid's number field does.
-        if (value(l.shijia) < l.jinjia)
-            check.warnings << QStringLiteral("提醒：") + l.code + QStringLiteral(" 是亏本销售。");
-        if (l.code.trimmed().isEmpty())
-            check.stop = QStringLiteral("商品编号不能为空，请选择商品。");
-        else if (!l.quantity)
-            check.stop = QStringLiteral("数量不能为空！");
-        else if (!l.zhekou)
-            check.stop = QStringLiteral("折扣不能为空！");
-        else if (!l.shijia)
-            check.stop = blankPriceMessage;
-        else if (!l.ticheng)
-            check.stop = QStringLiteral("提成率不能为空！");
-        if (!check.stop.isEmpty())
-            break;
-    }
-    return check;
+    const LineChecks::Rules rules{QStringLiteral("shijia"),
+                                  QStringLiteral("jinjia"),
+                                  {{QStringLiteral("商品编号"), QStringLiteral("商品编号不能为空，请选择商品。")},
+                                   {QStringLiteral("shuliang"), QStringLiteral("数量不能为空！")},
+                                   {QStringLiteral("zhekou"), QStringLiteral("折扣不能为空！")},
+                                   {QStringLiteral("shijia"), blankPriceMessage},
+                                   {QStringLiteral("ticheng"), QStringLiteral("提成率不能为空！")}}};
+    // The checked cells of a line by their line-table names; an empty number is null.
+    auto cell = [&lines](int row, const QString& field) -> QVariant {
+        const Line& l = lines[size_t(row)];
+        auto opt = [](const std::optional<Currency>& c) { return c ? QVariant::fromValue(*c) : QVariant(); };
+        if (field == QStringLiteral("商品编号"))
+            return l.code;
+        if (field == QStringLiteral("shuliang"))
+            return opt(l.quantity);
+        if (field == QStringLiteral("zhekou"))
+            return opt(l.zhekou);
+        if (field == QStringLiteral("shijia"))
+            return opt(l.shijia);
+        if (field == QStringLiteral("ticheng"))
+            return opt(l.ticheng);
+        if (field == QStringLiteral("jinjia"))
+            return QVariant::fromValue(l.jinjia);
+        return {};
+    };
+    return LineChecks::check(int(lines.size()), cell, rules);
 }
 
 bool runLineChecks(const std::vector<Line>& lines, const QString& blankPriceMessage) {
-    const LineCheck check = checkLines(lines, blankPriceMessage);
-    for (const QString& w : check.warnings)
-        Prompt::current().message(w);
-    if (check.stop.isEmpty())
-        return true;
-    Prompt::current().message(check.stop);
-    return false;
+    return LineChecks::show(checkLines(lines, blankPriceMessage));
 }
 
 Amounts amountsOf(const std::vector<Line>& lines) {
@@ -150,10 +151,9 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
             out.warehouse = shipFrom;
             out.operatorName = ctx.operatorName;
             out.sign = -1;
-            goodsCost += Stock::consume(q, l.lot, lotWarehouse, qty, l.jinjia,
-                                        {l.code, l.name, l.guige, l.unit, l.barcode, l.category, l.pinyin, l.brand,
-                                         l.remark},
-                                        out);
+            goodsCost += Stock::consume(
+                q, l.lot, lotWarehouse, qty, l.jinjia,
+                {l.code, l.name, l.guige, l.unit, l.barcode, l.category, l.pinyin, l.brand, l.remark}, out);
         }
 
         const QString remark =

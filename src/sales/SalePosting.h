@@ -12,6 +12,7 @@
 // One function serves the cash register, the cash sale, the credit sale and the sales
 // list's later posting: Sale and Context default to the cash register's values; the other
 // windows set the fields that differ for them.
+#include "core/frames/LineChecks.h"
 #include "platform/Currency.h"
 #include "platform/db/Query.h"
 
@@ -109,13 +110,13 @@ struct Context {
 
 // --- Step 1: the line checks, before the question that confirms the sale ---
 
-struct LineCheck {
-    QStringList warnings; // "提醒：" + 商品编号 + " 是亏本销售。", for lines up to the stopping one
-    QString stop;         // the message that stops the sale; empty when the lines pass
-};
-// Line by line in order: a loss warning when 实价 < 进价, then a blank 商品编号, 数量, 折扣,
-// 实价 or 提成率 stops with "商品编号不能为空，请选择商品。", "数量不能为空！", "折扣不能为空！",
-// blankPriceMessage, "提成率不能为空！". The credit sale passes "实收单价不能为空！".
+// warnings: "提醒：" + 商品编号 + " 是亏本销售。", for lines up to the stopping one; stop: the
+// message that stops the sale, empty when the lines pass.
+using LineCheck = LineChecks::Result;
+// The line check (LineChecks) with the sale's rules: line by line in order, a loss warning
+// when 实价 < 进价, then a blank 商品编号, 数量, 折扣, 实价 or 提成率 stops with
+// "商品编号不能为空，请选择商品。", "数量不能为空！", "折扣不能为空！", blankPriceMessage,
+// "提成率不能为空！". The credit sale passes "实收单价不能为空！".
 LineCheck checkLines(const std::vector<Line>& lines,
                      const QString& blankPriceMessage = QStringLiteral("实价不能为空！"));
 // The same, shown through the prompt: each warning, then the stop message. True when the

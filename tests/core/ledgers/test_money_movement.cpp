@@ -163,8 +163,11 @@ TEST_F(MoneyMovementTest, RunsInsideTheCallersTransaction) {
 
 TEST_F(MoneyMovementTest, RefusedOutsideATransaction) {
     MoneyMovement m = movement("现金", 0, 30);
-    for (const auto& run : {std::function<void()>([&] { Money::move(*f->TEMPADO, m); }),
-                            std::function<void()>([&] { Money::setAndRecord(*f->TEMPADO, m, Currency::fromInt(70)); })}) {
+    const std::function<void()> movements[] = {
+        [&] { Money::move(*f->TEMPADO, m); },
+        [&] { Money::setAndRecord(*f->TEMPADO, m, Currency::fromInt(70)); },
+    };
+    for (const auto& run : movements) {
         try {
             run();
             ADD_FAILURE() << "ran outside a transaction";
