@@ -51,7 +51,7 @@ bool isPosted(db::Query& q, const QString& number);
 // The filled header of a document (placeholders are never found).
 struct Header {
     bool found = false;
-    qint64 id = 0; // 编号
+    qint64 id = 0;                                                    // 编号
     QString number, warehouse, account, date, supplier, supplierName; // 单号, 仓库, 付款账户, 日期, 商号, 商名
     Currency total, owed;                                             // 本次总额, 欠款余额
     bool owedEmpty = false;                                           // 欠款余额 is NULL

@@ -2,6 +2,7 @@
 
 #include "core/frames/CodeLookup.h"
 #include "core/frames/PickListDelegate.h"
+#include "core/frames/LineChecks.h"
 
 #include "core/LoginState.h"
 #include "core/ledgers/StockMovement.h"
@@ -216,7 +217,6 @@ TJinHuoDan::TJinHuoDan()
     setTabOrder(RzButtonEdit2, DBGridEh1->view()); // from the code box straight into the lines
 
     // Events.
-    connect(RzDateTimeEdit1, &QDateEdit::editingFinished, this, [this] { RzDateTimeEdit1Exit(); });
     connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
     connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
@@ -241,7 +241,7 @@ TJinHuoDan::TJinHuoDan()
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
 }
 
-void TJinHuoDan::FormShow() {
+bool TJinHuoDan::showDocument() {
     LoginState& f = main();
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());
@@ -306,27 +306,17 @@ void TJinHuoDan::FormShow() {
         }
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        return;
+        return false;
     }
-    reserveNumber();
-}
-
-void TJinHuoDan::FormActivate() {
-    reserveNumber();
-}
-
-void TJinHuoDan::RzDateTimeEdit1Exit() {
-    reserveNumber();
-}
-
-void TJinHuoDan::FormClose() {
-    DocumentWindow::FormClose();
+    return true;
 }
 
 void TJinHuoDan::ToolButton2Click() {
-    reserveNumber();
+    clearForNextDocument();
+}
+
+void TJinHuoDan::resetDocumentFields() {
     DBNumberEditEh2->setValue(Currency());
-    MemTableEh1->clear();
     RzCheckBox2->setChecked(false);
     RzNumericEdit1->setValue(Currency());
     DBNumberEditEh1->setValue(Currency());
@@ -543,7 +533,7 @@ PurchasePosting::Document TJinHuoDan::document() const {
     return d;
 }
 
-bool TJinHuoDan::runChecks() {
+bool TJinHuoDan::checkDocument() {
     Prompt& p = Prompt::current();
     auto fail = [&p](const QString& text) {
         p.message(text);
@@ -580,22 +570,18 @@ bool TJinHuoDan::runChecks() {
     if (t.rowCount() == 0 &&
         !p.question(QStringLiteral("商品列表为空,是否忽略?"), QStringLiteral("提示"), Prompt::Icon::Question))
         return false;
-    const std::pair<const char*, const char*> required[] = {{"商品编号", "商品编号不能为空，请选择商品。"},
-                                                            {"shuliang", "数量不能为空！"},
-                                                            {"zhekou", "折扣不能为空！"},
-                                                            {"shijia", "进货实价不能为空！"},
-                                                            {"danjia", "销售单价不能为空！"},
-                                                            {"pifajia", "批发价不能为空！"},
-                                                            {"huiyuanjia", "会员价不能为空！"},
-                                                            {"jinjia", "进价不能为空！"}};
-    for (int row = 0; row < t.rowCount(); ++row) {
-        if (num(t, row, "danjia") < num(t, row, "jinjia"))
-            p.message(QStringLiteral("提醒：") + t.text(row, QStringLiteral("商品编号")) +
-                      QStringLiteral(" 是亏本销售。"));
-        for (const auto& [field, message] : required)
-            if (t.trimmedText(row, QString::fromUtf8(field)).isEmpty())
-                return fail(QString::fromUtf8(message));
-    }
+    const LineChecks::Rules rules{QStringLiteral("danjia"),
+                                  QStringLiteral("jinjia"),
+                                  {{QStringLiteral("商品编号"), QStringLiteral("商品编号不能为空，请选择商品。")},
+                                   {QStringLiteral("shuliang"), QStringLiteral("数量不能为空！")},
+                                   {QStringLiteral("zhekou"), QStringLiteral("折扣不能为空！")},
+                                   {QStringLiteral("shijia"), QStringLiteral("进货实价不能为空！")},
+                                   {QStringLiteral("danjia"), QStringLiteral("销售单价不能为空！")},
+                                   {QStringLiteral("pifajia"), QStringLiteral("批发价不能为空！")},
+                                   {QStringLiteral("huiyuanjia"), QStringLiteral("会员价不能为空！")},
+                                   {QStringLiteral("jinjia"), QStringLiteral("进价不能为空！")}}};
+    if (!LineChecks::show(LineChecks::check(t, rules)))
+        return false;
     // A negative line takes its quantity out of a lot of the receiving warehouse; one
     // that has none is refused here, before anything is written.
     try {
@@ -609,29 +595,20 @@ bool TJinHuoDan::runChecks() {
         p.message(e.message(), {}, Prompt::Icon::Error);
         return false;
     }
-    return p.question(QStringLiteral("已付金额为：") + DBNumberEditEh1->text() + QStringLiteral("，确认无误吗?"),
-                      QStringLiteral("提示"), Prompt::Icon::Question);
+    return true;
+}
+
+QString TJinHuoDan::postingQuestion() const {
+    return QStringLiteral("已付金额为：") + DBNumberEditEh1->text() + QStringLiteral("，确认无误吗?");
+}
+
+void TJinHuoDan::postDocument() {
+    const LoginState& f = main();
+    PurchasePosting::save(*f.TEMPADO, document(), {f.LoginName, f.MergeStock, f.KucunMaxDefault, f.KucunMinDefault});
 }
 
 void TJinHuoDan::SpeedButton1Click() {
-    if (!runChecks())
-        return;
-    LoginState& f = main();
-    try {
-        PurchasePosting::save(*f.TEMPADO, document(),
-                              {f.LoginName, f.MergeStock, f.KucunMaxDefault, f.KucunMinDefault});
-    } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        return;
-    } catch (const CurrencyOverflow&) {
-        // An amount the save builds (the pieces, what is owed) does not fit: nothing
-        // was written, the lines and the number stay.
-        Prompt::current().message(CurrencyOverflow::message());
-        return;
-    }
-    Prompt::current().message(QStringLiteral("操作完成!"));
-    ToolButton2Click();
-    f.UpdateKucunTixing();
+    saveDocument();
 }
 
 std::optional<QString> TJinHuoDan::reportVariable(const QString& name) const {

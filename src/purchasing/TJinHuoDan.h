@@ -51,10 +51,7 @@ public:
     QToolButton *ToolButton6, *ToolButton2, *ToolButton9, *ToolButton8, *ToolButton3, *ToolButton5, *ToolButton1;
     db::Query* ADOQuery1; // suppliers and lookups
 
-    void FormShow() override;
-    void FormActivate() override;
-    void FormClose() override;
-    void RzDateTimeEdit1Exit();
+    void RzDateTimeEdit1Exit() { dateBoxLeft(); }
     void ToolButton2Click(); // 清空列表
     void FlatButton1Click(); // 废弃退出
     void ToolButton6Click(); // 新建商品
@@ -81,8 +78,14 @@ public:
     // The document as the window holds it, for the save.
     PurchasePosting::Document document() const;
 
+protected:
+    bool showDocument() override;
+    bool checkDocument() override;
+    QString postingQuestion() const override;
+    void postDocument() override;
+    void resetDocumentFields() override;
+
 private:
-    bool runChecks();
     // The sum of the lines' 进价小计 (进货实价 × 数量); throws CurrencyOverflow when a
     // line's amount or the sum does not fit.
     Currency lineTotal() const;

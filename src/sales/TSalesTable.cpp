@@ -61,7 +61,10 @@ void showOverflow() {
 
 } // namespace
 
-TSalesTable::TSalesTable() : DocumentWindow({QStringLiteral("销售记录表"), QStringLiteral("Dingdan5"), {}}) {
+// The cash register reserves on show and activation (its date box is hidden), and its
+// posting refreshes the low-stock count before the receipt.
+TSalesTable::TSalesTable()
+    : DocumentWindow({QStringLiteral("销售记录表"), QStringLiteral("Dingdan5"), {}, OnShow | OnActivation, true}) {
     setObjectName(QStringLiteral("SalesTable"));
     setWindowTitle(QStringLiteral("收银台"));
     resize(900, 640);
@@ -224,7 +227,7 @@ QString TSalesTable::customerName() const {
     return FlatEdit1->toolTip();
 }
 
-void TSalesTable::FormShow() {
+bool TSalesTable::showDocument() {
     LoginState& f = main();
     for (const char* name : {"TSalesBox", "TSalesTemp"}) {
         const QString n = QString::fromLatin1(name);
@@ -278,14 +281,10 @@ void TSalesTable::FormShow() {
             RzComboBox1->setCurrentIndex(mode);
     } catch (const db::Error& e) {
         showError(e);
-        return;
+        return false;
     }
-    reserveNumber();
     Timer1Timer();
-}
-
-void TSalesTable::FormActivate() {
-    reserveNumber();
+    return true;
 }
 
 void TSalesTable::FormClose() {
@@ -646,52 +645,62 @@ void TSalesTable::Timer1Timer() {
 // --- Confirm and clear ---
 
 void TSalesTable::SpeedButton1Click() {
+    saveDocument();
+}
+
+bool TSalesTable::checkDocument() {
     Prompt& p = Prompt::current();
-    LoginState& f = main();
     if (MemTableEh1->rowCount() == 0) {
         p.message(QStringLiteral("商品列表不能为空，请添加商品"));
-        return;
+        return false;
     }
     if (RzEdit1->text().trimmed().isEmpty()) {
         p.message(QStringLiteral("单号不能为空!"));
-        return;
+        return false;
     }
     SalePosting::Sale sale;
     sale.lines = SalePosting::linesFrom(*MemTableEh1);
     if (!SalePosting::runLineChecks(sale.lines))
-        return;
+        return false;
     // Every amount fits and both boxes hold one number each before anything is asked
     // or written.
     try {
         SalePosting::amountsOf(sale.lines);
     } catch (const CurrencyOverflow&) {
         showOverflow();
-        return;
+        return false;
     }
     if (Currency::isOutOfRange(FlatEdit25->text()) || Currency::isOutOfRange(RzNumericEdit1->text())) {
         showOverflow();
-        return;
+        return false;
     }
     const std::optional<Currency> total = Currency::parse(FlatEdit25->text());
     if (!total || !Currency::parse(RzNumericEdit1->text())) {
         p.message(QStringLiteral("金额必须是数字!"));
-        return;
+        return false;
     }
     try {
         if (PosZhanghu.isEmpty())
-            PosZhanghu = SalePosting::firstAccount(*f.TEMPADO).value_or(QString());
+            PosZhanghu = SalePosting::firstAccount(*main().TEMPADO).value_or(QString());
     } catch (const db::Error& e) {
         showError(e);
-        return;
+        return false;
     }
     if (PosZhanghu.isEmpty()) {
         p.message(SalePosting::noAccountMessage());
-        return;
+        return false;
     }
-    if (!p.question(QStringLiteral("实收金额：") + FlatEdit25->text() + QStringLiteral("\n确认无误吗？"),
-                    QStringLiteral("提示"), Prompt::Icon::Question))
-        return;
+    return true;
+}
 
+QString TSalesTable::postingQuestion() const {
+    return QStringLiteral("实收金额：") + FlatEdit25->text() + QStringLiteral("\n确认无误吗？");
+}
+
+void TSalesTable::postDocument() {
+    const LoginState& f = main();
+    SalePosting::Sale sale;
+    sale.lines = SalePosting::linesFrom(*MemTableEh1);
     sale.number = RzEdit1->text();
     sale.customerName = customerName();
     sale.customerCode = FlatEdit1->text();
@@ -700,34 +709,27 @@ void TSalesTable::SpeedButton1Click() {
     sale.salesperson = FlatEdit3->currentText();
     sale.warehouse = f.PosCangku;
     sale.account = PosZhanghu;
-    sale.received = *total;
+    sale.received = Currency::parse(FlatEdit25->text()).value_or(Currency());
     sale.summary = QStringLiteral("收银台销售");
     SalePosting::Context context;
     context.operatorName = f.LoginName;
-    try {
-        SalePosting::post(*f.TEMPADO, sale, context);
-    } catch (const db::Error& e) {
-        // Nothing was written; the lines and the number stay for another try.
-        showError(e);
-        return;
-    } catch (const CurrencyOverflow&) {
-        showOverflow();
-        return;
-    }
-    f.UpdateKucunTixing();
+    SalePosting::post(*f.TEMPADO, sale, context);
+}
 
-    if (!f.PosNoPrint) {
-        const bool print =
-            f.AutoPrintTicket != QStringLiteral("否") ||
-            p.question(QStringLiteral("操作完毕，是否打印小票吗？"), QStringLiteral("提示"), Prompt::Icon::Question);
-        if (print && printReceipt() && f.AutoOpenQianxiang) {
-            const QString error = ReceiptPrinting::openDrawer(f.TicketPort);
-            if (!error.isEmpty())
-                p.message(error, {}, Prompt::Icon::Error);
-        }
+// The receipt instead of a completion message; the drawer opens only after a printed one.
+void TSalesTable::afterPosting() {
+    LoginState& f = main();
+    if (f.PosNoPrint)
+        return;
+    Prompt& p = Prompt::current();
+    const bool print =
+        f.AutoPrintTicket != QStringLiteral("否") ||
+        p.question(QStringLiteral("操作完毕，是否打印小票吗？"), QStringLiteral("提示"), Prompt::Icon::Question);
+    if (print && printReceipt() && f.AutoOpenQianxiang) {
+        const QString error = ReceiptPrinting::openDrawer(f.TicketPort);
+        if (!error.isEmpty())
+            p.message(error, {}, Prompt::Icon::Error);
     }
-    FlatButton1Click();
-    RzButtonEdit2->setFocus();
 }
 
 bool TSalesTable::printReceipt() {
@@ -764,8 +766,10 @@ ReceiptPrinting::TemplateReceipt TSalesTable::templateReceipt() const {
 }
 
 void TSalesTable::FlatButton1Click() {
-    reserveNumber();
-    MemTableEh1->clear();
+    clearForNextDocument();
+}
+
+void TSalesTable::resetDocumentFields() {
     FlatEdit1->setText(QStringLiteral("0"));
     FlatEdit1->setToolTip(walkInName);
     KehuDizhi.clear();

@@ -62,8 +62,6 @@ public:
     void setCustomer(const QString& code, const QString& name, const QString& address, const QString& contact,
                      const QString& points, const QString& discount);
 
-    void FormShow() override;
-    void FormActivate() override;
     void FormClose() override;
 
     void RzButtonEdit2KeyPressEnter(); // quick entry, then the code box is emptied
@@ -91,6 +89,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool showDocument() override;
+    bool checkDocument() override;
+    QString postingQuestion() const override;
+    void postDocument() override;
+    void afterPosting() override;
+    void resetDocumentFields() override;
 
 private:
     void runQuickEntry(const QString& code);

@@ -3,6 +3,7 @@
 #include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
+#include "platform/Currency.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
@@ -10,9 +11,11 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <exception>
 
 DocumentWindow::DocumentWindow(const Design& design, QWidget* parent)
-    : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection) {
+    : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection),
+      m_reserveOn(design.reserveOn), m_refreshWithPosting(design.refreshWithPosting) {
     Q_ASSERT(m_table);
     MemTableEh1 = new LineTable(design.extraFields, this);
     MemTableEh1->setObjectName(QStringLiteral("MemTableEh1"));
@@ -33,6 +36,22 @@ void DocumentWindow::bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGrid
     m_numberBox->setText(QStringLiteral("0000"));
     m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_grid->setDataSource(MemTableEh1);
+    connect(m_dateBox, &QDateEdit::editingFinished, this, [this] { dateBoxLeft(); });
+}
+
+void DocumentWindow::FormShow() {
+    if (showDocument() && (m_reserveOn & OnShow))
+        reserveNumber();
+}
+
+void DocumentWindow::FormActivate() {
+    if (m_reserveOn & OnActivation)
+        reserveNumber();
+}
+
+void DocumentWindow::dateBoxLeft() {
+    if (m_reserveOn & OnDateLeft)
+        reserveNumber();
 }
 
 DanhaoRequest DocumentWindow::danhaoRequest() const {
@@ -76,8 +95,45 @@ void DocumentWindow::FormClose() {
     m_grid->saveLayout(m_gridSection);
 }
 
-bool DocumentWindow::askPosting(const QString& text) {
-    return Prompt::current().question(text, QStringLiteral("提示"), Prompt::Icon::Question);
+bool DocumentWindow::saveDocument() {
+    if (!checkDocument())
+        return false;
+    Prompt& p = Prompt::current();
+    if (!p.question(postingQuestion(), QStringLiteral("提示"), Prompt::Icon::Question))
+        return false;
+    try {
+        postDocument();
+    } catch (const db::Error& e) {
+        p.message(e.message(), {}, Prompt::Icon::Error);
+        return false;
+    } catch (const CurrencyOverflow&) {
+        // An amount the posting builds (the pieces, what is owed) does not fit.
+        p.message(CurrencyOverflow::message());
+        return false;
+    } catch (const std::exception& e) {
+        // Not the database's refusal but a fault of the computation (an amount divided by
+        // zero): the posting's transaction has rolled back all the same.
+        p.message(QStringLiteral("操作失败，本单未保存：") + QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
+        return false;
+    }
+    LoginState& f = main();
+    if (m_refreshWithPosting)
+        f.UpdateKucunTixing();
+    afterPosting();
+    clearForNextDocument();
+    if (!m_refreshWithPosting)
+        f.UpdateKucunTixing();
+    return true;
+}
+
+void DocumentWindow::afterPosting() {
+    Prompt::current().message(QStringLiteral("操作完成!"));
+}
+
+void DocumentWindow::clearForNextDocument() {
+    reserveNumber();
+    MemTableEh1->clear();
+    resetDocumentFields();
 }
 
 std::optional<QString> DocumentWindow::reportVariable(const QString& name) const {

@@ -1,9 +1,10 @@
 #pragma once
 // The base of the document entry windows: a header with the reserved document number
 // and the date, the line table MemTableEh1 and its grid, number reservation and
-// release, line deletion, the grid layout kept under the window's section, the
-// posting question and template printing through the report engine. A document
-// window derives from it, builds its own components and adds its checks and posting.
+// release, line deletion, the grid layout kept under the window's section, the save
+// frame behind "确定添加", clearing for the next document and template printing through
+// the report engine. A document window derives from it, builds its own components and
+// fills the frame's steps with its show step, checks, question, posting and fields.
 #include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineTable.h"
 #include "platform/TForm.h"
@@ -22,14 +23,41 @@ class Query;
 class DocumentWindow : public TForm {
     Q_OBJECT
 public:
+    // Besides clearing, number reservation runs on the occasions the window's design names.
+    enum Reservation { OnShow = 1, OnActivation = 2, OnDateLeft = 4 };
     struct Design {
         QString headerTable; // one of DocumentTables
         QString gridSection; // section of the grid layout file
         std::vector<LineTable::Field> extraFields;
+        int reserveOn = OnShow | OnActivation | OnDateLeft;
+        // The low-stock refresh right after the posting, before the completion step (a
+        // sale refreshes it as the last step of its posting), instead of after clearing.
+        bool refreshWithPosting = false;
     };
     explicit DocumentWindow(const Design& design, QWidget* parent = nullptr);
 
     LineTable* MemTableEh1;
+
+    // The show step: the window's own (showDocument), then number reservation when the
+    // design reserves on show and the window's step succeeded.
+    void FormShow() final;
+    // Activation: number reservation when the design reserves on activation.
+    void FormActivate() override;
+    // The date box was left: number reservation when the design reserves there.
+    void dateBoxLeft();
+
+    // The save frame ("确定添加"), always in this order: the window's checks
+    // (checkDocument; false stops, nothing written); one yes/no question, caption "提示",
+    // question icon (postingQuestion; No stops, nothing written); the posting in one
+    // transaction (postDocument); the completion step (afterPosting, "操作完成!" unless the
+    // window says otherwise); clearing for the next document; the low-stock refresh
+    // UpdateKucunTixing. A posting that fails in any way, a database error or another
+    // (an amount that cannot be computed), shows its message with nothing written and
+    // leaves the lines and the number as they were. True when the document was posted.
+    bool saveDocument();
+    // Clearing for the next document: number reservation, the line table emptied, then
+    // the window's own fields (resetDocumentFields).
+    void clearForNextDocument();
 
     // Number reservation: replaces this operator's placeholder of the header table by a
     // new one dated by the date box; the number goes into the number box. A database
@@ -64,16 +92,29 @@ public:
 
 protected:
     // The window's own number box, date box and grid (the design names them per window).
+    // Leaving the date box runs dateBoxLeft().
     void bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGridEh* grid);
     // Restores the grid layout of the window's section (the show step).
     void restoreGridLayout();
-    // The posting frame's question (caption "提示", question icon).
-    static bool askPosting(const QString& text);
     static LoginState& main();
+
+    // The window's own show step (layout, option lists, operator, date); false when it
+    // failed and said so: no number is reserved then.
+    virtual bool showDocument() = 0;
+    // The save frame's steps.
+    virtual bool checkDocument() = 0;
+    virtual QString postingQuestion() const = 0;
+    // Posts in one transaction; throws on failure (db::Error or any other std::exception).
+    virtual void postDocument() = 0;
+    virtual void afterPosting();
+    // The window's own fields at clearing (the number and the lines are the base's).
+    virtual void resetDocumentFields() {}
     DanhaoRequest danhaoRequest() const;
 
     const DocumentTable* m_table;
     QString m_gridSection;
+    int m_reserveOn;
+    bool m_refreshWithPosting;
     QLineEdit* m_numberBox = nullptr;
     QDateEdit* m_dateBox = nullptr;
     DBGridEh* m_grid = nullptr;

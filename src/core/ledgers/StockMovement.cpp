@@ -59,18 +59,30 @@ qint64 insertLot(db::Query& q, const NewLot& v, const Record& r) {
                   "默认折扣, 提成率, 入库时间) VALUES (:leibie, :zjma, :code, :supplier, :name, :guige, :unit, "
                   ":barcode, :cost, :price, :qty, :warehouse, :warranty, :remark, :number, :wholesale, :brand, "
                   ":origin, :special, :maxStock, :minStock, :member, :discount, :commission, now())"),
-              {{"leibie", g.category},      {"zjma", g.pinyin},
-               {"code", g.code},            {"supplier", v.supplier},
-               {"name", g.name},            {"guige", g.guige},
-               {"unit", g.unit},            {"barcode", g.barcode},
-               {"cost", amount(v.cost)},    {"price", amount(v.price)},
-               {"qty", amount(v.quantity)}, {"warehouse", v.warehouse},
-               {"warranty", v.warranty},    {"remark", g.remark},
-               {"number", v.number},        {"wholesale", amount(v.wholesale)},
-               {"brand", g.brand},          {"origin", v.origin},
-               {"special", v.special},      {"maxStock", v.maxStock},
-               {"minStock", v.minStock},    {"member", v.member},
-               {"discount", v.discount},    {"commission", v.commission}});
+              {{"leibie", g.category},
+               {"zjma", g.pinyin},
+               {"code", g.code},
+               {"supplier", v.supplier},
+               {"name", g.name},
+               {"guige", g.guige},
+               {"unit", g.unit},
+               {"barcode", g.barcode},
+               {"cost", amount(v.cost)},
+               {"price", amount(v.price)},
+               {"qty", amount(v.quantity)},
+               {"warehouse", v.warehouse},
+               {"warranty", v.warranty},
+               {"remark", g.remark},
+               {"number", v.number},
+               {"wholesale", amount(v.wholesale)},
+               {"brand", g.brand},
+               {"origin", v.origin},
+               {"special", v.special},
+               {"maxStock", v.maxStock},
+               {"minStock", v.minStock},
+               {"member", v.member},
+               {"discount", v.discount},
+               {"commission", v.commission}});
     const qint64 lot = q.lastInsertId();
     record(q, lot, v.quantity, g, r);
     return lot;
@@ -80,22 +92,23 @@ void addToLot(db::Query& q, qint64 lot, Currency quantity, const Goods& goods, c
               const std::optional<Receipt>& receipt) {
     requireTransaction(q);
     if (receipt)
-        q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 进货单号 = :number, 数量 = money(数量 + :qty), 入库时间 = now(), "
-                                 "供应商编号 = :supplier WHERE ID = :id"),
-                  {{"number", receipt->number}, {"qty", amount(quantity)}, {"supplier", receipt->supplier}, {"id", lot}});
+        q.ExecSQL(
+            QStringLiteral("UPDATE 库存表 SET 进货单号 = :number, 数量 = money(数量 + :qty), 入库时间 = now(), "
+                           "供应商编号 = :supplier WHERE ID = :id"),
+            {{"number", receipt->number}, {"qty", amount(quantity)}, {"supplier", receipt->supplier}, {"id", lot}});
     else
         q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 + :qty) WHERE ID = :id"),
                   {{"qty", amount(quantity)}, {"id", lot}});
     record(q, lot, quantity, goods, r);
 }
 
-bool takeFromLot(db::Query& q, qint64 lot, Currency quantity, const Goods& goods, const Record& r,
-                 bool onlyOfProduct) {
+bool takeFromLot(db::Query& q, qint64 lot, Currency quantity, const Goods& goods, const Record& r, bool onlyOfProduct) {
     requireTransaction(q);
     const bool lowered =
         onlyOfProduct
-            ? q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id AND 商品编号 = :code"),
-                        {{"qty", amount(quantity)}, {"id", lot}, {"code", goods.code}}) > 0
+            ? q.ExecSQL(
+                  QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id AND 商品编号 = :code"),
+                  {{"qty", amount(quantity)}, {"id", lot}, {"code", goods.code}}) > 0
             : lower(q, lot, quantity);
     record(q, lot, quantity, goods, r);
     return lowered;

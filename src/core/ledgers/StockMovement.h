@@ -34,12 +34,12 @@ struct Goods {
 // The ledger row a movement writes. 操作数量 = the quantity the movement was given, negated
 // when sign is -1; 商品ID = the lot the movement was given unless lot names another.
 struct Record {
-    QString kind; // 分类: 入库, 出库, 退货, 调入, 调出 ...; empty: the movement writes no row
+    QString kind;         // 分类: 入库, 出库, 退货, 调入, 调出 ...; empty: the movement writes no row
     QString summary;      // 摘要
     QString number;       // 单号
     QString warehouse;    // 仓库
     QString operatorName; // 操作员 (LoginName)
-    int sign = 1; // 1 or -1
+    int sign = 1;         // 1 or -1
     std::optional<qint64> lot;
 
     // A movement that writes no ledger row.
@@ -49,13 +49,13 @@ struct Record {
 // The columns of a new lot. 入库时间 is now().
 struct NewLot {
     Goods goods;
-    QString warehouse; // 仓库
-    QString number;    // 进货单号
-    QString supplier;  // 供应商编号
-    Currency quantity; // 数量
-    Currency cost;     // 进价
-    Currency price;    // 单价
-    Currency wholesale; // 批发价
+    QString warehouse;                     // 仓库
+    QString number;                        // 进货单号
+    QString supplier;                      // 供应商编号
+    Currency quantity;                     // 数量
+    Currency cost;                         // 进价
+    Currency price;                        // 单价
+    Currency wholesale;                    // 批发价
     QVariant warranty, origin;             // 质保期, 产地
     QVariant special = false;              // 特价
     QVariant maxStock, minStock;           // 库存上限, 库存下限

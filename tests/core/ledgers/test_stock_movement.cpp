@@ -28,9 +28,9 @@ protected:
         return scalar(QStringLiteral("SELECT MAX(ID) FROM 库存表")).toLongLong();
     }
     static Stock::Goods goods(const char* code) {
-        return {QString::fromUtf8(code), QStringLiteral("苹果"), QStringLiteral("大"), QStringLiteral("个"),
-                QStringLiteral("6901"), QStringLiteral("水果"), QStringLiteral("PG"), QStringLiteral("牌"),
-                QStringLiteral("注")};
+        return {QString::fromUtf8(code), QStringLiteral("苹果"), QStringLiteral("大"),
+                QStringLiteral("个"),    QStringLiteral("6901"), QStringLiteral("水果"),
+                QStringLiteral("PG"),    QStringLiteral("牌"),   QStringLiteral("注")};
     }
     static Stock::Record record(const char* kind, int sign) {
         Stock::Record r;
@@ -68,10 +68,11 @@ TEST_F(StockMovementTest, NewRaisedAndLoweredLotsWithTheirLedgerRows) {
     v.wholesale = Currency::fromInt(8);
     v.warranty = QStringLiteral("12个月");
     const qint64 made = Stock::insertLot(q, v, record("入库", 1));
-    EXPECT_EQ(row(QStringLiteral("SELECT 商品编号, 品名, 规格, 单位, 条码, 商品类别, 助记码, 品牌, 备注, 仓库, 进货单号, "
-                                 "供应商编号, 数量, 进价, 单价, 批发价, 质保期, 入库时间 FROM 库存表 WHERE ID = :p1"),
-                  {made}),
-              QStringLiteral("P1|苹果|大|个|6901|水果|PG|牌|注|本仓库|0007|G01|5|6.5|9|8|12个月|2024-03-05 10:00:00"));
+    EXPECT_EQ(
+        row(QStringLiteral("SELECT 商品编号, 品名, 规格, 单位, 条码, 商品类别, 助记码, 品牌, 备注, 仓库, 进货单号, "
+                           "供应商编号, 数量, 进价, 单价, 批发价, 质保期, 入库时间 FROM 库存表 WHERE ID = :p1"),
+            {made}),
+        QStringLiteral("P1|苹果|大|个|6901|水果|PG|牌|注|本仓库|0007|G01|5|6.5|9|8|12个月|2024-03-05 10:00:00"));
 
     Stock::addToLot(q, old, Currency::fromInt(2), goods("P1"), record("退货", 1));
     EXPECT_EQ(row(QStringLiteral("SELECT 数量, 进货单号, 供应商编号, 入库时间 FROM 库存表 WHERE ID = :p1"), {old}),
@@ -137,9 +138,9 @@ TEST_F(StockMovementTest, ConsumptionAcrossTheLotsOfAProduct) {
         if (c.picked < -100)
             execute(QStringLiteral("DELETE FROM 库存表 WHERE ID = :p1"), {picked});
         db::Transaction t(&connection());
-        const Currency cost = Stock::consume(*f->TEMPADO, picked, QStringLiteral("本仓库"),
-                                             Currency::fromDouble(c.quantity), Currency::fromInt(5), goods("P1"),
-                                             record("出库", -1));
+        const Currency cost =
+            Stock::consume(*f->TEMPADO, picked, QStringLiteral("本仓库"), Currency::fromDouble(c.quantity),
+                           Currency::fromInt(5), goods("P1"), record("出库", -1));
         t.commit();
         EXPECT_EQ(cost, Currency::fromDouble(c.cost));
         QStringList after;
