@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/TSearchBox.h"
+#include "core/TSysSetForm.h"
 #include "core/frames/GridRoutines.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -13,6 +14,7 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/PrintDBGridEh.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -445,45 +447,203 @@ void ListWindow::ToolButton16Click() {
 void ListWindow::deleteCurrent() {
     if (!hasCurrentRow())
         return;
-    LoginState& f = main();
-    if (m_design.deleteRight > 0 && !Rights::check(f.LoginQuanxian, m_design.deleteRight))
-        return;
-    if (!Prompt::current().question(m_design.deleteQuestion, QStringLiteral("提示"), Prompt::Icon::Question))
-        return;
-    const int at = ADOQuery1->RecNo();
     const QString key = currentKey();
     const QVariant id = ADOQuery1->hasField(m_design.idColumn) ? ADOQuery1->value(m_design.idColumn) : QVariant();
-    if (id.isNull())
-        return;
-    db::Connection& conn = f.connection();
-    try {
+    Operation op;
+    op.right = m_design.deleteRight;
+    op.ask = [&] {
+        return Prompt::current().question(m_design.deleteQuestion, QStringLiteral("提示"), Prompt::Icon::Question) &&
+               !id.isNull();
+    };
+    op.write = [&](db::Query& q, QString&) {
+        db::Connection& conn = *q.connection();
         conn.checkName(m_design.table, m_design.idColumn);
-        db::Transaction t(&conn);
-        f.AddLog(m_design.deleteLogText + key);
-        db::Query q(&conn);
         if (m_design.deletion == Deletion::WithLines && !key.isEmpty()) {
             const QString column = m_design.dependentKey.isEmpty() ? m_design.keyColumn : m_design.dependentKey;
             for (const QString& table : m_design.dependentTables) {
                 conn.checkName(table, column);
-                q.setSql(
-                    QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(db::quoteName(table), db::quoteName(column)));
-                q.clearParams();
-                q.setParam(QStringLiteral("k"), key);
-                q.ExecSQL();
+                q.ExecSQL(
+                    QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(db::quoteName(table), db::quoteName(column)),
+                    {{"k", key}});
             }
         }
-        q.setSql(QStringLiteral("DELETE FROM %1 WHERE %2 = :id")
-                     .arg(db::quoteName(m_design.table), db::quoteName(m_design.idColumn)));
-        q.clearParams();
-        q.setParam(QStringLiteral("id"), id);
-        q.ExecSQL();
-        t.commit();
-    } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        return;
-    }
+        q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2 = :id")
+                      .arg(db::quoteName(m_design.table), db::quoteName(m_design.idColumn)),
+                  {{"id", id}});
+        return true;
+    };
+    op.log = [&] { return m_design.deleteLogText + key; };
     // The row leaves the list; the filter in force stays.
+    op.reload = Reload::KeepRow;
+    runOperation(op);
+}
+
+// --- The operation frame ---
+
+namespace {
+
+// The hourglass while a long step runs, when the operation asks for it.
+class WaitCursor {
+public:
+    explicit WaitCursor(bool on) : m_on(on) {
+        if (m_on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_on;
+};
+
+void showFailure(const std::exception& e) {
+    Prompt::current().message(QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
+}
+
+} // namespace
+
+bool ListWindow::runOperation(const Operation& op) {
+    LoginState& f = main();
+    Prompt& p = Prompt::current();
+    if (op.right > 0 && !Rights::check(f.LoginQuanxian, op.right))
+        return false;
+    // Each failure below is shown after its transaction has ended, so nothing of the
+    // operation is written and no prompt waits while the database is locked.
+    const auto fail = [&](const QString& text, Prompt::Icon icon, bool inWrites) {
+        if (op.busy)
+            op.busy->setEnabled(true);
+        if (!text.isEmpty())
+            p.message(text, {}, icon);
+        if (inWrites && op.failed)
+            op.failed();
+        return false;
+    };
+    try {
+        if (op.ask && !op.ask())
+            return false;
+    } catch (const std::exception& e) {
+        showFailure(e);
+        return false;
+    }
+    if (op.busy)
+        op.busy->setEnabled(false);
+
+    const bool backUp = !op.backupFailed.isEmpty() && (!op.backupWanted || op.backupWanted());
+    if (backUp) {
+        bool ok = false;
+        {
+            WaitCursor wait(op.waitCursor);
+            TSysSetForm* settings = Forms::get<TSysSetForm>();
+            ok = settings && settings->Bakdata(true, QStringLiteral("自动备份.mdb"));
+        }
+        if (!ok)
+            return fail(op.backupFailed, Prompt::Icon::Error, false);
+        p.message(QStringLiteral("已备份数据库,确定后开始操作。"));
+    }
+
+    QString refusal;
+    bool written = false;
+    try {
+        WaitCursor wait(op.waitCursor);
+        db::Connection& conn = f.connection();
+        db::Transaction t(&conn); // rolled back unless committed
+        db::Query q(&conn);
+        if (op.write(q, refusal)) {
+            if (op.log) {
+                const QString text = op.log();
+                if (!text.isEmpty())
+                    f.AddLog(text);
+            }
+            t.commit();
+            written = true;
+        }
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()), Prompt::Icon::Error, true);
+    }
+    if (!written)
+        return fail(refusal, Prompt::Icon::None, true);
+
+    switch (op.reload) {
+    case Reload::None:
+        break;
+    case Reload::Refresh:
+        ToolButton14Click();
+        break;
+    case Reload::KeepRow:
+        reloadKeepingRow();
+        break;
+    }
+    if (op.committed)
+        op.committed();
+    if (op.busy)
+        op.busy->setEnabled(true);
+    if (!op.done.isEmpty())
+        p.message(op.done);
+    if (op.remindStock)
+        f.UpdateKucunTixing();
+    return true;
+}
+
+void ListWindow::reloadKeepingRow() {
+    const int at = ADOQuery1->RecNo();
     ToolButton14Click();
     if (ADOQuery1->Active() && !ADOQuery1->IsEmpty())
         ADOQuery1->setRecNo(std::min(at, ADOQuery1->RecordCount() - 1));
+}
+
+// --- Opening one listed document ---
+
+bool ListWindow::openDocument(const QString& number) {
+    if (m_design.keyColumn.isEmpty())
+        return false;
+    db::Query* cursor = ADOQuery1;
+    // The cursor is lent for the view and then given back its own statement and row.
+    db::Query saved;
+    saved.assignStatement(*cursor);
+    const bool wasActive = cursor->Active();
+    const int row = cursor->RecNo();
+    const auto giveBack = [&] {
+        cursor->Close();
+        cursor->assignStatement(saved);
+        if (!wasActive)
+            return;
+        try {
+            cursor->Open();
+            if (!cursor->IsEmpty())
+                cursor->setRecNo(std::min(row, cursor->RecordCount() - 1));
+        } catch (const std::exception& e) {
+            showFailure(e);
+        }
+    };
+    try {
+        db::Connection& conn = main().connection();
+        cursor->setConnection(&conn);
+        conn.checkName(m_design.table, m_design.keyColumn);
+        cursor->Close();
+        cursor->clearSql();
+        cursor->clearParams();
+        cursor->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :number")
+                           .arg(db::quoteName(m_design.table), db::quoteName(m_design.keyColumn)));
+        cursor->setParam(QStringLiteral("number"), number);
+        cursor->Open();
+        viewCurrent();
+    } catch (const std::exception& e) {
+        // The list gets its rows back even when the view fails.
+        giveBack();
+        showFailure(e);
+        return false;
+    }
+    giveBack();
+    return true;
+}
+
+bool ListWindow::openDocument(const QString& window, const QString& number) {
+    if (!Forms::isRegistered(window))
+        return false;
+    auto* list = dynamic_cast<ListWindow*>(Forms::byName(window));
+    return list && list->openDocument(number);
 }

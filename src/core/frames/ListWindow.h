@@ -5,7 +5,9 @@
 // the record count, sum footers, grid print and export, and the grid layout kept under
 // the window's section. A window describes itself in a Design and overrides the hooks
 // it needs (initial load, deletion, row colours, view operation); its own buttons go
-// into the bottom panel with addButton().
+// into the bottom panel with addButton(). Every operation that writes runs through the
+// operation frame (runOperation), and every window that shows one listed document does
+// so through openDocument().
 #include "core/frames/NewRecordTarget.h"
 #include "platform/TForm.h"
 #include "platform/grid/GridColumn.h"
@@ -13,6 +15,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +29,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class LoginState;
+class QWidget;
 namespace db {
 class Query;
 }
@@ -152,11 +156,72 @@ public:
     // Rewrites status panel 0 from the cursor.
     void updateStatus();
 
-    // Standard delete: right, question, log row, dependent rows, the row itself, in one
-    // transaction. A custom deletion overrides.
+    // Standard delete through the operation frame: right, question, then the log row,
+    // the dependent rows and the row itself in one transaction, and the reload keeping
+    // the row's place. A custom deletion overrides.
     virtual void deleteCurrent();
-    // The view operation (grid double click); none by default.
+    // The view operation (grid double click); none by default. It shows the document of
+    // the cursor's current row.
     virtual void viewCurrent() {}
+
+    // --- The operation frame ---
+    // What follows the commit on the list itself.
+    enum class Reload {
+        None,    // the rows stay as they are
+        Refresh, // the statement in force is reopened (刷新)
+        KeepRow, // reopened, standing where the current row stood (reloadKeepingRow)
+    };
+    // One operation of a list window, in the order the frame runs its steps. Only write
+    // is required; a hook left empty is a step the operation does not have.
+    struct Operation {
+        // 1. The right at this position of LoginQuanxian; refused: "您没有权限!". 0: none.
+        int right = 0;
+        // 2. The questions, and checks that stop with their own message; false stops.
+        std::function<bool()> ask;
+        // 3. The automatic backup "自动备份.mdb", then "已备份数据库,确定后开始操作。". A failed
+        //    backup shows backupFailed and stops. Empty backupFailed: no backup; backupWanted,
+        //    when given, decides after the questions whether this run backs up.
+        QString backupFailed;
+        std::function<bool()> backupWanted;
+        // Disabled from the end of the questions until the operation's last message.
+        QWidget* busy = nullptr;
+        // The hourglass while the backup and the writes run.
+        bool waitCursor = false;
+        // 4. The writes, on a query of the list's connection inside one transaction.
+        //    Returning false rolls everything back and stops; refusal, when the hook set
+        //    it, is shown once the transaction has ended.
+        std::function<bool(db::Query& q, QString& refusal)> write;
+        // 5. The operation-log row, written in the same transaction after the writes;
+        //    an empty text writes none.
+        std::function<QString()> log;
+        // 6. After the commit: the reload, then committed, then the closing message.
+        Reload reload = Reload::None;
+        std::function<void()> committed;
+        QString done;
+        // The main window's low-stock count is refreshed at the very end.
+        bool remindStock = false;
+        // After the writes failed (rolled back) and the failure has been shown.
+        std::function<void()> failed;
+    };
+    // Runs op. True when its writes were committed. A failure of any kind (a database
+    // error, an amount's arithmetic) is shown as a message and leaves nothing written;
+    // no prompt is ever shown while the transaction is open.
+    bool runOperation(const Operation& op);
+    // Reopens the statement in force and stands on the row at the current row's position,
+    // or on the last row when the list got shorter.
+    void reloadKeepingRow();
+
+    // --- Opening one listed document ---
+    // Shows the document whose key (the design's keyColumn) is number through this list's
+    // view operation: the cursor is lent, set on that one row of the list's table,
+    // viewCurrent() runs, and the cursor gets its own statement, bound values and row back,
+    // so a list the user has open keeps showing what it showed (a closed one stays closed).
+    // A number no filled row bears shows the view on an empty cursor. Errors are shown;
+    // false when the view could not run.
+    bool openDocument(const QString& number);
+    // The same through the list window registered under window; false when no list window
+    // is registered under that name.
+    static bool openDocument(const QString& window, const QString& number);
 
 protected:
     // Adds a button named name to the bottom panel, running handler.
