@@ -1,6 +1,5 @@
 #include "inventory/StockOperations.h"
 
-#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
 #include <array>
@@ -165,17 +164,6 @@ std::optional<SourceList> sourceListOf(const QString& kind) {
         if (kind == QString::fromUtf8(e.kind))
             return SourceList{QString::fromUtf8(e.window), QString::fromUtf8(e.table)};
     return std::nullopt;
-}
-
-void setDocumentStatement(db::Query& q, const SourceList& source, const QString& number) {
-    // Only the header tables named above reach the statement text.
-    bool known = false;
-    for (const KindEntry& e : sourceKinds)
-        known = known || source.table == QString::fromUtf8(e.table);
-    if (!known)
-        throw db::Error(QStringLiteral("unknown document table: ") + source.table);
-    q.setStatement(QStringLiteral("SELECT * FROM %1 WHERE 单号 = :number").arg(db::quoteName(source.table)));
-    q.setParam(QStringLiteral("number"), number);
 }
 
 } // namespace StockOperations

@@ -59,16 +59,13 @@ QString allProducts();
 // stands, blanks included. No order.
 void setTraceStatement(db::Query& q, const QString& code, const QDate& from, const QDate& to);
 
-// The list window that opens the source document of a ledger row of kind 分类, and the
-// header table it reads the document from.
+// The list window that opens the source document of a ledger row of kind 分类
+// (through ListWindow::openDocument), and the header table that list shows.
 struct SourceList {
     QString window; // registry name
     QString table;
 };
 // nullopt for the kinds that have no source document (盘点, 调入, 调出, 拆装, 删除 ...).
 std::optional<SourceList> sourceListOf(const QString& kind);
-// Sets q (closed, parameters cleared) to the header row of document number in table
-// (a table of sourceListOf()).
-void setDocumentStatement(db::Query& q, const SourceList& source, const QString& number);
 
 } // namespace StockOperations

@@ -1,10 +1,6 @@
 #include "inventory/TKuCunChuRu.h"
 
-#include "core/LoginState.h"
 #include "inventory/StockOperations.h"
-#include "platform/Forms.h"
-#include "platform/Prompt.h"
-#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
 #include <QPushButton>
@@ -83,53 +79,9 @@ void TKuCunChuRu::FormClose() {
 void TKuCunChuRu::FlatButton1Click() {
     if (!hasCurrentRow())
         return;
-    openSourceDocument(ADOQuery1->asString(QStringLiteral("分类")), ADOQuery1->asString(QStringLiteral("单号")));
-}
-
-bool TKuCunChuRu::openSourceDocument(const QString& kind, const QString& number) {
-    const std::optional<StockOperations::SourceList> source = StockOperations::sourceListOf(kind);
-    if (!source || !Forms::isRegistered(source->window))
-        return false;
-    auto* list = dynamic_cast<ListWindow*>(Forms::byName(source->window));
-    if (!list)
-        return false;
-    db::Query* cursor = list->ADOQuery1;
-    // The owner's cursor is lent for the view and then given back its own statement and
-    // row, so a list the user has open keeps showing what it showed.
-    db::Query saved;
-    saved.assignStatement(*cursor);
-    const bool wasActive = cursor->Active();
-    const int row = cursor->RecNo();
-    auto restore = [&] {
-        cursor->Close();
-        cursor->assignStatement(saved);
-        if (!wasActive)
-            return;
-        try {
-            cursor->Open();
-            if (!cursor->IsEmpty())
-                cursor->setRecNo(std::min(row, cursor->RecordCount() - 1));
-        } catch (const db::Error& e) {
-            Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        }
-    };
-    try {
-        cursor->setConnection(&LoginState::current()->connection());
-        StockOperations::setDocumentStatement(*cursor, *source, number);
-        cursor->Open();
-    } catch (const db::Error& e) {
-        restore();
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        return false;
-    }
-    try {
-        list->viewCurrent();
-    } catch (const db::Error& e) {
-        // The owner's list gets its rows back even when its view fails.
-        restore();
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        return false;
-    }
-    restore();
-    return true;
+    // The list window that owns the row's kind of document shows it; the other kinds have none.
+    const std::optional<StockOperations::SourceList> source =
+        StockOperations::sourceListOf(ADOQuery1->asString(QStringLiteral("分类")));
+    if (source)
+        ListWindow::openDocument(source->window, ADOQuery1->asString(QStringLiteral("单号")));
 }

@@ -19,12 +19,9 @@ public:
 
     void FormClose() override;
     void viewCurrent() override { FlatButton1Click(); }
-    void FlatButton1Click(); // 查看该单
-
-    // Opens the document of kind (分类) and number (单号) in the view of the list window
-    // that owns it, when that window is registered. The owner's list keeps its rows.
-    // False when the kind has no document or its window is not there.
-    static bool openSourceDocument(const QString& kind, const QString& number);
+    // 查看该单: the row's document in the view of the list window that owns its kind
+    // (ListWindow::openDocument); nothing for the kinds without a document.
+    void FlatButton1Click();
 
 protected:
     void initialLoad() override;
