@@ -1,7 +1,6 @@
 #include "inventory/TKuCunForm.h"
 
 #include "core/LoginState.h"
-#include "core/TSysSetForm.h"
 #include "core/frames/GridRoutines.h"
 #include "inventory/StockOperations.h"
 #include "platform/Forms.h"
@@ -9,11 +8,9 @@
 #include "platform/Rights.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/StockLotView.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +19,7 @@
 namespace {
 
 const QString kTitle = QStringLiteral("库存信息");
-const QString kBackedUp = QStringLiteral("已备份数据库,确定后开始操作。");
+const QString kBackupFailed = QStringLiteral("备份数据库失败，操作已取消。");
 
 GridColumn col(const char* field, int width, bool visible = true,
                GridColumn::Footer footer = GridColumn::Footer::None) {
@@ -69,15 +66,6 @@ ListWindow::Design stockListDesign() {
     d.columns.back().checkBox = true;
     return d;
 }
-
-// The hourglass while a bulk change runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -207,110 +195,83 @@ void TKuCunForm::DBGrideh1DblClick() {
 }
 
 void TKuCunForm::deleteCurrent() {
-    LoginState& f = *LoginState::current();
-    if (!Rights::check(f.LoginQuanxian, 55))
-        return;
-    if (!hasCurrentRow())
-        return;
-    if (!Prompt::current().question(QStringLiteral("真的要删除这条记录吗?"), QStringLiteral("提示"),
-                                    Prompt::Icon::Question))
-        return;
-    const int at = ADOQuery1->RecNo();
-    const qint64 id = ADOQuery1->asInteger(QStringLiteral("ID"));
-    try {
-        // The ledger row, the log row and the deletion together or not at all.
-        db::Transaction t(&f.connection());
-        db::Query q(&f.connection());
-        if (const auto deleted = StockOperations::deleteBatch(q, id, f.LoginName))
-            f.AddLog(QStringLiteral("删除库存商品，商品编号：") + deleted->code + QStringLiteral(" 仓库：") +
-                     deleted->warehouse);
-        t.commit();
-    } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        return;
-    }
-    ToolButton14Click();
-    if (ADOQuery1->Active() && !ADOQuery1->IsEmpty())
-        ADOQuery1->setRecNo(std::min(at, ADOQuery1->RecordCount() - 1));
-}
-
-bool TKuCunForm::backUp() {
-    bool ok = false;
-    {
-        WaitCursor wait;
-        auto* settings = Forms::get<TSysSetForm>();
-        ok = settings && settings->Bakdata(true, QStringLiteral("自动备份.mdb"));
-    }
-    if (!ok) {
-        Prompt::current().message(QStringLiteral("备份数据库失败，操作已取消。"), {}, Prompt::Icon::Error);
-        return false;
-    }
-    Prompt::current().message(kBackedUp);
-    return true;
+    // The right is tested before the list is: a refused user hears so on an empty list too.
+    const qint64 id = hasCurrentRow() ? ADOQuery1->asInteger(QStringLiteral("ID")) : 0;
+    const QString login = LoginState::current()->LoginName;
+    std::optional<StockOperations::DeletedBatch> deleted;
+    Operation op;
+    op.right = 55;
+    op.ask = [this] {
+        return hasCurrentRow() && Prompt::current().question(QStringLiteral("真的要删除这条记录吗?"),
+                                                             QStringLiteral("提示"), Prompt::Icon::Question);
+    };
+    // The ledger row, the log row and the deletion together or not at all.
+    op.write = [&](db::Query& q, QString&) {
+        deleted = StockOperations::deleteBatch(q, id, login);
+        return true;
+    };
+    op.log = [&] {
+        return deleted ? QStringLiteral("删除库存商品，商品编号：") + deleted->code + QStringLiteral(" 仓库：") +
+                             deleted->warehouse
+                       : QString();
+    };
+    op.reload = Reload::KeepRow;
+    runOperation(op);
 }
 
 void TKuCunForm::FlatButton7Click() {
-    if (!Prompt::current().okCancel(
-            QStringLiteral("库存重叠处理会把列表中商品编号相同的数量重叠到一起，重叠过后商品进价为平均进价，"
-                           "不同仓库的也会重叠，确定操作吗?"),
-            QStringLiteral("提示"), Prompt::Icon::Question))
-        return;
     // The products as the list shows them when the merge starts.
     std::vector<QVariant> codes;
-    const int c = ADOQuery1->Active() ? ADOQuery1->fieldIndex(QStringLiteral("商品编号")) : -1;
-    for (int r = 0; c >= 0 && r < DBGrideh1->rowCount(); ++r) {
-        const int source = DBGrideh1->sourceRow(r);
-        if (source >= 0 && source < ADOQuery1->RecordCount())
-            codes.push_back(ADOQuery1->value(source, c));
-    }
-    if (!backUp())
-        return;
-
-    LoginState& f = *LoginState::current();
-    try {
-        WaitCursor wait;
-        db::Transaction t(&f.connection());
-        db::Query q(&f.connection());
+    Operation op;
+    op.ask = [&] {
+        if (!Prompt::current().okCancel(
+                QStringLiteral("库存重叠处理会把列表中商品编号相同的数量重叠到一起，重叠过后商品进价为平均进价，"
+                               "不同仓库的也会重叠，确定操作吗?"),
+                QStringLiteral("提示"), Prompt::Icon::Question))
+            return false;
+        const int c = ADOQuery1->Active() ? ADOQuery1->fieldIndex(QStringLiteral("商品编号")) : -1;
+        for (int r = 0; c >= 0 && r < DBGrideh1->rowCount(); ++r) {
+            const int source = DBGrideh1->sourceRow(r);
+            if (source >= 0 && source < ADOQuery1->RecordCount())
+                codes.push_back(ADOQuery1->value(source, c));
+        }
+        return true;
+    };
+    op.backupFailed = kBackupFailed;
+    op.waitCursor = true;
+    op.write = [&](db::Query& q, QString&) {
+        // The caption shows the progress and is the list's own again however the merge ends.
+        struct Caption {
+            QWidget* w;
+            ~Caption() { w->setWindowTitle(kTitle); }
+        } caption{this};
         const QString count = QString::number(codes.size());
         for (size_t i = 0; i < codes.size(); ++i) {
             setWindowTitle(QStringLiteral("操作进度：") + QString::number(i + 1) + u'/' + count);
             StockOperations::mergeProduct(q, codes[i]);
         }
-        t.commit();
-    } catch (const db::Error& e) {
-        setWindowTitle(kTitle);
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        ToolButton14Click();
-        return;
-    } catch (const CurrencyOverflow&) {
-        // A product's lots together hold more than an amount can: nothing was merged.
-        setWindowTitle(kTitle);
-        Prompt::current().message(CurrencyOverflow::message());
-        ToolButton14Click();
-        return;
-    }
-    Prompt::current().message(QStringLiteral("操作完毕!"));
-    setWindowTitle(kTitle);
-    ToolButton14Click();
+        return true;
+    };
+    op.reload = Reload::Refresh;
+    op.done = QStringLiteral("操作完毕!");
+    op.failed = [this] { ToolButton14Click(); };
+    runOperation(op);
 }
 
 void TKuCunForm::FlatButton9Click() {
-    if (!Prompt::current().okCancel(QStringLiteral("将要删除数量小于等于零的库存商品，确定操作吗?"),
-                                    QStringLiteral("提示"), Prompt::Icon::Question))
-        return;
-    if (!backUp())
-        return;
-    LoginState& f = *LoginState::current();
-    try {
-        db::Transaction t(&f.connection());
-        db::Query q(&f.connection());
+    Operation op;
+    op.ask = [] {
+        return Prompt::current().okCancel(QStringLiteral("将要删除数量小于等于零的库存商品，确定操作吗?"),
+                                          QStringLiteral("提示"), Prompt::Icon::Question);
+    };
+    op.backupFailed = kBackupFailed;
+    op.waitCursor = true;
+    op.write = [](db::Query& q, QString&) {
         StockOperations::purgeEmptyBatches(q);
-        f.AddLog(QStringLiteral("删除数量小于1的库存商品"));
-        t.commit();
-    } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        return;
-    }
-    Prompt::current().message(QStringLiteral("删除操作完毕！"));
-    ToolButton14Click();
+        return true;
+    };
+    op.log = [] { return QStringLiteral("删除数量小于1的库存商品"); };
+    op.reload = Reload::Refresh;
+    op.done = QStringLiteral("删除操作完毕！");
+    runOperation(op);
 }

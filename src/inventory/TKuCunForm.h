@@ -41,6 +41,4 @@ protected:
 
 private:
     void sortBy(const QString& column);
-    // The automatic backup before a bulk change; false (and said so) when it failed.
-    bool backUp();
 };

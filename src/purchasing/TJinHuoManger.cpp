@@ -1,18 +1,16 @@
 #include "purchasing/TJinHuoManger.h"
 
 #include "core/LoginState.h"
-#include "core/TSysSetForm.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
-#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/ShowError.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
-#include "purchasing/LaterPosting.h"
 #include "purchasing/PurchaseDeletion.h"
+#include "purchasing/PurchasePosting.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -127,18 +125,50 @@ void TJinHuoManger::FlatButton5Click() {
     // The row shown: at Eof RecNo stands one past the last row, which stays current.
     const int at = std::min(ADOQuery1->RecNo(), ADOQuery1->RecordCount() - 1);
     const QString number = currentKey();
-    if (!runLaterPurchasePosting(number))
+    if (number.isEmpty())
         return;
-    // The list is not reloaded; the row shows what the posting changed.
-    try {
-        const PurchaseDeletion::Header h = PurchaseDeletion::header(*ADOQuery2, number);
-        if (h.found && at < ADOQuery1->RecordCount()) {
-            ADOQuery1->setCachedValue(at, QStringLiteral("有效"), qint64(-1));
-            ADOQuery1->setCachedValue(at, QStringLiteral("已清款"), qint64(h.paidOff ? -1 : 0));
+    LoginState& f = mainWindow();
+    const QString posted = QStringLiteral("该订单已是有效状态！");
+    Operation op;
+    op.ask = [&] {
+        if (PurchasePosting::isPosted(*ADOQuery2, number)) {
+            Prompt::current().message(posted);
+            return false;
         }
-    } catch (const db::Error&) {
-        // The posting stands; the row keeps what it showed.
-    }
+        return Prompt::current().question(QStringLiteral("确定所选进货单设为生效吗?"), kCaption,
+                                          Prompt::Icon::Question);
+    };
+    op.write = [&](db::Query& q, QString& refusal) {
+        const PurchasePosting::Context ctx{f.LoginName, f.MergeStock, f.KucunMaxDefault, f.KucunMinDefault};
+        switch (PurchasePosting::postLater(q, number, ctx)) {
+        case PurchasePosting::LaterResult::Posted:
+            return true;
+        case PurchasePosting::LaterResult::AlreadyPosted:
+            refusal = posted;
+            return false;
+        case PurchasePosting::LaterResult::NotFound:
+            return false;
+        case PurchasePosting::LaterResult::MissingLot:
+            refusal = QStringLiteral("进货单中数量为负的商品已没有可扣减的库存批次，不能设为有效。");
+            return false;
+        }
+        return false;
+    };
+    // The list is not reloaded; the row shows what the posting changed.
+    op.committed = [&] {
+        try {
+            const PurchaseDeletion::Header h = PurchaseDeletion::header(*ADOQuery2, number);
+            if (h.found && at < ADOQuery1->RecordCount()) {
+                ADOQuery1->setCachedValue(at, QStringLiteral("有效"), qint64(-1));
+                ADOQuery1->setCachedValue(at, QStringLiteral("已清款"), qint64(h.paidOff ? -1 : 0));
+            }
+        } catch (const std::exception&) {
+            // The posting stands; the row keeps what it showed.
+        }
+    };
+    op.done = QStringLiteral("操作完毕!");
+    op.remindStock = true;
+    runOperation(op);
 }
 
 void TJinHuoManger::FlatButton3Click() {
@@ -194,98 +224,88 @@ void TJinHuoManger::FlatButton9Click() {
 void TJinHuoManger::switchPaid(bool paid) {
     if (!hasCurrentRow())
         return;
-    LoginState& f = mainWindow();
-    Prompt& p = Prompt::current();
     const int at = std::min(ADOQuery1->RecNo(), ADOQuery1->RecordCount() - 1);
     const QString number = currentKey();
     const QString state = paid ? QStringLiteral("已清款") : QStringLiteral("未清款");
-    try {
+    bool zero = false;
+    Operation op;
+    op.ask = [&] {
+        Prompt& p = Prompt::current();
         // The stored state decides, also when the list has not been reloaded.
         const PurchaseDeletion::Header h = PurchaseDeletion::header(*ADOQuery2, number);
         if (!h.found)
-            return;
+            return false;
         if (h.paidOff == paid) {
             p.message(QStringLiteral("该订单已是") + state + QStringLiteral("状态！"));
-            return;
+            return false;
         }
         if (!p.question(QStringLiteral("注意：此操作不会对现金或银行产生影响，只是更改状态，确定要所选进货单改为") +
                             state + QStringLiteral("吗?"),
                         kCaption))
-            return;
-        const bool zero = paid && p.question(QStringLiteral("是否将欠款余额改为零？"), kCaption);
-        db::Transaction t(&f.connection());
+            return false;
+        zero = paid && p.question(QStringLiteral("是否将欠款余额改为零？"), kCaption);
+        return true;
+    };
+    op.write = [&](db::Query& q, QString&) {
         if (paid)
-            PurchaseDeletion::setPaid(*ADOQuery2, number, zero);
+            PurchaseDeletion::setPaid(q, number, zero);
         else
-            PurchaseDeletion::setUnpaid(*ADOQuery2, number);
-        f.AddLog(QStringLiteral("进货单改为") + state + QStringLiteral("状态，单号：") + number);
-        t.commit();
+            PurchaseDeletion::setUnpaid(q, number);
+        return true;
+    };
+    op.log = [&] { return QStringLiteral("进货单改为") + state + QStringLiteral("状态，单号：") + number; };
+    op.committed = [&] {
         ADOQuery1->setCachedValue(at, QStringLiteral("已清款"), qint64(paid ? -1 : 0));
         if (zero)
             ADOQuery1->setCachedValue(at, QStringLiteral("欠款余额"), 0.0);
-    } catch (const db::Error& e) {
-        showError(e);
-        return;
-    }
-    p.message(QStringLiteral("操作完毕,数据缓冲3-5秒才会刷新。"));
+    };
+    op.done = QStringLiteral("操作完毕,数据缓冲3-5秒才会刷新。");
+    runOperation(op);
 }
 
 void TJinHuoManger::deleteCurrent() {
     if (!hasCurrentRow())
         return;
-    LoginState& f = mainWindow();
-    Prompt& p = Prompt::current();
-    if (!Rights::check(f.LoginQuanxian, 3))
-        return;
     const QString number = currentKey();
-    if (!p.question(QStringLiteral("真的要删除这张进货单吗?进货单号：") + number, kCaption, Prompt::Icon::Question))
-        return;
-    const bool restore =
-        p.question(QStringLiteral("是否恢复该单影响的库存数量和资金？"), kCaption, Prompt::Icon::Question);
-    PurchaseDeletion::Header h;
-    try {
+    const QString login = mainWindow().LoginName;
+    bool restore = false;
+    PurchaseDeletion::Header asked; // the state the questions were asked about
+    Operation op;
+    op.right = 3;
+    op.ask = [&] {
+        Prompt& p = Prompt::current();
+        if (!p.question(QStringLiteral("真的要删除这张进货单吗?进货单号：") + number, kCaption, Prompt::Icon::Question))
+            return false;
+        restore = p.question(QStringLiteral("是否恢复该单影响的库存数量和资金？"), kCaption, Prompt::Icon::Question);
         // The stored state decides whether the document was posted.
-        h = PurchaseDeletion::header(*ADOQuery2, number);
-    } catch (const db::Error& e) {
-        showError(e);
-        return;
-    }
-    if (!h.found)
-        return;
-    if (h.effective) {
-        if (!p.question(QStringLiteral("已生效进货单不建议删除，是否强制删除？"), kCaption, Prompt::Icon::Question))
-            return;
-        ToolButton5->setEnabled(false);
-        TSysSetForm* settings = Forms::get<TSysSetForm>();
-        if (!settings || !settings->Bakdata(true, QStringLiteral("自动备份.mdb"))) {
-            p.message(QStringLiteral("备份数据库失败，删除已取消。"), {}, Prompt::Icon::Error);
-            ToolButton5->setEnabled(true);
-            return;
+        asked = PurchaseDeletion::header(*ADOQuery2, number);
+        if (!asked.found)
+            return false;
+        return !asked.effective ||
+               p.question(QStringLiteral("已生效进货单不建议删除，是否强制删除？"), kCaption, Prompt::Icon::Question);
+    };
+    // A posted document is backed up first.
+    op.backupFailed = QStringLiteral("备份数据库失败，删除已取消。");
+    op.backupWanted = [&] { return asked.effective; };
+    op.busy = ToolButton5;
+    op.write = [&](db::Query& q, QString& refusal) {
+        // Read again inside the transaction: what is deleted and put back is what is stored
+        // now, whatever another writer did while the questions were open.
+        const PurchaseDeletion::Header h = PurchaseDeletion::header(q, number);
+        if (!h.found)
+            return false;
+        if (h.effective && !asked.effective) {
+            // Posted since the questions: it gets the forced deletion's question and backup.
+            refusal = QStringLiteral("该订单已是有效状态！");
+            return false;
         }
-        p.message(QStringLiteral("已备份数据库,确定后开始操作。"));
-    }
-    try {
-        db::Transaction t(&f.connection());
-        PurchaseDeletion::remove(*ADOQuery2, h, restore, f.LoginName,
-                                 Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
-        f.AddLog(QStringLiteral("删除进货单,单号:") + number);
-        t.commit();
-    } catch (const db::Error& e) {
-        ToolButton5->setEnabled(true);
-        showError(e);
-        return;
-    } catch (const CurrencyOverflow&) {
-        // The amount to give back (total less owed) does not fit: nothing was written.
-        ToolButton5->setEnabled(true);
-        p.message(CurrencyOverflow::message());
-        return;
-    }
+        PurchaseDeletion::remove(q, h, restore, login, Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+        return true;
+    };
+    op.log = [&] { return QStringLiteral("删除进货单,单号:") + number; };
     // The row leaves the list; the statement in force stays.
-    const int at = ADOQuery1->RecNo();
-    ToolButton14Click();
-    if (ADOQuery1->Active() && !ADOQuery1->IsEmpty())
-        ADOQuery1->setRecNo(std::min(at, ADOQuery1->RecordCount() - 1));
-    ToolButton5->setEnabled(true);
-    p.message(QStringLiteral("操作完成，请稍候3-5秒再刷新，如果需要全部删除，请在[基础设置]中清空。"));
-    f.UpdateKucunTixing();
+    op.reload = Reload::KeepRow;
+    op.done = QStringLiteral("操作完成，请稍候3-5秒再刷新，如果需要全部删除，请在[基础设置]中清空。");
+    op.remindStock = true;
+    runOperation(op);
 }

@@ -5,6 +5,7 @@
 #include "core/TSysSetForm.h"
 #include "core/frames/GridRoutines.h"
 #include "platform/Clock.h"
+#include "platform/Currency.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
@@ -500,8 +501,12 @@ private:
     bool m_on;
 };
 
+// An amount out of range gets the one text for it; any other failure its own text.
 void showFailure(const std::exception& e) {
-    Prompt::current().message(QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
+    if (dynamic_cast<const CurrencyOverflow*>(&e))
+        Prompt::current().message(CurrencyOverflow::message());
+    else
+        Prompt::current().message(QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
 }
 
 } // namespace
@@ -561,6 +566,8 @@ bool ListWindow::runOperation(const Operation& op) {
             t.commit();
             written = true;
         }
+    } catch (const CurrencyOverflow&) {
+        return fail(CurrencyOverflow::message(), Prompt::Icon::None, true);
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()), Prompt::Icon::Error, true);
     }
