@@ -6,7 +6,6 @@
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
-#include <vector>
 
 TJieCun_Add::TJieCun_Add() {
     setObjectName(QStringLiteral("JieCun_Add"));
@@ -71,65 +69,19 @@ void TJieCun_Add::FormShow() {
 }
 
 bool TJieCun_Add::FlatButton6Click() {
-    const QDate today = Clock::today();
     db::Query& q = *ADOQuery1;
     bool exists = false;
     try {
-        db::Transaction t(q.connection());
-        exists = MonthEndSnapshot::snapshotExists(q, today);
-        if (!exists) {
-            q.clearSql();
-            q.clearParams();
-            q.setSql(QStringLiteral("SELECT ID FROM 库存表 ORDER BY ID"));
-            q.Open();
-            std::vector<qint64> lots;
-            lots.reserve(size_t(q.RecordCount()));
-            for (int r = 0; r < q.RecordCount(); ++r)
-                lots.push_back(q.value(r, 0).toLongLong());
-            q.Close();
-
-            q.clearSql();
-            q.setSql(QStringLiteral("SELECT 金额 FROM 现金银行表 ORDER BY 编号"));
-            q.Open();
-            Currency total;
-            for (q.First(); !q.Eof(); q.Next())
-                total += q.asCurrency(QStringLiteral("金额"));
-            q.Close();
-
-            q.clearSql();
-            q.setSql(QStringLiteral("INSERT INTO 结存表 (结存日期, 结存名称, 结存金额, 商品数) "
-                                    "VALUES (:str1, :str2, :str3, :str4)"));
-            q.setParam(QStringLiteral("str1"), today);
-            q.setParam(QStringLiteral("str2"), Edit1->text());
-            q.setParam(QStringLiteral("str3"), QVariant::fromValue(total.roundedTo(0)));
-            q.setParam(QStringLiteral("str4"), qint64(lots.size()));
-            q.ExecSQL();
-
-            // Each lot copied by the database itself, so every value keeps its stored form.
-            q.clearSql();
-            q.clearParams();
-            q.setSql(QStringLiteral("INSERT INTO 结存明细表 (日期, 仓库, 商品编号, 品名, 规格, 单位, 数量, 商品类别, "
-                                    "助记码, 备注, 质保期, 条码, 品牌, 单价, 进价) "
-                                    "SELECT :str1, 仓库, 商品编号, 品名, 规格, 单位, 数量, 商品类别, 助记码, 备注, "
-                                    "质保期, 条码, 品牌, 单价, 进价 FROM 库存表 WHERE ID = :str2"));
-            q.setParam(QStringLiteral("str1"), today);
-            ProgressBar1->setValue(0);
-            for (size_t i = 0; i < lots.size(); ++i) {
-                q.setParam(QStringLiteral("str2"), lots[i]);
-                q.ExecSQL();
-                ProgressBar1->setValue(int((i + 1) * 100 / lots.size()));
-            }
-            q.Close();
-            t.commit();
-        }
-    } catch (const db::Error& e) {
-        q.Close();
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        return false;
+        exists = !MonthEndSnapshot::take(q, Clock::today(), Edit1->text(),
+                                         [this](int percent) { ProgressBar1->setValue(percent); });
     } catch (const CurrencyOverflow&) {
         // The accounts' sum does not fit: nothing was written.
         q.Close();
         Prompt::current().message(CurrencyOverflow::message());
+        return false;
+    } catch (const std::exception& e) {
+        q.Close();
+        Prompt::current().message(QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
         return false;
     }
     if (exists) {

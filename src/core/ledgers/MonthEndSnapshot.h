@@ -1,10 +1,12 @@
 #pragma once
-// The month-end step of the main window's start-up timer: on the last day of a month,
-// when no snapshot of today exists yet, the snapshot window takes one silently and the
-// operator is told where to find it.
+// Snapshots of stock and money (结存表 with its 结存明细表 rows), and the month-end step
+// of the main window's start-up timer: on the last day of a month, when no snapshot of
+// today exists yet, the snapshot window takes one silently and the operator is told
+// where to find it.
 #include "platform/db/Query.h"
 
 #include <QDate>
+#include <functional>
 
 namespace MonthEndSnapshot {
 
@@ -14,6 +16,13 @@ bool isMonthEnd(const QDate& date);
 bool snapshotExists(db::Query& q, const QDate& date);
 // A month end without a snapshot of that day. Throws db::Error.
 bool due(db::Query& q, const QDate& date);
+
+// Takes the snapshot of date named name, in one transaction on q (a savepoint inside the
+// caller's): the 结存表 row (结存金额 the total of all accounts rounded to a whole amount,
+// 商品数 the number of stock lots) and one 结存明细表 copy of every lot. False, writing
+// nothing, when date has one already. progress, when given, hears the share of the lots
+// copied, in percent. Throws db::Error; nothing is then written.
+bool take(db::Query& q, const QDate& date, const QString& name, const std::function<void(int)>& progress = {});
 
 // TJieCun_Add's show step and "开始处理" with its tag at 1 (back to 0 afterwards): a
 // snapshot of today without a closing message (a refusal is still shown). True when it
