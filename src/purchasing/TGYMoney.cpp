@@ -10,6 +10,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/PrintDBGridEh.h"
+#include "purchasing/SupplierBalance.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -139,31 +140,9 @@ void TGYMoney::ToolButton4Click() {
     try {
         db::Transaction t(&f->connection());
         db::Query q(&f->connection());
-        q.setSql(QStringLiteral("SELECT 余额 FROM 供应商表 WHERE 商号 = :str1"));
-        q.setParam(QStringLiteral("str1"), Shanghao);
-        q.Open();
-        const Currency before = q.IsEmpty() ? Currency() : q.asCurrency(QStringLiteral("余额"));
-        q.Close();
-        const Currency after = before + *amount;
-
-        q.clearParams();
-        q.setSql(QStringLiteral("INSERT INTO 供应商余额调整表 (日期, 操作金额, 余额, 备注, 商号, 操作员, 商名) "
-                                "VALUES (:rq, :je, :ye, :bz, :sh, :czy, :sm)"));
-        q.setParam(QStringLiteral("rq"), RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd")));
-        q.setParam(QStringLiteral("je"), QVariant::fromValue(*amount));
-        q.setParam(QStringLiteral("ye"), QVariant::fromValue(after));
-        q.setParam(QStringLiteral("bz"), RzComboBox1->currentText());
-        q.setParam(QStringLiteral("sh"), Shanghao);
-        q.setParam(QStringLiteral("czy"), f->LoginName);
-        q.setParam(QStringLiteral("sm"), Shangming);
-        q.ExecSQL();
-
-        q.clearParams();
-        q.setSql(QStringLiteral("UPDATE 供应商表 SET 余额 = money(IFNULL(余额, 0) + :je) WHERE 商号 = :sh"));
-        q.setParam(QStringLiteral("je"), QVariant::fromValue(*amount));
-        q.setParam(QStringLiteral("sh"), Shanghao);
-        q.ExecSQL();
-
+        SupplierBalance::adjust(q, {Shanghao, Shangming, *amount,
+                                    RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                                    RzComboBox1->currentText(), f->LoginName});
         f->AddLog(QStringLiteral("供应商余额调整 商号：") + Shanghao + QStringLiteral("，支付金额：") +
                   RzNumericEdit1->text());
         t.commit();
