@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/StockLotView.h"
+#include "support/LedgerInvariants.h"
 #include "support/ProgramFixture.h"
 
 #include <QComboBox>
@@ -85,6 +86,7 @@ TEST_F(StockList, MergeSumsQuantityAveragesCostAndKeepsTheHighestIdOfListedProdu
     // The list shows only the apples; the pears stay as they are.
     search(QStringLiteral("苹果"));
     ASSERT_EQ(w->recordCount(), 2);
+    const LedgerInvariants ledgers(connection());
     prompt.answerOkCancel(true, kMergeQuestion).expectMessage(kBackedUp).expectMessage(QStringLiteral("操作完毕!"));
     w->FlatButton7Click();
 
@@ -100,6 +102,7 @@ TEST_F(StockList, MergeSumsQuantityAveragesCostAndKeepsTheHighestIdOfListedProdu
     EXPECT_EQ(w->windowTitle(), QStringLiteral("库存信息"));
     // The list is reopened on its statement: the search in force.
     EXPECT_EQ(w->recordCount(), 1);
+    EXPECT_TRUE(ledgers.kept()) << "a merge keeps each product's stock";
 }
 
 // Both are OK/Cancel questions (a Yes/No question would not match the script).
@@ -132,6 +135,7 @@ TEST_F(StockList, PurgeRemovesZeroAndNegativeBatchesWhateverTheListShows) {
     w->open();
     search(QStringLiteral("李"));
     ASSERT_EQ(w->recordCount(), 1);
+    const LedgerInvariants ledgers(connection());
     prompt.answerOkCancel(true, kPurgeQuestion)
         .expectMessage(kBackedUp)
         .expectMessage(QStringLiteral("删除操作完毕！"));
@@ -142,6 +146,7 @@ TEST_F(StockList, PurgeRemovesZeroAndNegativeBatchesWhateverTheListShows) {
     EXPECT_EQ(ledgerRows(), 0);
     EXPECT_EQ(logs(), (QStringList{QStringLiteral("查看库存信息"), QStringLiteral("删除数量小于1的库存商品")}));
     EXPECT_EQ(w->recordCount(), 1); // refreshed with the search in force
+    EXPECT_TRUE(ledgers.kept(LedgerInvariants::EmptyLotsRemoved));
 }
 
 TEST_F(StockList, AFailedBackupStopsMergeAndPurge) {
@@ -149,6 +154,7 @@ TEST_F(StockList, AFailedBackupStopsMergeAndPurge) {
     addLot(2, "B仓", "P1", "苹果", 0, 4);
     w->open();
     const QStringList before = lots();
+    const LedgerInvariants ledgers(connection());
     f->DbFile = QStringLiteral("data\\missing.mdb"); // nothing to copy
     struct Case {
         QString question;
@@ -160,6 +166,7 @@ TEST_F(StockList, AFailedBackupStopsMergeAndPurge) {
         EXPECT_EQ(lots(), before) << c.question.toStdString();
     }
     EXPECT_EQ(logs(), QStringList{QStringLiteral("查看库存信息")});
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(StockList, DeleteWritesALedgerRowOfMinusTheAbsoluteQuantity) {
@@ -171,8 +178,10 @@ TEST_F(StockList, DeleteWritesALedgerRowOfMinusTheAbsoluteQuantity) {
         addLot(id, "A仓", "P1", "苹果", qty, 2);
         w->ToolButton14Click();
         ASSERT_EQ(w->recordCount(), 1);
+        const LedgerInvariants ledgers(connection());
         prompt.answerQuestion(true, kDeleteQuestion);
         w->ToolButton5Click();
+        EXPECT_TRUE(ledgers.kept()) << qty;
         EXPECT_EQ(
             rows(QStringLiteral("SELECT 分类, 摘要, 单号 IS NULL, 商品ID, 商品编号, 商品品名, 商品规格, 商品单位, "
                                 "商品类别, 助记码, 条码, 商品品牌, 商品备注, 仓库, 操作员, 操作数量 FROM "
@@ -192,6 +201,7 @@ TEST_F(StockList, DeleteWritesALedgerRowOfMinusTheAbsoluteQuantity) {
 TEST_F(StockList, DeleteRefusedOrAnsweredNoWritesNothing) {
     addLot(1, "A仓", "P1", "苹果", 5, 2);
     w->open();
+    const LedgerInvariants ledgers(connection());
     f->LoginQuanxian = QString(54, u'1') + u'0';
     prompt.expectMessage(QStringLiteral("您没有权限!"));
     w->ToolButton5Click();
@@ -201,6 +211,7 @@ TEST_F(StockList, DeleteRefusedOrAnsweredNoWritesNothing) {
     EXPECT_EQ(lots().size(), 1);
     EXPECT_EQ(ledgerRows(), 0);
     EXPECT_EQ(logs(), QStringList{QStringLiteral("查看库存信息")});
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(StockList, NewProductNeedsRight53) {

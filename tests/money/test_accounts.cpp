@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
+#include "support/LedgerInvariants.h"
 #include "support/ProgramFixture.h"
 
 #include <QCheckBox>
@@ -163,6 +164,7 @@ TEST_F(AccountsTest, AdjustmentUpOrDownBooksOnlyTheDifference) {
         SCOPED_TRACE(c.typed);
         execute(QStringLiteral("UPDATE 现金银行表 SET 金额 = 1000 WHERE 编号 = 1"));
         execute(QStringLiteral("DELETE FROM 钱流明细账"));
+        const LedgerInvariants ledgers(connection());
         TMoneySetForm* s = adjustment(1);
         ASSERT_TRUE(s->isVisible());
         EXPECT_EQ(s->RzPanel1->text(), QStringLiteral(" 请输入新的金额。"));
@@ -185,6 +187,7 @@ TEST_F(AccountsTest, AdjustmentUpOrDownBooksOnlyTheDifference) {
         s->FlatButton1Click();
         EXPECT_EQ(ledger(), QString::fromUtf8(c.row));
         s->close();
+        EXPECT_TRUE(ledgers.kept());
     }
     // Neither adjustment wrote a log row; the other accounts kept their balances.
     EXPECT_EQ(logTexts(), QStringLiteral("查看现金银行表"));
@@ -192,6 +195,7 @@ TEST_F(AccountsTest, AdjustmentUpOrDownBooksOnlyTheDifference) {
 }
 
 TEST_F(AccountsTest, AdjustmentToTheShownAmountAnsweredNoOrOfAGoneAccountDoesNothing) {
+    const LedgerInvariants ledgers(connection());
     TMoneySetForm* s = adjustment(2);
     s->RzNumericEdit1->setText(QStringLiteral("500"));
     s->FlatButton1Click();
@@ -206,9 +210,11 @@ TEST_F(AccountsTest, AdjustmentToTheShownAmountAnsweredNoOrOfAGoneAccountDoesNot
     prompt.expectMessage(QStringLiteral("帐号[银行]不存在，请关闭本窗口后重新选择。"));
     s->FlatButton1Click();
     EXPECT_EQ(ledger(), QString());
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(AccountsTest, AdjustmentBooksAgainstTheBalanceAtSaveTime) {
+    const LedgerInvariants ledgers(connection());
     TMoneySetForm* s = adjustment(1);
     EXPECT_EQ(s->RzEdit2->text(), QStringLiteral("1000"));
     // A posting after the window opened takes 100 out of the account.
@@ -234,6 +240,7 @@ TEST_F(AccountsTest, AdjustmentBooksAgainstTheBalanceAtSaveTime) {
                                     "钱流明细账 WHERE 类别 = '调整单'")),
               QStringLiteral("300.0|0.0|1200.0|资金调整：补记"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 编号 = 1")).toDouble(), 1200.0);
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(AccountsTest, AdjustmentNeedsRight78) {
@@ -263,6 +270,7 @@ TEST_F(AccountsTest, AmountsThatAreNoNumberAreRefused) {
 }
 
 TEST_F(AccountsTest, TransferMovesTheAmountWithTwoRowsSourceFirst) {
+    const LedgerInvariants ledgers(connection());
     TMoneyDiaobo* d = transfer(1);
     ASSERT_TRUE(d->isVisible());
     EXPECT_EQ(d->RzPanel1->text(), QStringLiteral(" 请选择目标帐号和输入调拨金额。"));
@@ -292,6 +300,7 @@ TEST_F(AccountsTest, TransferMovesTheAmountWithTwoRowsSourceFirst) {
     prompt.answerQuestion(false, QStringLiteral("确认把[现金]帐号的[300]元调拨到[支付宝]帐号上吗？"));
     d->FlatButton1Click();
     EXPECT_EQ(balances(), QStringLiteral("现金=700.0;银行=800.0;支付宝=0.0"));
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(AccountsTest, NegativeTransferIsBookedAsTyped) {
@@ -339,6 +348,7 @@ TEST_F(AccountsTest, TransferRefusals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const LedgerInvariants ledgers(connection());
         TMoneyDiaobo* d = transfer(1);
         d->RzNumericEdit1->setText(QString::fromUtf8(c.amount));
         if (c.prepare)
@@ -349,6 +359,7 @@ TEST_F(AccountsTest, TransferRefusals) {
         EXPECT_EQ(ledger(), QString());
         EXPECT_EQ(scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 编号 = 1")).toDouble(), 1000.0);
         d->close();
+        EXPECT_TRUE(ledgers.kept());
     }
 
     // With a single account the target list is empty.
@@ -364,6 +375,7 @@ TEST_F(AccountsTest, TransferRefusals) {
 TEST_F(AccountsTest, FailedLedgerRowLeavesBalancesAsTheyWere) {
     execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 钱流明细账 WHEN NEW.操作账户 = '银行' BEGIN "
                            "SELECT RAISE(ABORT, 'refused'); END"));
+    const LedgerInvariants ledgers(connection());
     TMoneyDiaobo* d = transfer(1);
     d->RzNumericEdit1->setText(QStringLiteral("300"));
     prompt.answerQuestion(true);
@@ -381,4 +393,5 @@ TEST_F(AccountsTest, FailedLedgerRowLeavesBalancesAsTheyWere) {
 
     EXPECT_EQ(ledger(), QString());
     EXPECT_EQ(balances(), QStringLiteral("现金=1000.0;银行=500.0;支付宝=0.0"));
+    EXPECT_TRUE(ledgers.kept());
 }

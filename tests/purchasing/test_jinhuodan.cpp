@@ -8,6 +8,7 @@
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TJinhuo_SelectProduct.h"
 #include "purchasing/TSelectoneForm.h"
+#include "support/LedgerInvariants.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -292,10 +293,12 @@ TEST_F(JinHuoDanTest, SaveWritesTheDocumentAndStartsTheNext) {
     w->DBNumberEditEh2->setText(QStringLiteral("2"));
     w->DBNumberEditEh1->setText(QStringLiteral("18"));
     EXPECT_TRUE(w->RzCheckBox2->isChecked());
+    const LedgerInvariants ledgers(connection());
     // Equal to the total, the paid amount ticks 已清款, which writes the total into it.
     prompt.answerQuestion(true, QStringLiteral("已付金额为：18.000，确认无误吗?"))
         .expectMessage(QStringLiteral("操作完成!"));
     w->SpeedButton1Click();
+    EXPECT_TRUE(ledgers.kept());
     EXPECT_EQ(row(QStringLiteral("SELECT 商号, 商名, 仓库, 采购员, 付款账户, 本次总额, 运费, 有效, 已清款, 件数 "
                                  "FROM 采购明细表 WHERE 单号 = '0001'")),
               "G01|甲商行|本仓库|管理员|现金|18|2|-1|-1|3");

@@ -2,9 +2,12 @@
 // the paid-state switches, the backup that must come first, and placeholders.
 #include "PurchaseFixture.h"
 
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/Forms.h"
+#include "platform/db/Transaction.h"
 #include "purchasing/PurchasePosting.h"
 #include "purchasing/TJinHuoManger.h"
+#include "support/LedgerInvariants.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -67,6 +70,39 @@ protected:
     TJinHuoManger* w = nullptr;
 };
 
+// Answers as the scripted prompt does, and lets another writer act while one question
+// is open, as a second program on the same database could.
+class InterleavedPrompt : public Prompt {
+public:
+    InterleavedPrompt(Prompt& inner, QString at, std::function<void()> writer)
+        : m_inner(inner), m_at(std::move(at)), m_writer(std::move(writer)) {}
+    void message(const QString& text, const QString& title, Icon icon) override { m_inner.message(text, title, icon); }
+    bool question(const QString& text, const QString& title, Icon icon) override {
+        if (text == m_at)
+            m_writer();
+        return m_inner.question(text, title, icon);
+    }
+    Answer questionCancel(const QString& text, const QString& title, Icon icon) override {
+        return m_inner.questionCancel(text, title, icon);
+    }
+    std::optional<QString> input(const QString& title, const QString& label, const QString& def) override {
+        return m_inner.input(title, label, def);
+    }
+    QString openFile(const QString& title, const QString& dir, const QString& filter) override {
+        return m_inner.openFile(title, dir, filter);
+    }
+    QString saveFile(const QString& title, const QString& path, const QString& filter) override {
+        return m_inner.saveFile(title, path, filter);
+    }
+    QString chooseFolder(const QString& title, const QString& dir) override { return m_inner.chooseFolder(title, dir); }
+    int exec(QDialog& dialog, const QString& what) override { return m_inner.exec(dialog, what); }
+
+private:
+    Prompt& m_inner;
+    QString m_at;
+    std::function<void()> m_writer;
+};
+
 enum class Lot { Present, GoneWithFallback, None };
 
 struct DeleteCase {
@@ -114,6 +150,7 @@ TEST_F(PurchaseListTest, DeletionWithAndWithoutReversal) {
             }
         }
         const double before = cash();
+        const LedgerInvariants ledgers(connection());
         select(number);
         prompt.answerQuestion(true, QStringLiteral("真的要删除这张进货单吗?进货单号：") + number);
         prompt.answerQuestion(c.restore, kRestore);
@@ -152,11 +189,44 @@ TEST_F(PurchaseListTest, DeletionWithAndWithoutReversal) {
         EXPECT_EQ(count(QStringLiteral("采购挂账记录表"), QStringLiteral("进货单号 = '%1'").arg(number)), 0);
         EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '删除进货单,单号:%1'").arg(number)), 1);
         EXPECT_TRUE(w->ToolButton5->isEnabled());
+        EXPECT_TRUE(ledgers.kept(LedgerInvariants::DocumentRemoved));
     }
+}
+
+TEST_F(PurchaseListTest, TheDeletionPutsBackWhatIsPaidWhenItRuns) {
+    save(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    // While the force question is open, the last 10 owed are paid from the cash account.
+    InterleavedPrompt interleaved(prompt, kForce, [this] {
+        db::Transaction t(&connection());
+        db::Query q(&connection());
+        Money::move(q, {QStringLiteral("现金"),
+                        {},
+                        Currency::fromInt(10),
+                        QStringLiteral("付款单"),
+                        QStringLiteral("0001"),
+                        {},
+                        QStringLiteral("2024-03-05"),
+                        f->LoginName});
+        execute(QStringLiteral("UPDATE 采购明细表 SET 欠款余额 = 0, 已清款 = -1 WHERE 单号 = '0001'"));
+        t.commit();
+    });
+    Prompt* scripted = Prompt::install(&interleaved);
+    const double before = cash();
+    const LedgerInvariants ledgers(connection());
+    select(QStringLiteral("0001"));
+    prompt.answerQuestion(true).answerQuestion(true, kRestore).answerQuestion(true, kForce);
+    prompt.expectMessage(kBackedUp).expectMessage(kDone);
+    w->ToolButton5Click();
+    Prompt::install(scripted);
+    // All 40 paid go back, the later 10 included.
+    EXPECT_DOUBLE_EQ(cash(), before - 10 + 40);
+    EXPECT_EQ(row(QStringLiteral("SELECT 收入总额, 账户余额 FROM 钱流明细账 WHERE 类别 = '销毁单'")), "40|1000");
+    EXPECT_TRUE(ledgers.kept(LedgerInvariants::DocumentRemoved));
 }
 
 TEST_F(PurchaseListTest, ANumberGivenAgainHasNoOldLines) {
     save(QStringLiteral("0007"), QStringLiteral("二仓"), false, Currency::fromInt(50), Currency(), {{"P2", 5}});
+    const LedgerInvariants ledgers(connection());
     select(QStringLiteral("0007"));
     prompt.answerQuestion(true).answerQuestion(false, kRestore).expectMessage(kDone);
     w->ToolButton5Click();
@@ -168,6 +238,7 @@ TEST_F(PurchaseListTest, ANumberGivenAgainHasNoOldLines) {
     EXPECT_EQ(row(QStringLiteral("SELECT group_concat(商品编号 || ':' || CAST(数量 AS INTEGER)) FROM 库存表")),
               QStringLiteral("P3:2"));
     EXPECT_EQ(count(QStringLiteral("库存明细账"), QStringLiteral("单号 = '0007'")), 1);
+    EXPECT_TRUE(ledgers.kept(LedgerInvariants::DocumentRemoved));
 }
 
 TEST_F(PurchaseListTest, LaterPostingPressedTwicePostsOnce) {
@@ -175,6 +246,7 @@ TEST_F(PurchaseListTest, LaterPostingPressedTwicePostsOnce) {
          {{"P1", 4}, {"P2", 3}});
     w->FormShow();
     ASSERT_EQ(w->recordCount(), 1);
+    const LedgerInvariants ledgers(connection());
     prompt.answerQuestion(true, QStringLiteral("确定所选进货单设为生效吗?")).expectMessage(QStringLiteral("操作完毕!"));
     w->FlatButton5Click();
     prompt.expectMessage(QStringLiteral("该订单已是有效状态！"));
@@ -184,6 +256,7 @@ TEST_F(PurchaseListTest, LaterPostingPressedTwicePostsOnce) {
     EXPECT_EQ(row(QStringLiteral("SELECT 有效, 已清款 FROM 采购明细表 WHERE 单号 = '0001'")), QStringLiteral("-1|-1"));
     EXPECT_TRUE(w->ADOQuery1->asFlag(QStringLiteral("有效"))); // the row shows the posting without a reload
     EXPECT_DOUBLE_EQ(cash(), 930);                             // the money left at saving only
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(PurchaseListTest, PaidSwitchesWithTheirRefusals) {
@@ -198,6 +271,7 @@ TEST_F(PurchaseListTest, PaidSwitchesWithTheirRefusals) {
     const QString header = QStringLiteral("SELECT 已清款, 欠款余额 FROM 采购明细表 WHERE 单号 = :p1");
     const QString payments =
         QStringLiteral("SELECT group_concat(CAST(欠款余额 AS INTEGER)) FROM 采购挂账记录表 WHERE 进货单号 = :p1");
+    const LedgerInvariants ledgers(connection());
 
     select(QStringLiteral("0001"));
     prompt.expectMessage(QStringLiteral("该订单已是未清款状态！"));
@@ -228,10 +302,12 @@ TEST_F(PurchaseListTest, PaidSwitchesWithTheirRefusals) {
     w->FlatButton9Click();
     EXPECT_EQ(row(header, {QStringLiteral("0002")}), QStringLiteral("0|10"));
     EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '进货单改为未清款状态，单号：0002'")), 1);
+    EXPECT_TRUE(ledgers.kept()) << "no money moves";
 }
 
 TEST_F(PurchaseListTest, DeletionRefusedWithoutTheManagerRight) {
     save(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    const LedgerInvariants ledgers(connection());
     select(QStringLiteral("0001"));
     f->LoginQuanxian = QStringLiteral("110");
     prompt.expectMessage(QStringLiteral("您没有权限!"));
@@ -239,12 +315,14 @@ TEST_F(PurchaseListTest, DeletionRefusedWithoutTheManagerRight) {
     EXPECT_EQ(count(QStringLiteral("采购明细表"), QStringLiteral("单号 = '0001'")), 1);
     EXPECT_EQ(count(QStringLiteral("采购明细记录表"), QStringLiteral("单号 = '0001'")), 1);
     EXPECT_EQ(count(QStringLiteral("钱流明细账"), QStringLiteral("类别 = '销毁单'")), 0);
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(PurchaseListTest, AFailedBackupStopsTheDeletion) {
     save(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
     ASSERT_TRUE(QDir().mkpath(dataFile(QStringLiteral("自动备份.mdb")))); // a folder where the copy must go
     const double before = cash();
+    const LedgerInvariants ledgers(connection());
     select(QStringLiteral("0001"));
     prompt.answerQuestion(true).answerQuestion(true, kRestore).answerQuestion(true, kForce);
     prompt.expectMessage(QStringLiteral("备份数据库失败，删除已取消。"));
@@ -255,6 +333,7 @@ TEST_F(PurchaseListTest, AFailedBackupStopsTheDeletion) {
     EXPECT_DOUBLE_EQ(cash(), before);
     EXPECT_EQ(count(QStringLiteral("钱流明细账"), QStringLiteral("类别 = '销毁单'")), 0);
     EXPECT_TRUE(w->ToolButton5->isEnabled());
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(PurchaseListTest, PlaceholdersAreNeitherListedNorActedOn) {

@@ -4,6 +4,7 @@
 
 #include "platform/db/Error.h"
 #include "purchasing/PurchasePosting.h"
+#include "support/LedgerInvariants.h"
 
 using namespace PurchasePosting;
 
@@ -77,6 +78,7 @@ TEST_P(PostingTable, LotsPricesLedgersAndMoney) {
     d.post = !c.later;
     d.lines = {line(QStringLiteral("P1"), Currency::fromInt(c.qty), Currency::fromInt(6), Currency::fromInt(10))};
     const int lotsBefore = count(QStringLiteral("库存表"));
+    const LedgerInvariants ledgers(connection());
 
     if (c.qty < 0 && !c.lotExists) {
         // Nothing to take from: the later posting refuses before writing (the window's
@@ -87,6 +89,7 @@ TEST_P(PostingTable, LotsPricesLedgersAndMoney) {
         EXPECT_EQ(count(QStringLiteral("库存明细账")), 0);
         EXPECT_EQ(count(QStringLiteral("采购挂账记录表")), 0);
         EXPECT_EQ(scalar(QStringLiteral("SELECT 有效 FROM 采购明细表 WHERE 单号 = '0001'")), "0");
+        EXPECT_TRUE(ledgers.kept());
         return;
     }
 
@@ -142,6 +145,7 @@ TEST_P(PostingTable, LotsPricesLedgersAndMoney) {
                                  "FROM 库存明细账")),
               QStringLiteral("入库|%1|%2|%3|0001").arg(c.qty).arg(lot).arg(c.later ? "进货单改为有效" : "新建进货单"));
     EXPECT_EQ(count(QStringLiteral("库存明细账")), 1);
+    EXPECT_TRUE(ledgers.kept());
 }
 
 INSTANTIATE_TEST_SUITE_P(Purchase, PostingTable, testing::ValuesIn(allCases()), caseName);
@@ -177,7 +181,9 @@ protected:
 
 TEST_F(PurchaseSave, TwoLinesOfOneProductMakeTwoLotsWithTheirOwnCost) {
     placeholder(QStringLiteral("0001"));
+    const LedgerInvariants ledgers(connection());
     save(*f->TEMPADO, doc(true), ctx());
+    EXPECT_TRUE(ledgers.kept());
     EXPECT_EQ(scalar(QStringLiteral(
                   "SELECT group_concat(printf('%g', 进价), ',') FROM (SELECT 进价 FROM 库存表 ORDER BY ID)")),
               "6,7");
@@ -187,16 +193,19 @@ TEST_F(PurchaseSave, TwoLinesOfOneProductMakeTwoLotsWithTheirOwnCost) {
 TEST_F(PurchaseSave, FaultAtTheMoneyLedgerLeavesNoTraceAndASecondSavePostsOnce) {
     placeholder(QStringLiteral("0001"));
     const QString before = trace();
+    const LedgerInvariants ledgers(connection());
     execute(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON 钱流明细账 BEGIN SELECT RAISE(ABORT, 'boom'); END"));
     EXPECT_THROW(save(*f->TEMPADO, doc(true), ctx()), db::Error);
     EXPECT_EQ(trace(), before);
     execute(QStringLiteral("DROP TRIGGER boom"));
     save(*f->TEMPADO, doc(true), ctx());
     EXPECT_EQ(trace(), QStringLiteral("2|2|1|1|2|0|988|本仓库-1|7,5,5"));
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(PurchaseSave, FaultAtTheLogLeavesTheLaterPostingUndone) {
     placeholder(QStringLiteral("0001"));
+    const LedgerInvariants ledgers(connection());
     save(*f->TEMPADO, doc(false), ctx());
     const QString before = trace();
     execute(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON 日志表 BEGIN SELECT RAISE(ABORT, 'boom'); END"));
@@ -206,12 +215,14 @@ TEST_F(PurchaseSave, FaultAtTheLogLeavesTheLaterPostingUndone) {
     EXPECT_EQ(postLater(*f->TEMPADO, QStringLiteral("0001"), ctx()), LaterResult::Posted);
     EXPECT_EQ(count(QStringLiteral("库存表")), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT 已清款 FROM 采购明细表")), "-1") << "nothing owed";
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(PurchaseSave, OnlyThisOperatorsOpenPlaceholderIsFilled) {
     // Another operator's placeholder with the number, then a document already saved.
     execute(QStringLiteral("INSERT INTO 采购明细表 (单号, 日期, 操作员) VALUES ('0001', '2024-03-05', '别人')"));
     const QString before = trace();
+    const LedgerInvariants ledgers(connection());
     try {
         save(*f->TEMPADO, doc(true), ctx());
         FAIL() << "saved without a placeholder";
@@ -220,6 +231,7 @@ TEST_F(PurchaseSave, OnlyThisOperatorsOpenPlaceholderIsFilled) {
     }
     EXPECT_EQ(trace(), before);
     EXPECT_EQ(count(QStringLiteral("采购明细表"), QStringLiteral("仓库 IS NOT NULL")), 0);
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(PurchaseSave, LaterPostingPaysOffOnlyWhenNothingIsOwed) {
@@ -229,8 +241,10 @@ TEST_F(PurchaseSave, LaterPostingPaysOffOnlyWhenNothingIsOwed) {
         Document d = doc(false);
         d.paid = Currency::fromInt(paid) - (paid == 11 ? Currency::fromRaw(-9900) : Currency());
         d.number = QStringLiteral("0001");
+        const LedgerInvariants ledgers(connection());
         save(*f->TEMPADO, d, ctx());
         ASSERT_EQ(postLater(*f->TEMPADO, d.number, ctx()), LaterResult::Posted);
         EXPECT_EQ(scalar(QStringLiteral("SELECT 已清款 FROM 采购明细表")), paidOff) << paid;
+        EXPECT_TRUE(ledgers.kept()) << paid;
     }
 }

@@ -10,6 +10,7 @@
 #include "sales/SalePosting.h"
 #include "sales/TSelectProduct2Tabel.h"
 #include "support/RedrawSpy.h"
+#include "support/LedgerInvariants.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -259,6 +260,7 @@ TEST_F(CashRegisterTest, LineKeys) {
 
 TEST_F(CashRegisterTest, ConfirmationRefusalsWriteNothing) {
     const QString number = w->RzEdit1->text();
+    const LedgerInvariants ledgers(connection());
     prompt.expectMessage(QStringLiteral("商品列表不能为空，请添加商品"));
     w->SpeedButton1Click();
 
@@ -303,6 +305,7 @@ TEST_F(CashRegisterTest, ConfirmationRefusalsWriteNothing) {
     prompt.expectMessage(QStringLiteral("单号不能为空!"));
     w->RzEdit1->clear();
     w->SpeedButton1Click();
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(CashRegisterTest, AmountsOutOfRangeAreRefusedAndNothingIsWritten) {
@@ -367,8 +370,10 @@ TEST_F(CashRegisterTest, AConfirmedSalePostsAndTheWindowStartsTheNext) {
     w->FlatEdit3->setCurrentText(QStringLiteral("管理员"));
     const QString number = w->RzEdit1->text();
     ASSERT_FALSE(number.isEmpty());
+    const LedgerInvariants ledgers(connection());
     prompt.answerQuestion(true, QStringLiteral("实收金额：17.55\n确认无误吗？"));
     w->SpeedButton1Click();
+    EXPECT_TRUE(ledgers.kept());
 
     EXPECT_EQ(
         row(QStringLiteral("SELECT 仓库, 客户名称, 客户编号, 客户地址, 联系方式, 业务员, 收款账户, 实收总额, 摘要, "
@@ -404,6 +409,7 @@ TEST_F(CashRegisterTest, AConfirmedSalePostsAndTheWindowStartsTheNext) {
 TEST_F(CashRegisterTest, AFailedPostingKeepsTheSaleAndNeverPostsTwice) {
     scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
     const QString number = w->RzEdit1->text();
+    const LedgerInvariants ledgers(connection());
     // The placeholder is gone (another session filled or released it).
     execute(QStringLiteral("DELETE FROM 销售记录表"));
     prompt.answerQuestion(true).expectMessage(SalePosting::placeholderMessage());
@@ -421,6 +427,7 @@ TEST_F(CashRegisterTest, AFailedPostingKeepsTheSaleAndNeverPostsTwice) {
     EXPECT_EQ(count(QStringLiteral("销售记录表"), QStringLiteral("仓库 IS NOT NULL")), 1);
     EXPECT_EQ(count(QStringLiteral("销售记录明细表")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :p1"), {apple}), QStringLiteral("9"));
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(CashRegisterTest, PrintingChoices) {

@@ -8,6 +8,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "sales/SalePosting.h"
+#include "support/LedgerInvariants.h"
 
 #include <QDateTime>
 #include <map>
@@ -149,7 +150,9 @@ TEST_P(LotConsumption, LotsCostProfitAndStockLedger) {
         lot(id, QString::fromUtf8(code), QString::fromUtf8(warehouse), qty, cost);
     placeholder(QStringLiteral("0001"));
 
+    const LedgerInvariants ledgers(connection());
     const Result r = post(*f->TEMPADO, cashSale(QStringLiteral("0001"), {line(10, c.quantity)}, 100), context());
+    EXPECT_TRUE(ledgers.kept());
 
     for (const auto& [id, qty] : c.expected)
         EXPECT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :p1"), {id}).toDouble(), qty)
@@ -173,7 +176,9 @@ TEST_F(SalePostingTest, HeaderLinesLogAndTwoLinesOfOneLot) {
     Sale s = cashSale(QStringLiteral("0007"), {line(10, 2), line(10, 2, 6, 8, 10)}, 32);
     s.customerAddress = QStringLiteral("东街1号");
     s.customerContact = QStringLiteral("13800000000");
+    const LedgerInvariants ledgers(connection());
     post(*f->TEMPADO, s, context());
+    EXPECT_TRUE(ledgers.kept());
 
     // The second line sees what the first left: 1 in lot 10, then 1 from lot 20.
     EXPECT_EQ(table(QStringLiteral("SELECT 数量 FROM 库存表 ORDER BY ID")), QStringLiteral("0,9"));
@@ -210,7 +215,9 @@ TEST_F(SalePostingTest, PointsForAMemberNoneForTheWalkInCustomerAndTheMoneyRow) 
         Sale s = cashSale(number, {line(n, 1)}, 37.5);
         s.customerName = QString::fromUtf8(c.name);
         s.customerCode = QString::fromUtf8(c.code);
+        const LedgerInvariants ledgers(connection());
         const Result r = post(*f->TEMPADO, s, context());
+        EXPECT_TRUE(ledgers.kept()) << c.name;
         balance += 37.5;
         EXPECT_EQ(r.balance, cur(balance));
         EXPECT_EQ(table(QStringLiteral("SELECT 客户编号, 积分 FROM 客户表 ORDER BY ID")),
@@ -235,6 +242,7 @@ TEST_F(SalePostingTest, AFailureAtTheMoneyLedgerLeavesNothingAndTheRetryPostsOnc
     s.customerName = QStringLiteral("张三");
     s.customerCode = QStringLiteral("M1");
     const QString before = snapshot();
+    const LedgerInvariants ledgers(connection());
 
     execute(QStringLiteral("CREATE TEMP TRIGGER fail_money BEFORE INSERT ON 钱流明细账 "
                            "BEGIN SELECT RAISE(ABORT, '账本写入失败'); END"));
@@ -261,15 +269,18 @@ TEST_F(SalePostingTest, AFailureAtTheMoneyLedgerLeavesNothingAndTheRetryPostsOnc
         EXPECT_EQ(e.message(), placeholderMessage());
     }
     EXPECT_EQ(snapshot(), posted);
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(SalePostingTest, OnlyThisOperatorsPlaceholderIsFilled) {
     lot(10, QStringLiteral("P1"), QStringLiteral("一仓"), 5, 6);
     placeholder(QStringLiteral("0001"), QStringLiteral("小王"));
     const QString before = snapshot();
+    const LedgerInvariants ledgers(connection());
     EXPECT_THROW(post(*f->TEMPADO, cashSale(QStringLiteral("0001"), {line(10, 1)}, 8), context()), db::Error);
     EXPECT_THROW(post(*f->TEMPADO, cashSale(QStringLiteral("0002"), {line(10, 1)}, 8), context()), db::Error);
     EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(ledgers.kept());
 }
 
 TEST_F(SalePostingTest, CreditSaleRulesThroughTheContext) {
@@ -296,7 +307,9 @@ TEST_F(SalePostingTest, CreditSaleRulesThroughTheContext) {
     c.stockSummary = QStringLiteral("欠款销售");
     c.pointsWholePartForAll = c.zeroPriceZengsong = c.zeroProfit = c.receiptRow = true;
     c.moneyIn = cur(40);
+    const LedgerInvariants ledgers(connection());
     post(*f->TEMPADO, s, c);
+    EXPECT_TRUE(ledgers.kept());
 
     EXPECT_EQ(table(QStringLiteral("SELECT 数量 FROM 库存表 ORDER BY ID")), QStringLiteral("0,8,10"));
     EXPECT_EQ(row(QStringLiteral("SELECT 部门, 已清款, 欠款余额, 日期, 附加说明, 运费, 付款日期, 利润, 进价总额 "
