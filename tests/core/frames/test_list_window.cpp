@@ -1,10 +1,12 @@
 // The list-window base on a small header table: the data ranges, refresh keeping the
 // filter, the record count, the condition search, the saved layout, the print settings,
-// the standard delete and the entry command; placeholders never show.
+// the standard delete and the entry command; placeholders never show. The operation
+// frame's order, and opening one listed document on a lent cursor.
 #include "core/TForm1.h"
 #include "core/TSearchBox.h"
 #include "core/frames/ListWindow.h"
 #include "platform/Clock.h"
+#include "platform/Currency.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
@@ -12,6 +14,8 @@
 #include "support/ProgramFixture.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -47,6 +51,8 @@ ListWindow::Design testDesign() {
 class TestList : public ListWindow {
 public:
     TestList() : ListWindow(testDesign()) {}
+    QStringList viewed; // the document each view was shown
+    void viewCurrent() override { viewed << (hasCurrentRow() ? currentKey() : QStringLiteral("<none>")); }
 };
 
 class ListWindowTest : public ProgramFixture {
@@ -259,4 +265,123 @@ TEST_F(ListWindowTest, PrintSettingsStartEmptyAndPreviewSetsThem) {
     EXPECT_EQ(o.footer, QStringLiteral("第 &[page] 页  共 &[pages] 页          &[date]"));
     EXPECT_TRUE(o.fitToPageWidth);
     EXPECT_TRUE(o.rowAutoStretch);
+}
+
+TEST_F(ListWindowTest, OperationFrameStopsWhereAStepFailsAndThenWritesNothing) {
+    enum class Write { Commits, Refuses, Throws };
+    const QString backedUp = QStringLiteral("已备份数据库,确定后开始操作。");
+    const QString backupFailed = QStringLiteral("备份数据库失败，操作已取消。");
+    const struct {
+        const char* name;
+        QString rights;
+        bool yes;
+        bool backupFails;
+        Write write;
+        QStringList messages; // shown after the question, in order
+        QStringList steps;
+    } cases[] = {
+        {"refused", QStringLiteral("110"), false, false, Write::Commits, {QStringLiteral("您没有权限!")}, {}},
+        {"answered no", {}, false, false, Write::Commits, {}, {"ask"}},
+        {"backup fails", {}, true, true, Write::Commits, {backupFailed}, {"ask"}},
+        {"the writes refuse",
+         {},
+         true,
+         false,
+         Write::Refuses,
+         {backedUp, QStringLiteral("不能操作。")},
+         {"ask", "write", "failed"}},
+        {"an amount's arithmetic fails",
+         {},
+         true,
+         false,
+         Write::Throws,
+         {backedUp, QStringLiteral("Currency division by zero")},
+         {"ask", "write", "failed"}},
+        {"every step runs",
+         {},
+         true,
+         false,
+         Write::Commits,
+         {backedUp, QStringLiteral("操作完成。")},
+         {"ask", "write", "committed: 2 rows"}},
+    };
+    header(QStringLiteral("1"), at(1));
+    header(QStringLiteral("2"), at(2));
+    header(QStringLiteral("3"), at(3));
+    QPushButton busy;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->load(2);
+        w->ADOQuery1->setRecNo(2);
+        f->LoginQuanxian = c.rights;
+        const QString backup = dataFile(QStringLiteral("自动备份.mdb"));
+        QFile::remove(backup);
+        if (c.backupFails) {
+            ASSERT_TRUE(QDir().mkpath(backup)); // a folder where the copy must go
+        }
+        QStringList steps;
+        ListWindow::Operation op;
+        op.right = 3;
+        op.ask = [&] {
+            steps << QStringLiteral("ask");
+            return Prompt::current().question(QStringLiteral("继续吗?"));
+        };
+        op.backupFailed = backupFailed;
+        op.busy = &busy;
+        op.write = [&](db::Query& q, QString& refusal) {
+            steps << QStringLiteral("write");
+            EXPECT_FALSE(busy.isEnabled());
+            q.ExecSQL(QStringLiteral("DELETE FROM 采购明细表 WHERE 单号 = '3'"), {});
+            if (c.write == Write::Refuses)
+                refusal = QStringLiteral("不能操作。");
+            if (c.write == Write::Throws)
+                return Currency::fromInt(1) / Currency() > Currency();
+            return c.write == Write::Commits;
+        };
+        op.log = [] { return QStringLiteral("测试操作"); };
+        op.reload = ListWindow::Reload::KeepRow;
+        op.committed = [&] { steps << QStringLiteral("committed: %1 rows").arg(w->recordCount()); };
+        op.failed = [&] { steps << QStringLiteral("failed"); };
+        op.done = QStringLiteral("操作完成。");
+        if (c.steps.contains(QStringLiteral("ask")))
+            prompt.answerQuestion(c.yes, QStringLiteral("继续吗?"));
+        for (const QString& m : c.messages)
+            prompt.expectMessage(m);
+        const bool committed = w->runOperation(op);
+
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(committed, c.steps.contains(QStringLiteral("committed: 2 rows")));
+        EXPECT_EQ(count(QStringLiteral("采购明细表"), QStringLiteral("单号 = '3'")), committed ? 0 : 1);
+        EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '测试操作'")), committed ? 1 : 0);
+        EXPECT_EQ(connection().transactionDepth(), 0);
+        EXPECT_TRUE(busy.isEnabled());
+        // Backed up only once the questions were answered yes.
+        EXPECT_EQ(QFileInfo(backup).isFile(), c.messages.contains(backedUp));
+        if (committed) {
+            EXPECT_EQ(w->currentKey(), QStringLiteral("2")); // the row's place is kept: the last row now
+        }
+        QDir(backup).removeRecursively();
+    }
+}
+
+TEST_F(ListWindowTest, OpeningADocumentLendsTheCursorAndGivesItsSearchAndRowBack) {
+    header(QStringLiteral("1"), at(1), true, QStringLiteral("甲商行"));
+    header(QStringLiteral("2"), at(2), true, QStringLiteral("乙商行"));
+    header(QStringLiteral("3"), at(3), true, QStringLiteral("甲商行"));
+    header(QStringLiteral("4"), at(4), false, QStringLiteral("甲商行"));
+    w->load(2);
+    w->searchBox()->setEditText(QStringLiteral("甲"));
+    w->searchButton()->click();
+    ASSERT_EQ(numbers(), (QStringList{"1", "3"}));
+    w->ADOQuery1->setRecNo(1);
+
+    EXPECT_TRUE(w->openDocument(QStringLiteral("2")));
+    EXPECT_TRUE(w->openDocument(QStringLiteral("4"))); // a placeholder: the view gets no row
+    EXPECT_EQ(w->viewed, (QStringList{"2", "<none>"}));
+    EXPECT_EQ(numbers(), (QStringList{"1", "3"}));
+    EXPECT_EQ(w->currentKey(), QStringLiteral("3"));
+    // The search's own bound value came back with its statement.
+    header(QStringLiteral("5"), at(5), true, QStringLiteral("新甲"));
+    w->ToolButton14Click();
+    EXPECT_EQ(numbers(), (QStringList{"1", "3", "5"}));
 }
