@@ -200,7 +200,7 @@ void TKuCunForm::deleteCurrent() {
     const QString login = LoginState::current()->LoginName;
     std::optional<StockOperations::DeletedBatch> deleted;
     Operation op;
-    op.right = 55;
+    op.right = listDesign().deleteRight;
     op.ask = [this] {
         return hasCurrentRow() && Prompt::current().question(QStringLiteral("真的要删除这条记录吗?"),
                                                              QStringLiteral("提示"), Prompt::Icon::Question);

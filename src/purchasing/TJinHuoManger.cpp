@@ -271,7 +271,7 @@ void TJinHuoManger::deleteCurrent() {
     bool restore = false;
     PurchaseDeletion::Header asked; // the state the questions were asked about
     Operation op;
-    op.right = 3;
+    op.right = listDesign().deleteRight;
     op.ask = [&] {
         Prompt& p = Prompt::current();
         if (!p.question(QStringLiteral("真的要删除这张进货单吗?进货单号：") + number, kCaption, Prompt::Icon::Question))

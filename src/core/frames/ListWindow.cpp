@@ -584,8 +584,13 @@ bool ListWindow::runOperation(const Operation& op) {
         reloadKeepingRow();
         break;
     }
-    if (op.committed)
-        op.committed();
+    if (op.committed) {
+        try {
+            op.committed();
+        } catch (const std::exception& e) {
+            showFailure(e); // the writes stand; only the list shows less
+        }
+    }
     if (op.busy)
         op.busy->setEnabled(true);
     if (!op.done.isEmpty())
