@@ -102,4 +102,8 @@ bool lotExists(db::Query& q, qint64 lot);
 enum class Pick { First, Largest };
 qint64 findLot(db::Query& q, const QString& code, const QString& warehouse, Pick pick = Pick::First);
 
+// One ledger row per lot for the quantity it holds, in ID order, each in the lot's own
+// warehouse with its goods; the lots do not change (the opening stock of a new shop).
+void recordLots(db::Query& q, const Record& record);
+
 } // namespace Stock
