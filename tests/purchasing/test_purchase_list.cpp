@@ -344,8 +344,10 @@ TEST_F(PurchaseListTest, PlaceholdersAreNeitherListedNorActedOn) {
     save(QStringLiteral("0001"), QStringLiteral("二仓"), false, Currency::fromInt(40), Currency());
     w->FormShow();
     EXPECT_EQ(w->recordCount(), 1);
-    EXPECT_FALSE(w->FlatButton1->isEnabled()); // the view window is not there yet
+    EXPECT_TRUE(w->FlatButton1->isEnabled());
     select(QStringLiteral("0009"));
+    w->FlatButton1Click(); // nothing to view
+    EXPECT_FALSE(Forms::byName(QStringLiteral("TLookJinHuoDan"))->isVisible());
     w->FlatButton5Click(); // nothing to post: no question
     w->ToolButton5Click(); // nothing to delete
     EXPECT_EQ(count(QStringLiteral("采购明细表"), QStringLiteral("单号 = '0009'")), 1);

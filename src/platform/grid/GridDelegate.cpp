@@ -34,6 +34,8 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         option->backgroundBrush = *c;
     if (const std::optional<QColor> c = m_grid->rowTextColor(row))
         option->palette.setColor(QPalette::Text, *c);
+    if (index.column() < m_grid->columnCount() && m_grid->column(index.column()).textColor.isValid())
+        option->palette.setColor(QPalette::Text, m_grid->column(index.column()).textColor);
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -30,6 +30,15 @@ void PrintDBGridEh::setListPreviewSettings(const QString& title) {
     m_options.footer = listPageFooter();
 }
 
+void PrintDBGridEh::setWindowPreviewSettings(const QString& caption) {
+    m_options.header = caption;
+    QFont font(QStringLiteral("黑体"));
+    font.setPointSize(18);
+    m_options.headerFont = font;
+    m_options.fitToPageWidth = true;
+    m_options.rowAutoStretch = false;
+}
+
 GridPageLayout::Options PrintDBGridEh::options() const {
     GridPageLayout::Options o = m_options;
     if (m_grid) {
