@@ -225,7 +225,7 @@ void TLookJinHuoDan::showView() {
         refill(FlatEdit7, column(q, QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号"),
                                  QStringLiteral("帐号名称")));
         refill(FlatComboBox5,
-               column(q, QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY 编号"), QStringLiteral("姓名")));
+               column(q, QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"), QStringLiteral("姓名")));
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
