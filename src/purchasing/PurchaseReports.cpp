@@ -50,13 +50,13 @@ Statement statement(Kind kind, bool byWriteTime, const QDate& start, const QDate
     Statement s;
     s.params = {{QStringLiteral("start"), start}, {QStringLiteral("end"), end}};
     const QString lineDate = byWriteTime ? QStringLiteral("时间") : QStringLiteral("短日期");
-    const QString lineRange =
-        QStringLiteral("有效 <> 0 AND %1 >= :start AND %1 <= :end").arg(lineDate);
+    const QString lineRange = QStringLiteral("有效 <> 0 AND %1 >= :start AND %1 <= :end").arg(lineDate);
     switch (kind) {
     case Kind::Documents:
         s.title = QStringLiteral(" 进货汇总");
-        s.sql = QStringLiteral("SELECT 日期, 商号, 商名, 本次总额, 欠款余额, 件数, 运费, 采购员 FROM 采购明细表 WHERE ") +
-                kPosted + QStringLiteral(" ORDER BY 日期, 编号");
+        s.sql =
+            QStringLiteral("SELECT 日期, 商号, 商名, 本次总额, 欠款余额, 件数, 运费, 采购员 FROM 采购明细表 WHERE ") +
+            kPosted + QStringLiteral(" ORDER BY 日期, 编号");
         s.sumColumns = {3, 4, 5, 6, 0, 0, 0};
         break;
     case Kind::Lines:

@@ -3,7 +3,9 @@
 #include "core/LoginState.h"
 #include "core/TSysSetForm.h"
 #include "core/frames/GridRoutines.h"
+#include "core/frames/OneTransaction.h"
 #include "core/frames/TemplatePrint.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/Forms.h"
@@ -11,7 +13,6 @@
 #include "platform/db/Error.h"
 #include "platform/db/JoinedColumns.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/PrintDBGridEh.h"
 #include "platform/grid/QueryRowSource.h"
@@ -96,25 +97,19 @@ TGongyingJZ::TGongyingJZ() {
     PrintDBGridEh1 = new PrintDBGridEh(DBGrideh1, this);
     PrintDBGridEh1->setObjectName(QStringLiteral("PrintDBGridEh1"));
 
-    auto button = [this](const char* name, const char* caption, void (TGongyingJZ::*handler)()) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        return b;
-    };
-    FlatButton3 = button("FlatButton3", "全  选", &TGongyingJZ::FlatButton3Click);
-    FlatButton4 = button("FlatButton4", "清 除", &TGongyingJZ::FlatButton4Click);
+    FlatButton3 = addPushButton("FlatButton3", "全  选", [this] { FlatButton3Click(); });
+    FlatButton4 = addPushButton("FlatButton4", "清 除", [this] { FlatButton4Click(); });
     FlatEdit4 = new QLineEdit(QStringLiteral("0"), this);
     FlatEdit4->setObjectName(QStringLiteral("FlatEdit4"));
     FlatEdit4->setReadOnly(true);
     FlatComboBox6 = new QComboBox(this);
     FlatComboBox6->setObjectName(QStringLiteral("FlatComboBox6"));
-    FlatButton6 = button("FlatButton6", "所选记录结帐", &TGongyingJZ::FlatButton6Click);
-    FlatButton1 = button("FlatButton1", "刷  新", &TGongyingJZ::FlatButton1Click);
-    SpeedButton1 = button("SpeedButton1", "打印预览", &TGongyingJZ::SpeedButton1Click);
-    FlatButton89 = button("FlatButton89", "导出EXCEL", &TGongyingJZ::FlatButton89Click);
-    FlatButton5 = button("FlatButton5", "预览明细", &TGongyingJZ::FlatButton5Click);
-    FlatButton2 = button("FlatButton2", "明细导出", &TGongyingJZ::FlatButton2Click);
+    FlatButton6 = addPushButton("FlatButton6", "所选记录结帐", [this] { FlatButton6Click(); });
+    FlatButton1 = addPushButton("FlatButton1", "刷  新", [this] { FlatButton1Click(); });
+    SpeedButton1 = addPushButton("SpeedButton1", "打印预览", [this] { SpeedButton1Click(); });
+    FlatButton89 = addPushButton("FlatButton89", "导出EXCEL", [this] { FlatButton89Click(); });
+    FlatButton5 = addPushButton("FlatButton5", "预览明细", [this] { FlatButton5Click(); });
+    FlatButton2 = addPushButton("FlatButton2", "明细导出", [this] { FlatButton2Click(); });
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -160,12 +155,8 @@ void TGongyingJZ::FormShow() {
     LoginState& f = mainWindow();
     try {
         f.AddLog(windowTitle());
-        db::Query& q = *f.TEMPADO;
-        q.Open(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号"), {});
         FlatComboBox6->clear();
-        for (q.First(); !q.Eof(); q.Next())
-            FlatComboBox6->addItem(q.asString(QStringLiteral("帐号名称")));
-        q.Close();
+        FlatComboBox6->addItems(Money::accountNames(*f.TEMPADO));
         FlatComboBox6->setCurrentIndex(FlatComboBox6->count() > 0 ? 0 : -1);
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
@@ -250,20 +241,13 @@ void TGongyingJZ::FlatButton6Click() {
         return;
     }
     p.message(QStringLiteral("已备份数据库,确定后开始操作。"));
-    LoginState& f = mainWindow();
-    try {
-        db::Transaction t(&f.connection());
-        db::Query q(&f.connection());
-        PurchasePayment::settle(q, numbers, account, Clock::today().toString(QStringLiteral("yyyy-MM-dd")),
-                                f.LoginName);
-        t.commit();
-    } catch (const CurrencyOverflow&) {
-        p.message(CurrencyOverflow::message());
+    const QString operatorName = mainWindow().LoginName;
+    if (!OneTransaction::run([&](db::Query& q) {
+            PurchasePayment::settle(q, numbers, account, Clock::today().toString(QStringLiteral("yyyy-MM-dd")),
+                                    operatorName);
+            return true;
+        }))
         return;
-    } catch (const db::Error& e) {
-        p.message(e.message(), {}, Prompt::Icon::Error);
-        return;
-    }
     FlatButton6->setEnabled(false);
     p.message(QStringLiteral("结帐操作完毕！"));
 }
@@ -287,16 +271,17 @@ bool TGongyingJZ::prepareDetail() {
         return false;
     const QString name = ADOQuery1->asString(QStringLiteral("商名"));
     const QString code = ADOQuery1->asString(QStringLiteral("商号"));
-    HuizongText = QStringLiteral("供应商名称：") + name + QStringLiteral("，供应商编号：") + code +
-                  QStringLiteral(" 的结帐清单");
+    HuizongText =
+        QStringLiteral("供应商名称：") + name + QStringLiteral("，供应商编号：") + code + QStringLiteral(" 的结帐清单");
     try {
         db::Connection& conn = mainWindow().connection();
         ADOQuery2->setConnection(&conn);
         GridRoutines::OpenData(
             ADOQuery2,
-            QStringLiteral("SELECT %1 FROM 采购明细表 INNER JOIN 采购明细记录表 ON 采购明细表.单号 = 采购明细记录表.单号 "
-                           "WHERE 采购明细表.有效 <> 0 AND 采购明细表.已清款 = 0 AND 采购明细表.商号 = :s "
-                           "ORDER BY 采购明细表.编号, 采购明细记录表.编号")
+            QStringLiteral(
+                "SELECT %1 FROM 采购明细表 INNER JOIN 采购明细记录表 ON 采购明细表.单号 = 采购明细记录表.单号 "
+                "WHERE 采购明细表.有效 <> 0 AND 采购明细表.已清款 = 0 AND 采购明细表.商号 = :s "
+                "ORDER BY 采购明细表.编号, 采购明细记录表.编号")
                 .arg(db::joinedColumns(conn, {QStringLiteral("采购明细表"), QStringLiteral("采购明细记录表")})),
             {{QStringLiteral("s"), code}});
     } catch (const db::Error& e) {

@@ -28,9 +28,9 @@ class TGongyingJZ : public TForm {
 public:
     TGongyingJZ();
 
-    db::Query* SqlText; // the list's statement and bound values, set by the caller
-    QString Shanghao;   // the supplier's 商号
-    QString Shangming;  // the supplier's 商名
+    db::Query* SqlText;  // the list's statement and bound values, set by the caller
+    QString Shanghao;    // the supplier's 商号
+    QString Shangming;   // the supplier's 商名
     QString HuizongText; // the detailed report's 汇总信息
 
     db::Query* ADOQuery1; // the open documents

@@ -1,6 +1,8 @@
 #include "purchasing/TJinhuoPayMoney.h"
 
 #include "core/LoginState.h"
+#include "core/frames/OneTransaction.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/NumberBox.h"
@@ -8,7 +10,6 @@
 #include "platform/Rights.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/PrintDBGridEh.h"
 #include "purchasing/PurchaseDeletion.h"
@@ -49,16 +50,10 @@ TJinhuoPayMoney::TJinhuoPayMoney() {
     RzNumericEdit2 = new NumberBox(this);
     RzNumericEdit2->setObjectName(QStringLiteral("RzNumericEdit2"));
     RzNumericEdit2->setToolTip(QStringLiteral("提示：您可以输入负数来进行反冲。"));
-    auto button = [this](const char* name, const char* caption, void (TJinhuoPayMoney::*handler)()) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
-        return b;
-    };
-    FlatButton3 = button("FlatButton3", "添加支付记录", &TJinhuoPayMoney::FlatButton3Click);
-    FlatButton89 = button("FlatButton89", "刷新数据", &TJinhuoPayMoney::FlatButton89Click);
-    FlatButton1 = button("FlatButton1", "打印预览", &TJinhuoPayMoney::FlatButton1Click);
-    FlatButton2 = button("FlatButton2", "关  闭", &TJinhuoPayMoney::FlatButton2Click);
+    FlatButton3 = addPushButton("FlatButton3", "添加支付记录", [this] { FlatButton3Click(); });
+    FlatButton89 = addPushButton("FlatButton89", "刷新数据", [this] { FlatButton89Click(); });
+    FlatButton1 = addPushButton("FlatButton1", "打印预览", [this] { FlatButton1Click(); });
+    FlatButton2 = addPushButton("FlatButton2", "关  闭", [this] { FlatButton2Click(); });
     connect(RzNumericEdit2, &NumberBox::returnPressed, this, &TJinhuoPayMoney::FlatButton3Click);
 
     auto* entry = new QFormLayout;
@@ -85,12 +80,8 @@ void TJinhuoPayMoney::reload() {
     try {
         ADOQuery1->Open(QStringLiteral("SELECT * FROM 采购挂账记录表 WHERE 进货单号 = :n ORDER BY 编号"),
                         {{"n", Danhao}});
-        db::Query& q = *f.TEMPADO;
-        q.Open(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号"), {});
         FlatComboBox1->clear();
-        for (q.First(); !q.Eof(); q.Next())
-            FlatComboBox1->addItem(q.asString(QStringLiteral("帐号名称")));
-        q.Close();
+        FlatComboBox1->addItems(Money::accountNames(*f.TEMPADO));
         FlatComboBox1->setCurrentIndex(FlatComboBox1->count() > 0 ? 0 : -1);
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
@@ -132,25 +123,19 @@ void TJinhuoPayMoney::FlatButton3Click() {
         p.message(QStringLiteral("操作账户不能为空!"));
         return;
     }
-    PurchasePayment::Outcome out;
-    try {
-        db::Transaction t(&f.connection());
-        db::Query q(&f.connection());
-        out = PurchasePayment::pay(q, {Danhao, *amount, RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd")),
-                                       account, f.LoginName});
-        if (out.result == PurchasePayment::Result::Paid) {
-            f.AddLog(QStringLiteral("添加付款记录，进货单号 ") + Danhao + QStringLiteral("，支付金额：") +
-                     RzNumericEdit2->text());
-            t.commit();
-        }
-    } catch (const CurrencyOverflow&) {
-        p.message(CurrencyOverflow::message());
+    std::optional<PurchasePayment::Outcome> out; // none when the writes failed (and said so)
+    const bool paid = OneTransaction::run([&](db::Query& q) {
+        out = PurchasePayment::pay(
+            q, {Danhao, *amount, RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd")), account, f.LoginName});
+        if (out->result != PurchasePayment::Result::Paid)
+            return false;
+        f.AddLog(QStringLiteral("添加付款记录，进货单号 ") + Danhao + QStringLiteral("，支付金额：") +
+                 RzNumericEdit2->text());
+        return true;
+    });
+    if (!out || (!paid && out->result == PurchasePayment::Result::Paid))
         return;
-    } catch (const db::Error& e) {
-        p.message(e.message(), {}, Prompt::Icon::Error);
-        return;
-    }
-    switch (out.result) {
+    switch (out->result) {
     case PurchasePayment::Result::Paid:
         break;
     case PurchasePayment::Result::NotFound:
@@ -165,9 +150,8 @@ void TJinhuoPayMoney::FlatButton3Click() {
     }
     // Nothing owed any more: whether the document counts as fully paid is asked once the
     // payment stands, and written on its own.
-    if (!(out.owed > Currency()) &&
-        p.question(QStringLiteral("欠款余额小于等于零，是否将该进货单状态改为[已清款]？"), QStringLiteral("提示"),
-                   Prompt::Icon::Information)) {
+    if (!(out->owed > Currency()) && p.question(QStringLiteral("欠款余额小于等于零，是否将该进货单状态改为[已清款]？"),
+                                                QStringLiteral("提示"), Prompt::Icon::Information)) {
         try {
             db::Query q(&f.connection());
             PurchaseDeletion::setPaid(q, Danhao, false);

@@ -1,7 +1,7 @@
 #include "purchasing/TJinhuoReport.h"
 
 #include "core/LoginState.h"
-#include "platform/Clock.h"
+#include "core/frames/DateRange.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -23,15 +23,8 @@ TJinhuoReport::TJinhuoReport() {
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     RzPanel1 = new QLabel(QStringLiteral("  请选择一个时间段"), this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
-    auto date = [this](const char* name) {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-        return d;
-    };
-    RzDateTimeEdit1 = date("RzDateTimeEdit1");
-    RzDateTimeEdit2 = date("RzDateTimeEdit2");
+    RzDateTimeEdit1 = DateRange::box(this, "RzDateTimeEdit1");
+    RzDateTimeEdit2 = DateRange::box(this, "RzDateTimeEdit2");
     FlatButton89 = new QPushButton(QStringLiteral("打 印 预 览 "), this);
     FlatButton89->setObjectName(QStringLiteral("FlatButton89"));
     FlatButton1 = new QPushButton(QStringLiteral("导出文档"), this);
@@ -39,9 +32,7 @@ TJinhuoReport::TJinhuoReport() {
     connect(FlatButton89, &QPushButton::clicked, this, [this] { FlatButton89Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
 
-    auto* range = new QFormLayout;
-    range->addRow(QStringLiteral("开始时间："), RzDateTimeEdit1);
-    range->addRow(QStringLiteral("结束时间："), RzDateTimeEdit2);
+    QFormLayout* range = DateRange::form(RzDateTimeEdit1, RzDateTimeEdit2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(FlatButton89);
@@ -53,9 +44,7 @@ TJinhuoReport::TJinhuoReport() {
 }
 
 void TJinhuoReport::FormShow() {
-    const QDate today = Clock::today();
-    RzDateTimeEdit1->setDate(QDate(today.year(), today.month(), 1));
-    RzDateTimeEdit2->setDate(today);
+    DateRange::thisMonth(RzDateTimeEdit1, RzDateTimeEdit2);
     ZBPrint();
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/TShowSQLTable.h"
-#include "platform/Clock.h"
+#include "core/frames/DateRange.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
@@ -25,15 +25,8 @@ TJinhuohuizong::TJinhuohuizong() {
     RzPanel1 = new QLabel(QStringLiteral("商 品 进 货 汇 总 查 询"), this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
     RzPanel1->setAlignment(Qt::AlignCenter);
-    auto date = [this](const char* name) {
-        auto* d = new QDateEdit(this);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-        return d;
-    };
-    RzDateTimeEdit1 = date("RzDateTimeEdit1");
-    RzDateTimeEdit2 = date("RzDateTimeEdit2");
+    RzDateTimeEdit1 = DateRange::box(this, "RzDateTimeEdit1");
+    RzDateTimeEdit2 = DateRange::box(this, "RzDateTimeEdit2");
     auto radio = [this](const char* name, const char* caption) {
         auto* r = new QRadioButton(QString::fromUtf8(caption), this);
         r->setObjectName(QString::fromLatin1(name));
@@ -49,9 +42,7 @@ TJinhuohuizong::TJinhuohuizong() {
     FlatButton89->setObjectName(QStringLiteral("FlatButton89"));
     connect(FlatButton89, &QPushButton::clicked, this, [this] { FlatButton89Click(); });
 
-    auto* range = new QFormLayout;
-    range->addRow(QStringLiteral("开始时间："), RzDateTimeEdit1);
-    range->addRow(QStringLiteral("结束时间："), RzDateTimeEdit2);
+    QFormLayout* range = DateRange::form(RzDateTimeEdit1, RzDateTimeEdit2);
     auto* choices = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{RzRadioButton1, RzRadioButton2, RzRadioButton3, RzCheckBox1})
         choices->addWidget(w);
@@ -66,9 +57,7 @@ TJinhuohuizong::TJinhuohuizong() {
 }
 
 void TJinhuohuizong::FormShow() {
-    const QDate today = Clock::today();
-    RzDateTimeEdit1->setDate(QDate(today.year(), today.month(), 1));
-    RzDateTimeEdit2->setDate(today);
+    DateRange::thisMonth(RzDateTimeEdit1, RzDateTimeEdit2);
 }
 
 void TJinhuohuizong::FlatButton89Click() {

@@ -1,6 +1,8 @@
 #include "purchasing/TLookJinHuoDan.h"
 
 #include "core/LoginState.h"
+#include "core/frames/OneTransaction.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -8,7 +10,6 @@
 #include "platform/Rights.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/PurchaseReturnStart.h"
 
@@ -35,11 +36,10 @@ ViewWindow::Design design() {
     d.gridSection = QStringLiteral("jinhuo3");
     d.extraFields = {{QStringLiteral("RealID"), LineTable::Kind::Integer, 0}};
     const std::pair<const char*, const char*> columns[] = {
-        {"ID", "商品ID"},         {"商品编号", "商品编号"}, {"pinming", "品名"},  {"guige", "规格"},
-        {"tiaoma", "条码"},       {"jinjia", "进价"},       {"danwei", "单位"},   {"shuliang", "数量"},
-        {"shijia", "实价"},       {"danjia", "单价"},       {"pifajia", "批发价"}, {"leibie", "商品类别"},
-        {"zjma", "助记码"},       {"pinpai", "品牌"},       {"beizhu", "备注"},   {"RealID", "编号"},
-        {"cangku", "仓库"}};
+        {"ID", "商品ID"},      {"商品编号", "商品编号"}, {"pinming", "品名"},  {"guige", "规格"},  {"tiaoma", "条码"},
+        {"jinjia", "进价"},    {"danwei", "单位"},       {"shuliang", "数量"}, {"shijia", "实价"}, {"danjia", "单价"},
+        {"pifajia", "批发价"}, {"leibie", "商品类别"},   {"zjma", "助记码"},   {"pinpai", "品牌"}, {"beizhu", "备注"},
+        {"RealID", "编号"},    {"cangku", "仓库"}};
     for (const auto& [field, column] : columns)
         d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
     return d;
@@ -220,10 +220,10 @@ void TLookJinHuoDan::showView() {
     enableReturn();
     db::Query& q = *f.TEMPADO;
     try {
-        refill(FlatComboBox2, column(q, QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = '仓库' ORDER BY 编号"),
-                                     QStringLiteral("下拉值")));
-        refill(FlatEdit7, column(q, QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号"),
-                                 QStringLiteral("帐号名称")));
+        refill(FlatComboBox2,
+               column(q, QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = '仓库' ORDER BY 编号"),
+                      QStringLiteral("下拉值")));
+        refill(FlatEdit7, Money::accountNames(q));
         refill(FlatComboBox5,
                column(q, QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"), QStringLiteral("姓名")));
     } catch (const db::Error& e) {
@@ -332,7 +332,7 @@ std::optional<PurchaseEdit::Edit> TLookJinHuoDan::edit() const {
         }
         PurchaseEdit::Line l;
         l.realId = t.get(row, QStringLiteral("RealID")).toLongLong();
-        l.goods = {s("商品编号"), s("pinming"), s("guige"), s("danwei"), s("tiaoma"),
+        l.goods = {s("商品编号"), s("pinming"), s("guige"),  s("danwei"), s("tiaoma"),
                    s("leibie"),   s("zjma"),    s("pinpai"), s("beizhu")};
         l.warehouse = s("cangku");
         l.quantity = *quantity;
@@ -350,47 +350,40 @@ void TLookJinHuoDan::FlatButton2Click() {
         return;
     LoginState& f = main();
     Prompt& p = Prompt::current();
-    QString refusal;
+    // The account the difference moves through must be one of the accounts.
     try {
-        // The account the difference moves through must be one of the accounts.
-        db::Query& q = *f.TEMPADO;
-        q.Open(QStringLiteral("SELECT COUNT(*) AS n FROM 现金银行表 WHERE 帐号名称 = :a"), {{"a", e->account}});
-        const bool known = q.asInteger(QStringLiteral("n")) > 0;
-        q.Close();
-        if (!known) {
+        if (!Money::accountNames(*f.TEMPADO).contains(e->account)) {
             p.message(QStringLiteral("收款账户不存在，请从列表中选择一个账户。"));
             return;
         }
-        db::Transaction t(&f.connection());
-        db::Query writer(&f.connection());
-        const PurchaseEdit::Outcome out = PurchaseEdit::save(writer, *e, f.LoginName);
-        switch (out.result) {
-        case PurchaseEdit::Result::Saved:
-            f.AddLog(QStringLiteral("修改进货单，单号：") + e->number);
-            t.commit();
-            break;
-        case PurchaseEdit::Result::NotFound:
-            refusal = QStringLiteral("该进货单已不存在，修改未保存。");
-            break;
-        case PurchaseEdit::Result::NotEffective:
-            refusal = QStringLiteral("未生效的进货单无法编辑！");
-            break;
-        case PurchaseEdit::Result::MissingLot:
-            refusal = QStringLiteral("商品") + out.missingCode + QStringLiteral("的库存批次已不存在，不能修改数量。");
-            break;
-        }
-    } catch (const CurrencyOverflow&) {
-        p.message(CurrencyOverflow::message());
-        return;
-    } catch (const db::Error& e) {
-        p.message(e.message(), {}, Prompt::Icon::Error);
-        return;
-    } catch (const std::exception& e) {
-        p.message(QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
+    } catch (const db::Error& err) {
+        p.message(err.message(), {}, Prompt::Icon::Error);
         return;
     }
-    if (!refusal.isEmpty()) {
-        p.message(refusal);
+    std::optional<PurchaseEdit::Outcome> out; // none when the writes failed (and said so)
+    const bool saved = OneTransaction::run([&](db::Query& q) {
+        out = PurchaseEdit::save(q, *e, f.LoginName);
+        if (out->result != PurchaseEdit::Result::Saved)
+            return false;
+        f.AddLog(QStringLiteral("修改进货单，单号：") + e->number);
+        return true;
+    });
+    if (!saved) {
+        if (!out)
+            return;
+        switch (out->result) {
+        case PurchaseEdit::Result::Saved: // its log row failed
+            break;
+        case PurchaseEdit::Result::NotFound:
+            p.message(QStringLiteral("该进货单已不存在，修改未保存。"));
+            break;
+        case PurchaseEdit::Result::NotEffective:
+            p.message(QStringLiteral("未生效的进货单无法编辑！"));
+            break;
+        case PurchaseEdit::Result::MissingLot:
+            p.message(QStringLiteral("商品") + out->missingCode + QStringLiteral("的库存批次已不存在，不能修改数量。"));
+            break;
+        }
         return;
     }
     p.message(QStringLiteral("修改进货单成功，请稍候3-5秒再刷新查看"));

@@ -45,8 +45,8 @@ protected:
     // Saves document number into warehouse with one line per (code, quantity) at 实价 10,
     // from supplier G01 and the account 现金; adjust changes the document before the save.
     void saveDocument(const QString& number, const QString& warehouse, bool post, Currency total, Currency paid,
-              const std::vector<std::pair<const char*, int>>& lines = {{"P1", 4}},
-              const std::function<void(PurchasePosting::Document&)>& adjust = {}) {
+                      const std::vector<std::pair<const char*, int>>& lines = {{"P1", 4}},
+                      const std::function<void(PurchasePosting::Document&)>& adjust = {}) {
         placeholder(number);
         PurchasePosting::Document d;
         d.number = number;

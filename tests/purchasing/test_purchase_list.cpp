@@ -212,7 +212,7 @@ TEST_F(PurchaseListTest, ANumberGivenAgainHasNoOldLines) {
 
 TEST_F(PurchaseListTest, LaterPostingPressedTwicePostsOnce) {
     saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), false, Currency::fromInt(70), Currency::fromInt(70),
-         {{"P1", 4}, {"P2", 3}});
+                 {{"P1", 4}, {"P2", 3}});
     w->FormShow();
     ASSERT_EQ(w->recordCount(), 1);
     const LedgerInvariants ledgers(connection());

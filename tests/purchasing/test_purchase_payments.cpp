@@ -68,11 +68,12 @@ protected:
     }
     // The payment rows written after the posting's own, in order, and their money rows.
     QStringList payments(const QString& number) {
-        return rows(QStringLiteral("SELECT p.支付金额, p.欠款余额, p.支付日期, p.付款账户, p.操作员, p.商号, p.商名, "
-                                   "m.收入总额, m.支出总额, m.账户余额, m.操作账户, m.制单, m.日期 FROM 采购挂账记录表 p "
-                                   "JOIN 钱流明细账 m ON m.类别 = '付款单' AND m.单号 = p.进货单号 AND m.摘要 = "
-                                   "CAST(p.编号 AS TEXT) WHERE p.进货单号 = '%1' ORDER BY p.编号")
-                        .arg(number));
+        return rows(
+            QStringLiteral("SELECT p.支付金额, p.欠款余额, p.支付日期, p.付款账户, p.操作员, p.商号, p.商名, "
+                           "m.收入总额, m.支出总额, m.账户余额, m.操作账户, m.制单, m.日期 FROM 采购挂账记录表 p "
+                           "JOIN 钱流明细账 m ON m.类别 = '付款单' AND m.单号 = p.进货单号 AND m.摘要 = "
+                           "CAST(p.编号 AS TEXT) WHERE p.进货单号 = '%1' ORDER BY p.编号")
+                .arg(number));
     }
     TJinHuoManger* list = nullptr;
     TJinhuoPayMoney* pay = nullptr;
@@ -128,8 +129,8 @@ TEST_F(PaymentTest, APaymentMovesTheDebtAndTheAccountAndAsksOnlyWhenNothingIsOwe
         EXPECT_EQ(written[0], QStringLiteral("%1|%2|2024-03-07|现金|%3|G01|甲商行|%4|%5|现金|%3|2024-03-07")
                                   .arg(QString::fromUtf8(c.amount), owed, f->LoginName, QString::fromUtf8(c.money))
                                   .arg(after));
-        EXPECT_EQ(count(QStringLiteral("日志表"),
-                        QStringLiteral("操作 = '添加付款记录，进货单号 %1，支付金额：%2'").arg(number, QString::fromUtf8(c.amount))),
+        EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '添加付款记录，进货单号 %1，支付金额：%2'")
+                                                      .arg(number, QString::fromUtf8(c.amount))),
                   1);
         // The window shows the new row, stands on today again and waits for 刷新数据.
         EXPECT_EQ(pay->ADOQuery1->RecordCount(), 2);
@@ -191,6 +192,15 @@ TEST_F(PaymentTest, TheListHandsOverTheDocumentAndTheWindowRechecksWhenPressed) 
         pay->FlatButton3Click();
     }
     pay->RzNumericEdit2->setText(QStringLiteral("10"));
+    // A failure in the money row takes the payment row and the debt back with it.
+    execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 钱流明细账 BEGIN SELECT RAISE(ABORT, '写入失败'); END"));
+    prompt.expectMessage();
+    pay->FlatButton3Click();
+    EXPECT_TRUE(prompt.messages().last().contains(QStringLiteral("写入失败")));
+    EXPECT_TRUE(pay->FlatButton3->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("采购挂账记录表"), QStringLiteral("进货单号 = '0001'")), 1);
+    execute(QStringLiteral("DROP TRIGGER refuse"));
     f->LoginQuanxian = QStringLiteral("10");
     prompt.expectMessage(QStringLiteral("您没有权限!"));
     pay->FlatButton3Click();
@@ -268,8 +278,9 @@ TEST_F(PaymentTest, TheSettlementPaysEachSelectedDocumentInFullInOneGo) {
 
     const double before = cash();
     const LedgerInvariants ledgers(connection());
-    prompt.answerQuestion(true, QStringLiteral("应付总额为：100，确认无误吗?")).expectMessage(kBackedUp).expectMessage(
-        kSettled);
+    prompt.answerQuestion(true, QStringLiteral("应付总额为：100，确认无误吗?"))
+        .expectMessage(kBackedUp)
+        .expectMessage(kSettled);
     settle->FlatButton6Click();
     EXPECT_EQ(settle->FlatEdit4->text(), "100");
     EXPECT_EQ(header(QStringLiteral("A")), "0|-1");
@@ -318,8 +329,9 @@ TEST_F(PaymentTest, TheSettlementPaysWhatIsOwedWhenItRunsAndSkipsWhatIsNoLongerO
     }
     const double before = cash();
     const LedgerInvariants ledgers(connection());
-    prompt.answerQuestion(true, QStringLiteral("应付总额为：80，确认无误吗?")).expectMessage(kBackedUp).expectMessage(
-        kSettled);
+    prompt.answerQuestion(true, QStringLiteral("应付总额为：80，确认无误吗?"))
+        .expectMessage(kBackedUp)
+        .expectMessage(kSettled);
     settle->FlatButton6Click();
     EXPECT_DOUBLE_EQ(cash(), before - 10 + 20);
     EXPECT_EQ(header(QStringLiteral("A")), "0|-1");
@@ -380,7 +392,8 @@ TEST_F(PaymentTest, TheDetailedReportOfTheSuppliersOpenDocuments) {
     EXPECT_EQ(settle->HuizongText, "供应商名称：甲商行，供应商编号：G01 的结帐清单");
     const db::Query& q = *settle->ADOQuery2;
     EXPECT_EQ(q.RecordCount(), 1);
-    for (const char* field : {"采购明细表.单号", "采购明细记录表.单号", "采购明细表.商号", "本次总额", "品名", "短日期"})
+    for (const char* field :
+         {"采购明细表.单号", "采购明细记录表.单号", "采购明细表.商号", "本次总额", "品名", "短日期"})
         EXPECT_TRUE(q.hasField(QString::fromUtf8(field))) << field;
     EXPECT_FALSE(q.hasField(QStringLiteral("单号")));
 

@@ -66,7 +66,7 @@ TEST_F(PurchaseReportTest, TheMonthlySummarySentenceAndItsRows) {
     w->open();
     EXPECT_EQ(w->RzDateTimeEdit1->date(), QDate(2024, 3, 1));
     EXPECT_EQ(w->RzDateTimeEdit2->date(), QDate(2024, 3, 5));
-        EXPECT_EQ(w->HuizongText, "从2024-03-01到2024-03-05日,有效进货单:1张,进货总额：100元,共:4件,挂账总额:140元");
+    EXPECT_EQ(w->HuizongText, "从2024-03-01到2024-03-05日,有效进货单:1张,进货总额：100元,共:4件,挂账总额:140元");
 
     w->RzDateTimeEdit2->setDate(QDate(2024, 3, 31));
     ASSERT_TRUE(w->ZBPrint());
@@ -113,23 +113,41 @@ TEST_F(PurchaseReportTest, TheSummaryQueryRunsTheChosenStatementWithItsSums) {
         QStringList rows;
     };
     const Case cases[] = {
-        {w->RzRadioButton1, false, QDate(2024, 3, 31), " 进货汇总", {3, 4, 5, 6, 0, 0, 0},
-         {"2024-03-01|G01|甲商行|100|30|4|0|", "2024-03-15|G01|甲商行|10|10|0|0|",
-          "2024-03-31|G01|甲商行|50|0|11|0|"}},
+        {w->RzRadioButton1,
+         false,
+         QDate(2024, 3, 31),
+         " 进货汇总",
+         {3, 4, 5, 6, 0, 0, 0},
+         {"2024-03-01|G01|甲商行|100|30|4|0|", "2024-03-15|G01|甲商行|10|10|0|0|", "2024-03-31|G01|甲商行|50|0|11|0|"}},
         // "以前的查询方式" leaves the documents alone.
-        {w->RzRadioButton1, true, QDate(2024, 3, 31), " 进货汇总", {3, 4, 5, 6, 0, 0, 0},
-         {"2024-03-01|G01|甲商行|100|30|4|0|", "2024-03-15|G01|甲商行|10|10|0|0|",
-          "2024-03-31|G01|甲商行|50|0|11|0|"}},
-        {w->RzRadioButton2, false, QDate(2024, 3, 31), " 进货明细", {6, 0, 0, 0, 0, 0, 0},
+        {w->RzRadioButton1,
+         true,
+         QDate(2024, 3, 31),
+         " 进货汇总",
+         {3, 4, 5, 6, 0, 0, 0},
+         {"2024-03-01|G01|甲商行|100|30|4|0|", "2024-03-15|G01|甲商行|10|10|0|0|", "2024-03-31|G01|甲商行|50|0|11|0|"}},
+        {w->RzRadioButton2,
+         false,
+         QDate(2024, 3, 31),
+         " 进货明细",
+         {6, 0, 0, 0, 0, 0, 0},
          {"R1||P1||||4", "R2||P3||||3", "R2||P2||||2", "R2||P1||||6"}},
         // By the moment written: every line was written on the 5th at 10:00, R3's too ...
-        {w->RzRadioButton2, true, QDate(2024, 3, 31), " 进货明细", {6, 0, 0, 0, 0, 0, 0},
+        {w->RzRadioButton2,
+         true,
+         QDate(2024, 3, 31),
+         " 进货明细",
+         {6, 0, 0, 0, 0, 0, 0},
          {"R1||P1||||4", "R2||P3||||3", "R2||P2||||2", "R2||P1||||6", "R3||P1||||1"}},
         // ... so an end on the 5th, at midnight, leaves them all out, while by date R1 is in.
         {w->RzRadioButton2, true, QDate(2024, 3, 5), " 进货明细", {6, 0, 0, 0, 0, 0, 0}, {}},
         {w->RzRadioButton2, false, QDate(2024, 3, 5), " 进货明细", {6, 0, 0, 0, 0, 0, 0}, {"R1||P1||||4"}},
         // By 商品编号, not by quantity.
-        {w->RzRadioButton3, false, QDate(2024, 3, 31), " 进货量排名", {5, 0, 0, 0, 0, 0, 0},
+        {w->RzRadioButton3,
+         false,
+         QDate(2024, 3, 31),
+         " 进货量排名",
+         {5, 0, 0, 0, 0, 0, 0},
          {"|P1||||10", "|P2||||2", "|P3||||3"}},
     };
     int logged = 0;

@@ -37,7 +37,7 @@ protected:
     // A posted document of two lines, P1 and P2, 5 each at 10: total 100, paid 100.
     void posted(const QString& number) {
         saveDocument(number, QStringLiteral("二仓"), true, Currency::fromInt(100), Currency::fromInt(100),
-             {{"P1", 5}, {"P2", 5}});
+                     {{"P1", 5}, {"P2", 5}});
     }
     // 查看此单 on the one document, as the ledgers position the list.
     void show(const QString& number) {
@@ -62,8 +62,8 @@ protected:
     // Everything an edit may write, for comparing before and after.
     QStringList everything() {
         QStringList all;
-        for (const char* table : {"采购明细表", "采购明细记录表", "库存表", "库存明细账", "钱流明细账", "现金银行表",
-                                  "日志表"})
+        for (const char* table :
+             {"采购明细表", "采购明细记录表", "库存表", "库存明细账", "钱流明细账", "现金银行表", "日志表"})
             all << rows(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(table));
         return all;
     }
@@ -75,12 +75,12 @@ protected:
 
 TEST_F(PurchaseViewTest, FillCopiesTheRowAndItsLinesInTheOrderWritten) {
     saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(100), Currency::fromInt(60),
-         {{"P2", 3}, {"P1", 7}}, [](PurchasePosting::Document& d) {
-             d.buyer = QStringLiteral("李四");
-             d.summary = QStringLiteral("春季");
-             d.note = QStringLiteral("加急");
-             d.freight = Currency::fromInt(12);
-         });
+                 {{"P2", 3}, {"P1", 7}}, [](PurchasePosting::Document& d) {
+                     d.buyer = QStringLiteral("李四");
+                     d.summary = QStringLiteral("春季");
+                     d.note = QStringLiteral("加急");
+                     d.freight = Currency::fromInt(12);
+                 });
     show(QStringLiteral("0001"));
     ASSERT_TRUE(view->isVisible());
     EXPECT_EQ(view->FlatPanel2->text(), "0001");
@@ -107,10 +107,11 @@ TEST_F(PurchaseViewTest, FillCopiesTheRowAndItsLinesInTheOrderWritten) {
     const QStringList stored = rows(QStringLiteral(
         "SELECT 商品编号, 商品ID, 编号, 数量, 仓库 FROM 采购明细记录表 WHERE 单号 = '0001' ORDER BY 编号"));
     for (int row = 0; row < 2; ++row) {
-        const QString shown = QStringList{t.text(row, QStringLiteral("商品编号")), t.text(row, QStringLiteral("ID")),
-                                          t.text(row, QStringLiteral("RealID")), t.text(row, QStringLiteral("shuliang")),
-                                          t.text(row, QStringLiteral("cangku"))}
-                                  .join(u'|');
+        const QString shown =
+            QStringList{t.text(row, QStringLiteral("商品编号")), t.text(row, QStringLiteral("ID")),
+                        t.text(row, QStringLiteral("RealID")), t.text(row, QStringLiteral("shuliang")),
+                        t.text(row, QStringLiteral("cangku"))}
+                .join(u'|');
         EXPECT_EQ(shown, stored[row]);
     }
     EXPECT_EQ(t.number(1, QStringLiteral("xiaoji")), Currency::fromInt(70));
@@ -119,7 +120,7 @@ TEST_F(PurchaseViewTest, FillCopiesTheRowAndItsLinesInTheOrderWritten) {
 
 TEST_F(PurchaseViewTest, EveryPressShowsTheCurrentRowAndTheStepsWalkTheListCursor) {
     saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(40),
-         {{"P1", 4}}, [](PurchasePosting::Document& d) { d.paidOff = true; });
+                 {{"P1", 4}}, [](PurchasePosting::Document& d) { d.paidOff = true; });
     saveDocument(QStringLiteral("0002"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency(), {{"P2", 2}});
     saveDocument(QStringLiteral("0003"), QStringLiteral("二仓"), false, Currency::fromInt(40), Currency(), {{"P3", 1}});
     list->open();
@@ -278,9 +279,11 @@ TEST_F(PurchaseViewTest, TheEditMovesStockAndMoneyByTheirChange) {
         EXPECT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE 商品编号 = 'P2' AND 进货单号 = :p1"), {number}),
                   "5")
             << "a removed line's goods stay in its lot";
-        const QString rowsOf = QStringLiteral("SELECT 商品编号, 操作数量, 仓库, 商品ID FROM 库存明细账 WHERE 分类 = '出库' "
-                                              "AND 摘要 = '修改进货单' AND 单号 = :p1 ORDER BY 编号");
-        QStringList expected = {QStringLiteral("P1|%1|二仓|%2").arg(QString::fromUtf8(c.p1Row)).arg(lotOf(number, "P1"))};
+        const QString rowsOf =
+            QStringLiteral("SELECT 商品编号, 操作数量, 仓库, 商品ID FROM 库存明细账 WHERE 分类 = '出库' "
+                           "AND 摘要 = '修改进货单' AND 单号 = :p1 ORDER BY 编号");
+        QStringList expected = {
+            QStringLiteral("P1|%1|二仓|%2").arg(QString::fromUtf8(c.p1Row)).arg(lotOf(number, "P1"))};
         if (c.p2Row) {
             const qint64 p2 = lotOf(number, "P2");
             expected << QStringLiteral("P2|%1|二仓|%2").arg(QString::fromUtf8(c.p2Row)).arg(p2);
@@ -320,7 +323,7 @@ TEST_F(PurchaseViewTest, TheEditMovesStockAndMoneyByTheirChange) {
 
 TEST_F(PurchaseViewTest, APriceChangeLeavesTheLotsCostAndTheHeaderKeepsItsFlags) {
     saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(100), Currency::fromInt(40),
-         {{"P1", 5}}, [](PurchasePosting::Document& d) { d.paidOff = true; });
+                 {{"P1", 5}}, [](PurchasePosting::Document& d) { d.paidOff = true; });
     show(QStringLiteral("0001"));
     view->ToolButton8Click();
     ASSERT_TRUE(typeInto(0, "shijia", QStringLiteral("12")));
@@ -397,15 +400,15 @@ TEST_F(PurchaseViewTest, RefusedEditsAndAFailureLateInTheSaveWriteNothing) {
 
 TEST_F(PurchaseViewTest, PrintingAnswersTheViewsFieldsAndNamesTheExportAfterItsNumber) {
     saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(100), Currency::fromInt(60),
-         {{"P1", 10}}, [](PurchasePosting::Document& d) { d.buyer = QStringLiteral("李四"); });
+                 {{"P1", 10}}, [](PurchasePosting::Document& d) { d.buyer = QStringLiteral("李四"); });
     show(QStringLiteral("0001"));
     f->CompanyName = QStringLiteral("小店");
     view->FlatEdit7->setCurrentText(QStringLiteral("银行")); // the loaded account is what prints
     const std::pair<const char*, const char*> expected[] = {
-        {"单号", "0001"},     {"日期", "2024-03-05"},     {"商号", "G01"},          {"商名", "甲商行"},
-        {"采购员", "李四"},   {"收货仓库", "二仓"},       {"付款账户", "现金"},     {"大写金额", "壹佰元整"},
-        {"欠款余额", "40"},   {"已付金额", "60.00"},      {"本次总额", "100"},      {"操作员", "管理员"},
-        {"公司名称", "小店"}, {"附加说明", ""},           {"摘要", ""},
+        {"单号", "0001"},     {"日期", "2024-03-05"}, {"商号", "G01"},      {"商名", "甲商行"},
+        {"采购员", "李四"},   {"收货仓库", "二仓"},   {"付款账户", "现金"}, {"大写金额", "壹佰元整"},
+        {"欠款余额", "40"},   {"已付金额", "60.00"},  {"本次总额", "100"},  {"操作员", "管理员"},
+        {"公司名称", "小店"}, {"附加说明", ""},       {"摘要", ""},
     };
     for (const auto& [name, value] : expected)
         EXPECT_EQ(view->reportVariable(QString::fromUtf8(name)).value_or(QStringLiteral("?")), QString::fromUtf8(value))

@@ -2,9 +2,9 @@
 
 #include "core/LoginState.h"
 #include "core/frames/TemplatePrint.h"
+#include "platform/Currency.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
-#include "platform/Currency.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
