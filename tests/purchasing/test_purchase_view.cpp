@@ -8,6 +8,7 @@
 #include "platform/NumberBox.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridModel.h"
+#include "purchasing/PurchaseReturnStart.h"
 #include "purchasing/TJinHuoManger.h"
 #include "purchasing/TLookJinHuoDan.h"
 #include "support/LedgerInvariants.h"
@@ -424,4 +425,48 @@ TEST_F(PurchaseViewTest, PrintingAnswersTheViewsFieldsAndNamesTheExportAfterItsN
     view->ToolButton9Click();
     EXPECT_TRUE(prompt.shown().back().text.endsWith(QStringLiteral("进货单0001.doc")));
     EXPECT_GT(QFileInfo(path).size(), 0);
+}
+
+namespace {
+
+// The purchase return window as far as the view's "退  货" reaches it.
+class ReturnProbe : public TForm, public PurchaseReturnStart {
+public:
+    void startFromPurchase(const PurchaseReturnSource& s) override {
+        started << QStringList{s.supplier, s.warehouse, s.number, s.buyer, s.note, s.freight, s.summary, s.total}.join(
+            u'|');
+        lines = s.lines ? s.lines->rowCount() : -1;
+    }
+    QStringList started;
+    int lines = 0;
+};
+
+} // namespace
+
+TEST_F(PurchaseViewTest, AReturnStartsFromAPostedDocumentOnceTheReturnWindowIsThere) {
+    posted(QStringLiteral("0001"));
+    saveDocument(QStringLiteral("0002"), QStringLiteral("二仓"), false, Currency::fromInt(40), Currency());
+    saveDocument(QStringLiteral("0003"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency(), {});
+    show(QStringLiteral("0001"));
+    EXPECT_FALSE(view->ToolButton6->isEnabled());
+    view->close();
+
+    Forms::add(QStringLiteral("TJinHuoTuiBox"), std::type_index(typeid(ReturnProbe)), [] { return new ReturnProbe; });
+    auto* probe = static_cast<ReturnProbe*>(Forms::byName(QStringLiteral("TJinHuoTuiBox")));
+    show(QStringLiteral("0001"));
+    ASSERT_TRUE(view->ToolButton6->isEnabled());
+    f->LoginQuanxian = QString(13, u'1') + u'0';
+    prompt.expectMessage(QStringLiteral("您没有权限!"));
+    view->ToolButton6Click();
+    f->LoginQuanxian.clear();
+    view->ToolButton6Click();
+    EXPECT_EQ(probe->started, QStringList{"G01|二仓|0001|||0|退货|100"});
+    EXPECT_EQ(probe->lines, 2);
+
+    show(QStringLiteral("0003")); // no lines: nothing
+    view->ToolButton6Click();
+    show(QStringLiteral("0002"));
+    prompt.expectMessage(QStringLiteral("未生效的进货单无法退货！"));
+    view->ToolButton6Click();
+    EXPECT_EQ(probe->started.size(), 1);
 }
