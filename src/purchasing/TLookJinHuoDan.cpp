@@ -183,6 +183,8 @@ TLookJinHuoDan::TLookJinHuoDan() : ViewWindow(design()) {
     put(2, 1, label("运输费用："), FlatEdit1);
     header->addWidget(RzCheckBox1, 2, 4);
     header->addWidget(RzCheckBox2, 2, 5);
+    for (int column = 1; column < 8; column += 2)
+        header->setColumnStretch(column, 1);
     auto* footer = new QGridLayout;
     footer->addWidget(label("附加说明："), 0, 0);
     footer->addWidget(Label8, 0, 1);
