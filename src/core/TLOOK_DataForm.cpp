@@ -137,10 +137,6 @@ void TLOOK_DataForm::FlatButton4Click() {
     m_printRows->clear();
     for (const QString& line : printLines())
         m_printRows->appendRow({line});
-    PrintDBGridEh1->setPageHeader(windowTitle());
-    QFont font(QStringLiteral("黑体"));
-    font.setPointSize(18);
-    PrintDBGridEh1->setPageHeaderFont(font);
-    PrintDBGridEh1->setFitGridToPageWidth(true);
+    PrintDBGridEh1->setWindowPreviewSettings(windowTitle());
     PrintDBGridEh1->Preview();
 }

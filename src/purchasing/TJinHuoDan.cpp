@@ -1,10 +1,11 @@
 #include "purchasing/TJinHuoDan.h"
 
 #include "core/frames/CodeLookup.h"
-#include "core/frames/PickListDelegate.h"
 #include "core/frames/LineChecks.h"
+#include "core/frames/PickListDelegate.h"
 
 #include "core/LoginState.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/StockMovement.h"
 #include "core/routines/MoneyWords.h"
 #include "core/routines/TextChecks.h"
@@ -280,13 +281,9 @@ bool TJinHuoDan::showDocument() {
         FlatComboBox2->addItems(values);
         FlatComboBox2->setCurrentIndex(values.isEmpty() ? -1 : 0);
 
-        q.setSql(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号"));
-        q.Open();
         FlatComboBox6->clear();
-        for (q.First(); !q.Eof(); q.Next())
-            FlatComboBox6->addItem(q.asString(QStringLiteral("帐号名称")));
+        FlatComboBox6->addItems(Money::accountNames(q));
         FlatComboBox6->setCurrentIndex(FlatComboBox6->count() > 0 ? 0 : -1);
-        q.Close();
 
         q.setSql(QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY 姓名"));
         q.Open();
