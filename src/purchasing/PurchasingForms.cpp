@@ -2,7 +2,10 @@
 
 #include "platform/Forms.h"
 #include "purchasing/TAdd_product_Form.h"
+#include "purchasing/TEdit_product_Form.h"
 #include "purchasing/TGYMoney.h"
+#include "purchasing/TJiaGeForm.h"
+#include "purchasing/TJiaGe_Edit.h"
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TJinHuoManger.h"
 #include "purchasing/TJinhuo_SelectProduct.h"
@@ -18,6 +21,9 @@ void registerPurchasingForms() {
     Forms::add<TJinHuoManger>(QStringLiteral("TJinHuoManger"));
     Forms::add<TGYMoney>(QStringLiteral("TGYMoney"));
     Forms::add<TAdd_product_Form>(QStringLiteral("TAdd_product_Form"));
+    Forms::add<TEdit_product_Form>(QStringLiteral("TEdit_product_Form"));
+    Forms::add<TJiaGeForm>(QStringLiteral("TJiaGeForm"));
+    Forms::add<TJiaGe_Edit>(QStringLiteral("TJiaGe_Edit"));
     Forms::add<TSelectGongYingShang>(QStringLiteral("TSelectGongYingShang"));
     TLeibie_Form::install();
     TPinMing_Form::install();
