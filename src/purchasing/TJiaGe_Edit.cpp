@@ -294,14 +294,28 @@ void TJiaGe_Edit::fillFromProduct(const db::Query& product, TJiaGeForm* list) {
     ChandiBox->setCurrentText(text("产地"));
     BeizhuBox->setCurrentText(text("备注"));
     ShanghaoEdit->setText(text("供应商编号"));
-    // A change of the tick writes the value just read to the product shown.
-    m_productLoaded = hasRow;
-    TejiaCheck->setChecked(hasRow && product.hasField(QStringLiteral("特价")) &&
-                           product.asFlag(QStringLiteral("特价")));
     KucunMaxEdit->setText(text("库存上限"));
     KucunMinEdit->setText(text("库存下限"));
+    m_productLoaded = hasRow;
 
     db::Query& q = *main().TEMPADO;
+    try {
+        // The tick shows the product's flag as it is now (a tick given since the list was
+        // read is not undone by stepping back to it); filling it writes nothing.
+        bool special = hasRow && product.hasField(QStringLiteral("特价")) && product.asFlag(QStringLiteral("特价"));
+        if (hasRow) {
+            q.Open(QStringLiteral("SELECT 特价 FROM 商品表 WHERE 商品编号 = :code ORDER BY ID LIMIT 1"),
+                   {{"code", OldBianhao}});
+            if (!q.IsEmpty())
+                special = q.asFlag(QStringLiteral("特价"));
+            q.Close();
+        }
+        const QSignalBlocker quiet(TejiaCheck);
+        TejiaCheck->setChecked(special);
+    } catch (const db::Error& e) {
+        q.Close();
+        db::showError(e);
+    }
     try {
         const ProductEditing::Figures f = ProductEditing::figures(q, OldBianhao);
         KucunshuEdit->setText(shown(f.stock));
