@@ -74,13 +74,13 @@ std::optional<Currency> quantityOf(db::Query& q, const QString& table, const QSt
 } // namespace
 
 const QStringList& productColumns() {
-    static const QStringList c = {
-        QStringLiteral("商品类别"), QStringLiteral("商品编号"), QStringLiteral("品名"),     QStringLiteral("助记码"),
-        QStringLiteral("规格"),     QStringLiteral("单位"),     QStringLiteral("质保期"),   QStringLiteral("单价"),
-        QStringLiteral("进价"),     QStringLiteral("备注"),     QStringLiteral("条码"),     QStringLiteral("供应商编号"),
-        QStringLiteral("批发价"),   QStringLiteral("品牌"),     QStringLiteral("产地"),     QStringLiteral("特价"),
-        QStringLiteral("库存上限"), QStringLiteral("库存下限"), QStringLiteral("会员价"),   QStringLiteral("默认折扣"),
-        QStringLiteral("提成率")};
+    static const QStringList c = {QStringLiteral("商品类别"), QStringLiteral("商品编号"), QStringLiteral("品名"),
+                                  QStringLiteral("助记码"),   QStringLiteral("规格"),     QStringLiteral("单位"),
+                                  QStringLiteral("质保期"),   QStringLiteral("单价"),     QStringLiteral("进价"),
+                                  QStringLiteral("备注"),     QStringLiteral("条码"),     QStringLiteral("供应商编号"),
+                                  QStringLiteral("批发价"),   QStringLiteral("品牌"),     QStringLiteral("产地"),
+                                  QStringLiteral("特价"),     QStringLiteral("库存上限"), QStringLiteral("库存下限"),
+                                  QStringLiteral("会员价"),   QStringLiteral("默认折扣"), QStringLiteral("提成率")};
     return c;
 }
 

@@ -46,9 +46,9 @@ struct SumAndAverage {
     std::optional<Currency> average;
 };
 struct Figures {
-    std::optional<Currency> stock; // 库存数: the lots' 数量
-    SumAndAverage sold;            // 销量, 销售均价: posted sale lines
-    SumAndAverage bought;          // 进货量, 进货均价: effective purchase lines
+    std::optional<Currency> stock;    // 库存数: the lots' 数量
+    SumAndAverage sold;               // 销量, 销售均价: posted sale lines
+    SumAndAverage bought;             // 进货量, 进货均价: effective purchase lines
     std::optional<Currency> returned; // 销售退货: sale-return lines
 };
 Figures figures(db::Query& q, const QString& code);

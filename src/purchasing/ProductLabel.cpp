@@ -17,7 +17,7 @@ ProductLabel::~ProductLabel() = default;
 std::optional<QString> ProductLabel::variable(const QString& name) const {
     const Texts t = m_texts();
     const std::pair<const char*, const QString*> values[] = {
-        {"商品类别", &t.leibie}, {"商品编号", &t.bianhao}, {"品名", &t.pinming}, {"助记码", &t.zjma},
+        {"商品类别", &t.leibie}, {"商品编号", &t.bianhao}, {"品名", &t.pinming},  {"助记码", &t.zjma},
         {"规格", &t.guige},      {"单位", &t.danwei},      {"质保期", &t.zhibao}, {"进价", &t.jinjia},
         {"批发价", &t.pifajia},  {"单价", &t.danjia},      {"条码", &t.tiaoma},   {"品牌", &t.pinpai},
         {"产地", &t.chandi},     {"备注", &t.beizhu},

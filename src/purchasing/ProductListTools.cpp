@@ -20,7 +20,8 @@ const QStringList& priceColumns() {
 // The product's current code, read by its ID; nullopt when the row is gone.
 std::optional<QVariant> codeOf(db::Query& q, qint64 id) {
     q.Open(QStringLiteral("SELECT 商品编号 FROM 商品表 WHERE ID = :id"), {{"id", id}});
-    const std::optional<QVariant> code = q.IsEmpty() ? std::nullopt : std::optional(q.value(QStringLiteral("商品编号")));
+    const std::optional<QVariant> code =
+        q.IsEmpty() ? std::nullopt : std::optional(q.value(QStringLiteral("商品编号")));
     q.Close();
     return code;
 }
@@ -86,7 +87,8 @@ void costToAveragePurchase(db::Query& q, const std::vector<qint64>& productIds) 
             continue;
         q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 进价 = :a WHERE 商品编号 = :code"),
                   {{"a", db::money(*average)}, {"code", *code}});
-        q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 进价 = :a WHERE ID = :id"), {{"a", db::money(*average)}, {"id", id}});
+        q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 进价 = :a WHERE ID = :id"),
+                  {{"a", db::money(*average)}, {"id", id}});
         q.Close();
     }
 }

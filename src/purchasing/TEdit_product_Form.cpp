@@ -46,20 +46,13 @@ QComboBox* readOnlyDropDown(QWidget* parent) {
 TEdit_product_Form::TEdit_product_Form()
     : m_label(std::make_unique<ProductLabel>([this] {
           // The cost prints only for an operator who sees it.
-          return ProductLabel::Texts{LeibieBox->currentText(),
-                                     BianhaoEdit->text(),
-                                     PinmingBox->currentText(),
-                                     ZjmaEdit->text(),
-                                     GuigeEdit->text(),
-                                     DanweiEdit->text(),
-                                     ZhibaoEdit->text(),
-                                     costCovered() ? QString() : JinjiaEdit->text(),
-                                     PifajiaEdit->text(),
-                                     DanjiaEdit->text(),
-                                     TiaomaEdit->text(),
-                                     PinpaiEdit->text(),
-                                     ChandiEdit->text(),
-                                     BeizhuEdit->text()};
+          return ProductLabel::Texts{LeibieBox->currentText(),  BianhaoEdit->text(),
+                                     PinmingBox->currentText(), ZjmaEdit->text(),
+                                     GuigeEdit->text(),         DanweiEdit->text(),
+                                     ZhibaoEdit->text(),        costCovered() ? QString() : JinjiaEdit->text(),
+                                     PifajiaEdit->text(),       DanjiaEdit->text(),
+                                     TiaomaEdit->text(),        PinpaiEdit->text(),
+                                     ChandiEdit->text(),        BeizhuEdit->text()};
       })) {
     setObjectName(QStringLiteral("Edit_product_Form"));
     setWindowTitle(QStringLiteral("查看库存商品资料"));
@@ -201,11 +194,11 @@ void TEdit_product_Form::fillFromLot(const db::Query& lots) {
         return hasRow && lots.hasField(name) ? lots.asString(name) : QString();
     };
     const std::pair<QLineEdit*, const char*> boxes[] = {
-        {DanhaoEdit, "进货单号"}, {BianhaoEdit, "商品编号"},    {CangkuEdit, "仓库"},   {ZjmaEdit, "助记码"},
-        {GuigeEdit, "规格"},      {DanweiEdit, "单位"},         {TiaomaEdit, "条码"},   {DanjiaEdit, "单价"},
-        {HuiyuanjiaEdit, "会员价"}, {ShuliangEdit, "数量"},     {ZhibaoEdit, "质保期"}, {BeizhuEdit, "备注"},
-        {RukuEdit, "入库时间"},   {PifajiaEdit, "批发价"},      {PinpaiEdit, "品牌"},   {ChandiEdit, "产地"},
-        {ZhekouEdit, "默认折扣"}, {ShanghaoEdit, "供应商编号"}};
+        {DanhaoEdit, "进货单号"},   {BianhaoEdit, "商品编号"},   {CangkuEdit, "仓库"},   {ZjmaEdit, "助记码"},
+        {GuigeEdit, "规格"},        {DanweiEdit, "单位"},        {TiaomaEdit, "条码"},   {DanjiaEdit, "单价"},
+        {HuiyuanjiaEdit, "会员价"}, {ShuliangEdit, "数量"},      {ZhibaoEdit, "质保期"}, {BeizhuEdit, "备注"},
+        {RukuEdit, "入库时间"},     {PifajiaEdit, "批发价"},     {PinpaiEdit, "品牌"},   {ChandiEdit, "产地"},
+        {ZhekouEdit, "默认折扣"},   {ShanghaoEdit, "供应商编号"}};
     for (const auto& [box, column] : boxes)
         box->setText(text(column));
     LeibieBox->setCurrentText(text("商品类别"));

@@ -51,7 +51,7 @@ public:
     QLineEdit* HuiyuanjiaEdit; // 会员价
     QLineEdit* ZhekouEdit;     // 默认折扣
     // Row 6
-    QLineEdit* RukuEdit;    // 入库时间
+    QLineEdit* RukuEdit;     // 入库时间
     QLineEdit* ShuliangEdit; // 数量
     // Row 7
     QLineEdit* DanhaoEdit; // 进货单号

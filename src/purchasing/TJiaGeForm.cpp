@@ -27,10 +27,14 @@ ListWindow::Design design() {
     d.layoutSection = QStringLiteral("Jiage1");
     GridColumn special = column("特价", 40);
     special.checkBox = true;
-    d.columns = {column("商品类别", 70), column("商品编号", 80), column("品名", 120), column("规格", 60),
-                 column("条码", 90),     column("单位", 40),     column("进价", 60),  column("单价", 60),
-                 column("批发价", 60),   special,                column("质保期", 60), column("品牌", 60),
-                 column("产地", 60),     column("备注", 80),     column("创建时间", 120)};
+    d.columns = {column("商品类别", 70), column("商品编号", 80),
+                 column("品名", 120),    column("规格", 60),
+                 column("条码", 90),     column("单位", 40),
+                 column("进价", 60),     column("单价", 60),
+                 column("批发价", 60),   special,
+                 column("质保期", 60),   column("品牌", 60),
+                 column("产地", 60),     column("备注", 80),
+                 column("创建时间", 120)};
     d.initialLoad = -1;
     d.searchColumns = {QStringLiteral("商品编号"), QStringLiteral("品名"),   QStringLiteral("商品类别"),
                        QStringLiteral("规格"),     QStringLiteral("助记码"), QStringLiteral("备注")};

@@ -376,8 +376,8 @@ bool TJiaGe_Edit::runChecks() {
     // Each must be a number as a whole ("1a" holds a digit but is none); one too large
     // for an amount is refused as such.
     const std::pair<QString, const char*> numbers[] = {
-        {PifajiaEdit->text(), "批发价必须为数字。"},     {DanjiaEdit->text(), "单价必须为数字。"},
-        {KucunMaxEdit->text(), "库存上限必须为数字。"},  {KucunMinEdit->text(), "库存下限必须为数字。"},
+        {PifajiaEdit->text(), "批发价必须为数字。"},    {DanjiaEdit->text(), "单价必须为数字。"},
+        {KucunMaxEdit->text(), "库存上限必须为数字。"}, {KucunMinEdit->text(), "库存下限必须为数字。"},
         {HuiyuanjiaEdit->text(), "会员价必须为数字。"}, {ZhekouEdit->text(), "默认折扣必须为数字。"}};
     for (const auto& [text, message] : numbers) {
         if (Currency::isOutOfRange(text))
@@ -413,18 +413,17 @@ void TJiaGe_Edit::ToolButton3Click() {
         return;
     }
     // The lots' 进价 follows only when the user agrees to it.
-    const bool syncCost = JinjiaEdit->number() != Currency::parse(JinjiaEdit->toolTip()) &&
-                          p.question(QStringLiteral("是否同步更新对应的库存商品进价？"), QStringLiteral("提示"),
-                                     Prompt::Icon::Question);
+    const bool syncCost =
+        JinjiaEdit->number() != Currency::parse(JinjiaEdit->toolTip()) &&
+        p.question(QStringLiteral("是否同步更新对应的库存商品进价？"), QStringLiteral("提示"), Prompt::Icon::Question);
 
     const QVariant values[] = {
-        LeibieBox->currentText(),     BianhaoEdit->text().trimmed(), PinmingBox->currentText(),
-        ZjmaEdit->text(),             GuigeBox->currentText(),       DanweiBox->currentText(),
-        ZhibaoBox->currentText(),     amount(DanjiaEdit),            amount(JinjiaEdit),
-        BeizhuBox->currentText(),     TiaomaEdit->text(),            ShanghaoEdit->text(),
-        amount(PifajiaEdit),          PinpaiBox->currentText(),      ChandiBox->currentText(),
-        TejiaCheck->isChecked(),      amount(KucunMaxEdit),          amount(KucunMinEdit),
-        amount(HuiyuanjiaEdit),       amount(ZhekouEdit),            amount(TichengEdit)};
+        LeibieBox->currentText(), BianhaoEdit->text().trimmed(), PinmingBox->currentText(), ZjmaEdit->text(),
+        GuigeBox->currentText(),  DanweiBox->currentText(),      ZhibaoBox->currentText(),  amount(DanjiaEdit),
+        amount(JinjiaEdit),       BeizhuBox->currentText(),      TiaomaEdit->text(),        ShanghaoEdit->text(),
+        amount(PifajiaEdit),      PinpaiBox->currentText(),      ChandiBox->currentText(),  TejiaCheck->isChecked(),
+        amount(KucunMaxEdit),     amount(KucunMinEdit),          amount(HuiyuanjiaEdit),    amount(ZhekouEdit),
+        amount(TichengEdit)};
     QVariantMap product;
     const QStringList& columns = ProductEditing::productColumns();
     for (int i = 0; i < columns.size(); ++i)

@@ -4,8 +4,8 @@
 // label or barcode sheet, adds it to the purchase document, and keeps its bill of
 // materials (商品来源表: the components the assembly imports). The product list fills it
 // from its current row and steps it with 上个/下个; the stock view opens it by code.
-#include "platform/TForm.h"
 #include "platform/Currency.h"
+#include "platform/TForm.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,6 +2,7 @@
 // line tables, the bill of materials) in one transaction, its checks and refusals, the
 // 特价 tick, the figures, the lists of its boxes, the bill-of-materials panel, stepping
 // through the product list, the purchase document and the label.
+#include "support/OneLineTemplate.h"
 #include "support/ProgramFixture.h"
 
 #include "core/TForm1.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -63,8 +63,9 @@ protected:
                         {c});
             execute(QStringLiteral("INSERT INTO 库存明细账 (商品编号, 商品品名) VALUES (:p1, '旧')"), {c});
             for (const char* table : {"调拨明细表", "拆装记录表", "拆装记录明细表"})
-                execute(QStringLiteral("INSERT INTO %1 (商品编号, 品名) VALUES (:p1, '旧')").arg(QString::fromUtf8(table)),
-                        {c});
+                execute(
+                    QStringLiteral("INSERT INTO %1 (商品编号, 品名) VALUES (:p1, '旧')").arg(QString::fromUtf8(table)),
+                    {c});
         }
         execute(QStringLiteral("UPDATE 销售记录明细表 SET 提成率 = 1, 单价 = 3, 已过账 = -1"));
         // 001 is a component of X9 and is made of 002.
@@ -73,17 +74,19 @@ protected:
         w = Forms::get<TJiaGe_Edit>();
     }
     void product(int id, const char* code, const char* name, double cost) {
-        execute(QStringLiteral("INSERT INTO 商品表 (ID, 商品编号, 品名, 商品类别, 助记码, 规格, 单位, 条码, 品牌, 产地, "
-                               "质保期, 备注, 供应商编号, 进价, 单价, 批发价, 会员价, 默认折扣, 提成率, 库存上限, "
-                               "库存下限) VALUES (:p1, :p2, :p3, '水果', 'pg', '大', '个', :p4, '红星', '烟台', "
-                               "'7天', '甜', 'G01', :p5, 12, 11, 10.5, 1, 2, 50, 3)"),
-                {id, QString::fromUtf8(code), QString::fromUtf8(name), QStringLiteral("69") + code, cost});
+        execute(
+            QStringLiteral("INSERT INTO 商品表 (ID, 商品编号, 品名, 商品类别, 助记码, 规格, 单位, 条码, 品牌, 产地, "
+                           "质保期, 备注, 供应商编号, 进价, 单价, 批发价, 会员价, 默认折扣, 提成率, 库存上限, "
+                           "库存下限) VALUES (:p1, :p2, :p3, '水果', 'pg', '大', '个', :p4, '红星', '烟台', "
+                           "'7天', '甜', 'G01', :p5, 12, 11, 10.5, 1, 2, 50, 3)"),
+            {id, QString::fromUtf8(code), QString::fromUtf8(name), QStringLiteral("69") + code, cost});
     }
     void lot(int id, const char* warehouse, const char* code, double cost) {
-        execute(QStringLiteral("INSERT INTO 库存表 (ID, 仓库, 商品编号, 品名, 数量, 进价, 单价, 批发价, 会员价, 默认折扣, "
-                               "提成率, 供应商编号, 库存上限, 库存下限, 特价) VALUES (:p1, :p2, :p3, '旧', 5, :p4, 1, "
-                               "1, 1, 0.5, 0, 'G00', 0, 0, 0)"),
-                {id, QString::fromUtf8(warehouse), QString::fromUtf8(code), cost});
+        execute(
+            QStringLiteral("INSERT INTO 库存表 (ID, 仓库, 商品编号, 品名, 数量, 进价, 单价, 批发价, 会员价, 默认折扣, "
+                           "提成率, 供应商编号, 库存上限, 库存下限, 特价) VALUES (:p1, :p2, :p3, '旧', 5, :p4, 1, "
+                           "1, 1, 0.5, 0, 'G00', 0, 0, 0)"),
+            {id, QString::fromUtf8(warehouse), QString::fromUtf8(code), cost});
     }
     // Every row of the tables a save may touch, and the log.
     QStringList everything() {
@@ -138,12 +141,14 @@ TEST_P(ProductEditSave, CarriesTheProductIntoItsLotsLinesAndBillOfMaterials) {
                                     : QStringLiteral("2|101|红苹果|特大|9|16.5|11|10.5|1|5|G02|50|3|5|B仓"),
                                QStringLiteral("3|002|旧||4|1|1|1|0.5|0|G00|0|0|5|A仓")}));
         // Every line table follows with the descriptive attributes; the line prices stay.
-        for (const char* table : {"采购明细记录表", "销售记录明细表", "采购退货明细表", "退货明细记录表", "盘点明细记录表"}) {
+        for (const char* table :
+             {"采购明细记录表", "销售记录明细表", "采购退货明细表", "退货明细记录表", "盘点明细记录表"}) {
             SCOPED_TRACE(table);
-            EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 品名, 商品类别, 规格, 单位, 条码, 品牌 FROM %1 ORDER BY rowid")
-                               .arg(QString::fromUtf8(table))),
-                      (QStringList{QStringLiteral("101|红苹果|水果|特大|个|69001|红星"),
-                                   QStringLiteral("002|旧|旧类|旧规|旧位|旧码|旧牌")}));
+            EXPECT_EQ(
+                rows(QStringLiteral("SELECT 商品编号, 品名, 商品类别, 规格, 单位, 条码, 品牌 FROM %1 ORDER BY rowid")
+                         .arg(QString::fromUtf8(table))),
+                (QStringList{QStringLiteral("101|红苹果|水果|特大|个|69001|红星"),
+                             QStringLiteral("002|旧|旧类|旧规|旧位|旧码|旧牌")}));
         }
         EXPECT_EQ(row(QStringLiteral("SELECT 进价, 实价, 质保期, 备注, 产地 FROM 采购明细记录表 ORDER BY rowid")),
                   QStringLiteral("5|5|7天|甜|旧地"));
@@ -173,7 +178,8 @@ TEST_F(ProductEditTest, AFailureInTheMiddleOfTheSaveChangesNothing) {
     prompt.answerQuestion(true, kSync).expectMessage();
     w->ToolButton3Click();
     ASSERT_FALSE(prompt.shown().empty());
-    EXPECT_TRUE(prompt.shown().back().text.contains(QStringLiteral("销售明细被锁定"))) << prompt.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(prompt.shown().back().text.contains(QStringLiteral("销售明细被锁定")))
+        << prompt.messages().join(u'\n').toStdString();
     EXPECT_EQ(everything(), before);
     EXPECT_TRUE(w->isVisible());
 }
@@ -219,7 +225,8 @@ TEST_F(ProductEditTest, ChecksStopInOrderBeforeAnythingIsWritten) {
     w->TichengEdit->setText(QString());
     prompt.answerQuestion(false, kSync).expectMessage(kSaved);
     w->ToolButton3Click();
-    EXPECT_EQ(row(QStringLiteral("SELECT 进价 IS NULL, 提成率 IS NULL FROM 商品表 WHERE ID = 1")), QStringLiteral("1|1"));
+    EXPECT_EQ(row(QStringLiteral("SELECT 进价 IS NULL, 提成率 IS NULL FROM 商品表 WHERE ID = 1")),
+              QStringLiteral("1|1"));
 }
 
 TEST_F(ProductEditTest, ACodeHeldByAnotherProductOrAVanishedProductIsRefused) {
@@ -248,10 +255,11 @@ TEST_F(ProductEditTest, AnUnchangedSaveRewritesTheLotsWithoutAskingAboutTheCost)
     w->JinjiaEdit->setText(QStringLiteral("8.0000"));
     prompt.expectMessage(kSaved);
     w->ToolButton3Click();
-    EXPECT_EQ(rows(QStringLiteral("SELECT 进价, 单价, 批发价, 会员价, 默认折扣, 提成率, 供应商编号, 库存上限, 库存下限, "
-                                  "品名 FROM 库存表 WHERE 商品编号 = '001' ORDER BY ID")),
-              (QStringList{QStringLiteral("8|12|11|10.5|1|2|G01|50|3|苹果"),
-                           QStringLiteral("9|12|11|10.5|1|2|G01|50|3|苹果")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT 进价, 单价, 批发价, 会员价, 默认折扣, 提成率, 供应商编号, 库存上限, 库存下限, "
+                            "品名 FROM 库存表 WHERE 商品编号 = '001' ORDER BY ID")),
+        (QStringList{QStringLiteral("8|12|11|10.5|1|2|G01|50|3|苹果"),
+                     QStringLiteral("9|12|11|10.5|1|2|G01|50|3|苹果")}));
 }
 
 TEST_F(ProductEditTest, TheSpecialPriceTickWritesTheProductShownAtOnce) {
@@ -304,8 +312,10 @@ TEST_F(ProductEditTest, ShowStepListsAndTheBoxesWhileEditing) {
     execute(QStringLiteral("DELETE FROM 品名表"));
     execute(QStringLiteral("DELETE FROM 属性设置表 WHERE 类别 IN ('单位', '产地')"));
     execute(QStringLiteral("INSERT INTO 类别表 (类别名) VALUES ('水果'), ('干货')"));
-    execute(QStringLiteral("INSERT INTO 品名表 (类别名, 品名) VALUES ('水果', '香蕉'), ('', '无类'), ('水果', '柚子')"));
-    execute(QStringLiteral("INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('单位', '箱'), ('单位', '个'), ('产地', '海南')"));
+    execute(
+        QStringLiteral("INSERT INTO 品名表 (类别名, 品名) VALUES ('水果', '香蕉'), ('', '无类'), ('水果', '柚子')"));
+    execute(QStringLiteral(
+        "INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('单位', '箱'), ('单位', '个'), ('产地', '海南')"));
     w->open();
     auto items = [](QComboBox* box) {
         QStringList out;
@@ -433,18 +443,8 @@ TEST_F(ProductEditTest, AddsItselfToThePurchaseDocumentAndShowsIt) {
 }
 
 TEST_F(ProductEditTest, LabelsPrintTheBoxesAndTheBarcodeReminderNamesAnotherProduct) {
-    QFile file(dataFile(QStringLiteral("标签.fr3")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(<?xml version="1.0" encoding="utf-8"?>
-<TfrxReport Version="4.7">
-  <TfrxReportPage Name="Page1" PaperWidth="100" PaperHeight="50">
-    <TfrxReportTitle Name="ReportTitle1" Height="40" Top="0" Width="300">
-      <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="300" Height="20" Text="[品名]/[单价]/[进价]/[条码]"/>
-    </TfrxReportTitle>
-  </TfrxReportPage>
-</TfrxReport>
-)");
-    file.close();
+    ASSERT_TRUE(
+        writeOneLineTemplate(dataFile(QStringLiteral("标签.fr3")), QStringLiteral("[品名]/[单价]/[进价]/[条码]")));
     f->BiaoqianFile = f->TiaomaFile = QStringLiteral("标签.fr3");
     w->editProduct(QStringLiteral("001"));
     w->DanjiaEdit->setText(QStringLiteral("13"));

@@ -32,8 +32,8 @@ namespace {
 
 const QString kBackedUp = QStringLiteral("已备份数据库,确定后开始操作。");
 const QString kBackupFailed = QStringLiteral("备份数据库失败，操作已取消。");
-const QString kRenumberQuestion = QStringLiteral(
-    "软件按将按照序号给现在列表显示的全部商品赋予一个新的编号，库存商品编号会同步改变，强烈建议先备份数据库，确定重新编号吗?");
+const QString kRenumberQuestion = QStringLiteral("软件按将按照序号给现在列表显示的全部商品赋予一个新的编号，库存商品编"
+                                                 "号会同步改变，强烈建议先备份数据库，确定重新编号吗?");
 
 class ProductListTest : public ProgramFixture {
 protected:
@@ -116,7 +116,7 @@ TEST_F(ProductListTest, RowsBelowCostTimesTheFactorAreRed) {
         double rate;
         bool red;
     } cases[] = {
-        {10, 12, 1.5, true}, {10, 15, 1.5, false}, {10, 13, 1.3, false}, // 10 × 1.3 is exactly 13
+        {10, 12, 1.5, true},    {10, 15, 1.5, false},        {10, 13, 1.3, false}, // 10 × 1.3 is exactly 13
         {10, 12.99, 1.3, true}, {QVariant(), 1, 1.5, false},
     };
     int id = 0;
@@ -171,7 +171,7 @@ TEST_P(ProductPriceTools, ChangeTheListedProductsAndTheirLotsAfterABackup) {
     const QString column = QString::fromUtf8(t.column);
     product(1, "001", "红苹果", 10);
     product(2, "002", "青苹果", QVariant()); // no cost: no price
-    product(3, "003", "梨", 10);            // not listed
+    product(3, "003", "梨", 10);             // not listed
     product(4, "004", "黄苹果", 0.3333);
     lot(1, "001", 10);
     lot(2, "001", 8); // the lot's own cost counts
@@ -192,7 +192,10 @@ TEST_P(ProductPriceTools, ChangeTheListedProductsAndTheirLotsAfterABackup) {
     (w->*t.click)();
 
     const QStringList p = QString::fromUtf8(t.prices).split(u',');
-    EXPECT_EQ(rows(sqlProducts), (QStringList{"1|" + p[0], "2|", column == QStringLiteral("单价") ? QStringLiteral("3|12") : QStringLiteral("3|1"), "4|" + p[2]}));
+    EXPECT_EQ(
+        rows(sqlProducts),
+        (QStringList{"1|" + p[0], "2|",
+                     column == QStringLiteral("单价") ? QStringLiteral("3|12") : QStringLiteral("3|1"), "4|" + p[2]}));
     EXPECT_EQ(rows(sqlLots), (QStringList{"1|" + p[0], "2|" + p[1], "3|", "4|1", "5|" + p[2]}));
     // The backup holds the state before the tool.
     EXPECT_EQ(backupRows(sqlProducts) + backupRows(sqlLots), before);
@@ -206,16 +209,16 @@ TEST_P(ProductPriceTools, ChangeTheListedProductsAndTheirLotsAfterABackup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, ProductPriceTools,
-    ::testing::Values(PriceTool{"单价", &TJiaGeForm::FlatButton3Click,
-                                "是否把列表中显示商品的单价按照默认单价计算方法来计算?",
-                                "列表商品的单价按照默认计算方式计算", "15,12,0.5"},
-                      PriceTool{"批发价", &TJiaGeForm::FlatButton5Click,
-                                "是否把列表中显示商品的批发价按照默认批发价计算方法来计算?",
-                                "列表商品的批发价按照默认计算方式计算", "12,9.6,0.4"},
-                      PriceTool{"会员价", &TJiaGeForm::FlatButton6Click,
-                                "是否把列表中显示商品的会员价按照默认会员价计算方法来计算?",
-                                "列表商品的会员价按照默认计算方式计算", "11,8.8,0.3666"}),
-    [](const auto& info) { return std::string(info.index == 0 ? "Danjia" : info.index == 1 ? "Pifajia" : "Huiyuanjia"); });
+    ::testing::Values(
+        PriceTool{"单价", &TJiaGeForm::FlatButton3Click, "是否把列表中显示商品的单价按照默认单价计算方法来计算?",
+                  "列表商品的单价按照默认计算方式计算", "15,12,0.5"},
+        PriceTool{"批发价", &TJiaGeForm::FlatButton5Click, "是否把列表中显示商品的批发价按照默认批发价计算方法来计算?",
+                  "列表商品的批发价按照默认计算方式计算", "12,9.6,0.4"},
+        PriceTool{"会员价", &TJiaGeForm::FlatButton6Click, "是否把列表中显示商品的会员价按照默认会员价计算方法来计算?",
+                  "列表商品的会员价按照默认计算方式计算", "11,8.8,0.3666"}),
+    [](const auto& info) {
+        return std::string(info.index == 0 ? "Danjia" : info.index == 1 ? "Pifajia" : "Huiyuanjia");
+    });
 
 TEST_F(ProductListTest, ThePriceToolTakesRedRowsBackAboveTheFactor) {
     product(1, "001", "苹果", 10, 12);
@@ -252,9 +255,11 @@ TEST_F(ProductListTest, CancelledOrWithoutABackupTheToolsChangeNothing) {
     }
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(logs(), QStringList{QStringLiteral("查看商品管理")});
-    for (const ScriptedPrompt::Shown& s : prompt.shown())
-        if (s.kind == ScriptedPrompt::Kind::OkCancel)
+    for (const ScriptedPrompt::Shown& s : prompt.shown()) {
+        if (s.kind == ScriptedPrompt::Kind::OkCancel) {
             EXPECT_EQ(s.title, QStringLiteral("提示"));
+        }
+    }
 }
 
 TEST_F(ProductListTest, CostBecomesThePlainAverageOfTheEffectivePurchases) {
@@ -275,10 +280,10 @@ TEST_F(ProductListTest, CostBecomesThePlainAverageOfTheEffectivePurchases) {
 }
 
 TEST_F(ProductListTest, RenumberingPassesOverCodesHeldOutsideTheListAndKeepsEachLotWithItsProduct) {
-    product(1, "001", "梨", 1);    // not listed, holds a target code
-    product(2, "B7", "苹果乙", 1); // listed
+    product(1, "001", "梨", 1);     // not listed, holds a target code
+    product(2, "B7", "苹果乙", 1);  // listed
     product(3, "002", "苹果甲", 1); // listed and holds a target code
-    product(4, "003", "桃", 1);    // not listed
+    product(4, "003", "桃", 1);     // not listed
     lot(1, "001", 1);
     lot(2, "B7", 2);
     lot(3, "002", 3);
