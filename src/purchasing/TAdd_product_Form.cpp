@@ -201,7 +201,9 @@ TAdd_product_Form::TAdd_product_Form()
     connect(ShanghaoButton, &QPushButton::clicked, this, [this] { ShanghaoButtonClick(); });
     connect(BiaoqianButton, &QPushButton::clicked, this, [this] { BiaoqianButtonClick(); });
     connect(TiaomaButton, &QPushButton::clicked, this, [this] { TiaomaButtonClick(); });
-    PinmingBox->lineEdit()->installEventFilter(this);
+    // The drop-down hands its key events to its line edit directly, past any filter
+    // there: the key release is seen on the drop-down.
+    PinmingBox->installEventFilter(this);
     BianhaoEdit->installEventFilter(this);
     TiaomaEdit->installEventFilter(this);
 
@@ -445,7 +447,7 @@ void TAdd_product_Form::TiaomaEditExit() {
 }
 
 bool TAdd_product_Form::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == PinmingBox->lineEdit() && event->type() == QEvent::KeyRelease) {
+    if (watched == PinmingBox && event->type() == QEvent::KeyRelease) {
         PinmingBoxKeyUp();
     } else if (event->type() == QEvent::FocusOut) {
         // Leaving the box for another control of the window; not when a message box

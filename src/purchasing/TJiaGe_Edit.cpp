@@ -180,6 +180,7 @@ TJiaGe_Edit::TJiaGe_Edit()
     for (const auto& [field, width] : columns)
         DBGridEh2->addColumn(QString::fromUtf8(field), QString::fromUtf8(field), width);
     DBGridEh2->setReadOnly(false);
+    DBGridEh2->setMinimumHeight(160);
     ADOQuery2 = new db::Query(nullptr, this);
     ADOQuery2->setObjectName(QStringLiteral("ADOQuery2"));
     auto* bomButtons = new QHBoxLayout;
@@ -233,7 +234,9 @@ TJiaGe_Edit::TJiaGe_Edit()
         if (m_pendingComponent >= 0 && m_pendingComponent != row)
             postComponent();
     });
-    PinmingBox->lineEdit()->installEventFilter(this);
+    // The drop-down hands its key events to its line edit directly, past any filter
+    // there: the key release is seen on the drop-down.
+    PinmingBox->installEventFilter(this);
     TiaomaEdit->installEventFilter(this);
 
     resize(900, rowY(10) + 60);
@@ -535,7 +538,7 @@ void TJiaGe_Edit::TejiaCheckClick() {
 }
 
 bool TJiaGe_Edit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == PinmingBox->lineEdit() && event->type() == QEvent::KeyRelease) {
+    if (watched == PinmingBox && event->type() == QEvent::KeyRelease) {
         PinmingBoxKeyUp();
     } else if (watched == TiaomaEdit && event->type() == QEvent::FocusOut) {
         // Leaving the box for another control; not when a message box takes the focus.

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -346,6 +347,10 @@ TEST_F(ProductEditTest, ShowStepListsAndTheBoxesWhileEditing) {
     w->PinmingBox->setCurrentText(QStringLiteral("苹果"));
     w->PinmingBoxKeyUp();
     EXPECT_EQ(w->ZjmaEdit->text(), QStringLiteral("pg"));
+    // Keys typed into the box reach the handler.
+    w->PinmingBox->setCurrentText(QString());
+    QTest::keyClicks(w->PinmingBox, QStringLiteral("Cola"));
+    EXPECT_EQ(w->ZjmaEdit->text(), QStringLiteral("cola"));
 
     // Leaving 条码: a reminder when any product holds it, its own included.
     w->TiaomaEdit->setText(QStringLiteral("69001"));
