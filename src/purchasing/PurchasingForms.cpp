@@ -2,8 +2,11 @@
 
 #include "platform/Forms.h"
 #include "purchasing/TAdd_product_Form.h"
+#include "purchasing/TEdit_product_Form.h"
 #include "purchasing/TGYMoney.h"
 #include "purchasing/TGongyingJZ.h"
+#include "purchasing/TJiaGeForm.h"
+#include "purchasing/TJiaGe_Edit.h"
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TJinHuoManger.h"
 #include "purchasing/TJinhuoPayMoney.h"
@@ -28,6 +31,9 @@ void registerPurchasingForms() {
     Forms::add<TJinhuohuizong>(QStringLiteral("TJinhuohuizong"));
     Forms::add<TGYMoney>(QStringLiteral("TGYMoney"));
     Forms::add<TAdd_product_Form>(QStringLiteral("TAdd_product_Form"));
+    Forms::add<TEdit_product_Form>(QStringLiteral("TEdit_product_Form"));
+    Forms::add<TJiaGeForm>(QStringLiteral("TJiaGeForm"));
+    Forms::add<TJiaGe_Edit>(QStringLiteral("TJiaGe_Edit"));
     Forms::add<TSelectGongYingShang>(QStringLiteral("TSelectGongYingShang"));
     TLeibie_Form::install();
     TPinMing_Form::install();

@@ -15,6 +15,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "purchasing/TJinhuo_SelectProduct.h"
 #include "purchasing/TSelectoneForm.h"
 
 #include <QCheckBox>
@@ -330,8 +331,14 @@ void TJinHuoDan::ToolButton6Click() {
 }
 
 void TJinHuoDan::ToolButton9Click() {
-    if (TForm* w = Forms::byName(QStringLiteral("TJinhuo_SelectProduct")))
-        w->open();
+    auto* picker = Forms::get<TJinhuo_SelectProduct>();
+    if (!picker)
+        return;
+    // The picker's first list is the product list without a condition.
+    picker->SqlText->Close();
+    picker->SqlText->clearParams();
+    picker->SqlText->setSql(TJinhuo_SelectProduct::productListSql());
+    picker->open();
 }
 
 void TJinHuoDan::ToolButton8Click() {
