@@ -82,6 +82,9 @@ public:
             m_writer();
         return m_inner.question(text, title, icon);
     }
+    bool okCancel(const QString& text, const QString& title, Icon icon) override {
+        return m_inner.okCancel(text, title, icon);
+    }
     Answer questionCancel(const QString& text, const QString& title, Icon icon) override {
         return m_inner.questionCancel(text, title, icon);
     }
