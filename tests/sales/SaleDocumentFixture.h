@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <functional>
+#include <string>
+#include <vector>
 
 template <class Window> class SaleDocumentFixture : public CashRegisterFixture {
 protected:
@@ -67,6 +70,37 @@ protected:
                 return;
             }
         FAIL() << "no customer " << code.toStdString();
+    }
+
+    // What a refused confirmation leaves as it was: the number and its placeholder, the
+    // lines, and the rows of the saved sales, their lines, the ledgers, receipts and log.
+    QString untouched() {
+        return doc->documentNumber() + u'/' + placeholder() + u'/' + saleLines() + u'/' +
+               row(QStringLiteral("SELECT (SELECT COUNT(*) FROM 销售记录表 WHERE 仓库 IS NOT NULL), "
+                                  "(SELECT COUNT(*) FROM 销售记录明细表), (SELECT COUNT(*) FROM 库存明细账), "
+                                  "(SELECT COUNT(*) FROM 钱流明细账), (SELECT COUNT(*) FROM 欠款明细记录表), "
+                                  "(SELECT COUNT(*) FROM 日志表)"));
+    }
+
+    // A check of the confirmation: what makes it fail, what mends it, what it says.
+    struct Check {
+        std::function<void()> spoil, mend;
+        QStringList messages;
+    };
+    // Confirms once per check, in their order, with that check failing and every later
+    // one failing too: each time the failing check that comes first speaks, alone.
+    void confirmFailingEachCheck(const std::vector<Check>& checks) {
+        for (size_t i = 0; i < checks.size(); ++i) {
+            SCOPED_TRACE(checks[i].messages.last().toStdString() + " #" + std::to_string(i));
+            for (size_t later = checks.size() - 1; later > i; --later)
+                checks[later].spoil();
+            checks[i].spoil();
+            for (const QString& m : checks[i].messages)
+                prompt.expectMessage(m);
+            doc->SpeedButton1Click();
+            for (size_t later = i; later < checks.size(); ++later)
+                checks[later].mend();
+        }
     }
 
     // Lays the delivered template of that name into the test's data folder.

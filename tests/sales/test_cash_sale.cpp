@@ -277,19 +277,14 @@ TEST_F(CashSaleTest, QuickEntryAndTheStockPicker) {
 TEST_F(CashSaleTest, ChecksInTheirOrderWriteNothing) {
     execute(QStringLiteral("DELETE FROM 现金银行表"));
     doc->FormShow();
-    const QString number = doc->RzEdit1->text();
-    const QString held = placeholder();
-    const int logRows = count(QStringLiteral("日志表"));
     const LedgerInvariants ledgers(connection());
-
+    const QString before = untouched();
     prompt.answerQuestion(false, QStringLiteral("商品列表为空,是否忽略?"));
     doc->SpeedButton1Click();
+    EXPECT_EQ(untouched(), before);
     quick(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    const QString withLine = untouched();
 
-    struct Check {
-        std::function<void()> spoil, mend;
-        QStringList messages;
-    };
     auto* dateText = doc->RzDateTimeEdit1->findChild<QLineEdit*>();
     ASSERT_NE(dateText, nullptr);
     const std::vector<Check> checks = {
@@ -313,18 +308,7 @@ TEST_F(CashSaleTest, ChecksInTheirOrderWriteNothing) {
         {[&] { doc->DBNumberEditEh2->setText(QStringLiteral("1.2.3")); },
          [&] { doc->DBNumberEditEh2->setValue(Currency()); }, {QStringLiteral("金额必须是数字!")}},
     };
-    // Every check alone, then with the checks before it failing too: the first one speaks.
-    for (size_t i = 0; i < checks.size(); ++i) {
-        SCOPED_TRACE(checks[i].messages.last().toStdString());
-        for (size_t later = checks.size() - 1; later > i; --later)
-            checks[later].spoil();
-        checks[i].spoil();
-        for (const QString& m : checks[i].messages)
-            prompt.expectMessage(m);
-        doc->SpeedButton1Click();
-        for (size_t later = i; later < checks.size(); ++later)
-            checks[later].mend();
-    }
+    confirmFailingEachCheck(checks);
     EXPECT_EQ(saleLines(), QStringLiteral("P1 x 1 @ 8"));
 
     // No account at all, then No to the question.
@@ -334,14 +318,7 @@ TEST_F(CashSaleTest, ChecksInTheirOrderWriteNothing) {
     prompt.answerQuestion(false, QStringLiteral("实收总额为：8.000，确认无误吗?"));
     doc->SpeedButton1Click();
 
-    EXPECT_EQ(count(QStringLiteral("销售记录表"), QStringLiteral("仓库 IS NOT NULL")), 0);
-    EXPECT_EQ(count(QStringLiteral("销售记录明细表")) + count(QStringLiteral("库存明细账")) +
-                  count(QStringLiteral("钱流明细账")),
-              0);
-    EXPECT_EQ(count(QStringLiteral("日志表")), logRows);
-    EXPECT_EQ(saleLines(), QStringLiteral("P1 x 1 @ 8"));
-    EXPECT_EQ(doc->RzEdit1->text(), number);
-    EXPECT_EQ(placeholder(), held);
+    EXPECT_EQ(untouched(), withLine);
     EXPECT_TRUE(ledgers.kept());
 }
 
