@@ -52,7 +52,8 @@ const QColor editableColor(204, 232, 255);
 } // namespace
 
 SaleDocumentWindow::SaleDocumentWindow(const SaleDesign& d)
-    : DocumentWindow({QStringLiteral("销售记录表"), d.gridSection, {{QStringLiteral("scdanjia"), LineTable::Kind::Number, 0}}}),
+    : DocumentWindow(
+          {QStringLiteral("销售记录表"), d.gridSection, {{QStringLiteral("scdanjia"), LineTable::Kind::Number, 0}}}),
       m_windowName(d.windowName), m_mode(d.mode) {
     setWindowTitle(d.caption);
     resize(980, 640);
@@ -92,8 +93,8 @@ SaleDocumentWindow::SaleDocumentWindow(const SaleDesign& d)
     RzComboBox1->addItems(CodeLookup::columns());
     RzButtonEdit2 = new QLineEdit(this);
     RzButtonEdit2->setToolTip(QStringLiteral("请输入商品编号后回车，或者直接用条码枪扫描商品条码。"));
-    QAction* entryButton = RzButtonEdit2->addAction(style()->standardIcon(QStyle::SP_ArrowRight),
-                                                    QLineEdit::TrailingPosition);
+    QAction* entryButton =
+        RzButtonEdit2->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QLineEdit::TrailingPosition);
     RzCheckBox1 = new QCheckBox(QStringLiteral("直接过账"), this);
     RzCheckBox1->setChecked(true);
     SpeedButton1 = new QPushButton(QStringLiteral("确定添加"), this);
@@ -318,6 +319,8 @@ void SaleDocumentWindow::showCommon() {
     restoreGridLayout();
     // After the layout, so that a layout saved without the column does not hide it.
     DBGridEh1->setColumnVisible(DBGridEh1->columnByField(QStringLiteral("zhekou")), f.ItemZhekou);
+    // A scanned code goes into the code box.
+    RzButtonEdit2->setFocus();
 }
 
 QStringList SaleDocumentWindow::optionList(db::Query& q, const QString& kind) {
@@ -354,8 +357,8 @@ void SaleDocumentWindow::fillHeaderLists(db::Query& q) {
     q.Close();
     FlatComboBox5->setCurrentText(f.LoginName);
 
-    for (auto [box, kind] : {std::pair{edit1, QStringLiteral("订单摘要")},
-                             std::pair{FlatComboBox4, QStringLiteral("订单附加说明")}}) {
+    for (auto [box, kind] :
+         {std::pair{edit1, QStringLiteral("订单摘要")}, std::pair{FlatComboBox4, QStringLiteral("订单附加说明")}}) {
         const QStringList values = optionList(q, kind);
         box->clear();
         box->addItems(values);

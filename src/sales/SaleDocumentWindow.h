@@ -49,32 +49,32 @@ public:
     };
     explicit SaleDocumentWindow(const SaleDesign& design);
 
-    QLineEdit* RzEdit1;          // 单    号
-    QDateEdit* RzDateTimeEdit1;  // 下单日期
-    QLabel* Label5;              // "下单日期：", the carrier of address, contact and open debt
-    DropDownBox* RzButtonEdit1;  // 客户名称; its button "选择客户" opens the customer picker
-    QComboBox* FlatComboBox2;    // 发货仓库
-    QComboBox* FlatComboBox5;    // 业 务 员
-    QComboBox* FlatComboBox6;    // 收款账户
-    NumberBox* RzNumericEdit1;   // the sale's total: 实收总额 (cash sale), 本次总额 (credit sale)
-    QLineEdit* FlatEdit4;        // 折扣, a factor (0.9 is ten percent off)
-    NumberBox* DBNumberEditEh2;  // 运费
-    QComboBox* edit1;            // 摘要
-    QComboBox* FlatComboBox4;    // 附加说明
-    QComboBox* RzComboBox1;      // the quick-entry lookup column
-    QLineEdit* RzButtonEdit2;    // 快速录入
-    QCheckBox* RzCheckBox1;      // 直接过账
-    DBGridEh* DBGridEh1;         // the lines
-    QToolButton* ToolButton2;    // 清空列表
-    QToolButton* ToolButton6;    // 选择商品
-    QToolButton* ToolButton8;    // 删除所选
-    QToolButton* ToolButton3;    // 打  印
-    QToolButton* ToolButton5;    // 预  览
-    QToolButton* ToolButton1;    // 导  出
-    QToolButton* ToolButton7;    // 销售提示
-    QPushButton* SpeedButton1;   // 确定添加
-    QPushButton* FlatButton1;    // 废弃退出
-    db::Query* ADOQuery1;        // lookups
+    QLineEdit* RzEdit1;         // 单    号
+    QDateEdit* RzDateTimeEdit1; // 下单日期
+    QLabel* Label5;             // "下单日期：", the carrier of address, contact and open debt
+    DropDownBox* RzButtonEdit1; // 客户名称; its button "选择客户" opens the customer picker
+    QComboBox* FlatComboBox2;   // 发货仓库
+    QComboBox* FlatComboBox5;   // 业 务 员
+    QComboBox* FlatComboBox6;   // 收款账户
+    NumberBox* RzNumericEdit1;  // the sale's total: 实收总额 (cash sale), 本次总额 (credit sale)
+    QLineEdit* FlatEdit4;       // 折扣, a factor (0.9 is ten percent off)
+    NumberBox* DBNumberEditEh2; // 运费
+    QComboBox* edit1;           // 摘要
+    QComboBox* FlatComboBox4;   // 附加说明
+    QComboBox* RzComboBox1;     // the quick-entry lookup column
+    QLineEdit* RzButtonEdit2;   // 快速录入
+    QCheckBox* RzCheckBox1;     // 直接过账
+    DBGridEh* DBGridEh1;        // the lines
+    QToolButton* ToolButton2;   // 清空列表
+    QToolButton* ToolButton6;   // 选择商品
+    QToolButton* ToolButton8;   // 删除所选
+    QToolButton* ToolButton3;   // 打  印
+    QToolButton* ToolButton5;   // 预  览
+    QToolButton* ToolButton1;   // 导  出
+    QToolButton* ToolButton7;   // 销售提示
+    QPushButton* SpeedButton1;  // 确定添加
+    QPushButton* FlatButton1;   // 废弃退出
+    db::Query* ADOQuery1;       // lookups
 
     // The customer as the window holds it.
     QString customerName() const;
@@ -91,16 +91,16 @@ public:
     // 选择商品 (also a double click on the grid and the buttons of its first two columns):
     // the stock-lot picker on this window's lines and warehouse.
     void ToolButton6Click();
-    void ToolButton8Click(); // 删除所选, then the totals
-    void ToolButton7Click(); // 销售提示: the cost of the lines
-    void ToolButton3Click(); // 打  印: totals, then the template printed
-    void ToolButton5Click(); // 预  览: totals, then the template previewed
-    void ToolButton1Click(); // 导  出: SalesFile exported as RTF
+    void ToolButton8Click();  // 删除所选, then the totals
+    void ToolButton7Click();  // 销售提示: the cost of the lines
+    void ToolButton3Click();  // 打  印: totals, then the template printed
+    void ToolButton5Click();  // 预  览: totals, then the template previewed
+    void ToolButton1Click();  // 导  出: SalesFile exported as RTF
     void SpeedButton1Click(); // 确定添加
     // Quick entry of the code box (Enter or its button), then the document discount.
     void RzButtonEdit2ButtonClick();
-    void RzComboBox1Exit();    // the lookup column is written back to the settings row
-    void FlatComboBox2Exit();  // the warehouse goes to the stock-lot picker
+    void RzComboBox1Exit();          // the lookup column is written back to the settings row
+    void FlatComboBox2Exit();        // the warehouse goes to the stock-lot picker
     void RzButtonEdit1ButtonClick(); // 选择客户
     // The customer box's list is opened.
     virtual void RzButtonEdit1DropDown() = 0;

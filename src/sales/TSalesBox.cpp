@@ -25,10 +25,11 @@
 #include <QToolButton>
 
 TSalesBox::TSalesBox()
-    : SaleDocumentWindow({QStringLiteral("全款销售"), QStringLiteral("Dingdan2"),
-                          QStringLiteral("提示：请点击[选择商品]按钮录入商品内容，点一下实收总额会计算上次单价，实收单价和数量"
-                                         "可直接用键盘输入。"),
-                          QStringLiteral("TSalesBox"), QStringLiteral("全款销售"), QStringLiteral("实收总额："), false}) {
+    : SaleDocumentWindow(
+          {QStringLiteral("全款销售"), QStringLiteral("Dingdan2"),
+           QStringLiteral("提示：请点击[选择商品]按钮录入商品内容，点一下实收总额会计算上次单价，实收单价和数量"
+                          "可直接用键盘输入。"),
+           QStringLiteral("TSalesBox"), QStringLiteral("全款销售"), QStringLiteral("实收总额："), false}) {
     setObjectName(QStringLiteral("SalesBox"));
 
     FlatEdit1 = new QLineEdit(QStringLiteral("0"), this);
@@ -75,7 +76,8 @@ bool TSalesBox::showDocument() {
     ToolButton7->setVisible(f.ShowProfit);
 
     ComboBox1->clear();
-    for (const QString& path : Routines::GetFileList(ProgramFolder::file(QStringLiteral("data")), QStringLiteral(".fr3")))
+    for (const QString& path :
+         Routines::GetFileList(ProgramFolder::file(QStringLiteral("data")), QStringLiteral(".fr3")))
         ComboBox1->addItem(QFileInfo(path).fileName());
     ComboBox1->setCurrentText(f.SalesFile);
 

@@ -12,17 +12,17 @@ class TSalesBox : public SaleDocumentWindow {
 public:
     TSalesBox();
 
-    QLineEdit* FlatEdit1;       // 客户编号 (disabled): the customer box's hint
-    NumberBox* RzNumericEdit2;  // 应收总额 (read-only)
-    QCheckBox* RzCheckBox2;     // 已收款 (disabled): follows 直接过账
-    QComboBox* ComboBox1;       // 打印格式: the .fr3 files of the data folder
-    QPushButton* FlatButton2;   // 生成报价单
-    QPushButton* FlatButton3;   // 生成报价单 (the second one)
-    QPushButton* FlatButton4;   // 打印小票
+    QLineEdit* FlatEdit1;      // 客户编号 (disabled): the customer box's hint
+    NumberBox* RzNumericEdit2; // 应收总额 (read-only)
+    QCheckBox* RzCheckBox2;    // 已收款 (disabled): follows 直接过账
+    QComboBox* ComboBox1;      // 打印格式: the .fr3 files of the data folder
+    QPushButton* FlatButton2;  // 生成报价单
+    QPushButton* FlatButton3;  // 生成报价单 (the second one)
+    QPushButton* FlatButton4;  // 打印小票
 
-    void RzCheckBox1Click();          // 直接过账: 已收款 takes its state
-    void FlatButton2Click();          // 生成报价单: BaojiaFile previewed
-    void FlatButton4Click();          // 打印小票
+    void RzCheckBox1Click();               // 直接过账: 已收款 takes its state
+    void FlatButton2Click();               // 生成报价单: BaojiaFile previewed
+    void FlatButton4Click();               // 打印小票
     void RzButtonEdit1DropDown() override; // the customer code becomes "0"
     void RzButtonEdit1Exit() override;     // the code display follows the box's hint
     void RzButtonEdit1Change();

@@ -32,8 +32,9 @@ qint64 whole(Currency c) {
 
 TSalesTemp::TSalesTemp()
     : SaleDocumentWindow({QStringLiteral("欠款销售"), QStringLiteral("Dingdan3"),
-                          QStringLiteral("提示：实收单价=实际销售单价，蓝色列可以直接更改。"), QStringLiteral("TSalesTemp"),
-                          QStringLiteral("欠款销售"), QStringLiteral("本次总额："), true}) {
+                          QStringLiteral("提示：实收单价=实际销售单价，蓝色列可以直接更改。"),
+                          QStringLiteral("TSalesTemp"), QStringLiteral("欠款销售"), QStringLiteral("本次总额："),
+                          true}) {
     setObjectName(QStringLiteral("SalesTemp"));
 
     DBNumberEditEh1 = new NumberBox(this);

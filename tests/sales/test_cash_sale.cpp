@@ -74,22 +74,23 @@ TEST_F(CashSaleTest, PostedAtOnceOrSavedForLater) {
         // 5 of P1 from a lot holding 3 (进价 5) and the next lot of P1 (进价 6); 1 of P2 (进价 2).
         const QString flags = posted ? QStringLiteral("-1|-1") : QStringLiteral("0|0");
         const QString cost = posted ? QStringLiteral("29|13.5") : QStringLiteral("27|15.5");
-        EXPECT_EQ(row(QStringLiteral("SELECT 仓库, 客户名称, 客户编号, 客户地址, 联系方式, 业务员, 部门, 收款账户, 实收总额, "
-                                     "应收总额, 件数, 进价总额, 利润, 欠款余额, 已过账, 已清款, 摘要, 附加说明, 运费, 日期 "
-                                     "FROM 销售记录表 WHERE 单号 = :p1"),
-                      {number}),
-                  QStringLiteral("本仓库|甲店|C01|甲店路1号|555-C01|小李|销售部|现金|42.5|43.5|6|") + cost +
-                      QStringLiteral("|0|") + flags + QStringLiteral("|批发销售|送货上门|1|2024-03-04"));
+        EXPECT_EQ(
+            row(QStringLiteral("SELECT 仓库, 客户名称, 客户编号, 客户地址, 联系方式, 业务员, 部门, 收款账户, 实收总额, "
+                               "应收总额, 件数, 进价总额, 利润, 欠款余额, 已过账, 已清款, 摘要, 附加说明, 运费, 日期 "
+                               "FROM 销售记录表 WHERE 单号 = :p1"),
+                {number}),
+            QStringLiteral("本仓库|甲店|C01|甲店路1号|555-C01|小李|销售部|现金|42.5|43.5|6|") + cost +
+                QStringLiteral("|0|") + flags + QStringLiteral("|批发销售|送货上门|1|2024-03-04"));
         const QString posting = posted ? QStringLiteral("-1") : QStringLiteral("0");
-        EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 商品ID, 数量, 单价, 实价, 进价, 已过账, 发货仓库, 销售员, 客户编号, "
-                                      "时间, 短日期, 利润, 备注 FROM 销售记录明细表 WHERE 单号 = '") +
-                       number + QStringLiteral("' ORDER BY 编号")),
-                  QStringList({QStringLiteral("P1|%1|5|8|8|5|%2|本仓库|小李|C01|2024-03-04|2024-03-04|15|注")
-                                   .arg(apple)
-                                   .arg(posting),
-                               QStringLiteral("P2|%1|1|3.5|3.5|2|%2|本仓库|小李|C01|2024-03-04|2024-03-04|1.5|注")
-                                   .arg(pear)
-                                   .arg(posting)}));
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT 商品编号, 商品ID, 数量, 单价, 实价, 进价, 已过账, 发货仓库, 销售员, 客户编号, "
+                                "时间, 短日期, 利润, 备注 FROM 销售记录明细表 WHERE 单号 = '") +
+                 number + QStringLiteral("' ORDER BY 编号")),
+            QStringList(
+                {QStringLiteral("P1|%1|5|8|8|5|%2|本仓库|小李|C01|2024-03-04|2024-03-04|15|注").arg(apple).arg(posting),
+                 QStringLiteral("P2|%1|1|3.5|3.5|2|%2|本仓库|小李|C01|2024-03-04|2024-03-04|1.5|注")
+                     .arg(pear)
+                     .arg(posting)}));
         EXPECT_EQ(scalar(QStringLiteral("SELECT 操作 FROM 日志表 ORDER BY 编号 DESC LIMIT 1")),
                   QStringLiteral("销售订单，单号：") + number);
         if (!posted) {
@@ -106,9 +107,10 @@ TEST_F(CashSaleTest, PostedAtOnceOrSavedForLater) {
             // The whole part of the received total.
             EXPECT_EQ(row(QStringLiteral("SELECT 积分, 上次交易时间 FROM 客户表 WHERE 客户编号 = 'C01'")),
                       QStringLiteral("52|2024-03-05 10:00:00"));
-            EXPECT_EQ(row(QStringLiteral("SELECT 类别, 单号, 摘要, 收入总额, 支出总额, 账户余额, 操作账户, 制单, 日期 FROM "
-                                         "钱流明细账")),
-                      QStringLiteral("销售单|") + number + QStringLiteral("|批发销售|42.5|0|1042.5|现金|管理员|2024-03-04"));
+            EXPECT_EQ(
+                row(QStringLiteral("SELECT 类别, 单号, 摘要, 收入总额, 支出总额, 账户余额, 操作账户, 制单, 日期 FROM "
+                                   "钱流明细账")),
+                QStringLiteral("销售单|") + number + QStringLiteral("|批发销售|42.5|0|1042.5|现金|管理员|2024-03-04"));
         }
 
         // Cleared under a new number; customer, discount, freight and the rest stay.
@@ -291,9 +293,11 @@ TEST_F(CashSaleTest, ChecksInTheirOrderWriteNothing) {
         {[&] { doc->RzButtonEdit1->setCurrentText(QStringLiteral("  ")); },
          [&] { doc->RzButtonEdit1->setCurrentText(QStringLiteral("散客")); },
          {QStringLiteral("客户名称不能为空!")}},
-        {[&] { doc->FlatComboBox2->setCurrentIndex(-1); }, [&] { doc->FlatComboBox2->setCurrentIndex(0); },
+        {[&] { doc->FlatComboBox2->setCurrentIndex(-1); },
+         [&] { doc->FlatComboBox2->setCurrentIndex(0); },
          {QStringLiteral("请选择发货仓库！")}},
-        {[&] { doc->RzNumericEdit1->setText(QStringLiteral(" ")); }, [&] { doc->RefreshTotals(); },
+        {[&] { doc->RzNumericEdit1->setText(QStringLiteral(" ")); },
+         [&] { doc->RefreshTotals(); },
          {QStringLiteral("实收金额不能为空!")}},
         {[&] { dateText->setText(QStringLiteral("2024-13-45")); },
          [&] {
@@ -301,12 +305,15 @@ TEST_F(CashSaleTest, ChecksInTheirOrderWriteNothing) {
              doc->RzDateTimeEdit1->setDate(QDate(2024, 3, 5));
          },
          {QStringLiteral("下单日期时间格式不正确!")}},
-        {[&] { lt().set(0, QStringLiteral("shijia"), QString()); }, [&] { setLine(0, "1", "8"); },
+        {[&] { lt().set(0, QStringLiteral("shijia"), QString()); },
+         [&] { setLine(0, "1", "8"); },
          {QStringLiteral("提醒：P1 是亏本销售。"), QStringLiteral("实收单价不能为空！")}},
-        {[&] { doc->RzNumericEdit1->setText(QStringLiteral("1.2.3")); }, [&] { doc->RefreshTotals(); },
+        {[&] { doc->RzNumericEdit1->setText(QStringLiteral("1.2.3")); },
+         [&] { doc->RefreshTotals(); },
          {QStringLiteral("金额必须是数字!")}},
         {[&] { doc->DBNumberEditEh2->setText(QStringLiteral("1.2.3")); },
-         [&] { doc->DBNumberEditEh2->setValue(Currency()); }, {QStringLiteral("金额必须是数字!")}},
+         [&] { doc->DBNumberEditEh2->setValue(Currency()); },
+         {QStringLiteral("金额必须是数字!")}},
     };
     confirmFailingEachCheck(checks);
     EXPECT_EQ(saleLines(), QStringLiteral("P1 x 1 @ 8"));
@@ -356,7 +363,8 @@ TEST_F(CashSaleTest, AFailureMidwayKeepsTheSaleAndASecondConfirmationPostsOnce) 
 }
 
 TEST_F(CashSaleTest, ShowFillsTheHeaderAndTheWindowsLife) {
-    execute(QStringLiteral("INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('客户名称', '零售客'), ('订单摘要', '零售')"));
+    execute(
+        QStringLiteral("INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('客户名称', '零售客'), ('订单摘要', '零售')"));
     execute(QStringLiteral("INSERT INTO 现金银行表 (帐号名称, 金额) VALUES ('银行', 0)"));
     execute(QStringLiteral("INSERT INTO 员工资料表 (姓名) VALUES ('阿宝')"));
     execute(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = '助记码' WHERE 类别 = '收银台查询方式'"));
@@ -439,17 +447,28 @@ TEST_F(CashSaleTest, TemplateVariablesAndTheTemplateEachActionLoads) {
     setLine(0, "10", "9");
     f->CompanyName = QStringLiteral("小店");
     const QString number = doc->RzEdit1->text();
-    const std::pair<const char*, QString> expected[] = {
-        {"单号", number},         {"日期", QStringLiteral("2024-03-05")},     {"发货仓库", QStringLiteral("本仓库")},
-        {"业务员", f->LoginName}, {"收款账户", QStringLiteral("现金")},       {"购买单位", QStringLiteral("甲店")},
-        {"客户地址", QStringLiteral("甲店路1号")},                             {"联系方式", QStringLiteral("555-C01")},
-        {"已付金额", QStringLiteral("90.000")},                                {"应付总额", QStringLiteral("90.000")},
-        {"找零", QStringLiteral("0")},                                         {"优惠", QStringLiteral("-10")},
-        {"折扣", QStringLiteral("1")},            {"本次总额", QStringLiteral("90.000")},
-        {"实收总额", QStringLiteral("90.000")},   {"大写金额", QStringLiteral("玖拾元整")},
-        {"公司名称", QStringLiteral("小店")},     {"欠款余额", QStringLiteral("0")},
-        {"客户积分", QStringLiteral("10")},       {"附加说明", QStringLiteral("送货上门")},
-        {"摘要", QStringLiteral("批发销售")},     {"操作员", f->LoginName}};
+    const std::pair<const char*, QString> expected[] = {{"单号", number},
+                                                        {"日期", QStringLiteral("2024-03-05")},
+                                                        {"发货仓库", QStringLiteral("本仓库")},
+                                                        {"业务员", f->LoginName},
+                                                        {"收款账户", QStringLiteral("现金")},
+                                                        {"购买单位", QStringLiteral("甲店")},
+                                                        {"客户地址", QStringLiteral("甲店路1号")},
+                                                        {"联系方式", QStringLiteral("555-C01")},
+                                                        {"已付金额", QStringLiteral("90.000")},
+                                                        {"应付总额", QStringLiteral("90.000")},
+                                                        {"找零", QStringLiteral("0")},
+                                                        {"优惠", QStringLiteral("-10")},
+                                                        {"折扣", QStringLiteral("1")},
+                                                        {"本次总额", QStringLiteral("90.000")},
+                                                        {"实收总额", QStringLiteral("90.000")},
+                                                        {"大写金额", QStringLiteral("玖拾元整")},
+                                                        {"公司名称", QStringLiteral("小店")},
+                                                        {"欠款余额", QStringLiteral("0")},
+                                                        {"客户积分", QStringLiteral("10")},
+                                                        {"附加说明", QStringLiteral("送货上门")},
+                                                        {"摘要", QStringLiteral("批发销售")},
+                                                        {"操作员", f->LoginName}};
     for (const auto& [name, value] : expected)
         EXPECT_EQ(doc->reportVariable(QString::fromUtf8(name)).value_or(QStringLiteral("?")), value) << name;
     EXPECT_FALSE(doc->reportVariable(QStringLiteral("欠款总额")));

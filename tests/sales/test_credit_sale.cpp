@@ -28,9 +28,10 @@ protected:
         addCustomer("C01", "甲店", "批发", "1", "10");
         addCustomer("C02", "乙店", "零售", "1", "0");
         // 甲店 owes 120.6 on posted sales; unposted and paid sales do not count.
-        execute(QStringLiteral("INSERT INTO 销售记录表 (单号, 仓库, 客户名称, 客户编号, 欠款余额, 已过账, 已清款) VALUES "
-                               "('S1', '本仓库', '甲店', 'C01', 100, -1, 0), ('S2', '本仓库', '甲店', 'C01', 20.6, -1, 0), "
-                               "('S3', '本仓库', '甲店', 'C01', 50, 0, 0), ('S4', '本仓库', '甲店', 'C01', 60, -1, -1)"));
+        execute(
+            QStringLiteral("INSERT INTO 销售记录表 (单号, 仓库, 客户名称, 客户编号, 欠款余额, 已过账, 已清款) VALUES "
+                           "('S1', '本仓库', '甲店', 'C01', 100, -1, 0), ('S2', '本仓库', '甲店', 'C01', 20.6, -1, 0), "
+                           "('S3', '本仓库', '甲店', 'C01', 50, 0, 0), ('S4', '本仓库', '甲店', 'C01', 60, -1, -1)"));
         execute(QStringLiteral("INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('订单附加说明', '送货上门')"));
         showDocument();
     }
@@ -86,12 +87,11 @@ TEST_F(CreditSaleTest, PostsWhatIsPaidAndKeepsWhatIsOwed) {
     struct Case {
         const char* paid;
         bool zeroProfit;
-        const char* header; // 实收总额, 欠款余额, 已清款, 已过账
+        const char* header;  // 实收总额, 欠款余额, 已清款, 已过账
         const char* receipt; // 回款金额, 欠款余额
     };
-    const Case cases[] = {{"30", false, "36|6|0|-1", "30|6"},
-                          {"0", true, "36|36|0|-1", "0|36"},
-                          {"36", false, "36|0|-1|-1", "36|0"}};
+    const Case cases[] = {
+        {"30", false, "36|6|0|-1", "30|6"}, {"0", true, "36|36|0|-1", "0|36"}, {"36", false, "36|0|-1|-1", "36|0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paid);
         quick(QStringLiteral("商品编号"), QStringLiteral("P1"));
@@ -114,9 +114,9 @@ TEST_F(CreditSaleTest, PostsWhatIsPaidAndKeepsWhatIsOwed) {
         EXPECT_TRUE(ledgers.kept());
 
         const QString owed = QString::fromUtf8(c.receipt).section(u'|', 1);
-        EXPECT_EQ(row(QStringLiteral("SELECT 实收总额, 欠款余额, 已清款, 已过账 FROM 销售记录表 WHERE 单号 = :p1"),
-                      {number}),
-                  QString::fromUtf8(c.header));
+        EXPECT_EQ(
+            row(QStringLiteral("SELECT 实收总额, 欠款余额, 已清款, 已过账 FROM 销售记录表 WHERE 单号 = :p1"), {number}),
+            QString::fromUtf8(c.header));
         EXPECT_EQ(row(QStringLiteral("SELECT 摘要 FROM 销售记录表 WHERE 单号 = :p1"), {number}),
                   QStringLiteral("欠款：") + owed);
         EXPECT_EQ(row(QStringLiteral("SELECT 回款金额, 欠款余额, 入账日期, 操作账户, 操作员, 客户名称, 客户编号 FROM "
@@ -124,32 +124,36 @@ TEST_F(CreditSaleTest, PostsWhatIsPaidAndKeepsWhatIsOwed) {
                       {number}),
                   QString::fromUtf8(c.receipt) + QStringLiteral("|2024-03-05|现金|管理员|甲店|C01"));
         const QString in = QString::fromUtf8(c.paid);
-        EXPECT_EQ(row(QStringLiteral("SELECT 收入总额, 账户余额, 摘要, 日期 FROM 钱流明细账 WHERE 单号 = :p1"), {number}),
-                  in + u'|' + QString::number(balance + in.toDouble()) + QStringLiteral("|欠款：") + owed +
-                      QStringLiteral("|2024-03-04"));
+        EXPECT_EQ(
+            row(QStringLiteral("SELECT 收入总额, 账户余额, 摘要, 日期 FROM 钱流明细账 WHERE 单号 = :p1"), {number}),
+            in + u'|' + QString::number(balance + in.toDouble()) + QStringLiteral("|欠款：") + owed +
+                QStringLiteral("|2024-03-04"));
         if (c.zeroProfit) {
-            EXPECT_EQ(row(QStringLiteral("SELECT 利润 FROM 销售记录表 WHERE 单号 = :p1"), {number}), QStringLiteral("0"));
+            EXPECT_EQ(row(QStringLiteral("SELECT 利润 FROM 销售记录表 WHERE 单号 = :p1"), {number}),
+                      QStringLiteral("0"));
         }
 
         if (&c == &cases[0]) {
             // 5 of P1 from a lot holding 3 (进价 5) and the next lot (进价 6), 1 of P2 (进价 2).
-            EXPECT_EQ(row(QStringLiteral("SELECT 仓库, 客户名称, 客户编号, 客户地址, 联系方式, 业务员, 部门, 收款账户, "
-                                         "应收总额, 件数, 进价总额, 利润, 附加说明, 运费, 付款日期, 日期 FROM 销售记录表 "
-                                         "WHERE 单号 = :p1"),
-                          {number}),
-                      QStringLiteral("本仓库|甲店|C01|甲店路1号|555-C01|小李|销售部|现金|37.5|6|29|7|送货上门|1.5|"
-                                     "2024-03-20|2024-03-04"));
-            EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 商品ID, 数量, 单价, 实价, 进价, 已过账, 发货仓库, 销售员, "
-                                          "客户编号, 时间, 短日期, 利润 FROM 销售记录明细表 WHERE 单号 = '") +
-                           number + QStringLiteral("' ORDER BY 编号")),
-                      QStringList({QStringLiteral("P1|%1|5|7|7|5|-1|本仓库|小李|C01|2024-03-04|2024-03-04|10").arg(apple),
-                                   QStringLiteral("P2|%1|1|2.5|2.5|2|-1|本仓库|小李|C01|2024-03-04|2024-03-04|0.5")
-                                       .arg(pear)}));
+            EXPECT_EQ(
+                row(QStringLiteral("SELECT 仓库, 客户名称, 客户编号, 客户地址, 联系方式, 业务员, 部门, 收款账户, "
+                                   "应收总额, 件数, 进价总额, 利润, 附加说明, 运费, 付款日期, 日期 FROM 销售记录表 "
+                                   "WHERE 单号 = :p1"),
+                    {number}),
+                QStringLiteral("本仓库|甲店|C01|甲店路1号|555-C01|小李|销售部|现金|37.5|6|29|7|送货上门|1.5|"
+                               "2024-03-20|2024-03-04"));
+            EXPECT_EQ(
+                rows(QStringLiteral("SELECT 商品编号, 商品ID, 数量, 单价, 实价, 进价, 已过账, 发货仓库, 销售员, "
+                                    "客户编号, 时间, 短日期, 利润 FROM 销售记录明细表 WHERE 单号 = '") +
+                     number + QStringLiteral("' ORDER BY 编号")),
+                QStringList(
+                    {QStringLiteral("P1|%1|5|7|7|5|-1|本仓库|小李|C01|2024-03-04|2024-03-04|10").arg(apple),
+                     QStringLiteral("P2|%1|1|2.5|2.5|2|-1|本仓库|小李|C01|2024-03-04|2024-03-04|0.5").arg(pear)}));
             EXPECT_EQ(rows(QStringLiteral("SELECT ID, 数量 FROM 库存表 ORDER BY ID")),
                       QStringList({QStringLiteral("%1|0").arg(apple), QStringLiteral("%1|8").arg(apple2),
                                    QStringLiteral("%1|9").arg(pear)}));
-            EXPECT_EQ(rows(QStringLiteral("SELECT 商品ID, 操作数量, 仓库, 摘要 FROM 库存明细账 WHERE 单号 = '") + number +
-                           QStringLiteral("' ORDER BY 编号")),
+            EXPECT_EQ(rows(QStringLiteral("SELECT 商品ID, 操作数量, 仓库, 摘要 FROM 库存明细账 WHERE 单号 = '") +
+                           number + QStringLiteral("' ORDER BY 编号")),
                       QStringList({QStringLiteral("%1|-5|本仓库|欠款销售").arg(apple),
                                    QStringLiteral("%1|-1|本仓库|欠款销售").arg(pear)}));
             EXPECT_EQ(scalar(QStringLiteral("SELECT 积分 FROM 客户表 WHERE 客户编号 = 'C01'")), QStringLiteral("46"));
@@ -193,24 +197,33 @@ TEST_F(CreditSaleTest, ChecksInTheirOrderWriteNothing) {
         doc->RzButtonEdit1Exit();
     };
     const std::vector<Check> checks = {
-        {[&] { doc->RzButtonEdit1->setCurrentText(QStringLiteral(" ")); }, [&] { customer("甲店"); },
+        {[&] { doc->RzButtonEdit1->setCurrentText(QStringLiteral(" ")); },
+         [&] { customer("甲店"); },
          {QStringLiteral("欠款销售需要选择一个客户，且客户名称不能为空!")}},
-        {[&] { doc->setCustomerCode(QStringLiteral("0")); }, [&] { customer("甲店"); },
+        {[&] { doc->setCustomerCode(QStringLiteral("0")); },
+         [&] { customer("甲店"); },
          {QStringLiteral("请选择一个客户!")}},
         {[&] { customer("无名"); }, [&] { customer("甲店"); }, {QStringLiteral("请选择一个客户!")}},
-        {[&] { doc->FlatComboBox2->setCurrentIndex(-1); }, [&] { doc->FlatComboBox2->setCurrentIndex(0); },
+        {[&] { doc->FlatComboBox2->setCurrentIndex(-1); },
+         [&] { doc->FlatComboBox2->setCurrentIndex(0); },
          {QStringLiteral("请选择发货仓库！")}},
         {[&] { dateText(doc->RzDateTimeEdit1)->setText(QStringLiteral("2024-13-45")); },
-         [&] { resetDate(doc->RzDateTimeEdit1, QDate(2024, 3, 5)); }, {QStringLiteral("下单日期时间格式不正确!")}},
+         [&] { resetDate(doc->RzDateTimeEdit1, QDate(2024, 3, 5)); },
+         {QStringLiteral("下单日期时间格式不正确!")}},
         {[&] { dateText(doc->RzDateTimeEdit2)->setText(QStringLiteral("2024-13-45")); },
-         [&] { resetDate(doc->RzDateTimeEdit2, QDate(2024, 3, 5)); }, {QStringLiteral("付款日期时间格式不正确!")}},
-        {[&] { lt().set(0, QStringLiteral("shijia"), QString()); }, [&] { setLine(0, "1", "7"); },
+         [&] { resetDate(doc->RzDateTimeEdit2, QDate(2024, 3, 5)); },
+         {QStringLiteral("付款日期时间格式不正确!")}},
+        {[&] { lt().set(0, QStringLiteral("shijia"), QString()); },
+         [&] { setLine(0, "1", "7"); },
          {QStringLiteral("提醒：P1 是亏本销售。"), QStringLiteral("实收单价不能为空！")}},
         {[&] { doc->DBNumberEditEh1->setText(QStringLiteral("1.2.3")); },
-         [&] { doc->DBNumberEditEh1->setValue(Currency()); }, {QStringLiteral("金额必须是数字!")}},
+         [&] { doc->DBNumberEditEh1->setValue(Currency()); },
+         {QStringLiteral("金额必须是数字!")}},
         {[&] { doc->DBNumberEditEh1->setText(QStringLiteral("7.01")); },
-         [&] { doc->DBNumberEditEh1->setValue(Currency()); }, {QStringLiteral("已付金额不能大于本次总额!")}},
-        {[&] { doc->FlatComboBox6->setCurrentIndex(-1); }, [&] { doc->FlatComboBox6->setCurrentIndex(0); },
+         [&] { doc->DBNumberEditEh1->setValue(Currency()); },
+         {QStringLiteral("已付金额不能大于本次总额!")}},
+        {[&] { doc->FlatComboBox6->setCurrentIndex(-1); },
+         [&] { doc->FlatComboBox6->setCurrentIndex(0); },
          {QStringLiteral("请先在【资金银行】中设置一个收款帐号。")}},
     };
     confirmFailingEachCheck(checks);

@@ -59,9 +59,9 @@ TEST_F(SaleWindowsTest, TheMainWindowOpensThemAndEachClosesTheOtherTwo) {
     EXPECT_EQ(shown(), QString());
 
     f->JianzhangDone = true;
-    const std::pair<QAbstractButton*, const char*> steps[] = {
-        {cash, "TSalesBox"}, {credit, "TSalesTemp"}, {counter, "TSalesTable"}, {cash, "TSalesBox"}, {counter, "TSalesTable"},
-        {credit, "TSalesTemp"}};
+    const std::pair<QAbstractButton*, const char*> steps[] = {{cash, "TSalesBox"},      {credit, "TSalesTemp"},
+                                                              {counter, "TSalesTable"}, {cash, "TSalesBox"},
+                                                              {counter, "TSalesTable"}, {credit, "TSalesTemp"}};
     for (const auto& [button, name] : steps) {
         SCOPED_TRACE(name);
         button->click();
@@ -83,7 +83,8 @@ TEST_F(SaleWindowsTest, ACustomerChosenInThePickerKeepsTheNumber) {
     const Case cases[] = {
         {"TSalesTable", [] { Forms::get<TSalesTable>()->FlatEdit1ButtonClick(); },
          [] { return Forms::get<TSalesTable>()->FlatEdit1->text(); }},
-        {"TSalesBox", [cashSale] { cashSale->RzButtonEdit1ButtonClick(); }, [cashSale] { return cashSale->customerCode(); }},
+        {"TSalesBox", [cashSale] { cashSale->RzButtonEdit1ButtonClick(); },
+         [cashSale] { return cashSale->customerCode(); }},
         {"TSalesTemp", [creditSale] { creditSale->RzButtonEdit1ButtonClick(); },
          [creditSale] { return creditSale->customerCode(); }},
     };
