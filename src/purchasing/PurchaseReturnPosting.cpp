@@ -65,6 +65,13 @@ std::vector<Currency> reductions(const std::vector<Currency>& lineQuantities, Cu
     return out;
 }
 
+Currency proposedAmount(const std::vector<Line>& lines, Currency freight) {
+    Currency sum;
+    for (const Line& l : lines)
+        sum += l.jinjia * l.quantity;
+    return sum - freight;
+}
+
 QString placeholderMessage() {
     return PurchasePosting::placeholderMessage();
 }

@@ -38,6 +38,10 @@ struct Return {
 // up to what it holds, and the last takes what is left (it may go below 0).
 std::vector<Currency> reductions(const std::vector<Currency>& lineQuantities, Currency q);
 
+// The refund the window proposes: the sum of 进价 × 数量 over the lines, less the freight.
+// Throws CurrencyOverflow when it does not fit.
+Currency proposedAmount(const std::vector<Line>& lines, Currency freight);
+
 // The placeholder this operator holds for the number is missing or already filled.
 QString placeholderMessage();
 // The purchase document to delete with the return is not a posted one of its supplier.

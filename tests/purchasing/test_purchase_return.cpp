@@ -107,6 +107,17 @@ TEST(PurchaseReturnReductions, WalkOverPurchaseLines) {
     }
 }
 
+TEST(PurchaseReturnAmount, LinesAtCostLessFreight) {
+    std::vector<Line> lines(2);
+    lines[0].jinjia = c(5);
+    lines[0].quantity = c(2);
+    lines[1].jinjia = c(3);
+    lines[1].quantity = c(1);
+    lines[1].danjia = c(50); // the sale price plays no part
+    EXPECT_EQ(proposedAmount(lines, c(1)), c(12));
+    EXPECT_EQ(proposedAmount({}, c(1)), c(-1));
+}
+
 TEST_F(PurchaseReturn, RefundedReturnLowersLotPurchaseLinesAndDeletionPutsBack) {
     saveDocument(QStringLiteral("0001"), QStringLiteral("本仓库"), true, c(180), c(180), {{"P1", 6}, {"P1", 12}});
     const std::vector<qint64> lots = purchaseLots(QStringLiteral("0001"));
@@ -218,7 +229,9 @@ TEST_F(PurchaseReturn, NegativeRefundDeletedRaisesTheAccount) {
     r.amount = c(-5);
     postIt(r);
     EXPECT_DOUBLE_EQ(cash(), 995);
+    const LedgerInvariants ledgers(connection());
     ASSERT_TRUE(removeIt(QStringLiteral("T001")));
+    EXPECT_TRUE(ledgers.kept(LedgerInvariants::DocumentRemoved));
     EXPECT_DOUBLE_EQ(cash(), 1000);
     EXPECT_EQ(row(QStringLiteral("SELECT 收入总额 || ' ' || 支出总额 FROM 钱流明细账 WHERE 类别 = '销毁单'")),
               QStringLiteral("5 0"));
