@@ -1,5 +1,6 @@
 #include "inventory/InventoryForms.h"
 
+#include "inventory/TJieCunForm.h"
 #include "inventory/TJieCun_Add.h"
 #include "inventory/TKuCunChuRu.h"
 #include "inventory/TKuCunForm.h"
@@ -7,6 +8,7 @@
 #include "platform/Forms.h"
 
 void registerInventoryForms() {
+    Forms::add<TJieCunForm>(QStringLiteral("TJieCunForm"));
     Forms::add<TJieCun_Add>(QStringLiteral("TJieCun_Add"));
     Forms::add<TKuCunForm>(QStringLiteral("TKuCunForm"));
     Forms::add<TKuCunChuRu>(QStringLiteral("TKuCunChuRu"));
