@@ -155,6 +155,21 @@ Currency consume(db::Query& q, qint64 lot, const QString& warehouse, Currency qu
     return cost;
 }
 
+bool countLot(db::Query& q, qint64 lot, Currency counted, const Goods& goods, const Record& r) {
+    requireTransaction(q);
+    q.Open(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :id"), {{"id", lot}});
+    if (q.IsEmpty()) {
+        q.Close();
+        return false;
+    }
+    const Currency held = q.asCurrency(QStringLiteral("数量"));
+    q.Close();
+    q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = :qty WHERE ID = :id"),
+              {{"qty", db::money(counted)}, {"id", lot}});
+    record(q, lot, counted - held, goods, r);
+    return true;
+}
+
 bool lotExists(db::Query& q, qint64 lot) {
     q.Open(QStringLiteral("SELECT ID FROM 库存表 WHERE ID = :id"), {{"id", lot}});
     const bool found = !q.IsEmpty();
@@ -177,15 +192,16 @@ void recordLots(db::Query& q, const Record& r) {
     requireTransaction(q);
     if (r.kind.isEmpty())
         return;
-    q.ExecSQL(QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
-                             "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) "
-                             "SELECT :kind, 单位, 品名, 规格, money(数量 * :sign), 仓库, :op, :number, 商品编号, ID, "
-                             "商品类别, 助记码, 条码, 品牌, 备注, :summary FROM 库存表 ORDER BY ID"),
-              {{"kind", r.kind},
-               {"sign", r.sign < 0 ? -1 : 1},
-               {"op", r.operatorName},
-               {"number", r.number},
-               {"summary", r.summary}});
+    q.ExecSQL(
+        QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
+                       "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) "
+                       "SELECT :kind, 单位, 品名, 规格, money(数量 * :sign), 仓库, :op, :number, 商品编号, ID, "
+                       "商品类别, 助记码, 条码, 品牌, 备注, :summary FROM 库存表 ORDER BY ID"),
+        {{"kind", r.kind},
+         {"sign", r.sign < 0 ? -1 : 1},
+         {"op", r.operatorName},
+         {"number", r.number},
+         {"summary", r.summary}});
 }
 
 } // namespace Stock
