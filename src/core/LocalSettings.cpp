@@ -36,6 +36,10 @@ LocalSettings LocalSettings::load() {
     s.dbPasswordEnciphered = ini.value(kDb, QStringLiteral("Password"));
     s.dbPasswordKey = ini.value(kDb, QStringLiteral("Key"));
     s.dbPasswordDefaultKey = ini.value(kDb, QStringLiteral("DefaultKey"));
+    bool cacheOk = false;
+    const int cache = ini.value(kDb, QStringLiteral("CacheMB")).trimmed().toInt(&cacheOk);
+    if (cacheOk && cache > 0)
+        s.pageCacheMB = cache;
     s.defaultLoginPassword = ini.value(kLogin, QStringLiteral("DefaultPassword"));
     s.updateServer = ini.value(kUpdate, QStringLiteral("Server"));
     s.updatePackage = ini.value(kUpdate, QStringLiteral("Package"), s.updatePackage);
@@ -67,6 +71,7 @@ bool LocalSettings::save() const {
     ini.setValue(kDb, QStringLiteral("Password"), dbPasswordEnciphered);
     ini.setValue(kDb, QStringLiteral("Key"), dbPasswordKey);
     ini.setValue(kDb, QStringLiteral("DefaultKey"), dbPasswordDefaultKey);
+    ini.setValue(kDb, QStringLiteral("CacheMB"), QString::number(pageCacheMB));
     ini.setValue(kLogin, QStringLiteral("DefaultPassword"), defaultLoginPassword);
     ini.setValue(kUpdate, QStringLiteral("Server"), updateServer);
     ini.setValue(kUpdate, QStringLiteral("Package"), updatePackage);

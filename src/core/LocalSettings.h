@@ -19,6 +19,9 @@ public:
     QString dbPasswordEnciphered;
     QString dbPasswordKey;
     QString dbPasswordDefaultKey;
+    // The database connection's page cache in MB ([Database] CacheMB): pages read once
+    // are not read and deciphered again while they fit. SQLite's own default is 2 MB.
+    int pageCacheMB = 64;
     // The password the login window's password box starts with.
     QString defaultLoginPassword;
     // Shared with the update program: the download server's address and the

@@ -361,7 +361,8 @@ void TForm1::Timer1Timer() {
 void TForm1::Timer3Timer() { UpdateKucunTixing(); }
 
 void TForm1::UpdateKucunTixing() {
-    if (StockReminders::showLowStock(*TEMPADO, SpeedButton1)) // false: a database error was shown
+    // Counted again only for the products whose lots changed since the last time.
+    if (StockReminders::showLowStock(*TEMPADO, SpeedButton1, &m_lowStock)) // false: a database error was shown
         UpdateLabel();
 }
 

@@ -3,6 +3,7 @@
 // operator, settings, TEMPADO and the routines other windows call); its panels,
 // menus, status bar and timers come with their own code.
 #include "core/LoginState.h"
+#include "core/ledgers/StockReminders.h"
 #include "platform/TForm.h"
 
 #include <QHash>
@@ -224,4 +225,5 @@ private:
     QHash<QString, QAbstractButton*> m_buttons;
     QButtonGroup* m_moduleButtons = nullptr;
     QString m_loginCaption;
+    StockReminders::LowStockTally m_lowStock;
 };

@@ -129,6 +129,7 @@ void TLoginForm::FormShow() {
         db::Connection& conn = f->connection();
         conn.close();
         conn.open(file, password);
+        conn.setCacheSize(settings.pageCacheMB * 1024);
         db::Connection::setShared(&conn);
         ADOQuery1->setConnection(&conn);
         f->TEMPADO->setConnection(&conn);

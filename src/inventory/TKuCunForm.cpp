@@ -122,7 +122,7 @@ void TKuCunForm::initialLoad() {
 
 std::optional<QColor> TKuCunForm::rowColor(int row) const {
     const int c = ADOQuery1->fieldIndex(QStringLiteral("数量"));
-    if (c < 0 || row < 0 || row >= ADOQuery1->RecordCount())
+    if (c < 0 || row < 0 || row >= ADOQuery1->knownRowCount())
         return std::nullopt;
     // A quantity or low limit beyond the range (it cannot be stored) is drawn plain.
     try {
@@ -230,6 +230,7 @@ void TKuCunForm::FlatButton7Click() {
                 QStringLiteral("提示"), Prompt::Icon::Question))
             return false;
         const int c = ADOQuery1->Active() ? ADOQuery1->fieldIndex(QStringLiteral("商品编号")) : -1;
+        DBGrideh1->loadAllRows();
         for (int r = 0; c >= 0 && r < DBGrideh1->rowCount(); ++r) {
             const int source = DBGrideh1->sourceRow(r);
             if (source >= 0 && source < ADOQuery1->RecordCount())

@@ -2,6 +2,8 @@
 
 #include "platform/NumberFormat.h"
 
+#include <QVariant>
+
 #include <cmath>
 #include <limits>
 
@@ -192,4 +194,29 @@ Currency Currency::operator/(Currency o) const {
     if (o.m_raw == 0)
         throw std::domain_error("Currency division by zero");
     return fromRaw(checked(divideHalfEven(__int128(m_raw) * Scale, o.m_raw)));
+}
+
+std::optional<Currency> Currency::fromValue(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    if (v.typeId() == qMetaTypeId<Currency>())
+        return v.value<Currency>();
+    try {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return fromInt(v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return fromDouble(v.toDouble());
+        case QMetaType::Bool:
+            return fromInt(v.toBool() ? -1 : 0);
+        default:
+            return parse(v.toString());
+        }
+    } catch (const CurrencyOverflow&) {
+        return std::nullopt;
+    }
 }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <stdexcept>
 
+class QVariant;
+
 class CurrencyOverflow : public std::overflow_error {
 public:
     CurrencyOverflow() : std::overflow_error("amount out of the Currency range") {}
@@ -46,6 +48,10 @@ public:
     // Whether text is a number as parse reads it whose value does not fit (parse gives
     // nullopt for it too): such a text is refused with CurrencyOverflow::message().
     static bool isOutOfRange(const QString& text);
+    // A stored or shown value as an amount (a footer's term): integers, reals, flags and
+    // Currency values; texts are parsed. nullopt for null, for a text that is not a
+    // number and for a value beyond the range.
+    static std::optional<Currency> fromValue(const QVariant& v);
 
     constexpr int64_t raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / double(Scale); }

@@ -71,6 +71,18 @@ TEST_F(Login, ShowListsStaffWhoMayLogInAndReadsFourSettings) {
     EXPECT_FALSE(tryLogin(login, QStringLiteral("张三"), QStringLiteral("1")));
 }
 
+TEST_F(Login, TheConnectionTakesThePageCacheOfTheSettingsFile) {
+    EXPECT_EQ(LocalSettings::load().pageCacheMB, 64) << "the delivered default";
+    showLogin();
+    EXPECT_EQ(Forms::get<TForm1>()->connection().cacheSize(), 64 * 1024);
+    LocalSettings s = LocalSettings::load();
+    s.pageCacheMB = 24;
+    ASSERT_TRUE(s.save());
+    Forms::get<TLoginForm>()->close();
+    showLogin();
+    EXPECT_EQ(Forms::get<TForm1>()->connection().cacheSize(), 24 * 1024);
+}
+
 TEST_F(Login, RightPasswordFillsTheLoginStateAndStampsTheLoginTime) {
     execute(QStringLiteral("UPDATE 员工资料表 SET 上线时间 = '2026-12-01 08:30:00' WHERE ID = 1"));
     TLoginForm& login = showLogin();

@@ -1,5 +1,7 @@
 #include "core/database/Schema.h"
 
+#include "core/frames/DocumentNumbers.h"
+
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -163,7 +165,11 @@ const char* const indexDefs[] = {
     "库存表: 商品编号+仓库",
     "库存表: 条码",
     "库存表: 助记码",
-    "库存表: 进货单号",
+    // The stock list's order; the quick entry's "contains" lookup of 助记码, which reads
+    // this index in place of the table's pages; the sets the low-stock count adds up.
+    "库存表: 进货单号+商品编号",
+    "库存表: 仓库+助记码",
+    "库存表: 商品编号+品名+规格+单价+库存下限+数量",
     "采购明细记录表: 商品编号",
     "销售记录明细表: 商品编号",
     "退货明细记录表: 商品编号",
@@ -203,6 +209,9 @@ const char* const indexDefs[] = {
     "钱流明细账: 时间",
     "钱流明细账: 日期",
     "日志表: 时间",
+    // The main window's statistics count the month's, yesterday's and today's documents.
+    "销售记录表: 日期+已过账",
+    "临时收支表: 日期+有效",
     // Settings, option lists, staff.
     "缺省值设定表: 类别",
     "属性设置表: 类别",
@@ -381,17 +390,37 @@ QStringList tableStatements() {
 
 QStringList indexStatements() {
     QStringList out;
+    // "table: column+column"; "| condition" makes a partial index of the rows it holds.
+    auto add = [&out](const QString& table, const QStringList& cols, const QString& condition) {
+        QStringList quoted;
+        for (const QString& col : cols)
+            quoted << db::quoteName(col);
+        const QString name =
+            QStringLiteral("ix_%1_%2%3")
+                .arg(table, cols.join(QLatin1Char('_')), condition.isEmpty() ? QString() : QStringLiteral("_未完成"));
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)%4")
+                   .arg(db::quoteName(name), db::quoteName(table), quoted.join(QStringLiteral(", ")),
+                        condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+    };
+    QStringList dated; // tables whose date column leads an index
     for (const char* def : indexDefs) {
         const QString d = QString::fromUtf8(def);
         const int colon = d.indexOf(QLatin1Char(':'));
         const QString table = d.left(colon).trimmed();
-        const QStringList cols = d.mid(colon + 1).trimmed().split(QLatin1Char('+'));
-        QStringList quoted;
-        for (const QString& col : cols)
-            quoted << db::quoteName(col.trimmed());
-        const QString name = QStringLiteral("ix_%1_%2").arg(table, cols.join(QLatin1Char('_')));
-        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                   .arg(db::quoteName(name), db::quoteName(table), quoted.join(QStringLiteral(", ")));
+        QStringList cols = d.mid(colon + 1).trimmed().split(QLatin1Char('+'));
+        for (QString& col : cols)
+            col = col.trimmed();
+        add(table, cols, {});
+        dated << table + u':' + cols.first();
+    }
+    // Document headers: the operator's placeholders (reserving a number deletes them
+    // first), and the count of a day's documents behind numbers with the date.
+    for (const DocumentTable& t : DocumentTables) {
+        const QString table = t.header.toString(), date = t.dateColumn.toString();
+        add(table, {QStringLiteral("操作员")},
+            db::quoteName(t.completionColumn.toString()) + QStringLiteral(" IS NULL"));
+        if (!dated.contains(table + u':' + date))
+            add(table, {date}, {});
     }
     return out;
 }

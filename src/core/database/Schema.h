@@ -9,7 +9,7 @@
 namespace Schema {
 // CREATE TABLE statements of every table, in a stable order.
 QStringList tableStatements();
-// CREATE INDEX statements.
+// CREATE INDEX IF NOT EXISTS statements (the upgrade adds the ones an older database lacks).
 QStringList indexStatements();
 // Creates every table and index on an empty database.
 void create(db::Connection& c);

@@ -754,6 +754,13 @@ Steps makeSteps() {
         }
     });
 
+    // The indexes of the creation tool that an older database lacks, each where its
+    // table and columns exist.
+    step([](Upgrade& u) {
+        for (const QString& table : u.c.tables())
+            u.createIndexes(table);
+    });
+
     // Templates and the update program: another update program than the current
     // signed one (or none) fetches everything again.
     s.push_back([](LoginState&) {

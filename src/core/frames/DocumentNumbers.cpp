@@ -61,10 +61,10 @@ QString Makenewdanhao(db::Query& q, const DanhaoRequest& r) {
     db::Transaction tx(conn);
     deletePlaceholders(q, r);
 
-    qint64 n = r.withDate
-                   ? scalar(q, QStringLiteral("SELECT COUNT(编号) FROM %1 WHERE %2 = :str1").arg(table, dateColumn),
-                            {{"str1", r.date}})
-                   : scalar(q, QStringLiteral("SELECT COUNT(编号) FROM %1").arg(table), {});
+    // 编号 is the key and never NULL: COUNT(*) counts the same rows, from the smallest index.
+    qint64 n = r.withDate ? scalar(q, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :str1").arg(table, dateColumn),
+                                   {{"str1", r.date}})
+                          : scalar(q, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), {});
     ++n;
     QString number = formatDanhao(n, r.length, r.withDate, r.date);
     const QString taken = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 单号 = :str1").arg(table);

@@ -38,6 +38,9 @@ ListWindow::ListWindow(const Design& design, QWidget* parent) : TForm(parent), m
         conn = &f->connection();
     ADOQuery1 = new db::Query(conn, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    // A shop's lists run to a million rows: the cursor reads them by the table's row key,
+    // a page at a time, and counts the rest after the first page is shown.
+    ADOQuery1->setOnDemand(m_design.idColumn);
     ADOQuery2 = new db::Query(conn, this);
     ADOQuery2->setObjectName(QStringLiteral("ADOQuery2"));
     buildLayout();
@@ -45,6 +48,7 @@ ListWindow::ListWindow(const Design& design, QWidget* parent) : TForm(parent), m
         keepFilled();
         updateStatus();
     });
+    connect(ADOQuery1, &db::Query::counted, this, [this] { updateStatus(); });
     updateStatus();
 }
 
@@ -354,7 +358,9 @@ int ListWindow::recordCount() const {
 }
 
 void ListWindow::updateStatus() {
-    StatusPanel0->setText(QStringLiteral("记录总数：") + QString::number(recordCount()));
+    // The count of a cursor still reading follows when it has read every key.
+    const bool known = !ADOQuery1->Active() || ADOQuery1->isCounted();
+    StatusPanel0->setText(QStringLiteral("记录总数：") + (known ? QString::number(recordCount()) : QString()));
 }
 
 std::optional<QColor> ListWindow::rowColor(int) const {
@@ -603,8 +609,9 @@ bool ListWindow::runOperation(const Operation& op) {
 void ListWindow::reloadKeepingRow() {
     const int at = ADOQuery1->RecNo();
     ToolButton14Click();
-    if (ADOQuery1->Active() && !ADOQuery1->IsEmpty())
-        ADOQuery1->setRecNo(std::min(at, ADOQuery1->RecordCount() - 1));
+    // At that place, or on the last row when the list got shorter.
+    if (ADOQuery1->Active())
+        ADOQuery1->setRecNo(at);
 }
 
 // --- Opening one listed document ---
@@ -625,8 +632,7 @@ bool ListWindow::openDocument(const QString& number) {
             return;
         try {
             cursor->Open();
-            if (!cursor->IsEmpty())
-                cursor->setRecNo(std::min(row, cursor->RecordCount() - 1));
+            cursor->setRecNo(row); // or the last row, when the list got shorter
         } catch (const std::exception& e) {
             showFailure(e);
         }

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QString>
+#include <unordered_map>
 
 class QAbstractButton;
 class QLabel;
@@ -35,12 +36,37 @@ void openLowAccounts(db::Query& q, double limit); // 编号, 帐号名称, 金�
 // (negative once it has passed), ascending; staff without 出生日期 come last with no value.
 void openBirthdays(db::Query& q, const QDate& today);
 
+// The low-stock count of one connection kept without adding up every lot each time:
+// counted in full once, then again only for the products whose lots changed since
+// (temporary triggers on 库存表 note their codes on this connection), and in full again
+// when another program wrote to the file or the notes are gone (the table rebuilt, the
+// connection opened again, or a count asked inside a transaction). The count is the same
+// as lowStockCount()'s. Throws db::Error.
+class LowStockTally {
+public:
+    int count(db::Query& q);
+
+private:
+    void countAll(db::Query& q);
+    void countProducts(db::Query& q);
+    void add(const QVariant& code, int sets);
+    db::Connection* m_conn = nullptr;
+    qint64 m_dataVersion = -1;
+    bool m_valid = false;
+    int m_total = 0;
+    // Low sets per product code, as the database compares codes (ASCII case folded);
+    // codes without a low set are left out. NULL codes have an entry of their own.
+    std::unordered_map<QString, int> m_perCode;
+    int m_nullCode = 0;
+};
+
 // "库存不足商品[n]".
 QString lowStockCaption(int count);
 
-// The low-stock button: "库存不足商品[n]", black for 0, red otherwise. False (after the
-// database's message) when the count could not be read; the button is then unchanged.
-bool showLowStock(db::Query& q, QAbstractButton* button);
+// The low-stock button: "库存不足商品[n]", black for 0, red otherwise, counted by tally
+// (in full without one). False (after the database's message) when the count could not
+// be read; the button is then unchanged.
+bool showLowStock(db::Query& q, QAbstractButton* button, LowStockTally* tally = nullptr);
 
 // The five statistics texts of the main window, counted on today's date.
 struct SalesLabels {

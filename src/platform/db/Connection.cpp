@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <limits>
 #include <sqlite3.h>
 
@@ -192,6 +193,9 @@ void Connection::close() {
         s_shared = nullptr;
     if (!m_db)
         return;
+    // Each drop removes its read from the list.
+    while (!m_pendingReads.empty())
+        m_pendingReads.back()->dropRead();
     dropStatements();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -205,8 +209,47 @@ void Connection::requireOpen() const {
         throw Error(QStringLiteral("数据库未打开。"));
 }
 
+void Connection::setCacheSize(int kib) {
+    requireOpen();
+    // A negative cache_size counts KiB, not pages.
+    exec(QStringLiteral("PRAGMA cache_size = -%1").arg(std::max(kib, 1)));
+}
+
+int Connection::cacheSize() const {
+    requireOpen();
+    Statement st(m_db, QStringLiteral("PRAGMA cache_size"));
+    const qint64 n = st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
+    if (n < 0)
+        return int(-n);
+    Statement size(m_db, QStringLiteral("PRAGMA page_size"));
+    return int(n * (size.step() ? sqlite3_column_int64(size.get(), 0) : 1024) / 1024);
+}
+
+bool Connection::inTransaction() const {
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+void Connection::addPendingRead(PendingRead* r) {
+    if (std::find(m_pendingReads.begin(), m_pendingReads.end(), r) == m_pendingReads.end())
+        m_pendingReads.push_back(r);
+}
+
+void Connection::removePendingRead(PendingRead* r) {
+    std::erase(m_pendingReads, r);
+}
+
+void Connection::finishReads() {
+    // A read that finishes takes itself off the list.
+    while (!m_pendingReads.empty()) {
+        PendingRead* r = m_pendingReads.back();
+        r->finishRead();
+        removePendingRead(r);
+    }
+}
+
 void Connection::exec(const QString& sql) {
     requireOpen();
+    finishReads();
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -363,6 +406,7 @@ void Connection::rekey(const QString& newKey) {
         throw Error(QStringLiteral("数据库密钥为空。"));
     if (m_depth > 0)
         throw Error(QStringLiteral("事务进行中，不能更换数据库密钥。"));
+    finishReads();
     // Through the C API: the key never stands in statement text.
     const QByteArray k = newKey.toUtf8();
     const int rc = sqlite3_rekey(m_db, k.constData(), int(k.size()));

@@ -12,6 +12,16 @@ struct sqlite3_stmt;
 
 namespace db {
 
+// A read that keeps a statement open between calls (a cursor reading on demand). The
+// connection asks it to finish before anything is written, so a write never changes a
+// table under a statement that is still stepping, and to let go when it closes.
+class PendingRead {
+public:
+    virtual ~PendingRead() = default;
+    virtual void finishRead() = 0; // step to the end now
+    virtual void dropRead() = 0;   // the connection closes: finalize, keep nothing
+};
+
 struct ColumnInfo {
     QString name;
     QString type; // declared type, as written in CREATE TABLE (without constraints)
@@ -41,6 +51,10 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
+
+    // The page cache in KiB (PRAGMA cache_size); SQLite's default is 2,000 KiB.
+    void setCacheSize(int kib);
+    int cacheSize() const; // KiB
 
     // Runs statements without parameters (DDL, pragmas). Throws on failure.
     void exec(const QString& sql);
@@ -81,6 +95,14 @@ public:
 
     // Transaction depth (0: none open); used by Transaction.
     int transactionDepth() const { return m_depth; }
+    // Inside a transaction (BEGIN without COMMIT or ROLLBACK yet).
+    bool inTransaction() const;
+
+    // Reads with a statement left open; finishReads() steps each to its end (every write
+    // calls it first).
+    void addPendingRead(PendingRead* r);
+    void removePendingRead(PendingRead* r);
+    void finishReads();
 
     // The process's connection, set by the first open(); queries made without a
     // connection use it.
@@ -94,6 +116,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     std::unordered_map<QString, sqlite3_stmt*> m_statements;
+    std::vector<PendingRead*> m_pendingReads;
     int m_depth = 0;
     int m_savepoints = 0;
 };

@@ -4,10 +4,13 @@
 #include "platform/NumberFormat.h"
 #include "platform/db/Statement.h"
 
-#include <QScopeGuard>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace db {
 
@@ -108,6 +111,174 @@ bool isText(const QVariant& v) {
     return v.metaType().id() == QMetaType::QString;
 }
 
+// A statement of the connection's cache: taken (or prepared) for a run, given back after.
+class CachedStatement {
+public:
+    CachedStatement(Connection* c, const QString& sql) : m_conn(c), m_sql(sql) {
+        sqlite3* db = c->handle();
+        if (sqlite3_stmt* kept = c->takeStatement(sql)) {
+            m_st.emplace(db, kept);
+        } else {
+            m_st.emplace(db, sql);
+            m_fresh = true;
+        }
+    }
+    ~CachedStatement() {
+        if (m_st)
+            m_conn->giveBackStatement(m_sql, m_st->release());
+    }
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    Statement& operator*() { return *m_st; }
+    Statement* operator->() { return &*m_st; }
+    bool fresh() const { return m_fresh; } // prepared now, not kept from an earlier run
+
+private:
+    Connection* m_conn;
+    QString m_sql;
+    std::optional<Statement> m_st;
+    bool m_fresh = false;
+};
+
+// Whether a statement can stand inside SELECT * FROM (...): a read that starts with
+// SELECT or WITH (after blanks and comments).
+bool isPlainSelect(const Statement& st) {
+    if (!sqlite3_stmt_readonly(st.get()) || sqlite3_column_count(st.get()) == 0)
+        return false;
+    const QString text = QString::fromUtf8(sqlite3_sql(st.get()));
+    int i = 0;
+    const int n = int(text.size());
+    for (;;) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        if (text.mid(i, 2) == QLatin1String("--")) {
+            while (i < n && text.at(i) != u'\n')
+                ++i;
+        } else if (text.mid(i, 2) == QLatin1String("/*")) {
+            const int end = int(text.indexOf(QLatin1String("*/"), i + 2));
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    const QString word = text.mid(i, 6).toUpper();
+    return word == QLatin1String("SELECT") || word.startsWith(QLatin1String("WITH"));
+}
+
+// The statement's own text without the semicolons at its end, for a wrapping select.
+QString innerText(const Statement& st) {
+    QString text = QString::fromUtf8(sqlite3_sql(st.get())).trimmed();
+    while (text.endsWith(u';'))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
+// Whether result column col comes straight from an INTEGER PRIMARY KEY (the table's rowid).
+bool isRowKey(sqlite3* db, const Statement& st, int col) {
+    const char* table = sqlite3_column_table_name(st.get(), col);
+    const char* origin = sqlite3_column_origin_name(st.get(), col);
+    const char* schema = sqlite3_column_database_name(st.get(), col);
+    if (!table || !origin)
+        return false;
+    const char* type = nullptr;
+    int primaryKey = 0;
+    if (sqlite3_table_column_metadata(db, schema, table, origin, &type, nullptr, nullptr, &primaryKey, nullptr) !=
+        SQLITE_OK)
+        return false;
+    return primaryKey && type && QByteArray(type).compare("INTEGER", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// The part of a result that is read on demand: the row keys in the result's order, the
+// rows of the pages asked for, the sums, and the pass over the statement that is still
+// reading keys.
+struct Query::Pager final : PendingRead {
+    Pager(Query& query, Connection* c) : q(query), conn(c) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &q, [this] { q.readInBackground(); });
+    }
+    ~Pager() override {
+        timer.stop();
+        stopScan();
+    }
+    void finishRead() override { q.readKeysTo(-1); } // may end this pager (a fall-back)
+    void dropRead() override { q.Close(); }          // ends this pager
+
+    // The pass over the statement is kept open (and the connection told) until it ends.
+    void startScan() {
+        scan.emplace(conn->handle(), conn->takeStatement(scanSql));
+        if (!scan->get()) {
+            scan.reset();
+            scan.emplace(conn->handle(), scanSql);
+        }
+        conn->addPendingRead(this);
+    }
+    void stopScan() {
+        if (!scan)
+            return;
+        conn->removePendingRead(this);
+        conn->giveBackStatement(scanSql, scan->release());
+        scan.reset();
+    }
+    // The fields of the result whose sums are kept, quoted for a select list; the sums
+    // start at 0.
+    QStringList chooseSums() {
+        sumFields.clear();
+        QStringList columns;
+        for (const QString& name : q.m_sumFields) {
+            const int f = q.fieldIndex(name);
+            if (f >= 0 && std::find(sumFields.begin(), sumFields.end(), f) == sumFields.end()) {
+                sumFields.push_back(f);
+                columns << quoteName(q.m_fields[f]);
+            }
+        }
+        sums.assign(sumFields.size(), Currency());
+        overflow.assign(sumFields.size(), false);
+        return columns;
+    }
+    // Sum i counts plus and no longer minus; a sum beyond the range stays overflowed.
+    void addTo(size_t i, const QVariant& plus, const QVariant& minus = {}) {
+        if (overflow[i])
+            return;
+        try {
+            sums[i] += Currency::fromValue(plus).value_or(Currency());
+            sums[i] -= Currency::fromValue(minus).value_or(Currency());
+        } catch (const CurrencyOverflow&) {
+            overflow[i] = true;
+        }
+    }
+
+    Query& q;
+    Connection* conn;
+    QString inner; // the statement as set, which the pages filter by key
+    int keyField = -1;
+    int pageRows = 200;
+    std::vector<qint64> keys;
+    bool complete = false;
+    // The pass: SELECT key, sum fields... FROM (statement) [ORDER BY ...].
+    QString scanSql;
+    std::optional<Statement> scan;
+    std::vector<int> sumFields; // fields of q whose sums the pass reads
+    std::vector<Currency> sums;
+    std::vector<bool> overflow;
+    bool sumsKnown = false;
+    // Pages of converted rows (pageRows rows of every field; fetched: rows read), most
+    // recently used last, and the cells changed in memory (row, field), which outlive them.
+    QString pageSql;
+    struct Page {
+        std::vector<QVariant> cells;
+        int fetched = 0;
+    };
+    std::unordered_map<int, Page> pages;
+    std::vector<int> recent;
+    std::map<std::pair<int, int>, QVariant> changes;
+    QTimer timer;
+};
+
+namespace {
+constexpr int kKeptPages = 24;
+constexpr int kBackgroundSliceMs = 8;
 } // namespace
 
 Query::Query(Connection* c, QObject* parent) : QObject(parent), m_conn(c) {}
@@ -166,34 +337,29 @@ void Query::assignStatement(const Query& other) {
     m_refused = other.m_refused;
 }
 
-void Query::run(bool select) {
-    Close();
-    m_changed = 0;
-    Connection* c = connection();
-    if (!c || !c->isOpen())
-        throw Error(QStringLiteral("数据库未打开。"));
-    sqlite3* db = c->handle();
+void Query::setOnDemand(const QString& keyColumn, int pageRows) {
+    m_keyColumn = keyColumn;
+    m_pageRows = std::max(1, pageRows);
+}
 
-    // A statement run before comes back compiled from the connection; a new one is
-    // checked once. Either way it goes back to the connection, reset, after the run.
-    std::optional<Statement> held;
-    if (sqlite3_stmt* kept = c->takeStatement(m_sql)) {
-        held.emplace(db, kept);
-    } else {
-        held.emplace(db, m_sql);
-        if (held->isNull())
-            throw Error(QStringLiteral("没有要执行的SQL语句。"));
-        // Only one statement per run: what follows must be blanks, semicolons or comments.
-        for (QString tail = held->tail(); !tail.trimmed().isEmpty();) {
-            Statement rest(db, tail);
-            if (!rest.isNull())
-                throw Error(QStringLiteral("一次只能执行一条SQL语句。"));
-            tail = rest.tail();
-        }
+void Query::setSumFields(const QStringList& fields) {
+    if (fields == m_sumFields)
+        return;
+    m_sumFields = fields;
+    if (m_pager) {
+        // Other fields than the pass reads: their sums are read by a pass of their own.
+        m_pager->sumsKnown = false;
+        if (m_pager->complete)
+            readSumsAgain();
     }
-    Statement& st = *held;
-    const auto giveBack = qScopeGuard([&] { c->giveBackStatement(m_sql, st.release()); });
+}
 
+void Query::setOrder(const QString& field, bool descending) {
+    m_orderField = field;
+    m_orderDescending = descending;
+}
+
+void Query::bind(Statement& st) const {
     const int count = sqlite3_bind_parameter_count(st.get());
     std::vector<QString> names(count + 1);
     for (int i = 1; i <= count; ++i) {
@@ -208,33 +374,306 @@ void Query::run(bool select) {
                 throw Error(r.second);
     for (int i = 1; i <= count; ++i)
         bindValue(st, i, names[i].isEmpty() ? QVariant() : param(names[i]));
+}
 
-    if (select) {
-        const int columns = sqlite3_column_count(st.get());
-        QStringList fields;
+void Query::readAll(Statement& st) {
+    const int columns = sqlite3_column_count(st.get());
+    std::vector<QVariant> cells;
+    int rowCount = 0;
+    while (st.step()) {
         for (int col = 0; col < columns; ++col)
-            fields << QString::fromUtf8(sqlite3_column_name(st.get(), col));
-        std::vector<QVariant> cells;
-        int rowCount = 0;
-        while (st.step()) {
-            for (int col = 0; col < columns; ++col)
-                cells.push_back(columnValue(st, col));
-            ++rowCount;
+            cells.push_back(columnValue(st, col));
+        ++rowCount;
+    }
+    m_cells = std::move(cells);
+    m_rowCount = rowCount;
+}
+
+void Query::run(bool select) {
+    Close();
+    m_changed = 0;
+    Connection* c = connection();
+    if (!c || !c->isOpen())
+        throw Error(QStringLiteral("数据库未打开。"));
+    sqlite3* db = c->handle();
+    if (!select)
+        c->finishReads(); // no write under a statement that is still reading
+
+    // A statement run before comes back compiled from the connection; a new one is
+    // checked once. Either way it goes back to the connection, reset, after the run.
+    CachedStatement st(c, m_sql);
+    if (st.fresh()) {
+        if (st->isNull())
+            throw Error(QStringLiteral("没有要执行的SQL语句。"));
+        // Only one statement per run: what follows must be blanks, semicolons or comments.
+        for (QString tail = st->tail(); !tail.trimmed().isEmpty();) {
+            Statement rest(db, tail);
+            if (!rest.isNull())
+                throw Error(QStringLiteral("一次只能执行一条SQL语句。"));
+            tail = rest.tail();
         }
-        m_fields = fields;
-        m_cells = std::move(cells);
-        m_rowCount = rowCount;
-        m_pos = 0;
-        m_active = true;
-        Q_EMIT changed();
-    } else {
+    }
+    bind(*st);
+
+    if (!select) {
         // sqlite3_changes() keeps the count of the last data change, so a statement
         // that changed nothing (DDL, a select) counts 0.
         const int before = sqlite3_total_changes(db);
-        while (st.step()) {
+        while (st->step()) {
         }
         m_changed = sqlite3_total_changes(db) != before ? sqlite3_changes(db) : 0;
+        return;
     }
+
+    const int columns = sqlite3_column_count(st->get());
+    QStringList fields;
+    for (int col = 0; col < columns; ++col)
+        fields << QString::fromUtf8(sqlite3_column_name(st->get(), col));
+    m_fields = fields;
+    try {
+        const bool wrappable = isPlainSelect(*st);
+        const int key = isOnDemand() ? fieldIndex(m_keyColumn) : -1;
+        if (wrappable && key >= 0 && !c->inTransaction() && isRowKey(db, *st, key)) {
+            openOnDemand(*st);
+        } else if (const QString order = orderClause(); wrappable && !order.isEmpty()) {
+            CachedStatement ordered(c, QStringLiteral("SELECT * FROM (\n") + innerText(*st) + QStringLiteral("\n) ") +
+                                           order);
+            bind(*ordered);
+            readAll(*ordered);
+        } else {
+            readAll(*st);
+        }
+    } catch (...) {
+        m_fields.clear();
+        m_pager.reset();
+        throw;
+    }
+    m_pos = 0;
+    m_active = true;
+    Q_EMIT changed();
+}
+
+// "ORDER BY field, key" for the order set (the statement stands in a select around it);
+// empty when no order is set or the result has no such field. Only a field of the result
+// goes into the text.
+QString Query::orderClause() const {
+    const int field = m_orderField.isEmpty() ? -1 : fieldIndex(m_orderField);
+    if (field < 0)
+        return {};
+    QString order = quoteName(m_fields[field]) + (m_orderDescending ? QStringLiteral(" DESC") : QString());
+    const int key = isOnDemand() ? fieldIndex(m_keyColumn) : -1;
+    if (key >= 0 && key != field)
+        order += QStringLiteral(", ") + quoteName(m_fields[key]);
+    return QStringLiteral("ORDER BY ") + order;
+}
+
+void Query::openOnDemand(Statement& preflight) {
+    Connection* c = connection();
+    auto pager = std::make_unique<Pager>(*this, c);
+    Pager& p = *pager;
+    p.inner = innerText(preflight);
+    p.keyField = fieldIndex(m_keyColumn);
+    p.pageRows = m_pageRows;
+    const QString key = quoteName(m_fields[p.keyField]);
+    const QStringList columns = QStringList{key} + p.chooseSums();
+    p.scanSql =
+        QStringLiteral("SELECT %1 FROM (\n%2\n) ").arg(columns.join(QStringLiteral(", ")), p.inner) + orderClause();
+    QStringList in;
+    for (int i = 0; i < p.pageRows; ++i)
+        in << QStringLiteral(":qk_%1").arg(i);
+    p.pageSql = QStringLiteral("SELECT * FROM (\n%1\n) WHERE %2 IN (%3)").arg(p.inner, key, in.join(u','));
+    m_pager = std::move(pager);
+    p.startScan();
+    bind(*p.scan);
+    // The first page: its keys (and one more, so that a result of one page is counted at
+    // once), then its rows.
+    if (!stepScan(p.pageRows + 1, -1)) {
+        // A key that is no row key after all: the result is read whole.
+        readWholeInstead(false);
+        return;
+    }
+    if (!p.keys.empty())
+        page(0);
+    if (!p.complete)
+        p.timer.start(0);
+}
+
+// Steps the pass over at most rows rows (-1: to its end), or until msBudget ms have passed
+// (-1: no limit). False when a key was not a whole number (the result cannot be paged).
+bool Query::stepScan(int rows, int msBudget) {
+    Pager& p = *m_pager;
+    if (!p.scan && !p.complete) {
+        // The pass failed before: it starts again and reads the keys it had once more.
+        p.startScan();
+        bind(*p.scan);
+        p.keys.clear();
+        p.sums.assign(p.sums.size(), Currency());
+        p.overflow.assign(p.overflow.size(), false);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_stmt* s = p.scan->get();
+    for (int n = 0; !p.complete && (rows < 0 || n < rows); ++n) {
+        if (msBudget >= 0 && (n & 255) == 255 && clock.elapsed() >= msBudget)
+            break;
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) {
+            p.complete = true;
+            p.sumsKnown = true;
+            p.stopScan();
+            break;
+        }
+        if (rc != SQLITE_ROW) {
+            const Error e = sqliteError(p.conn->handle(), rc);
+            p.stopScan();
+            throw e;
+        }
+        if (sqlite3_column_type(s, 0) != SQLITE_INTEGER)
+            return false;
+        p.keys.push_back(sqlite3_column_int64(s, 0));
+        for (size_t i = 0; i < p.sumFields.size(); ++i)
+            p.addTo(i, columnValue(*p.scan, int(i) + 1));
+    }
+    return true;
+}
+
+void Query::readKeysTo(int row) {
+    if (!m_pager || m_pager->complete)
+        return;
+    const int before = int(m_pager->keys.size());
+    // A little beyond the row asked for, so that stepping on does not read one row at a time.
+    const bool pageable = stepScan(row < 0 ? -1 : row + 1 - before + m_pager->pageRows, -1);
+    announce(before, pageable);
+}
+
+void Query::readInBackground() {
+    Pager* p = m_pager.get();
+    if (!p || p->complete)
+        return;
+    const int before = int(p->keys.size());
+    bool pageable = true;
+    try {
+        pageable = stepScan(-1, kBackgroundSliceMs);
+    } catch (const Error&) {
+        // Tried again shortly; a step that needs the rows reports the error.
+        p->timer.start(100);
+        return;
+    }
+    announce(before, pageable);
+    if (m_pager.get() == p && !p->complete)
+        p->timer.start(0);
+}
+
+// Tells the grid about the keys read since before; a result that turned out not to be
+// pageable is read whole instead.
+void Query::announce(int before, bool pageable) {
+    if (!pageable) {
+        readWholeInstead(true);
+        return;
+    }
+    Pager* p = m_pager.get();
+    const int now = int(p->keys.size());
+    if (now > before) {
+        Q_EMIT rowsAdded(before, now - 1);
+        if (m_pager.get() != p) // a receiver opened or closed the query
+            return;
+    }
+    if (p->complete) {
+        if (!p->sumsKnown)
+            readSumsAgain();
+        Q_EMIT counted();
+    }
+}
+
+void Query::readWholeInstead(bool tell) {
+    Connection* c = connection();
+    const QString inner = m_pager->inner;
+    const int pos = m_pos;
+    m_pager.reset();
+    const QString order = orderClause();
+    CachedStatement whole(
+        c, order.isEmpty() ? inner : QStringLiteral("SELECT * FROM (\n") + inner + QStringLiteral("\n) ") + order);
+    bind(*whole);
+    readAll(*whole);
+    m_pos = std::min(pos, std::max(0, m_rowCount - 1));
+    if (tell)
+        Q_EMIT changed();
+}
+
+// The sums of fields the pass did not read, by a pass of their own.
+void Query::readSumsAgain() {
+    Pager& p = *m_pager;
+    const QStringList columns = p.chooseSums();
+    if (!columns.isEmpty()) {
+        CachedStatement st(p.conn, QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(columns.join(u','), p.inner));
+        bind(*st);
+        while (st->step())
+            for (size_t i = 0; i < p.sumFields.size(); ++i)
+                p.addTo(i, columnValue(*st, int(i)));
+        // Cells changed in memory count as they are now.
+        for (const auto& [cell, v] : p.changes)
+            for (size_t i = 0; i < p.sumFields.size(); ++i)
+                if (cell.second == p.sumFields[i])
+                    p.addTo(i, v, storedValue(cell.first, cell.second));
+    }
+    p.sumsKnown = true;
+}
+
+// The rows of page n, read by their keys when not kept (or kept with fewer rows than are
+// known now).
+const std::vector<QVariant>& Query::page(int n) const {
+    Pager& p = *m_pager;
+    const int first = n * p.pageRows;
+    const int rows = std::min(p.pageRows, int(p.keys.size()) - first);
+    auto it = p.pages.find(n);
+    if (it != p.pages.end() && it->second.fetched >= rows) {
+        std::erase(p.recent, n);
+        p.recent.push_back(n);
+        return it->second.cells;
+    }
+    const int width = int(m_fields.size());
+    Pager::Page fresh;
+    fresh.cells.assign(size_t(p.pageRows) * size_t(width), QVariant());
+    fresh.fetched = rows;
+    // Where each key stands in the page (a key twice in the result stands twice).
+    std::unordered_map<qint64, std::vector<int>> at;
+    for (int i = 0; i < rows; ++i)
+        at[p.keys[size_t(first + i)]].push_back(i);
+    try {
+        CachedStatement st(p.conn, p.pageSql);
+        bind(*st);
+        for (int i = 0; i < p.pageRows; ++i)
+            sqlite3_bind_int64(st->get(),
+                               sqlite3_bind_parameter_index(st->get(), qPrintable(QStringLiteral(":qk_%1").arg(i))),
+                               p.keys[size_t(first + std::min(i, rows - 1))]);
+        while (st->step()) {
+            const auto found = at.find(sqlite3_column_int64(st->get(), p.keyField));
+            if (found == at.end())
+                continue;
+            for (int row : found->second)
+                for (int col = 0; col < width; ++col)
+                    fresh.cells[size_t(row) * size_t(width) + size_t(col)] = columnValue(*st, col);
+        }
+    } catch (const Error&) {
+        // Not kept: the page is read again when it is next asked for; until then its
+        // cells read as null.
+        static const std::vector<QVariant> none;
+        return none;
+    }
+    while (int(p.recent.size()) >= kKeptPages) {
+        p.pages.erase(p.recent.front());
+        p.recent.erase(p.recent.begin());
+    }
+    std::erase(p.recent, n);
+    p.recent.push_back(n);
+    return p.pages[n] = std::move(fresh), p.pages[n].cells;
+}
+
+// A cell as read from the database (changes in memory left out).
+QVariant Query::storedValue(int row, int col) const {
+    const std::vector<QVariant>& cells = page(row / m_pager->pageRows);
+    const size_t i = size_t(row % m_pager->pageRows) * m_fields.size() + size_t(col);
+    return i < cells.size() ? cells[i] : QVariant();
 }
 
 void Query::setStatement(const QString& sql, Values values) {
@@ -257,6 +696,7 @@ int Query::ExecSQL() {
 void Query::Close() {
     const bool wasActive = m_active;
     m_active = false;
+    m_pager.reset();
     m_fields.clear();
     m_cells.clear();
     m_rowCount = 0;
@@ -265,8 +705,94 @@ void Query::Close() {
         Q_EMIT changed();
 }
 
+int Query::knownRowCount() const {
+    if (!m_active)
+        return 0;
+    return m_pager ? int(m_pager->keys.size()) : m_rowCount;
+}
+
+bool Query::isCounted() const {
+    return !m_pager || m_pager->complete;
+}
+
+void Query::countAll() {
+    if (m_pager && !m_pager->complete)
+        readKeysTo(-1);
+}
+
+int Query::RecordCount() const {
+    if (!m_pager)
+        return m_rowCount;
+    const_cast<Query*>(this)->countAll();
+    return knownRowCount();
+}
+
+bool Query::hasRow(int row) const {
+    if (!m_active || row < 0)
+        return false;
+    if (!m_pager)
+        return row < m_rowCount;
+    if (row >= int(m_pager->keys.size()) && !m_pager->complete)
+        const_cast<Query*>(this)->readKeysTo(row);
+    return row < knownRowCount();
+}
+
+int Query::findKey(const QVariant& key) const {
+    const int col = fieldIndex(m_keyColumn);
+    if (col < 0 || key.isNull())
+        return -1;
+    if (!m_pager) {
+        for (int r = 0; r < m_rowCount; ++r)
+            if (m_cells[size_t(r) * m_fields.size() + col] == key)
+                return r;
+        return -1;
+    }
+    const qint64 k = key.toLongLong();
+    for (int r = 0; hasRow(r); ++r) {
+        if (!m_pager) // read whole after all
+            return findKey(key);
+        if (m_pager->keys[size_t(r)] == k)
+            return r;
+    }
+    return -1;
+}
+
+bool Query::sumsKnown() const {
+    return !m_pager || m_pager->sumsKnown;
+}
+
+std::optional<Currency> Query::sum(const QString& field) {
+    const int col = fieldIndex(field);
+    if (col < 0)
+        return Currency();
+    if (m_pager) {
+        countAll();
+        if (m_pager && !m_pager->sumsKnown)
+            readSumsAgain();
+    }
+    if (m_pager) {
+        for (size_t i = 0; i < m_pager->sumFields.size(); ++i)
+            if (m_pager->sumFields[i] == col)
+                return m_pager->overflow[i] ? std::nullopt : std::optional<Currency>(m_pager->sums[i]);
+        // Not a sum field: read by a pass of its own.
+        m_sumFields << field;
+        readSumsAgain();
+        return sum(field);
+    }
+    try {
+        Currency total;
+        for (int r = 0; r < m_rowCount; ++r)
+            total += Currency::fromValue(value(r, col)).value_or(Currency());
+        return total;
+    } catch (const CurrencyOverflow&) {
+        return std::nullopt;
+    }
+}
+
 void Query::setRecNo(int row) {
-    const int target = std::clamp(row, 0, std::max(0, RecordCount() - 1));
+    int target = 0;
+    if (row > 0)
+        target = hasRow(row) ? row : std::max(0, knownRowCount() - 1);
     if (target == m_pos)
         return;
     m_pos = target;
@@ -282,20 +808,23 @@ void Query::Last() {
 }
 
 void Query::Next() {
-    if (m_pos >= RecordCount())
+    if (!hasRow(m_pos))
         return;
     ++m_pos; // one past the last row: Eof, the last row stays current
     Q_EMIT changed();
 }
 
 void Query::Prior() {
-    setRecNo(std::min(m_pos, RecordCount() - 1) - 1);
+    setRecNo((hasRow(m_pos) ? m_pos : RecordCount() - 1) - 1);
 }
 
 int Query::currentRow() const {
-    if (!m_active || m_rowCount == 0)
+    if (!m_active)
         return -1;
-    return std::min(m_pos, RecordCount() - 1);
+    if (hasRow(m_pos))
+        return m_pos;
+    const int n = knownRowCount();
+    return n == 0 ? -1 : n - 1;
 }
 
 int Query::fieldIndex(const QString& name) const {
@@ -310,13 +839,18 @@ QVariant Query::value(const QString& name) const {
     if (col < 0)
         throw Error(QStringLiteral("找不到字段“%1”。").arg(name));
     const int row = currentRow();
-    return row < 0 ? QVariant() : m_cells[size_t(row) * m_fields.size() + col];
+    return row < 0 ? QVariant() : value(row, col);
 }
 
 QVariant Query::value(int row, int col) const {
-    if (row < 0 || row >= RecordCount() || col < 0 || col >= int(m_fields.size()))
+    if (col < 0 || col >= int(m_fields.size()) || !hasRow(row))
         return {};
-    return m_cells[size_t(row) * m_fields.size() + col];
+    if (!m_pager)
+        return m_cells[size_t(row) * m_fields.size() + col];
+    if (!m_pager->changes.empty())
+        if (const auto it = m_pager->changes.find({row, col}); it != m_pager->changes.end())
+            return it->second;
+    return storedValue(row, col);
 }
 
 QString Query::asString(const QString& name) const {
@@ -449,9 +983,24 @@ qint64 Query::lastInsertId() const {
 
 void Query::setCachedValue(int row, const QString& field, const QVariant& v) {
     const int col = fieldIndex(field);
-    if (row < 0 || row >= RecordCount() || col < 0)
+    if (col < 0 || !hasRow(row))
         return;
-    m_cells[size_t(row) * m_fields.size() + col] = v;
+    if (!m_pager) {
+        m_cells[size_t(row) * m_fields.size() + col] = v;
+    } else {
+        // The sums follow the cell: the difference to what they counted for it.
+        countAll();
+        if (m_pager) {
+            Pager& p = *m_pager;
+            const QVariant before = value(row, col);
+            for (size_t i = 0; i < p.sumFields.size(); ++i)
+                if (p.sumFields[i] == col && p.sumsKnown)
+                    p.addTo(i, v, before);
+            p.changes[{row, col}] = v;
+        } else {
+            m_cells[size_t(row) * m_fields.size() + col] = v;
+        }
+    }
     Q_EMIT valueChanged(row, col);
     if (row == currentRow())
         Q_EMIT changed();

@@ -4,6 +4,14 @@
 // read fields by name; Close(). Open() reads all rows into memory, so several
 // windows may step through one result (a list window's cursor).
 //
+// Reading on demand (setOnDemand, a list's cursor over a large table): Open() reads the
+// row keys of the first page and that page's rows; the remaining keys follow in the
+// background (a few milliseconds at a time from the event loop) or at once when a step,
+// RecordCount() or a write on the connection needs them; further rows are read a page at
+// a time, by their keys, when they are asked for, and only a few pages are kept. The
+// protocol is the same: RecordCount() is exact, stepping past the known rows reads on.
+// The sums of setSumFields() come from the same pass over the statement as the keys.
+//
 // Binding. Every value goes in as a parameter:
 //  - Currency: a REAL rounded to four decimals; double likewise (all the
 //    program's real columns are Currency);
@@ -29,9 +37,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
+
+class Statement;
 
 // An amount as a bound value (a Currency parameter is written as a REAL of four decimals).
 inline QVariant money(Currency c) {
@@ -40,6 +52,8 @@ inline QVariant money(Currency c) {
 
 class Query : public QObject {
     Q_OBJECT
+    struct Pager;
+
 public:
     explicit Query(Connection* c = nullptr, QObject* parent = nullptr);
     ~Query() override;
@@ -64,8 +78,8 @@ public:
     // Copies statement and parameters from another query (hand-over of a statement).
     void assignStatement(const Query& other);
 
-    // Runs a select and reads every row; the cursor is on row 0. Throws Error; the
-    // query is then closed.
+    // Runs a select and reads every row (on demand: the first page); the cursor is on
+    // row 0. Throws Error; the query is then closed.
     void Open();
     // Runs a statement that changes data; returns the rows changed. Throws Error.
     int ExecSQL();
@@ -85,11 +99,41 @@ public:
     void Close();
     bool Active() const { return m_active; }
 
+    // Reading on demand. keyColumn names the result's row key: an INTEGER PRIMARY KEY of
+    // the table the rows come from. A result without it, a statement that is not a select,
+    // or one opened inside a transaction is read whole as usual. pageRows: rows per page.
+    void setOnDemand(const QString& keyColumn, int pageRows = 200);
+    bool isOnDemand() const { return !m_keyColumn.isEmpty(); }
+    const QString& keyColumn() const { return m_keyColumn; }
+    // The row whose key field holds key (reading on as far as needed); -1 when none.
+    int findKey(const QVariant& key) const;
+    // The open result is being read on demand (not all of it is in memory).
+    bool isPaged() const { return m_pager != nullptr; }
+    // Rows known without reading further; every row once isCounted().
+    int knownRowCount() const;
+    bool isCounted() const;
+    // Reads the remaining keys (and sums) now.
+    void countAll();
+    // Fields whose sums over every row of the result are kept (a grid's footers). Read
+    // with the keys; a field the result lacks has no sum.
+    void setSumFields(const QStringList& fields);
+    bool sumsKnown() const;
+    // The sum of field over every row (in-memory changes included); nullopt when it does
+    // not fit an amount. Reads what is still unread first.
+    std::optional<Currency> sum(const QString& field);
+    // An order put over the statement (a grid's title sorting): the statement is run as
+    // SELECT * FROM (statement) ORDER BY field, key. The field must be one of the result's
+    // fields; another name orders nothing. Kept over Close(), new statements and reopens;
+    // an empty field removes it. Takes effect at the next Open().
+    void setOrder(const QString& field, bool descending = false);
+    const QString& orderField() const { return m_orderField; }
+    bool orderDescending() const { return m_orderDescending; }
+
     // Cursor.
-    int RecordCount() const { return m_rowCount; }
-    bool Eof() const { return !m_active || m_pos >= RecordCount(); }
+    int RecordCount() const;
+    bool Eof() const { return !m_active || !hasRow(m_pos); }
     bool Bof() const { return m_pos <= 0; }
-    bool IsEmpty() const { return RecordCount() == 0; }
+    bool IsEmpty() const { return !hasRow(0); }
     void First();
     void Next();
     void Prior();
@@ -127,9 +171,28 @@ Q_SIGNALS:
     void changed();
     // One loaded cell was changed in memory (setCachedValue).
     void valueChanged(int row, int field);
+    // On demand: more rows became known (first to last, 0-based).
+    void rowsAdded(int first, int last);
+    // On demand: every row is known, and so are RecordCount() and the sums.
+    void counted();
 
 private:
     void run(bool select);
+    void bind(Statement& st) const;
+    QString orderClause() const;
+    void readAll(Statement& st);
+    // On demand.
+    void openOnDemand(Statement& preflight);
+    bool stepScan(int rows, int msBudget);
+    void readKeysTo(int row); // -1: to the end
+    void readInBackground();
+    void announce(int before, bool pageable);
+    void readWholeInstead(bool tell);
+    void readSumsAgain();
+    const std::vector<QVariant>& page(int n) const;
+    QVariant storedValue(int row, int col) const;
+    // Whether row exists, reading keys on as far as needed.
+    bool hasRow(int row) const;
     int currentRow() const; // -1 when there is none
     Connection* m_conn;
     QString m_sql;
@@ -142,6 +205,12 @@ private:
     int m_pos = 0;
     bool m_active = false;
     int m_changed = 0;
+    QString m_keyColumn;
+    int m_pageRows = 200;
+    QStringList m_sumFields;
+    QString m_orderField;
+    bool m_orderDescending = false;
+    std::unique_ptr<Pager> m_pager;
 };
 
 } // namespace db

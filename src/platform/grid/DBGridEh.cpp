@@ -289,7 +289,11 @@ void DBGridEh::clearFooters() {
 }
 
 QString DBGridEh::footerValue(int c) const {
-    return m_model->footerText(c);
+    return m_model->footerText(c, true);
+}
+
+void DBGridEh::loadAllRows() const {
+    m_model->loadAll();
 }
 
 std::optional<Currency> DBGridEh::footerSum(int c) const {
@@ -383,6 +387,7 @@ Qt::SortOrder DBGridEh::sortOrder() const {
 }
 
 bool DBGridEh::findNext(const QString& text, int c, bool wholeCell, bool matchCase) {
+    loadAllRows();
     const int rows = rowCount();
     if (text.isEmpty() || rows == 0)
         return false;
@@ -460,11 +465,12 @@ void DBGridEh::selectRow(int row) {
     const QModelIndex target = m_model->index(row, col);
     const bool rows = m_view->selectionBehavior() == QAbstractItemView::SelectRows;
     // Also when the row is current but a click has selected another one.
-    const bool selected = rows ? m_view->selectionModel()->isRowSelected(row, {})
-                               : m_view->selectionModel()->isSelected(target);
+    const bool selected =
+        rows ? m_view->selectionModel()->isRowSelected(row, {}) : m_view->selectionModel()->isSelected(target);
     if (current != target || !selected)
         m_view->selectionModel()->setCurrentIndex(
-            target, QItemSelectionModel::ClearAndSelect | (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+            target,
+            QItemSelectionModel::ClearAndSelect | (rows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     if (!rows && !m_view->selectionModel()->isSelected(target))
         m_view->selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
     m_view->scrollTo(target);

@@ -64,13 +64,16 @@ public:
     void setFooterText(int c, const QString& text);
     void setFooterSum(int c);
     void clearFooters();
+    // The footer's text, waiting for sums a source reading on demand has not read yet.
     QString footerValue(int c) const;
     // The sum a footer shows; nullopt when it does not fit an amount.
     std::optional<Currency> footerSum(int c) const;
     GridFooter* footer() const { return m_footer; }
 
-    // Rows as shown (after sorting).
+    // Rows as shown (after sorting). A source reading on demand shows the rows known so
+    // far; loadAllRows() reads the rest (the exporters, the printer and the find do).
     int rowCount() const;
+    void loadAllRows() const;
     int currentRow() const; // -1 when none
     void setCurrentRow(int row);
     QString cellText(int row, int c) const;
@@ -93,7 +96,8 @@ public:
     std::optional<QColor> rowBackground(int sourceRow) const;
 
     // Sorting. With title sorting on, a click on a title sorts by that column,
-    // ascending first, then descending on each further click.
+    // ascending first, then descending on each further click. A query reading on demand
+    // is run again in that order; other sources are sorted in the grid.
     void setTitleSort(bool on) { m_titleSort = on; }
     bool titleSort() const { return m_titleSort; }
     void titleClick(int c);

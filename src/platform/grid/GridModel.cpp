@@ -17,19 +17,38 @@ void GridModel::setSource(RowSource* source) {
         connect(m_source, &RowSource::reset, this, &GridModel::onReset);
         connect(m_source, &RowSource::valuesChanged, this, &GridModel::onValuesChanged);
         connect(m_source, &RowSource::currentChanged, this, &GridModel::onCurrentChanged);
+        connect(m_source, &RowSource::rowsAboutToBeAdded, this, &GridModel::onRowsAboutToBeAdded);
+        connect(m_source, &RowSource::rowsAdded, this, &GridModel::onRowsAdded);
+        connect(m_source, &RowSource::sumsChanged, this, [this] {
+            m_sumsValid = false;
+            Q_EMIT footerChanged();
+        });
         // A source going away is no longer asked for anything (its own part is gone by then).
         connect(m_source, &QObject::destroyed, this, [this] {
             m_source = nullptr;
             onReset();
         });
+        tellSumFields();
     }
     onReset();
+}
+
+// The fields whose sums the footers show, for a source that keeps them.
+void GridModel::tellSumFields() {
+    if (!m_source)
+        return;
+    QStringList fields;
+    for (const GridColumn& c : m_columns)
+        if (c.footer == GridColumn::Footer::Sum && !fields.contains(c.fieldName, Qt::CaseInsensitive))
+            fields << c.fieldName;
+    m_source->setSumFields(fields);
 }
 
 void GridModel::setColumns(const std::vector<GridColumn>& columns) {
     beginResetModel();
     m_columns = columns;
     resolveFields();
+    tellSumFields();
     if (m_sortColumn >= int(m_columns.size()))
         m_sortColumn = -1;
     applySort();
@@ -42,7 +61,10 @@ void GridModel::setColumn(int c, const GridColumn& column) {
     if (c < 0 || c >= int(m_columns.size()))
         return;
     const bool refield = column.fieldName != m_columns[size_t(c)].fieldName;
+    const bool refoot = refield || column.footer != m_columns[size_t(c)].footer;
     m_columns[size_t(c)] = column;
+    if (refoot)
+        tellSumFields();
     if (refield) {
         resolveFields();
         if (m_sortColumn == c)
@@ -121,7 +143,7 @@ void GridModel::applySort() {
     m_order.clear();
     m_inverse.clear();
     const int field = sourceField(m_sortColumn);
-    if (m_sortColumn < 0 || !m_source || field < 0)
+    if (m_sortColumn < 0 || !m_source || field < 0 || m_source->sortsItself())
         return;
     const int n = m_source->rowCount();
     std::vector<SortKey> keys(static_cast<size_t>(n));
@@ -154,6 +176,13 @@ void GridModel::applySort() {
 void GridModel::sortBy(int c, Qt::SortOrder order) {
     if (c < 0 || c >= int(m_columns.size()))
         return;
+    if (m_source && m_source->sortsItself()) {
+        // The source reads its rows again in that order (and says so with a reset).
+        m_sortColumn = c;
+        m_sortOrder = order;
+        m_source->sortBy(m_columns[size_t(c)].fieldName, order);
+        return;
+    }
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> sourceRows;
@@ -172,6 +201,11 @@ void GridModel::sortBy(int c, Qt::SortOrder order) {
 void GridModel::clearSort() {
     if (m_sortColumn < 0)
         return;
+    if (m_source && m_source->sortsItself()) {
+        m_sortColumn = -1;
+        m_source->sortBy(QString(), Qt::AscendingOrder);
+        return;
+    }
     beginResetModel();
     m_sortColumn = -1;
     applySort();
@@ -181,6 +215,9 @@ void GridModel::clearSort() {
 std::optional<Currency> GridModel::columnSum(int c) const {
     if (c < 0 || c >= int(m_columns.size()))
         return Currency();
+    if (m_source && m_columns[size_t(c)].footer == GridColumn::Footer::Sum && sourceField(c) >= 0)
+        if (const std::optional<RowSource::Sum> kept = m_source->sum(m_columns[size_t(c)].fieldName, true))
+            return kept->value;
     if (!m_sumsValid) {
         m_sums.assign(m_columns.size(), Currency());
         const int n = m_source ? m_source->rowCount() : 0;
@@ -204,7 +241,7 @@ std::optional<Currency> GridModel::columnSum(int c) const {
     return m_sums[size_t(c)];
 }
 
-QString GridModel::footerText(int c) const {
+QString GridModel::footerText(int c, bool wait) const {
     if (c < 0 || c >= int(m_columns.size()))
         return {};
     const GridColumn& col = m_columns[size_t(c)];
@@ -212,6 +249,9 @@ QString GridModel::footerText(int c) const {
     case GridColumn::Footer::Text:
         return col.footerText;
     case GridColumn::Footer::Sum: {
+        if (m_source && !wait && sourceField(c) >= 0)
+            if (const std::optional<RowSource::Sum> kept = m_source->sum(col.fieldName, false); kept && !kept->known)
+                return {}; // shown when the source has read every row
         const std::optional<Currency> sum = columnSum(c);
         return sum ? GridValue::formatNumber(*sum, col.displayFormat) : CurrencyOverflow::message();
     }
@@ -310,6 +350,27 @@ void GridModel::onReset() {
     endResetModel();
     Q_EMIT footerChanged();
     Q_EMIT sourceReset();
+}
+
+void GridModel::loadAll() {
+    if (m_source)
+        m_source->loadAll();
+}
+
+void GridModel::onRowsAboutToBeAdded(int first, int last) {
+    if (m_order.empty())
+        beginInsertRows({}, first, last);
+}
+
+void GridModel::onRowsAdded() {
+    m_sumsValid = false;
+    if (!m_order.empty()) {
+        // Locally sorted rows are sorted again with the new ones.
+        onReset();
+        return;
+    }
+    endInsertRows();
+    Q_EMIT footerChanged();
 }
 
 void GridModel::onValuesChanged(int row, int) {

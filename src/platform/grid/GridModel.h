@@ -38,16 +38,21 @@ public:
     QVariant rawValue(int displayRow, int c) const;
     QString cellText(int displayRow, int c) const;
 
-    // Local sort of the loaded rows; kept over reloads until cleared.
+    // Sort of the rows: by the source itself where it sorts (a query re-run with that
+    // order), else a local sort of the loaded rows; kept over reloads until cleared.
     void sortBy(int c, Qt::SortOrder order);
     void clearSort();
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
-    // Footer: the sum of a column over all loaded rows (nullopt when it does not fit an
-    // amount; the footer then says so), and the text its footer shows.
+    // Footer: the sum of a column over all rows (nullopt when it does not fit an
+    // amount; the footer then says so), and the text its footer shows. A source that keeps
+    // its sums gives them (columnSum waits for them; footerText without wait shows nothing
+    // until they are known).
     std::optional<Currency> columnSum(int c) const;
-    QString footerText(int c) const;
+    QString footerText(int c, bool wait = false) const;
+    // A source reading on demand reads the rest of its rows.
+    void loadAll();
     bool hasFooter() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -66,6 +71,9 @@ Q_SIGNALS:
 
 private:
     void onReset();
+    void onRowsAboutToBeAdded(int first, int last);
+    void onRowsAdded();
+    void tellSumFields();
     void onValuesChanged(int row, int field);
     void onCurrentChanged(int row);
     void resolveFields();

@@ -4,6 +4,7 @@
 #include "platform/grid/GridValue.h"
 
 GridSheet GridSheet::fromGrid(const DBGridEh& grid) {
+    grid.loadAllRows();
     GridSheet sheet;
     std::vector<int> columns;
     for (int c : grid.columnOrder())

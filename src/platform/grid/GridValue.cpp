@@ -112,28 +112,7 @@ bool isNumber(const QVariant& v) {
 }
 
 std::optional<Currency> toCurrency(const QVariant& v) {
-    if (v.isNull() || !v.isValid())
-        return std::nullopt;
-    if (v.typeId() == qMetaTypeId<Currency>())
-        return v.value<Currency>();
-    try {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return Currency::fromInt(v.toLongLong());
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return Currency::fromDouble(v.toDouble());
-        case QMetaType::Bool:
-            return Currency::fromInt(v.toBool() ? -1 : 0);
-        default:
-            return Currency::parse(v.toString());
-        }
-    } catch (const CurrencyOverflow&) {
-        return std::nullopt;
-    }
+    return Currency::fromValue(v);
 }
 
 bool isSet(const QVariant& v) {

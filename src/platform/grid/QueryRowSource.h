@@ -2,6 +2,9 @@
 // A db::Query as the grid's row source. The query only says that it changed; this
 // tells a reload (closed, reopened, other fields or row count) from a move of the
 // current row, so that stepping through a result does not make the grid read it all.
+// A query reading on demand shows the rows known so far and grows as more are read; its
+// footers come from the query's sums, and a title click re-runs its statement with
+// that order.
 #include "platform/db/Query.h"
 #include "platform/grid/RowSource.h"
 
@@ -19,9 +22,15 @@ public:
     QVariant value(int row, int field) const override;
     int currentRow() const override;
     void setCurrentRow(int row) override;
+    void loadAll() override;
+    void setSumFields(const QStringList& fields) override;
+    std::optional<Sum> sum(const QString& field, bool wait) const override;
+    bool sortsItself() const override;
+    void sortBy(const QString& field, Qt::SortOrder order) override;
 
 private:
     void queryChanged();
+    void queryRowsAdded();
     QPointer<db::Query> m_query;
     // What the grid last saw of the query.
     bool m_active = false;

@@ -2,9 +2,12 @@
 // The rows a grid shows: a list of fields, rows of values and a current row that
 // other windows step through. A list window's query and a document window's line
 // table both present themselves to the grid this way.
+#include "platform/Currency.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class RowSource : public QObject {
     Q_OBJECT
@@ -27,6 +30,24 @@ public:
     // Field by name without regard to case; -1 when absent.
     int fieldIndex(const QString& name) const;
 
+    // A source that reads its rows on demand (a list's cursor over a large table):
+    // rowCount() is the rows known so far, rowsAdded() tells of more, loadAll() reads
+    // the rest now. Other sources have every row at once.
+    virtual void loadAll() {}
+    // Sums the source keeps itself, over all its rows (a grid's footers): the fields
+    // the grid sums, and each sum once known (wait: read what is still unread first).
+    // nullopt from sum(): the source keeps none, the grid adds up its rows.
+    struct Sum {
+        bool known = false;
+        std::optional<Currency> value; // nullopt: does not fit an amount
+    };
+    virtual void setSumFields(const QStringList&) {}
+    virtual std::optional<Sum> sum(const QString&, bool) const { return std::nullopt; }
+    // A source that sorts its rows itself (by running its statement with that order); an
+    // empty field: its own order again. Others are sorted by the grid.
+    virtual bool sortsItself() const { return false; }
+    virtual void sortBy(const QString&, Qt::SortOrder) {}
+
 Q_SIGNALS:
     // Rows or fields were replaced, added or removed: everything is read again.
     void reset();
@@ -35,4 +56,9 @@ Q_SIGNALS:
     void valuesChanged(int row, int field);
     // The current row moved.
     void currentChanged(int row);
+    // Rows first to last are about to be added at the end, and have been.
+    void rowsAboutToBeAdded(int first, int last);
+    void rowsAdded(int first, int last);
+    // Sums kept by the source arrived or changed.
+    void sumsChanged();
 };

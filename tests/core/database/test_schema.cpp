@@ -148,6 +148,42 @@ TEST_F(SchemaTest, ColumnsAreInTheirUpgradedLayout) {
     EXPECT_EQ(flag->defaultValue, QStringLiteral("0"));
 }
 
+// The statements of the cash register's cycle, the lists and the quick entry read an
+// index range, not the table (no ANALYZE: the plans are those of a shop's database).
+TEST_F(SchemaTest, StatementsOfTheCycleAndTheListsReadTheirIndexes) {
+    struct Case {
+        const char* sql;
+        const char* plan;          // part of the plan's text
+        bool sortsMatches = false; // sorts the rows it found, not the table
+    };
+    const Case cases[] = {
+        {"DELETE FROM 销售记录表 WHERE 仓库 IS NULL AND 操作员 = :p1", "INDEX ix_销售记录表_操作员_未完成"},
+        {"SELECT COUNT(*) FROM 销售记录表 WHERE 日期 >= :p1 AND 已过账 <> 0",
+         "COVERING INDEX ix_销售记录表_日期_已过账"},
+        {"SELECT COUNT(*) FROM 销售记录表 WHERE 日期 = :p1 AND 已过账 <> 0",
+         "COVERING INDEX ix_销售记录表_日期_已过账"},
+        {"SELECT COUNT(*) FROM 临时收支表 WHERE 日期 >= :p1 AND 有效 <> 0", "COVERING INDEX ix_临时收支表_日期_有效"},
+        {"SELECT COUNT(*) FROM 盘点记录表 WHERE 盘点日期 = :p1", "COVERING INDEX ix_盘点记录表_盘点日期"},
+        {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 助记码 LIKE :p2 ESCAPE '\\' ORDER BY 入库时间, ID",
+         "INDEX ix_库存表_仓库_助记码", true},
+        {"SELECT ID FROM 库存表 ORDER BY 进货单号, 商品编号", "COVERING INDEX ix_库存表_进货单号_商品编号"},
+        {"SELECT 商品编号, COUNT(*) FROM 库存表 GROUP BY 商品编号, 品名, 规格, 单价, 库存下限 "
+         "HAVING money(SUM(数量)) < 库存下限",
+         "COVERING INDEX ix_库存表_商品编号_品名_规格_单价_库存下限_数量"},
+    };
+    for (const Case& c : cases) {
+        db::Query q(conn.get());
+        q.setSql(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(c.sql));
+        q.Open();
+        QStringList plan;
+        for (; !q.Eof(); q.Next())
+            plan << q.asString(QStringLiteral("detail"));
+        const QString text = plan.join(u'\n');
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.plan))) << c.sql << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), c.sortsMatches) << c.sql;
+    }
+}
+
 TEST_F(SchemaTest, ValuesBehaveAsTheOriginalEngineDid) {
     db::Transaction t(conn.get());
     Clock::set(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));

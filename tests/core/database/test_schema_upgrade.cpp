@@ -216,6 +216,33 @@ TEST_F(SchemaUpgradeTest, OldLayoutIsCompleteAfterOneRun) {
     EXPECT_EQ(dump(), after);
 }
 
+TEST_F(SchemaUpgradeTest, IndexesAnOlderDatabaseLacksAreAddedOnce) {
+    const QString list = QStringLiteral("SELECT name || '|' || tbl_name || '|' || sql FROM sqlite_master "
+                                        "WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
+    const QStringList indexes = rows(list);
+    ASSERT_TRUE(indexes.filter(QStringLiteral("ix_销售记录表_操作员_未完成|")).size() == 1);
+    ASSERT_TRUE(indexes.filter(QStringLiteral("ix_库存表_仓库_助记码|")).size() == 1);
+    // A database of an earlier version: none of the newer indexes, and a stocktaking header
+    // without the columns they index.
+    for (const QString& row : indexes) {
+        const QString name = row.section(u'|', 0, 0);
+        if (name.contains(QStringLiteral("未完成")) || name.contains(QStringLiteral("日期")) ||
+            name.contains(QStringLiteral("库存表")))
+            connection().exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    }
+    connection().rebuildTable(QStringLiteral("盘点记录表"),
+                              {QStringLiteral("编号 INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("单号 TEXT"),
+                               QStringLiteral("操作员 TEXT")},
+                              {{QStringLiteral("编号"), QStringLiteral("编号")}});
+    ASSERT_LT(rows(list).size(), indexes.size());
+
+    upgrade();
+    EXPECT_EQ(rows(list), indexes) << "the same indexes as the creation tool makes";
+    const QStringList after = dump();
+    upgrade();
+    EXPECT_EQ(dump(), after);
+}
+
 TEST_F(SchemaUpgradeTest, ConvertedDiscountsOfThreeDigits) {
     oldLayout(QStringLiteral("客户表"), {QStringLiteral("会员折扣")});
     f->MemberDiscount = QStringLiteral("100");

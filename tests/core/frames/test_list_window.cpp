@@ -10,11 +10,14 @@
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "platform/grid/GridModel.h"
 #include "platform/grid/PrintDBGridEh.h"
 #include "support/ProgramFixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -384,4 +387,128 @@ TEST_F(ListWindowTest, OpeningADocumentLendsTheCursorAndGivesItsSearchAndRowBack
     header(QStringLiteral("5"), at(5), true, QStringLiteral("新甲"));
     w->ToolButton14Click();
     EXPECT_EQ(numbers(), (QStringList{"1", "3", "5"}));
+}
+
+// Lists longer than one page of the cursor (8 rows here): what the user steps through,
+// searches, deletes, counts, sums and sorts is what a whole read gives.
+class PagedListTest : public ListWindowTest {
+protected:
+    void SetUp() override {
+        ListWindowTest::SetUp();
+        // 40 filled headers with scrambled names and amounts, placeholders between them.
+        for (int i = 0; i < 40; ++i) {
+            execute(
+                QStringLiteral("INSERT INTO 采购明细表 (单号, 日期, 仓库, 商名, 时间, 本次总额) "
+                               "VALUES (:p1, '2024-03-01', '主仓', :p2, :p3, :p4)"),
+                {QStringLiteral("D%1").arg(i, 3, 10, QChar(u'0')),
+                 QStringLiteral("%1商行%2").arg(i % 2 ? QStringLiteral("甲") : QStringLiteral("乙")).arg(i * 7 % 40),
+                 at(i), 0.35 * (i % 9) + 1000});
+            if (i % 10 == 4)
+                header(QStringLiteral("P%1").arg(i), at(i), false);
+        }
+        w->ADOQuery1->setOnDemand(QStringLiteral("编号"), 8);
+    }
+    // What a plain cursor reads of the same statement.
+    std::unique_ptr<db::Query> whole(const QString& sql) {
+        auto q = std::make_unique<db::Query>(&f->connection());
+        q->Open(sql, {});
+        return q;
+    }
+    void waitForCount() {
+        QElapsedTimer t;
+        t.start();
+        while (!w->ADOQuery1->isCounted() && t.elapsed() < 5000)
+            QCoreApplication::processEvents();
+    }
+    QStringList stepped(const char* field = "单号") {
+        QStringList out;
+        db::Query& q = *w->ADOQuery1;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.asString(QString::fromUtf8(field));
+        return out;
+    }
+};
+
+TEST_F(PagedListTest, StepsSearchesAndDeletesBeyondTheFirstPage) {
+    w->load(2); // 所有数据, by 单号
+    ASSERT_TRUE(w->ADOQuery1->isPaged());
+    EXPECT_EQ(w->DBGrideh1->rowCount(), 9);
+    EXPECT_EQ(status(), QStringLiteral("记录总数：")) << "the count follows the first page";
+    QStringList all;
+    for (int i = 0; i < 40; ++i)
+        all << QStringLiteral("D%1").arg(i, 3, 10, QChar(u'0'));
+    EXPECT_EQ(stepped(), all);
+    EXPECT_EQ(status(), QStringLiteral("记录总数：40"));
+    EXPECT_EQ(w->DBGrideh1->rowCount(), 40);
+
+    w->searchBox()->setEditText(QStringLiteral("甲商行"));
+    w->searchButton()->click();
+    QStringList odd;
+    for (int i = 1; i < 40; i += 2)
+        odd << all[i];
+    EXPECT_EQ(stepped(), odd);
+
+    // Deleting the 31st document: its lines go too, and the cursor stands on the next one.
+    execute(QStringLiteral("INSERT INTO 采购明细记录表 (单号, 商品编号) VALUES ('D030', 'P1'), ('D030', 'P2')"));
+    w->load(2);
+    w->ADOQuery1->setRecNo(30);
+    ASSERT_EQ(w->currentKey(), QStringLiteral("D030"));
+    prompt.answerQuestion(true, QStringLiteral("真的要删除这条记录吗?"));
+    w->ToolButton5Click();
+    EXPECT_EQ(w->currentKey(), QStringLiteral("D031"));
+    EXPECT_EQ(w->recordCount(), 39);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 采购明细表 WHERE 单号 = 'D030'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 采购明细记录表")), QStringLiteral("0"));
+    all.removeAll(QStringLiteral("D030"));
+    EXPECT_EQ(stepped(), all);
+}
+
+TEST_F(PagedListTest, CountAndSumsEqualAWholeRead) {
+    w->load(2);
+    EXPECT_EQ(w->DBGrideh1->model()->footerText(2), QString());
+    waitForCount();
+    const auto read = whole(QStringLiteral("SELECT * FROM 采购明细表 WHERE 仓库 IS NOT NULL"));
+    db::Query& q = *read;
+    EXPECT_EQ(status(), QStringLiteral("记录总数：%1").arg(q.RecordCount()));
+    const std::optional<Currency> total = q.sum(QStringLiteral("本次总额"));
+    ASSERT_TRUE(total.has_value());
+    EXPECT_EQ(w->DBGrideh1->footerSum(2), total);
+    EXPECT_EQ(w->DBGrideh1->model()->footerText(2), total->toString());
+
+    // The fuzzy search's count and sum are the search's own.
+    w->searchBox()->setEditText(QStringLiteral("乙商行"));
+    w->searchButton()->click();
+    const auto found =
+        whole(QStringLiteral("SELECT * FROM 采购明细表 WHERE 仓库 IS NOT NULL AND 商名 LIKE '%乙商行%'"));
+    EXPECT_EQ(w->DBGrideh1->footerSum(2), found->sum(QStringLiteral("本次总额")));
+    EXPECT_EQ(status(), QStringLiteral("记录总数：%1").arg(found->RecordCount()));
+}
+
+TEST_F(PagedListTest, ATitleSortedListStepsInTheShownOrder) {
+    w->load(2);
+    w->ADOQuery1->setRecNo(5);
+    const QString current = w->currentKey();
+    w->DBGrideh1->titleClick(1); // 商名
+    EXPECT_EQ(w->currentKey(), current) << "the record stays current";
+    w->DBGrideh1->loadAllRows();
+    QStringList shown;
+    for (int r = 0; r < w->DBGrideh1->rowCount(); ++r)
+        shown << w->DBGrideh1->cellText(r, 1);
+    QStringList sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(shown, sorted);
+    EXPECT_EQ(stepped("商名"), shown) << "the cursor steps as the grid shows";
+
+    // Refresh, a lent cursor and the descending order keep to the shown order.
+    const QStringList before = stepped();
+    w->ToolButton14Click();
+    EXPECT_EQ(stepped(), before);
+    w->ADOQuery1->setRecNo(12);
+    const QString twelfth = w->currentKey();
+    EXPECT_TRUE(w->openDocument(QStringLiteral("D003")));
+    EXPECT_EQ(w->currentKey(), twelfth);
+    w->DBGrideh1->titleClick(1);
+    QStringList reversed = shown;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(stepped("商名"), reversed);
 }

@@ -1,5 +1,6 @@
 // The reminder window's lists and counts, the low-stock button, the sales statistics and
 // the getting-started window's start-up tick, on a fixture database.
+#include "core/LocalSettings.h"
 #include "core/TBeginForm.h"
 #include "core/TForm1.h"
 #include "core/TTiXingorm.h"
@@ -7,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "support/ProgramFixture.h"
 
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 const QDateTime May15(QDate(2024, 5, 15), QTime(10, 0));
@@ -91,6 +94,76 @@ TEST_F(Reminders, LowAndOverStockCountSetsOfEqualLots) {
     ASSERT_TRUE(StockReminders::showLowStock(q, &button));
     EXPECT_EQ(button.text(), QStringLiteral("库存不足商品[0]"));
     EXPECT_EQ(button.palette().color(QPalette::ButtonText), QColor(Qt::black));
+}
+
+// The main window's count, kept per product, against the full count after every kind of
+// change a lot can undergo.
+TEST_F(Reminders, TheKeptLowStockCountIsTheFullCountAfterEveryChange) {
+    addStock();
+    db::Connection& c = connection();
+    db::Query q(&c);
+    StockReminders::LowStockTally tally;
+    EXPECT_EQ(tally.count(q), 3);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"A above its minimum", [&] { execute(QStringLiteral("UPDATE 库存表 SET 数量 = 9 WHERE 商品编号 = 'A'")); }},
+        {"a new low product", [&] { addLot(QStringLiteral("F"), 1, 3, 5); }},
+        {"B's two prices made one",
+         [&] { execute(QStringLiteral("UPDATE 库存表 SET 单价 = 5 WHERE 商品编号 = 'B'")); }},
+        {"a code in another case joins its sets",
+         [&] { execute(QStringLiteral("UPDATE 库存表 SET 商品编号 = 'f', 品名 = '品F' WHERE 商品编号 = 'F'")); }},
+        {"C's lot moved to a new code",
+         [&] {
+             execute(QStringLiteral("UPDATE 库存表 SET 商品编号 = 'X' WHERE ID = (SELECT MIN(ID) FROM 库存表 "
+                                    "WHERE 商品编号 = 'C')"));
+         }},
+        {"a lot without a code", [&] { addLot(QString(), 1, 1, 2); }},
+        {"D's limit raised", [&] { execute(QStringLiteral("UPDATE 库存表 SET 库存下限 = 60 WHERE 商品编号 = 'D'")); }},
+        {"every lot of B deleted", [&] { execute(QStringLiteral("DELETE FROM 库存表 WHERE 商品编号 = 'B'")); }},
+        {"a change rolled back",
+         [&] {
+             db::Transaction t(&c);
+             execute(QStringLiteral("UPDATE 库存表 SET 数量 = 0 WHERE 商品编号 = 'E'"));
+             execute(QStringLiteral("UPDATE 库存表 SET 库存下限 = 5 WHERE 商品编号 = 'E'"));
+             EXPECT_EQ(tally.count(q), StockReminders::lowStockCount(q)) << "inside the transaction";
+         }},
+        {"another program's write",
+         [&] {
+             db::Connection other;
+             other.open(c.path(), LocalSettings::load().databasePassword());
+             db::Query w(&other);
+             w.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 100 WHERE 商品编号 = 'A'"), {});
+         }},
+        {"the notes gone with a rebuilt table",
+         [&] {
+             std::vector<db::Connection::CopyColumn> copy;
+             QStringList defs;
+             for (const db::ColumnInfo& col : c.columns(QStringLiteral("库存表"))) {
+                 defs << db::quoteName(col.name) + u' ' + col.type +
+                             (col.primaryKey ? QStringLiteral(" PRIMARY KEY") : QString());
+                 copy.push_back({col.name, db::quoteName(col.name)});
+             }
+             c.rebuildTable(QStringLiteral("库存表"), defs, copy);
+             execute(QStringLiteral("UPDATE 库存表 SET 数量 = 0 WHERE 商品编号 = 'A'"));
+         }},
+        {"every lot deleted at once", [&] { execute(QStringLiteral("DELETE FROM 库存表")); }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        EXPECT_EQ(tally.count(q), StockReminders::lowStockCount(q)) << change.what;
+    }
+
+    // The main window's button follows a posting with the same count.
+    addLot(QStringLiteral("G"), 1, 1, 5);
+    TForm1* f = Forms::get<TForm1>();
+    f->UpdateKucunTixing();
+    EXPECT_EQ(f->SpeedButton1->text(), QStringLiteral("库存不足商品[1]"));
+    execute(QStringLiteral("UPDATE 库存表 SET 数量 = 10 WHERE 商品编号 = 'G'"));
+    f->UpdateKucunTixing();
+    EXPECT_EQ(f->SpeedButton1->text(), QStringLiteral("库存不足商品[0]"));
 }
 
 TEST_F(Reminders, SalesLabelsCountPostedSalesByDay) {
