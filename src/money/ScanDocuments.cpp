@@ -48,7 +48,7 @@ QString freeFileName(db::Query& q, const QDate& day) {
 Scanner::Settings scanSettings() {
     Scanner::Settings s;
     s.resolution = 100;
-    s.mode = Scanner::Mode::Gray;
+    s.mode = Scanner::Mode::Lineart;
     s.area = Scanner::Area{0, 70, 450, 400};
     return s;
 }
@@ -75,15 +75,16 @@ Outcome scanToWorkFile(const QString& preferred, QString* detail) {
             *detail = e.text();
         return Outcome::NoDevice;
     }
+    const Scanner::Settings settings = scanSettings();
     QImage image;
     try {
-        image = Scanner::scan(device, scanSettings());
+        image = Scanner::scan(device, settings);
     } catch (const Scanner::Error& e) {
         return fail(e.text());
     }
     // One bit per sample, one sample per pixel: the page in black and white.
     QImage page = image.convertToFormat(QImage::Format_Mono, Qt::MonoOnly | Qt::ThresholdDither);
-    const int dotsPerMetre = qRound(scanSettings().resolution / 0.0254);
+    const int dotsPerMetre = qRound(settings.resolution / 0.0254);
     page.setDotsPerMeterX(dotsPerMetre);
     page.setDotsPerMeterY(dotsPerMetre);
     // Written beside the work file and put in its place only when complete.

@@ -34,9 +34,9 @@ enum class Outcome {
     Failed,   // opening, setting or reading failed; the work file is as it was
 };
 // The scan of the new-scan window: the folder images made when missing; the device
-// named preferred when SANE offers it, else the first; 100 dpi across and down; the
-// area 0, 70, 450, 400 (pixels at that resolution); the image saved as a black-and-white
-// JPEG of quality 90 over the work file. detail gets SANE's or the file's error text.
+// named preferred when SANE offers it, else the first; line art at 100 dpi across and
+// down; the area 0, 70, 450, 400 (pixels at that resolution); the image saved as a
+// black-and-white JPEG of quality 90 over the work file. detail gets SANE's or the file's error text.
 Outcome scanToWorkFile(const QString& preferred, QString* detail = nullptr);
 // The settings scanToWorkFile uses.
 Scanner::Settings scanSettings();

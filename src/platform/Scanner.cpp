@@ -1,6 +1,7 @@
 #include "platform/Scanner.h"
 
 #include <QByteArray>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -35,8 +36,14 @@ public:
         check(sane_open(n.constData(), &m_h));
     }
     ~Handle() {
-        if (m_started)
+        if (m_started) {
+            // A backend whose reader thread is still ending its transfer when it is cancelled
+            // can hang in sane_cancel (SANE's own reader threads are cancelled asynchronously);
+            // after a failure the reader is given a moment to finish first.
+            if (m_failed)
+                QThread::msleep(100);
             sane_cancel(m_h);
+        }
         sane_close(m_h);
     }
     Handle(const Handle&) = delete;
@@ -46,10 +53,13 @@ public:
         m_started = true;
         check(sane_start(m_h));
     }
+    // The scan failed: the cancel waits for the reader.
+    void fail() { m_failed = true; }
 
 private:
     SANE_Handle m_h = nullptr;
     bool m_started = false;
+    bool m_failed = false;
 };
 
 // The option named name when the device has it active and settable; -1 otherwise.
@@ -137,8 +147,11 @@ std::vector<const char*> modeNames(Scanner::Mode mode) {
 }
 
 void applySettings(SANE_Handle h, const Scanner::Settings& s) {
-    // The mode first: it can change which other options there are and their ranges.
-    setChoice(h, SANE_NAME_SCAN_MODE, modeNames(s.mode));
+    // The mode first: it can change which other options there are and their ranges. A
+    // device without a line-art mode scans grey at one bit per pixel where it can.
+    if (!setChoice(h, SANE_NAME_SCAN_MODE, modeNames(s.mode)) && s.mode == Scanner::Mode::Lineart &&
+        setChoice(h, SANE_NAME_SCAN_MODE, modeNames(Scanner::Mode::Gray)))
+        setNumber(h, SANE_NAME_BIT_DEPTH, 1);
     if (!setNumber(h, SANE_NAME_SCAN_RESOLUTION, s.resolution)) {
         setNumber(h, SANE_NAME_SCAN_X_RESOLUTION, s.resolution);
         setNumber(h, SANE_NAME_SCAN_Y_RESOLUTION, s.resolution);
@@ -255,13 +268,18 @@ QImage Scanner::scan(const QString& device, const Settings& settings) {
     Handle handle(device);
     applySettings(handle.get(), settings);
     std::vector<Frame> frames;
-    for (;;) {
-        handle.start();
-        frames.push_back(readFrame(handle));
-        const SANE_Frame format = frames.back().params.format;
-        if (frames.back().params.last_frame || format == SANE_FRAME_GRAY || format == SANE_FRAME_RGB ||
-            frames.size() >= 3)
-            break;
+    try {
+        for (;;) {
+            handle.start();
+            frames.push_back(readFrame(handle));
+            const SANE_Frame format = frames.back().params.format;
+            if (frames.back().params.last_frame || format == SANE_FRAME_GRAY || format == SANE_FRAME_RGB ||
+                frames.size() >= 3)
+                break;
+        }
+    } catch (...) {
+        handle.fail();
+        throw;
     }
     return toImage(frames);
 }

@@ -15,6 +15,8 @@ public:
         QString name; // what scan() opens ("test:0")
         QString vendor, model, type;
     };
+    // Line art is black and white, one bit per pixel (grey at a depth of one bit on a
+    // device without a line-art mode).
     enum class Mode { Lineart, Gray, Color };
     // The area to scan in pixels at the scan's resolution, from the device's top left
     // corner; the layer converts it to the device's unit and keeps it inside the device's

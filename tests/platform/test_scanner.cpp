@@ -46,6 +46,8 @@ TEST(Scanner, ReadsTheAreaAtTheResolutionInTheModeAskedFor) {
         {100, Scanner::Mode::Gray, {0, 70, 450, 400}, {450, 330}, QImage::Format_Grayscale8},
         {50, Scanner::Mode::Gray, {0, 35, 225, 200}, {225, 165}, QImage::Format_Grayscale8},
         {100, Scanner::Mode::Color, {10, 10, 110, 60}, {100, 50}, QImage::Format_RGB888},
+        // Line art: one bit per pixel.
+        {100, Scanner::Mode::Lineart, {0, 0, 200, 100}, {200, 100}, QImage::Format_Grayscale8},
         // Beyond the device's bed (200 mm, 787 pixels at 100 dpi) the area stops at its edge.
         {100, Scanner::Mode::Gray, {0, 0, 2000, 100}, {787, 100}, QImage::Format_Grayscale8},
     };
@@ -64,14 +66,21 @@ TEST(Scanner, ReadsTheAreaAtTheResolutionInTheModeAskedFor) {
     }
     config.setTestSettings({QStringLiteral("test-picture \"Solid black\"")});
     EXPECT_EQ(meanGrey(Scanner::scan(QStringLiteral("test:0"), {})), 0);
+
+    // The black and white grid read at one bit per pixel is the grid read in grey.
+    config.setTestSettings({QStringLiteral("test-picture \"Grid\"")});
+    Scanner::Settings s;
+    s.area = Scanner::Area{0, 0, 200, 100};
+    const QImage grey = Scanner::scan(QStringLiteral("test:0"), s);
+    s.mode = Scanner::Mode::Lineart;
+    const QImage lineart = Scanner::scan(QStringLiteral("test:0"), s);
+    EXPECT_GT(meanGrey(grey), 50);
+    EXPECT_LT(meanGrey(grey), 205);
+    EXPECT_EQ(lineart, grey);
 }
 
-// A device failing after a good scan (the test backend's own reader does not always
-// survive a failure as the first scan of a fresh start of its library).
 TEST(Scanner, FailuresCarrySanesStatus) {
-    SaneConfig config;
-    EXPECT_FALSE(Scanner::scan(QStringLiteral("test:0"), {}).isNull());
-    config.setTestSettings({QStringLiteral("read-status-code \"SANE_STATUS_IO_ERROR\"")});
+    SaneConfig config({QStringLiteral("read-status-code \"SANE_STATUS_IO_ERROR\"")});
     const struct {
         const char* device;
         SANE_Status status;
