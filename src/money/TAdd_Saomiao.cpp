@@ -127,13 +127,10 @@ void TAdd_Saomiao::FlatButton1Click() {
 }
 
 void TAdd_Saomiao::FlatButton2Click() {
-    ScanDocuments::Outcome outcome;
     QString detail;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        outcome = ScanDocuments::scanToWorkFile(SourceName, &detail);
-        QApplication::restoreOverrideCursor();
-    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ScanDocuments::Outcome outcome = ScanDocuments::scanToWorkFile(SourceName, &detail);
+    QApplication::restoreOverrideCursor();
     switch (outcome) {
     case ScanDocuments::Outcome::NoDevice:
         Prompt::current().message(kNoDevice);

@@ -23,7 +23,8 @@ ListWindow::Design design() {
     d.openLogText = QStringLiteral("查看成本预算明细");
     d.columns = {column("预算编号", 80),         column("预算名称", 140), column("支出金额", 90, F::Sum),
                  column("收入金额", 90, F::Sum), column("预算备注", 160), column("时间", 130)};
-    d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("本月数据"), ListWindow::Range::Month, QString()}};
+    d.loads = {{QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All, QString()},
+               {QStringLiteral("FlatButton6"), QStringLiteral("本月数据"), ListWindow::Range::Month, QString()}};
     d.initialLoad = -1;
     d.keyColumn = QStringLiteral("预算名称"); // the deletion's log names the item
     d.idColumn = QStringLiteral("ID");
@@ -50,8 +51,11 @@ RecordListWindow::Records budgetRecords() {
 TChengBenForm::TChengBenForm() : RecordListWindow(design(), budgetRecords()) {
     setObjectName(QStringLiteral("ChengBenForm"));
     resize(800, 560);
-    FlatButton6 = loadButton(0);
-    FlatButton7 = addButton("FlatButton7", QStringLiteral("所有数据"), [this] { FlatButton7Click(); });
+    // 所有数据 stands with the range buttons but reads the selection in force again.
+    FlatButton7 = loadButton(0);
+    FlatButton6 = loadButton(1);
+    disconnect(FlatButton7, &QPushButton::clicked, nullptr, nullptr);
+    connect(FlatButton7, &QPushButton::clicked, this, [this] { FlatButton7Click(); });
     FlatButton1 = addViewButton("FlatButton1", QStringLiteral("查看预算详细"));
     searchButton()->setEnabled(true);
     connect(searchButton(), &QPushButton::clicked, this, [this] { FlatButton8Click(); });

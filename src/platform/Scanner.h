@@ -1,8 +1,8 @@
 #pragma once
 // Document scanning through SANE: the devices present, and one image read from a device
 // at a resolution, in a mode and over an area. Each call starts SANE and ends it again, so
-// devices are looked for afresh (a scanner plugged in later is found) and the SANE
-// configuration in force at the call (SANE_CONFIG_DIR) is the one used.
+// devices are looked for afresh (a scanner plugged in later is found) and no device stays
+// open between scans.
 #include <QImage>
 #include <QString>
 #include <optional>

@@ -50,6 +50,12 @@ protected:
                                "VALUES (:p1, :p2, :p3, :p4, '备注', :p5)"),
                 {QString::fromUtf8(code), QString::fromUtf8(name), out, in, QString::fromUtf8(time)});
     }
+    // Last month's rent; this month's 12.5 for water and 25 of income.
+    void threeBudgets() {
+        budget("001", "房租", 1000, 0, "2024-02-20");
+        budget("002", "水电", 12.5, 0, "2024-03-02");
+        budget("003", "货款", 0, 25, "2024-03-04 12:00:00");
+    }
     // The list's rows as one column's values, in the grid's order.
     static QStringList listed(ListWindow* w, const char* field) {
         QStringList out;
@@ -82,9 +88,7 @@ TEST_F(RecordLists, AssetsShowNewestFirstThisMonthAndAllInTheTablesOrder) {
 
 // "所有数据" of the budget reopens the selection in force; only the show step lists all.
 TEST_F(RecordLists, BudgetAllDataKeepsTheSelectionInForce) {
-    budget("001", "房租", 1000, 0, "2024-02-20");
-    budget("002", "水电", 12.5, 0, "2024-03-02");
-    budget("003", "货款", 0, 25, "2024-03-04 12:00:00");
+    threeBudgets();
     auto* w = Forms::get<TChengBenForm>();
     w->open();
     EXPECT_EQ(listed(w, "预算编号"), QStringList({"003", "002", "001"}));
@@ -102,9 +106,7 @@ TEST_F(RecordLists, BudgetAllDataKeepsTheSelectionInForce) {
 
 // The amounts are found as the grid shows them: 12.5 and 25, never SQLite's "25.0".
 TEST_F(RecordLists, BudgetSearchFindsAmountsAsTheyAreShown) {
-    budget("001", "房租", 1000, 0, "2024-02-20");
-    budget("002", "水电", 12.5, 0, "2024-03-02");
-    budget("003", "货款", 0, 25, "2024-03-04");
+    threeBudgets();
     auto* w = Forms::get<TChengBenForm>();
     w->open();
     const struct {
