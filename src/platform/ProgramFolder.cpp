@@ -23,7 +23,7 @@ QString file(const QString& relative) {
 
 bool isBareFileName(const QString& name) {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char(':'));
+           name != QLatin1String(".") && !name.contains(QLatin1String("..")) && !name.contains(QLatin1Char(':'));
 }
 
 void set(const QString& folder) {
