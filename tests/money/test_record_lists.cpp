@@ -80,7 +80,7 @@ TEST_F(RecordLists, AssetsShowNewestFirstThisMonthAndAllInTheTablesOrder) {
     EXPECT_EQ(listed(w, "资产编号"), QStringList{"A3"});
     w->FlatButton7->click();
     EXPECT_EQ(listed(w, "资产编号"), QStringList({"A1", "A2", "A3"}));
-    // The fuzzy search over code, name, maker, unit, specification and note.
+    // The search box matches any part of 资产编号, 资产名称, 厂家名称, 资产单位, 资产规格 or 资产备注.
     w->searchBox()->setEditText(QStringLiteral(" 打印 "));
     QTest::keyClick(w->searchBox()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(listed(w, "资产编号"), QStringList{"A2"});
