@@ -6,6 +6,7 @@
 #include "inventory/TKuCunForm.h"
 #include "inventory/TKuCunHuizongForm.h"
 #include "inventory/TKucunGZ.h"
+#include "inventory/TSelectKucunPro.h"
 #include "platform/Forms.h"
 
 void registerInventoryForms() {
@@ -15,4 +16,5 @@ void registerInventoryForms() {
     Forms::add<TKuCunHuizongForm>(QStringLiteral("TKuCunHuizongForm"));
     Forms::add<TKuCunChuRu>(QStringLiteral("TKuCunChuRu"));
     Forms::add<TKucunGZ>(QStringLiteral("TKucunGZ"));
+    Forms::add<TSelectKucunPro>(QStringLiteral("TSelectKucunPro"));
 }
