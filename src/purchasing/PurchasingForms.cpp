@@ -9,6 +9,7 @@
 #include "purchasing/TJiaGe_Edit.h"
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TJinHuoManger.h"
+#include "purchasing/TJinHuoTuiBox.h"
 #include "purchasing/TJinhuoPayMoney.h"
 #include "purchasing/TJinhuoReport.h"
 #include "purchasing/TJinhuo_SelectProduct.h"
@@ -25,6 +26,7 @@ void registerPurchasingForms() {
     Forms::add<TJinHuoDan>(QStringLiteral("TJinHuoDan"));
     Forms::add<TJinHuoManger>(QStringLiteral("TJinHuoManger"));
     Forms::add<TLookJinHuoDan>(QStringLiteral("TLookJinHuoDan"));
+    Forms::add<TJinHuoTuiBox>(QStringLiteral("TJinHuoTuiBox"));
     Forms::add<TJinhuoPayMoney>(QStringLiteral("TJinhuoPayMoney"));
     Forms::add<TGongyingJZ>(QStringLiteral("TGongyingJZ"));
     Forms::add<TJinhuoReport>(QStringLiteral("TJinhuoReport"));
