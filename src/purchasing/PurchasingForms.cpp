@@ -10,6 +10,8 @@
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TJinHuoManger.h"
 #include "purchasing/TJinHuoTuiBox.h"
+#include "purchasing/TJinHuoTuiManger.h"
+#include "purchasing/TJinHuoTui_Look.h"
 #include "purchasing/TJinhuoPayMoney.h"
 #include "purchasing/TJinhuoReport.h"
 #include "purchasing/TJinhuo_SelectProduct.h"
@@ -27,6 +29,8 @@ void registerPurchasingForms() {
     Forms::add<TJinHuoManger>(QStringLiteral("TJinHuoManger"));
     Forms::add<TLookJinHuoDan>(QStringLiteral("TLookJinHuoDan"));
     Forms::add<TJinHuoTuiBox>(QStringLiteral("TJinHuoTuiBox"));
+    Forms::add<TJinHuoTuiManger>(QStringLiteral("TJinHuoTuiManger"));
+    Forms::add<TJinHuoTui_Look>(QStringLiteral("TJinHuoTui_Look"));
     Forms::add<TJinhuoPayMoney>(QStringLiteral("TJinhuoPayMoney"));
     Forms::add<TGongyingJZ>(QStringLiteral("TGongyingJZ"));
     Forms::add<TJinhuoReport>(QStringLiteral("TJinhuoReport"));

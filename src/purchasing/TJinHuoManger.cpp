@@ -121,6 +121,14 @@ void TJinHuoManger::FlatButton1Click() {
         view->showFrom(*this);
 }
 
+void TJinHuoManger::showNamedDocument(const QString& number) {
+    if (number.trimmed().isEmpty()) {
+        Prompt::current().message(QStringLiteral("请输入进货单号才能查询。"));
+        return;
+    }
+    ListWindow::openDocument(QStringLiteral("TJinHuoManger"), number);
+}
+
 void TJinHuoManger::FlatButton5Click() {
     if (!hasCurrentRow())
         return;

@@ -3,7 +3,6 @@
 #include "core/LoginState.h"
 #include "core/TSysSetForm.h"
 #include "core/frames/CodeLookup.h"
-#include "core/frames/ListWindow.h"
 #include "core/frames/LotLineMapping.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/routines/MoneyWords.h"
@@ -17,6 +16,7 @@
 #include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/PurchaseDeletion.h"
+#include "purchasing/TJinHuoManger.h"
 #include "purchasing/TSales_SelectPro.h"
 
 #include <QCheckBox>
@@ -35,7 +35,6 @@
 namespace {
 
 const QString kNotNumber = QStringLiteral("金额必须是数字!");
-const QString kPurchaseList = QStringLiteral("TJinHuoManger");
 
 Currency num(const LineTable& t, int row, const char* field) {
     return t.number(row, QString::fromUtf8(field)).value_or(Currency());
@@ -458,12 +457,7 @@ void TJinHuoTuiBox::SpeedButton1Click() {
 }
 
 void TJinHuoTuiBox::SpeedButton2Click() {
-    const QString number = FlatComboBox6->currentText();
-    if (number.trimmed().isEmpty()) {
-        Prompt::current().message(QStringLiteral("请输入进货单号才能查询。"));
-        return;
-    }
-    ListWindow::openDocument(kPurchaseList, number);
+    TJinHuoManger::showNamedDocument(FlatComboBox6->currentText());
 }
 
 void TJinHuoTuiBox::startFromPurchase(const PurchaseReturnSource& s) {
