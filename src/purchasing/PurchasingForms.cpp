@@ -4,7 +4,10 @@
 #include "purchasing/TAdd_product_Form.h"
 #include "purchasing/TEdit_product_Form.h"
 #include "purchasing/TGYMoney.h"
+#include "purchasing/TGongYingForm.h"
+#include "purchasing/TGongYingPro.h"
 #include "purchasing/TGongyingJZ.h"
+#include "purchasing/TGongyingReport.h"
 #include "purchasing/TJiaGeForm.h"
 #include "purchasing/TJiaGe_Edit.h"
 #include "purchasing/TJinHuoDan.h"
@@ -36,6 +39,9 @@ void registerPurchasingForms() {
     Forms::add<TJinhuoReport>(QStringLiteral("TJinhuoReport"));
     Forms::add<TJinhuohuizong>(QStringLiteral("TJinhuohuizong"));
     Forms::add<TGYMoney>(QStringLiteral("TGYMoney"));
+    Forms::add<TGongYingForm>(QStringLiteral("TGongYingForm"));
+    Forms::add<TGongYingPro>(QStringLiteral("TGongYingPro"));
+    Forms::add<TGongyingReport>(QStringLiteral("TGongyingReport"));
     Forms::add<TAdd_product_Form>(QStringLiteral("TAdd_product_Form"));
     Forms::add<TEdit_product_Form>(QStringLiteral("TEdit_product_Form"));
     Forms::add<TJiaGeForm>(QStringLiteral("TJiaGeForm"));

@@ -216,18 +216,7 @@ void TJinHuoManger::FlatButton10Click() {
     auto* settle = Forms::isRegistered(kSettleWindow) ? Forms::get<TGongyingJZ>() : nullptr;
     if (!settle)
         return;
-    const QString code = ADOQuery1->asString(QStringLiteral("商号"));
-    const QString name = ADOQuery1->asString(QStringLiteral("商名"));
-    settle->setWindowTitle(QStringLiteral("供应商结帐 商名：") + name);
-    settle->Shanghao = code;
-    settle->Shangming = name;
-    db::Query& open = *settle->SqlText;
-    open.Close();
-    open.clearSql();
-    open.clearParams();
-    open.setSql(QStringLiteral("SELECT * FROM 采购明细表 WHERE 商号 = :s AND 已清款 = 0 AND 有效 <> 0 ORDER BY 编号"));
-    open.setParam(QStringLiteral("s"), code);
-    settle->open();
+    settle->openForSupplier(ADOQuery1->asString(QStringLiteral("商号")), ADOQuery1->asString(QStringLiteral("商名")));
 }
 
 void TJinHuoManger::FlatButton2Click() {
