@@ -97,6 +97,7 @@ TJinHuoTuiBox::TJinHuoTuiBox()
     FlatComboBox6 = combo("FlatComboBox6", true);
     SpeedButton2 = named(new QPushButton(QStringLiteral("..."), this), "SpeedButton2");
     SpeedButton2->setToolTip(QStringLiteral("查看该进货单"));
+    SpeedButton2->setFixedWidth(32);
     DBNumberEditEh1 = named(new NumberBox(this), "DBNumberEditEh1");
     DBNumberEditEh1->setValue(Currency());
     RzNumericEdit1 = named(new NumberBox(this), "RzNumericEdit1");

@@ -71,6 +71,7 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ViewWindow(design()) {
     FlatComboBox2 = combo("FlatComboBox2");
     SpeedButton1 = named(new QPushButton(QStringLiteral("..."), this), "SpeedButton1");
     SpeedButton1->setToolTip(QStringLiteral("查看该进货单"));
+    SpeedButton1->setFixedWidth(32);
     FlatComboBox4 = combo("FlatComboBox4");
     DBNumberEditEh2 = named(new NumberBox(this, NumberBox::Shortest), "DBNumberEditEh2");
     Label8 = named(new QLineEdit(this), "Label8");
