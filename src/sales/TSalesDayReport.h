@@ -1,38 +1,18 @@
 #pragma once
 // "销售日报": the posted sales of a date range with their lines through the daily report
-// template, headed by the range's totals in one summary sentence (汇总信息).
-#include "core/frames/TemplatePrint.h"
-#include "platform/TForm.h"
+// template (SalesReportFile), headed by the range's totals in one summary sentence.
+#include "core/frames/RangeReportWindow.h"
 
-class QDateEdit;
-class QLabel;
-class QPushButton;
-namespace db {
-class Query;
-}
-
-class TSalesDayReport : public TForm {
+class TSalesDayReport : public RangeReportWindow {
     Q_OBJECT
 public:
     TSalesDayReport();
 
-    QDateEdit* RzDateTimeEdit1; // 开始时间：
-    QDateEdit* RzDateTimeEdit2; // 结束时间：
-    QPushButton* FlatButton89;  // 打 印 预 览
-    QPushButton* FlatButton1;   // 导出文档
-    QLabel* RzPanel1;           // "  请选择一个时间段"
-    db::Query* ADOQuery1;       // the report's rows ("SalesMainDB")
-    QString HuizongText;        // the summary sentence
-
     // Show: both dates today, then ZBPrint.
     void FormShow() override;
-    void FormClose() override;
-    // The totals and the summary sentence of the range, and the report's rows; a database
-    // error is shown and false returned.
-    bool ZBPrint();
-    void FlatButton89Click(); // 打 印 预 览
-    void FlatButton1Click();  // 导出文档
 
-private:
-    void printReport(TemplatePrint::Mode mode);
+protected:
+    QString summarize(db::Query& scratch, db::Query& rows, const QDate& start, const QDate& end) override;
+    QString templateFile() const override;
+    QString exportName() const override;
 };
