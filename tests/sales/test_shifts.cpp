@@ -2,6 +2,7 @@
 // this operator's, only sales reserved in the shift), the settlement and the closing in
 // one transaction, the ticket's bytes on a FIFO and the port message, the two record
 // lists, and the menu entries.
+#include "support/Fifo.h"
 #include "support/ProgramFixture.h"
 
 #include "core/TForm1.h"
@@ -19,10 +20,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Readable texts in failure messages.
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -60,30 +57,6 @@ public:
                 {QString::fromLatin1(number), at(time).date(), at(time), amount, QString::fromUtf8(op)});
     }
     TForm1* f = nullptr;
-};
-
-// A FIFO with its read end open, so the port can be opened for writing.
-class Fifo {
-public:
-    explicit Fifo(const QString& path) {
-        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-        EXPECT_GE(m_fd, 0);
-    }
-    ~Fifo() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    QByteArray readAll() {
-        QByteArray out;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(m_fd, buf, sizeof buf)) > 0;)
-            out.append(buf, n);
-        return out;
-    }
-
-private:
-    int m_fd = -1;
 };
 
 } // namespace
