@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,8 +58,8 @@ TSaleHuizong::TSaleHuizong() {
     RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
     RzButtonEdit1->setEditable(true);
     RzButtonEdit1->setEditText(kAll);
-    QAction* pick = RzButtonEdit1->lineEdit()->addAction(QIcon(), QLineEdit::TrailingPosition);
-    pick->setText(QStringLiteral("..."));
+    QAction* pick = RzButtonEdit1->lineEdit()->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                                         QLineEdit::TrailingPosition);
     pick->setToolTip(QStringLiteral("选择"));
     connect(pick, &QAction::triggered, this, [this] { RzButtonEdit1EditButtons0Click(); });
 
