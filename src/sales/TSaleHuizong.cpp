@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,9 +93,11 @@ TSaleHuizong::TSaleHuizong() {
 }
 
 bool TSaleHuizong::eventFilter(QObject* watched, QEvent* event) {
-    // The mode box is left when its focus goes to another control of this window.
+    // The mode box is left when its focus goes to another control of this window, not when
+    // its own list pops up.
     if ((watched == RzComboBox1 || watched == RzComboBox1->lineEdit()) && event->type() == QEvent::FocusOut &&
-        !RzComboBox1->hasFocus() && !RzComboBox1->lineEdit()->hasFocus())
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !RzComboBox1->hasFocus() &&
+        !RzComboBox1->lineEdit()->hasFocus())
         RzComboBox1Exit();
     return TForm::eventFilter(watched, event);
 }
