@@ -1,7 +1,11 @@
 #include "sales/SalesForms.h"
 
 #include "platform/Forms.h"
+#include "sales/Shifts.h"
+#include "sales/TBaoBiaoCenter.h"
+#include "sales/TSaleHuizong.h"
 #include "sales/TSalesBox.h"
+#include "sales/TSalesDayReport.h"
 #include "sales/TSalesTable.h"
 #include "sales/TSalesTemp.h"
 #include "sales/TSelectKeHuForm.h"
@@ -13,6 +17,10 @@ void registerSalesForms() {
     Forms::add<TSalesTable>(QStringLiteral("TSalesTable"));
     Forms::add<TSelectProduct2Tabel>(QStringLiteral("TSelectProduct2Tabel"));
     Forms::add<TSelectKeHuForm>(QStringLiteral("TSelectKeHuForm"));
+    Forms::add<TSalesDayReport>(QStringLiteral("TSalesDayReport"));
+    Forms::add<TSaleHuizong>(QStringLiteral("TSaleHuizong"));
+    Forms::add<TBaoBiaoCenter>(QStringLiteral("TBaoBiaoCenter"));
+    Shifts::provideCommands();
 }
 
 void closeOtherSaleWindows(const QString& shown) {
