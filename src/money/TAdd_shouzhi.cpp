@@ -212,7 +212,7 @@ void TAdd_shouzhi::edit1DblClick() {
     t->open();
 }
 
-std::optional<Vouchers::Voucher> TAdd_shouzhi::voucher() const {
+Vouchers::Voucher TAdd_shouzhi::header() const {
     Vouchers::Voucher v;
     v.number = RzEdit1->text();
     v.date = RzDateTimeEdit1->text();
@@ -223,6 +223,11 @@ std::optional<Vouchers::Voucher> TAdd_shouzhi::voucher() const {
     v.summary = edit1->currentText();
     v.note = FlatComboBox5->currentText();
     v.valid = RzCheckBox1->isChecked();
+    return v;
+}
+
+std::optional<Vouchers::Voucher> TAdd_shouzhi::voucher() const {
+    Vouchers::Voucher v = header();
     const LineTable& t = *MemTableEh1;
     for (int row = 0; row < t.rowCount(); ++row) {
         // A cell the user emptied holds no number: the save refuses it rather than guess 0
@@ -280,20 +285,7 @@ void TAdd_shouzhi::SpeedButton1Click() {
 }
 
 std::optional<QString> TAdd_shouzhi::reportVariable(const QString& name) const {
-    // The voucher's own fields only: the templates of vouchers get no company variables.
-    const std::pair<const char*, QString> fields[] = {{"单号", RzEdit1->text()},
-                                                      {"日期", RzDateTimeEdit1->text()},
-                                                      {"收支类别", FlatComboBox1->currentText()},
-                                                      {"操作账户", FlatComboBox4->currentText()},
-                                                      {"收支单位", FlatComboBox2->currentText()},
-                                                      {"使用人", FlatComboBox3->currentText()},
-                                                      {"附加说明", FlatComboBox5->currentText()},
-                                                      {"摘要", edit1->currentText()},
-                                                      {"操作员", main().LoginName}};
-    for (const auto& [field, value] : fields)
-        if (name == QString::fromUtf8(field))
-            return value;
-    return std::nullopt;
+    return Vouchers::reportVariable(header(), main().LoginName, name);
 }
 
 void TAdd_shouzhi::ToolButton3Click() {

@@ -45,6 +45,8 @@ public:
     void ToolButton9Click();  // 导  出
     void edit1DblClick();     // the option-list editor on 收支摘要
 
+    // The header fields as the window holds them (no lines).
+    Vouchers::Voucher header() const;
     // The voucher as the window holds it; nullopt when an amount of a line is empty.
     std::optional<Vouchers::Voucher> voucher() const;
     std::optional<QString> reportVariable(const QString& name) const override;

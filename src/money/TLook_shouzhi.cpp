@@ -1,6 +1,7 @@
 #include "money/TLook_shouzhi.h"
 
 #include "core/LoginState.h"
+#include "money/Vouchers.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
@@ -135,16 +136,16 @@ void TLook_shouzhi::FormClose() {
 }
 
 std::optional<QString> TLook_shouzhi::reportVariable(const QString& name) const {
-    const std::pair<const char*, QString> fields[] = {
-        {"单号", RzEdit1->text()},           {"日期", RzEdit2->text()},
-        {"收支类别", FlatComboBox1->text()}, {"操作账户", FlatComboBox4->text()},
-        {"收支单位", FlatComboBox2->text()}, {"使用人", FlatComboBox3->text()},
-        {"附加说明", FlatComboBox5->text()}, {"摘要", edit1->text()},
-        {"操作员", main().LoginName}};
-    for (const auto& [field, value] : fields)
-        if (name == QString::fromUtf8(field))
-            return value;
-    return std::nullopt;
+    Vouchers::Voucher v;
+    v.number = RzEdit1->text();
+    v.date = RzEdit2->text();
+    v.kind = FlatComboBox1->text();
+    v.account = FlatComboBox4->text();
+    v.unit = FlatComboBox2->text();
+    v.user = FlatComboBox3->text();
+    v.note = FlatComboBox5->text();
+    v.summary = edit1->text();
+    return Vouchers::reportVariable(v, main().LoginName, name);
 }
 
 void TLook_shouzhi::ToolButton3Click() {

@@ -53,6 +53,17 @@ MoneyMovement booking(const Stored& s, const QString& operatorName, const QStrin
 
 } // namespace
 
+std::optional<QString> reportVariable(const Voucher& v, const QString& operatorName, const QString& name) {
+    const std::pair<const char*, const QString*> fields[] = {
+        {"单号", &v.number},      {"日期", &v.date},     {"收支类别", &v.kind},
+        {"操作账户", &v.account}, {"收支单位", &v.unit}, {"使用人", &v.user},
+        {"附加说明", &v.note},    {"摘要", &v.summary},  {"操作员", &operatorName}};
+    for (const auto& [field, value] : fields)
+        if (name == QString::fromUtf8(field))
+            return *value;
+    return std::nullopt;
+}
+
 std::pair<Currency, Currency> totals(const std::vector<Line>& lines) {
     Currency in, out;
     for (const Line& l : lines) {

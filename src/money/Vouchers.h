@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct Voucher {
     bool valid = true;
     std::vector<Line> lines;
 };
+
+// A template variable of a voucher's print (单号, 日期, 收支类别, 操作账户, 收支单位, 使用人,
+// 附加说明, 摘要, 操作员 = the operator printing it); nullopt for every other name: voucher
+// templates get no company variables.
+std::optional<QString> reportVariable(const Voucher& v, const QString& operatorName, const QString& name);
 
 // The totals of the lines; throws CurrencyOverflow when a sum does not fit.
 std::pair<Currency, Currency> totals(const std::vector<Line>& lines);

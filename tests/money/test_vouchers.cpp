@@ -105,6 +105,11 @@ TEST_F(Vouchers_, ValidVoucherBooksBothTotalsInOneLedgerRowOfItsDate) {
     line(w, "房租", 0, 300, "三月");
     line(w, "杂项收入", 120.5, 0);
     line(w, "押金", 50, 20);
+    // Its print answers the voucher's fields and no company variable.
+    EXPECT_EQ(w->reportVariable(QStringLiteral("收支类别")), QStringLiteral("房租"));
+    EXPECT_EQ(w->reportVariable(QStringLiteral("单号")), number);
+    EXPECT_EQ(w->reportVariable(QStringLiteral("操作员")), QStringLiteral("王五"));
+    EXPECT_FALSE(w->reportVariable(QStringLiteral("公司名称")));
     LedgerInvariants ledgers(connection());
 
     prompt.answerQuestion(true, QStringLiteral("收入总额为：170.5，支出总额为：320，确定吗?")).expectMessage(kDone);
@@ -161,6 +166,7 @@ TEST_F(Vouchers_, PendingVoucherBooksNothingAndItsViewShowsIt) {
     EXPECT_EQ(v->RzEdit1->text(), number);
     EXPECT_FALSE(v->RzCheckBox1->isChecked());
     EXPECT_EQ(v->Label9->text(), QStringLiteral("王五"));
+    EXPECT_EQ(v->reportVariable(QStringLiteral("日期")), QStringLiteral("2024-03-05"));
     ASSERT_EQ(v->MemTableEh1->rowCount(), 1);
     EXPECT_EQ(v->MemTableEh1->text(0, QStringLiteral("pinming")), QStringLiteral("工资"));
     v->FlatButton1Click();
