@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -105,6 +106,8 @@ TAdd_shouzhi::TAdd_shouzhi()
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {col(kName, "费用名称", F::Text), col(kIn, "收入金额", F::Sum),
                                        col(kOut, "支出金额", F::Sum), col(kRemark, "费用备注")};
+    for (GridColumn& c : columns)
+        c.width = c.footer == F::Sum ? 100 : 180;
     columns[0].footerText = QStringLiteral("合计：");
     DBGridEh1->setColumns(columns);
     bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
@@ -126,6 +129,8 @@ TAdd_shouzhi::TAdd_shouzhi()
     put(1, 0, "收支单位：", FlatComboBox2);
     put(1, 1, "使 用 人：", FlatComboBox3);
     put(1, 2, "操作账户：", FlatComboBox4);
+    for (int c : {1, 3, 5})
+        header->setColumnStretch(c, 1);
     auto* footer = new QGridLayout;
     footer->addWidget(new QLabel(QStringLiteral("摘    要：")), 0, 0);
     footer->addWidget(edit1, 0, 1);
@@ -183,6 +188,12 @@ void TAdd_shouzhi::ToolButton1Click() {
     t.set(row, kIn, QVariant::fromValue(Currency()));
     t.set(row, kOut, QVariant::fromValue(Currency()));
     t.post(row);
+    // Straight on to typing the item's name.
+    QTableView* view = DBGridEh1->view();
+    const QModelIndex cell = view->model()->index(view->model()->rowCount() - 1, 0);
+    view->setCurrentIndex(cell);
+    view->setFocus();
+    view->edit(cell);
 }
 
 void TAdd_shouzhi::ToolButton8Click() {

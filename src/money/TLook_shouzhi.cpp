@@ -77,6 +77,7 @@ TLook_shouzhi::TLook_shouzhi() : ViewWindow(design()) {
         GridColumn c;
         c.fieldName = QString::fromUtf8(field);
         c.title = QString::fromUtf8(title);
+        c.width = c.fieldName == QStringLiteral("danjia") || c.fieldName == QStringLiteral("jinjia") ? 100 : 180;
         return c;
     };
     DBGridEh1->setColumns(
@@ -96,6 +97,8 @@ TLook_shouzhi::TLook_shouzhi() : ViewWindow(design()) {
     put(1, 2, "操作账户：", FlatComboBox4);
     put(2, 0, "摘    要：", edit1);
     put(2, 1, "附加说明：", FlatComboBox5);
+    for (int c : {1, 3, 5})
+        header->setColumnStretch(c, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(new QLabel(QStringLiteral("操作员：")));
     buttons->addWidget(Label9);

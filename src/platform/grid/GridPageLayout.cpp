@@ -40,7 +40,7 @@ GridPageLayout::GridPageLayout(const GridSheet& sheet, const Options& options, Q
     QFont bold = options.cellFont;
     bold.setBold(true);
     m_titleHeight = sheet.columnCount() > 0 ? cellHeight(titleCells(sheet), bold) : 0;
-    m_textHeight = options.text.size() * QFontMetricsF(options.cellFont, device).lineSpacing() * 1.4;
+    m_textHeight = options.text.size() * QFontMetricsF(options.textFont, device).lineSpacing() * 1.4;
     m_sumHeight = sheet.hasFooter ? cellHeight(sheet.footer, options.cellFont) : 0;
 
     const double area = std::max(pageRect.height() - m_headerHeight - m_footerHeight - m_titleHeight, 1.0);
@@ -136,7 +136,7 @@ void GridPageLayout::paint(QPainter& p, int i) const {
     QFont bold = m_options.cellFont;
     bold.setBold(true);
     if (i == 0 && !m_options.text.isEmpty()) {
-        p.setFont(m_options.cellFont);
+        p.setFont(m_options.textFont);
         const double line = m_textHeight / m_options.text.size();
         for (const QString& t : m_options.text) {
             p.drawText(QRectF(0, y, width, line), Qt::AlignLeft | Qt::AlignVCenter, t);

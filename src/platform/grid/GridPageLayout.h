@@ -25,7 +25,8 @@ public:
         QFont cellFont;
         bool fitToPageWidth = false;
         bool rowAutoStretch = false;
-        QStringList text; // lines under the header of the first page, in the cell font
+        QStringList text; // lines under the header of the first page
+        QFont textFont;
     };
     struct Page {
         int firstRow = 0;

@@ -14,6 +14,7 @@ PrintDBGridEh::PrintDBGridEh(DBGridEh* grid, QObject* parent) : QObject(parent),
     m_options.headerFont.setPointSize(12);
     m_options.footerFont.setPointSize(9);
     m_options.cellFont.setPointSize(9);
+    m_options.textFont.setPointSize(12);
 }
 
 QString PrintDBGridEh::listPageFooter() {
