@@ -108,6 +108,9 @@ void TMoneyAll_Form::FlatButton1Click() {
             if (b->text() == QStringLiteral("添加回款记录"))
                 b->setEnabled(false);
     }
+    // A window already open shows another document: it is shown afresh for this one.
+    if (w->isVisible())
+        w->close();
     w->open();
 }
 

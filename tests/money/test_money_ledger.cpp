@@ -176,6 +176,7 @@ TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     movement(3, "付款单", "JH2", "2024-03-04 10:00:00");
     movement(4, "调整单", "0", "2024-03-04 11:00:00");
     movement(5, "销毁单", "JH9", "2024-03-04 12:00:00");
+    movement(6, "付款单", "JH1", "2024-03-04 13:00:00");
 
     auto* purchases = Forms::get<TJinHuoManger>();
     purchases->open();
@@ -208,6 +209,12 @@ TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     ASSERT_TRUE(pay->isVisible());
     EXPECT_EQ(pay->Danhao, QStringLiteral("JH2"));
     EXPECT_TRUE(pay->ViewOnly);
+    EXPECT_FALSE(pay->FlatButton3->isEnabled());
+    // Still open, it shows the next payment row's document.
+    select(w, 6);
+    w->FlatButton1Click();
+    EXPECT_EQ(pay->Danhao, QStringLiteral("JH1"));
+    EXPECT_EQ(pay->windowTitle(), QStringLiteral("进货单付款记录 进货单号：JH1"));
     EXPECT_FALSE(pay->FlatButton3->isEnabled());
     pay->close();
 
