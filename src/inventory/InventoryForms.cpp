@@ -1,5 +1,9 @@
 #include "inventory/InventoryForms.h"
 
+#include "inventory/TDiaoboManger.h"
+#include "inventory/TDiaobo_ADD.h"
+#include "inventory/TDiaobo_Look.h"
+#include "inventory/TDiaobo_SelectPro.h"
 #include "inventory/TJieCunForm.h"
 #include "inventory/TJieCun_Add.h"
 #include "inventory/TKuCunChuRu.h"
@@ -15,4 +19,8 @@ void registerInventoryForms() {
     Forms::add<TKuCunHuizongForm>(QStringLiteral("TKuCunHuizongForm"));
     Forms::add<TKuCunChuRu>(QStringLiteral("TKuCunChuRu"));
     Forms::add<TKucunGZ>(QStringLiteral("TKucunGZ"));
+    Forms::add<TDiaobo_ADD>(QStringLiteral("TDiaobo_ADD"));
+    Forms::add<TDiaobo_SelectPro>(QStringLiteral("TDiaobo_SelectPro"));
+    Forms::add<TDiaoboManger>(QStringLiteral("TDiaoboManger"));
+    Forms::add<TDiaobo_Look>(QStringLiteral("TDiaobo_Look"));
 }
