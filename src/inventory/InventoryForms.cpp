@@ -10,6 +10,7 @@
 #include "inventory/TKuCunForm.h"
 #include "inventory/TKuCunHuizongForm.h"
 #include "inventory/TKucunGZ.h"
+#include "inventory/TSelectKucunPro.h"
 #include "platform/Forms.h"
 
 void registerInventoryForms() {
@@ -23,4 +24,5 @@ void registerInventoryForms() {
     Forms::add<TDiaobo_SelectPro>(QStringLiteral("TDiaobo_SelectPro"));
     Forms::add<TDiaoboManger>(QStringLiteral("TDiaoboManger"));
     Forms::add<TDiaobo_Look>(QStringLiteral("TDiaobo_Look"));
+    Forms::add<TSelectKucunPro>(QStringLiteral("TSelectKucunPro"));
 }
