@@ -1,5 +1,8 @@
 #include "inventory/InventoryForms.h"
 
+#include "inventory/TCaiZhuangForm.h"
+#include "inventory/TCaiZhuangMange.h"
+#include "inventory/TCaiZhuang_LOOK.h"
 #include "inventory/TDiaoboManger.h"
 #include "inventory/TDiaobo_ADD.h"
 #include "inventory/TDiaobo_Look.h"
@@ -25,4 +28,7 @@ void registerInventoryForms() {
     Forms::add<TDiaoboManger>(QStringLiteral("TDiaoboManger"));
     Forms::add<TDiaobo_Look>(QStringLiteral("TDiaobo_Look"));
     Forms::add<TSelectKucunPro>(QStringLiteral("TSelectKucunPro"));
+    Forms::add<TCaiZhuangForm>(QStringLiteral("TCaiZhuangForm"));
+    Forms::add<TCaiZhuangMange>(QStringLiteral("TCaiZhuangMange"));
+    Forms::add<TCaiZhuang_LOOK>(QStringLiteral("TCaiZhuang_LOOK"));
 }
