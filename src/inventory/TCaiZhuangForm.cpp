@@ -265,6 +265,7 @@ bool TCaiZhuangForm::showDocument() {
     Z_DBGridEh->restoreLayout(kAssemblySection);
     Label2->setText(f.LoginName);
     RzDateTimeEdit1->setDate(Clock::today());
+    (disassembling() ? RzButtonEdit1 : RzButtonEdit2)->setFocus();
     return true;
 }
 

@@ -164,6 +164,9 @@ bool TDiaobo_ADD::showDocument() {
     }
     FlatEdit1->setText(f.LoginName);
     RzDateTimeEdit1->setDate(Clock::today());
+    // The target comes first, as the hint says.
+    if (FlatComboBox2->isEnabled())
+        FlatComboBox2->setFocus();
     return true;
 }
 
