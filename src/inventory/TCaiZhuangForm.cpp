@@ -235,13 +235,27 @@ TCaiZhuangForm::TCaiZhuangForm() : DocumentWindow(design()) {
     layout->addWidget(RzPageControl1, 1);
     layout->addLayout(buttons);
 
-    // Events. A code typed by hand is no lot the picker chose.
+    // Events. A code set by the picker or by clearing is looked up at once; one typed by
+    // hand when it is finished (leaving the box, Enter), so a half-typed code asks nothing.
+    // A typed code is no lot the picker chose.
+    auto watch = [this](QLineEdit* edit, void (TCaiZhuangForm::*lookup)()) {
+        connect(edit, &QLineEdit::textChanged, this, [this, edit, lookup] {
+            if (edit == RzButtonEdit1 && edit->isModified())
+                edit->setProperty(TSelectKucunPro::tagProperty(), 0);
+            if (!edit->isModified())
+                (this->*lookup)();
+        });
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, lookup] {
+            if (edit->isModified()) {
+                edit->setModified(false);
+                (this->*lookup)();
+            }
+        });
+    };
+    watch(RzButtonEdit1, &TCaiZhuangForm::RzButtonEdit1Change);
+    watch(RzButtonEdit2, &TCaiZhuangForm::RzButtonEdit2Change);
     connect(RzButtonEdit1Button, &QPushButton::clicked, this, [this] { RzButtonEdit1ButtonClick(); });
     connect(RzButtonEdit2Button, &QPushButton::clicked, this, [this] { RzButtonEdit2ButtonClick(); });
-    connect(RzButtonEdit1, &QLineEdit::textEdited, this,
-            [this] { RzButtonEdit1->setProperty(TSelectKucunPro::tagProperty(), 0); });
-    connect(RzButtonEdit1, &QLineEdit::textChanged, this, [this] { RzButtonEdit1Change(); });
-    connect(RzButtonEdit2, &QLineEdit::textChanged, this, [this] { RzButtonEdit2Change(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
 }
@@ -356,9 +370,9 @@ void TCaiZhuangForm::ToolButton2Click() {
 }
 
 void TCaiZhuangForm::resetDocumentFields() {
-    RzButtonEdit1->clear();
+    RzButtonEdit1->setText(QString());
     RzButtonEdit1->setProperty(TSelectKucunPro::tagProperty(), 0);
-    RzButtonEdit2->clear();
+    RzButtonEdit2->setText(QString());
     MemTableEh1->clear();
     m_filled = Filled::None;
 }

@@ -51,8 +51,8 @@ public:
 
     void RzButtonEdit1ButtonClick(); // the stock picker over 库存表
     void RzButtonEdit2ButtonClick(); // the stock picker over 商品表
-    void RzButtonEdit1Change();      // disassembly lookup
-    void RzButtonEdit2Change();      // assembly lookup
+    void RzButtonEdit1Change();      // disassembly lookup (a typed code: once it is finished)
+    void RzButtonEdit2Change();      // assembly lookup (the same)
     void ToolButton2Click();         // 清空列表
     void ToolButton8Click();         // 删除所选
     void ToolButton3Click();         // 打  印

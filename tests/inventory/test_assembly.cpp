@@ -229,6 +229,9 @@ TEST_F(AssemblyWindow, DisassemblyNeedsTheLotChosenInThePicker) {
     w->RzButtonEdit1->setText(QString());
     QTest::keyClicks(w->RzButtonEdit1, QStringLiteral("X"));
     EXPECT_EQ(w->chosenLot(), 0);
+    EXPECT_EQ(w->MemTableEh1->rowCount(), 0) << "emptied, and not looked up while typing";
+    QTest::keyClick(w->RzButtonEdit1, Qt::Key_Return);
+    EXPECT_EQ(w->MemTableEh1->rowCount(), 2);
     prompt.expectMessage(QStringLiteral("请点击拆开商品的按钮，从库存中选择要拆开的商品。"));
     EXPECT_FALSE(w->saveDocument());
 
@@ -294,10 +297,15 @@ TEST_F(AssemblyWindow, AssemblyChecksAndTheWarehouseAtPosting) {
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT 仓库 FROM 拆装记录明细表")), QStringList{QStringLiteral("B仓")});
     EXPECT_TRUE(ledgers.kept());
 
-    // A product without a bill of materials: the lines stay empty.
+    // A product without a bill of materials, typed by hand: asked once it is finished; the
+    // lines stay empty.
+    w->RzButtonEdit2->setText(QString());
+    QTest::keyClicks(w->RzButtonEdit2, QStringLiteral("AB"));
+    QTest::keyClick(w->RzButtonEdit2, Qt::Key_Backspace);
     prompt.expectMessage(kNoBill);
-    w->RzButtonEdit2->setText(QStringLiteral("A"));
+    QTest::keyClick(w->RzButtonEdit2, Qt::Key_Return);
     EXPECT_EQ(w->MemTableEh1->rowCount(), 0);
+    EXPECT_EQ(w->Z_Name->text(), QStringLiteral("苹果"));
 }
 
 // The placeholder outlives the program's close; the window's own close releases it.
