@@ -13,7 +13,11 @@
 #include "inventory/TKuCunForm.h"
 #include "inventory/TKuCunHuizongForm.h"
 #include "inventory/TKucunGZ.h"
+#include "inventory/TLook_Pandian.h"
+#include "inventory/TPandianManger.h"
 #include "inventory/TSelectKucunPro.h"
+#include "inventory/TSelectProduct2Pandian.h"
+#include "inventory/Tpandian_add.h"
 #include "platform/Forms.h"
 
 void registerInventoryForms() {
@@ -31,4 +35,8 @@ void registerInventoryForms() {
     Forms::add<TCaiZhuangForm>(QStringLiteral("TCaiZhuangForm"));
     Forms::add<TCaiZhuangMange>(QStringLiteral("TCaiZhuangMange"));
     Forms::add<TCaiZhuang_LOOK>(QStringLiteral("TCaiZhuang_LOOK"));
+    Forms::add<TPandianManger>(QStringLiteral("TPandianManger"));
+    Forms::add<Tpandian_add>(QStringLiteral("Tpandian_add"));
+    Forms::add<TSelectProduct2Pandian>(QStringLiteral("TSelectProduct2Pandian"));
+    Forms::add<TLook_Pandian>(QStringLiteral("TLook_Pandian"));
 }
