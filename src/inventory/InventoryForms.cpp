@@ -1,5 +1,12 @@
 #include "inventory/InventoryForms.h"
 
+#include "inventory/TCaiZhuangForm.h"
+#include "inventory/TCaiZhuangMange.h"
+#include "inventory/TCaiZhuang_LOOK.h"
+#include "inventory/TDiaoboManger.h"
+#include "inventory/TDiaobo_ADD.h"
+#include "inventory/TDiaobo_Look.h"
+#include "inventory/TDiaobo_SelectPro.h"
 #include "inventory/TJieCunForm.h"
 #include "inventory/TJieCun_Add.h"
 #include "inventory/TKuCunChuRu.h"
@@ -20,7 +27,14 @@ void registerInventoryForms() {
     Forms::add<TKuCunHuizongForm>(QStringLiteral("TKuCunHuizongForm"));
     Forms::add<TKuCunChuRu>(QStringLiteral("TKuCunChuRu"));
     Forms::add<TKucunGZ>(QStringLiteral("TKucunGZ"));
+    Forms::add<TDiaobo_ADD>(QStringLiteral("TDiaobo_ADD"));
+    Forms::add<TDiaobo_SelectPro>(QStringLiteral("TDiaobo_SelectPro"));
+    Forms::add<TDiaoboManger>(QStringLiteral("TDiaoboManger"));
+    Forms::add<TDiaobo_Look>(QStringLiteral("TDiaobo_Look"));
     Forms::add<TSelectKucunPro>(QStringLiteral("TSelectKucunPro"));
+    Forms::add<TCaiZhuangForm>(QStringLiteral("TCaiZhuangForm"));
+    Forms::add<TCaiZhuangMange>(QStringLiteral("TCaiZhuangMange"));
+    Forms::add<TCaiZhuang_LOOK>(QStringLiteral("TCaiZhuang_LOOK"));
     Forms::add<TPandianManger>(QStringLiteral("TPandianManger"));
     Forms::add<Tpandian_add>(QStringLiteral("Tpandian_add"));
     Forms::add<TSelectProduct2Pandian>(QStringLiteral("TSelectProduct2Pandian"));

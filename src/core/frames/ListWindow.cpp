@@ -27,10 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 ListWindow::ListWindow(const Design& design, QWidget* parent) : TForm(parent), m_design(design) {
     db::Connection* conn = nullptr;
@@ -459,8 +456,8 @@ void ListWindow::deleteCurrent() {
     Operation op;
     op.right = m_design.deleteRight;
     op.ask = [&] {
-        return Prompt::current().question(m_design.deleteQuestion, QStringLiteral("提示"), Prompt::Icon::Question) &&
-               !id.isNull();
+        const QString question = m_design.deleteQuestion + (m_design.deleteQuestionNamesKey ? key : QString());
+        return Prompt::current().question(question, QStringLiteral("提示"), Prompt::Icon::Question) && !id.isNull();
     };
     op.write = [&](db::Query& q, QString&) {
         db::Connection& conn = *q.connection();

@@ -86,9 +86,10 @@ public:
         Deletion deletion = Deletion::Plain;
         int deleteRight = 0; // rights position tested first; 0: none
         QString deleteQuestion = QStringLiteral("真的要删除这条记录吗?");
-        QString deleteLogText;       // followed by the row's key value
-        QStringList dependentTables; // Deletion::WithLines
-        QString dependentKey;        // their column holding the key; keyColumn when empty
+        bool deleteQuestionNamesKey = false; // the question is followed by the row's key value
+        QString deleteLogText;               // followed by the row's key value
+        QStringList dependentTables;         // Deletion::WithLines
+        QString dependentKey;                // their column holding the key; keyColumn when empty
         // "新增": the main window's command that opens the entry window (its right and gate
         // apply); empty: disabled and without action unless ToolButton3Click is overridden.
         QString newCommand;

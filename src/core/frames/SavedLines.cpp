@@ -4,11 +4,12 @@
 #include "platform/db/Query.h"
 
 #include <QVariantList>
+#include <algorithm>
 
 namespace SavedLines {
 
 int load(db::Query& q, const DocumentTable& table, const QString& number, LineTable& lines,
-         const std::vector<Column>& columns) {
+         const std::vector<Column>& columns, Order order) {
     // Only a lines table of DocumentTables reaches the statement text.
     q.Open(QStringLiteral("SELECT * FROM %1 WHERE 单号 = :n ORDER BY 编号 DESC")
                .arg(db::quoteName(table.lines.toString())),
@@ -21,12 +22,14 @@ int load(db::Query& q, const DocumentTable& table, const QString& number, LineTa
         newestFirst.push_back(std::move(values));
     }
     q.Close();
-    // Each line read goes before the ones before it: the oldest ends up first.
+    // Written: each line read goes before the ones before it, the oldest ends up first.
+    if (order == Order::Written)
+        std::reverse(newestFirst.begin(), newestFirst.end());
     lines.clear();
-    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
+    for (const QVariantList& values : newestFirst) {
         const int row = lines.append();
         for (size_t i = 0; i < columns.size(); ++i)
-            lines.set(row, columns[i].field, (*it)[qsizetype(i)]);
+            lines.set(row, columns[i].field, values[qsizetype(i)]);
     }
     if (lines.rowCount() > 0)
         lines.setCurrentRow(0);

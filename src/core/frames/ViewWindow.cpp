@@ -11,7 +11,7 @@
 
 ViewWindow::ViewWindow(const Design& design, QWidget* parent)
     : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection),
-      m_lineColumns(design.lineColumns) {
+      m_lineColumns(design.lineColumns), m_lineOrder(design.lineOrder) {
     Q_ASSERT(m_table);
     MemTableEh1 = new LineTable(design.extraFields, this);
     MemTableEh1->setObjectName(QStringLiteral("MemTableEh1"));
@@ -50,7 +50,7 @@ void ViewWindow::fill(ListWindow& list) {
     // A lent cursor goes back to the list's own rows as soon as the view is shown.
     m_steps = !list.cursorLent();
     fillHeader(*list.ADOQuery1);
-    SavedLines::load(*main().TEMPADO, *m_table, documentNumber(), *MemTableEh1, m_lineColumns);
+    SavedLines::load(*main().TEMPADO, *m_table, documentNumber(), *MemTableEh1, m_lineColumns, m_lineOrder);
     linesLoaded();
 }
 

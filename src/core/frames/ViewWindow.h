@@ -32,6 +32,7 @@ public:
         QString gridSection; // section of the grid layout file
         std::vector<LineTable::Field> extraFields;
         std::vector<SavedLines::Column> lineColumns; // each line field and the column it is read from
+        SavedLines::Order lineOrder = SavedLines::Order::Written;
     };
     explicit ViewWindow(const Design& design, QWidget* parent = nullptr);
 
@@ -100,6 +101,7 @@ private:
     const DocumentTable* m_table;
     QString m_gridSection;
     std::vector<SavedLines::Column> m_lineColumns;
+    SavedLines::Order m_lineOrder;
     std::vector<QWidget*> m_lockedControls;
     QPointer<ListWindow> m_list;
     bool m_steps = false;

@@ -1,0 +1,80 @@
+#include "inventory/TCaiZhuangMange.h"
+
+#include "core/frames/ViewWindow.h"
+#include "platform/Forms.h"
+
+#include <QPushButton>
+
+namespace {
+
+ListWindow::Design design() {
+    using F = GridColumn::Footer;
+    ListWindow::Design d;
+    d.table = QStringLiteral("拆装记录表");
+    d.title = QStringLiteral("拆装记录");
+    d.printTitle = QStringLiteral("库 存 商 品 拆 装 明 细");
+    d.layoutSection = QStringLiteral("CaiZhuang1");
+    auto col = [](const char* field, int width, bool visible = true, F footer = F::None) {
+        GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
+        c.visible = visible;
+        c.footer = footer;
+        return c;
+    };
+    d.columns = {col("单号", 90, true, F::Text),
+                 col("日期", 80),
+                 col("拆装类别", 70),
+                 col("品名", 120),
+                 col("规格", 70),
+                 col("单位", 50),
+                 col("数量", 60, true, F::Sum),
+                 col("进价", 60),
+                 col("存放仓库", 80),
+                 col("拆装说明", 120),
+                 col("操作员", 70),
+                 col("商品类别", 70, false),
+                 col("商品编号", 90, false),
+                 col("条码", 90, false),
+                 col("单价", 60, false)};
+    d.columns[0].footerText = QStringLiteral("合计：");
+    d.loads = {
+        {QStringLiteral("FlatButton6"), QStringLiteral("本月数据"), ListWindow::Range::Month, QString()},
+        {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All, QStringLiteral("单号")}};
+    d.initialLoad = 1;
+    d.searchColumns = {QStringLiteral("单号"), QStringLiteral("拆装类别"), QStringLiteral("品名"),
+                       QStringLiteral("拆装说明")};
+    d.hint = QStringLiteral("默认仅显示最近数据，如果要看全部数据请点击[所有数据]");
+    d.openLogText = QStringLiteral("查看拆装记录表");
+    d.completionColumn = QStringLiteral("存放仓库");
+    d.keyColumn = QStringLiteral("单号");
+    // The record's lines and any other header row of its number go with it; no stock moves.
+    d.deletion = ListWindow::Deletion::WithLines;
+    d.dependentTables = {QStringLiteral("拆装记录明细表"), QStringLiteral("拆装记录表")};
+    d.deleteRight = 67;
+    d.deleteQuestion = QStringLiteral("真的要删除这条记录吗?单号：");
+    d.deleteQuestionNamesKey = true;
+    d.deleteLogText = QStringLiteral("删除拆装记录,单号:");
+    d.newCommand = QStringLiteral("MenuItem15");
+    d.fitWidthOnly = true;
+    return d;
+}
+
+const QString kViewWindow = QStringLiteral("TCaiZhuang_LOOK");
+
+} // namespace
+
+TCaiZhuangMange::TCaiZhuangMange() : ListWindow(design()) {
+    setObjectName(QStringLiteral("CaiZhuangMange"));
+    resize(900, 560);
+    FlatComboBox4 = searchBox();
+    FlatButton8 = searchButton();
+    FlatButton6 = loadButton(0);
+    FlatButton7 = loadButton(1);
+    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看拆装详细"), [this] { FlatButton1Click(); });
+}
+
+void TCaiZhuangMange::FlatButton1Click() {
+    if (!hasCurrentRow())
+        return;
+    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
+        view->showFrom(*this);
+}

@@ -1,0 +1,228 @@
+#include "inventory/TCaiZhuang_LOOK.h"
+
+#include "core/LoginState.h"
+#include "inventory/AssemblyPosting.h"
+#include "inventory/TCaiZhuangForm.h"
+#include "platform/Prompt.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+ViewWindow::Design design() {
+    ViewWindow::Design d;
+    d.headerTable = QStringLiteral("拆装记录表");
+    d.gridSection = QStringLiteral("Caizhuang2");
+    const std::pair<const char*, const char*> columns[] = {
+        {"ID", "库存ID"},   {"商品编号", "商品编号"}, {"pinming", "品名"},  {"guige", "规格"},  {"tiaoma", "条码"},
+        {"jinjia", "进价"}, {"danwei", "单位"},       {"shuliang", "数量"}, {"danjia", "单价"}, {"leibie", "商品类别"},
+        {"zjma", "助记码"}, {"pinpai", "品牌"},       {"beizhu", "备注"},   {"cangku", "仓库"}};
+    for (const auto& [field, column] : columns)
+        d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
+    d.lineOrder = SavedLines::Order::NewestFirst;
+    return d;
+}
+} // namespace
+
+TCaiZhuang_LOOK::TCaiZhuang_LOOK() : ViewWindow(design()) {
+    setObjectName(QStringLiteral("CaiZhuang_LOOK"));
+    setWindowTitle(QStringLiteral("库存商品拆装"));
+    resize(900, 600);
+    TCaiZhuangForm::addSubtotal(*MemTableEh1);
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setEnabled(false);
+        return e;
+    };
+    FlatPanel2 = new QLabel(this);
+    FlatPanel2->setObjectName(QStringLiteral("FlatPanel2"));
+    FlatPanel2->setFrameShape(QFrame::StyledPanel);
+    FlatEdit1 = edit("FlatEdit1");
+    FlatComboBox1 = edit("FlatComboBox1");
+    FlatComboBox2 = edit("FlatComboBox2");
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    C_Count = edit("C_Count");
+    C_Code = edit("C_Code");
+    C_Name = edit("C_Name");
+    C_Brand = edit("C_Brand");
+    C_Guige = edit("C_Guige");
+    C_Unit = edit("C_Unit");
+    C_Quantity = edit("C_Quantity");
+    C_Warehouse = edit("C_Warehouse");
+    Z_Code = edit("Z_Code");
+    Z_Count = edit("Z_Count");
+    Z_Price = edit("Z_Price");
+    Z_Cost = edit("Z_Cost");
+    Z_Name = edit("Z_Name");
+    Z_Brand = edit("Z_Brand");
+    Z_Guige = edit("Z_Guige");
+    Z_Unit = edit("Z_Unit");
+
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    auto* tab1 = new QWidget;
+    auto* tab2 = new QWidget;
+    RzPageControl1->addTab(tab1, QStringLiteral("拆开库存商品"));
+    RzPageControl1->addTab(tab2, QStringLiteral("组装多个商品"));
+    RzPageControl1->tabBar()->setEnabled(false);
+    auto* page1 = new QVBoxLayout(tab1);
+    page1->addLayout(TCaiZhuangForm::labelledFields({{"本次拆开几个：", C_Count},
+                                                     {"拆开商品：", C_Code},
+                                                     {"品名：", C_Name},
+                                                     {"品牌：", C_Brand},
+                                                     {"规格：", C_Guige},
+                                                     {"单位：", C_Unit},
+                                                     {"库存数量：", C_Quantity},
+                                                     {"来源仓库：", C_Warehouse}}));
+    auto* page2 = new QVBoxLayout(tab2);
+    page2->addLayout(TCaiZhuangForm::labelledFields({{"组装商品：", Z_Code},
+                                                     {"本次组装几个：", Z_Count},
+                                                     {"成品单价：", Z_Price},
+                                                     {"成品进价：", Z_Cost},
+                                                     {"品名：", Z_Name},
+                                                     {"品牌：", Z_Brand},
+                                                     {"规格：", Z_Guige},
+                                                     {"单位：", Z_Unit}}));
+
+    auto* toolbar = new QToolBar(this);
+    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
+    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
+    toolbar->addSeparator();
+    ToolButton8 = addToolButton(toolbar, "ToolButton8", "编  辑", [] {});
+    ToolButton10 = addToolButton(toolbar, "ToolButton10", "删除行", [] {});
+    ToolButton8->setEnabled(false);
+    ToolButton10->setEnabled(false);
+    toolbar->addSeparator();
+    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
+    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
+    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
+
+    Z_DBGridEh = new DBGridEh(this);
+    Z_DBGridEh->setObjectName(QStringLiteral("Z_DBGridEh"));
+    Z_DBGridEh->setColumns(TCaiZhuangForm::assemblyColumns());
+    bindGrid(Z_DBGridEh);
+
+    FlatButton1 = addPushButton("FlatButton1", "关  闭", [this] { close(); });
+    FlatButton2 = addPushButton("FlatButton2", "取  消", [this] { close(); });
+
+    auto* header = new QGridLayout;
+    header->addWidget(new QLabel(QStringLiteral("单    号：")), 0, 0);
+    header->addWidget(FlatPanel2, 0, 1);
+    header->addWidget(new QLabel(QStringLiteral("拆装日期：")), 0, 2);
+    header->addWidget(FlatEdit1, 0, 3);
+    header->addWidget(new QLabel(QStringLiteral("存放仓库：")), 0, 4);
+    header->addWidget(FlatComboBox1, 0, 5);
+    header->addWidget(new QLabel(QStringLiteral("拆装说明：")), 1, 0);
+    header->addWidget(FlatComboBox2, 1, 1, 1, 3);
+    header->addWidget(new QLabel(QStringLiteral("操作员：")), 1, 4);
+    header->addWidget(Label2, 1, 5);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(FlatButton1);
+    buttons->addWidget(FlatButton2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addLayout(header);
+    layout->addWidget(RzPageControl1);
+    layout->addWidget(Z_DBGridEh, 1);
+    layout->addLayout(buttons);
+
+    // The product's present data, read when the code shown changes.
+    connect(C_Code, &QLineEdit::textChanged, this, [this] { showLot(); });
+    connect(Z_Code, &QLineEdit::textChanged, this, [this] { showProduct(); });
+    setLocked(true);
+}
+
+void TCaiZhuang_LOOK::lockChanged(bool) {
+    // Only 数量 takes edits (the columns say which), in the view's copy.
+    Z_DBGridEh->setReadOnly(false);
+}
+
+void TCaiZhuang_LOOK::fillHeader(const db::Query& row) {
+    if (!row.Active() || row.IsEmpty())
+        return;
+    auto text = [&row](const char* column) { return row.asString(QString::fromUtf8(column)); };
+    FlatEdit1->setText(text("日期").left(10));
+    FlatPanel2->setText(text("单号"));
+    FlatComboBox2->setText(text("拆装说明"));
+    FlatComboBox1->setText(text("存放仓库"));
+    Label2->setText(text("操作员"));
+    if (text("拆装类别") == AssemblyPosting::disassemblyKind()) {
+        RzPageControl1->setCurrentIndex(0);
+        C_Count->setText(text("数量"));
+        C_Code->setText(text("商品编号"));
+    } else if (text("拆装类别") == AssemblyPosting::assemblyKind()) {
+        RzPageControl1->setCurrentIndex(1);
+        Z_Count->setText(text("数量"));
+        Z_Code->setText(text("商品编号"));
+        Z_Price->setText(text("单价"));
+        Z_Cost->setText(text("进价"));
+    }
+}
+
+void TCaiZhuang_LOOK::showLot() {
+    try {
+        const AssemblyPosting::Shown s = AssemblyPosting::firstLotOf(*main().TEMPADO, C_Code->text());
+        C_Quantity->setText(s.quantity);
+        C_Warehouse->setText(s.warehouse);
+        C_Name->setText(s.name);
+        C_Brand->setText(s.brand);
+        C_Guige->setText(s.guige);
+        C_Unit->setText(s.unit);
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+void TCaiZhuang_LOOK::showProduct() {
+    try {
+        const AssemblyPosting::Shown s = AssemblyPosting::productOf(*main().TEMPADO, Z_Code->text());
+        Z_Name->setText(s.name);
+        Z_Brand->setText(s.brand);
+        Z_Guige->setText(s.guige);
+        Z_Unit->setText(s.unit);
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+QString TCaiZhuang_LOOK::documentNumber() const {
+    return FlatPanel2->text();
+}
+
+std::optional<QString> TCaiZhuang_LOOK::reportVariable(const QString& name) const {
+    if (name == QStringLiteral("日期"))
+        return FlatEdit1->text();
+    if (name == QStringLiteral("存放仓库"))
+        return FlatComboBox1->text();
+    if (name == QStringLiteral("拆装说明"))
+        return FlatComboBox2->text();
+    if (name == QStringLiteral("操作员")) // the record's, as the view shows it
+        return Label2->text();
+    return ViewWindow::reportVariable(name);
+}
+
+void TCaiZhuang_LOOK::ToolButton3Click() {
+    printTemplate(main().CaizhuangFile, PrintMode::Print, QStringLiteral("拆装单"));
+}
+
+void TCaiZhuang_LOOK::ToolButton5Click() {
+    printTemplate(main().CaizhuangFile, PrintMode::Preview, QStringLiteral("拆装单"));
+}
+
+void TCaiZhuang_LOOK::ToolButton9Click() {
+    printTemplate(main().CaizhuangFile, PrintMode::Export, QStringLiteral("拆装单"));
+}

@@ -1,0 +1,71 @@
+#include "inventory/TDiaoboManger.h"
+
+#include "core/frames/ViewWindow.h"
+#include "platform/Forms.h"
+
+#include <QPushButton>
+
+namespace {
+
+ListWindow::Design design() {
+    using F = GridColumn::Footer;
+    ListWindow::Design d;
+    d.table = QStringLiteral("调拨表");
+    d.title = QStringLiteral("调拨明细");
+    d.printTitle = QStringLiteral("调 拨 明 细");
+    d.layoutSection = QStringLiteral("diaobo1");
+    GridColumn first = GridColumn::make(QStringLiteral("日期"), 80);
+    first.footer = F::Text;
+    first.footerText = QStringLiteral("合计：");
+    GridColumn pieces = GridColumn::make(QStringLiteral("件数"), 70);
+    pieces.footer = F::Sum;
+    d.columns = {first,
+                 GridColumn::make(QStringLiteral("单号"), 90),
+                 GridColumn::make(QStringLiteral("目标仓库"), 80),
+                 GridColumn::make(QStringLiteral("调拨原因"), 140),
+                 pieces,
+                 GridColumn::make(QStringLiteral("操作员"), 70),
+                 GridColumn::make(QStringLiteral("时间"), 130)};
+    d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("最近数据"), ListWindow::Range::Recent,
+                QStringLiteral("单号"), true},
+               {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All,
+                QStringLiteral("单号"), true}};
+    d.initialLoad = 0;
+    d.searchColumns = {QStringLiteral("日期"), QStringLiteral("单号"), QStringLiteral("目标仓库"),
+                       QStringLiteral("调拨原因"), QStringLiteral("操作员")};
+    d.hint = QStringLiteral("默认仅显示最近数据，如果要看全部数据请点击[所有数据]");
+    d.openLogText = QStringLiteral("查看调拨明细");
+    d.completionColumn = QStringLiteral("目标仓库");
+    d.keyColumn = QStringLiteral("单号");
+    // The document's lines and any other header row of its number go with it; the stock
+    // stays as the posting left it.
+    d.deletion = ListWindow::Deletion::WithLines;
+    d.dependentTables = {QStringLiteral("调拨明细表"), QStringLiteral("调拨表")};
+    d.deleteRight = 25;
+    d.deleteQuestion = QStringLiteral("确认要删除这条记录吗?只是删除这里的记录，库存不会恢复，单号：");
+    d.deleteQuestionNamesKey = true;
+    d.deleteLogText = QStringLiteral("删除调拨记录,单号:");
+    d.newCommand = QStringLiteral("MenuItem11");
+    return d;
+}
+
+const QString kViewWindow = QStringLiteral("TDiaobo_Look");
+
+} // namespace
+
+TDiaoboManger::TDiaoboManger() : ListWindow(design()) {
+    setObjectName(QStringLiteral("DiaoboManger"));
+    resize(900, 560);
+    FlatComboBox4 = searchBox();
+    FlatButton8 = searchButton();
+    FlatButton6 = loadButton(0);
+    FlatButton7 = loadButton(1);
+    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看此单"), [this] { FlatButton1Click(); });
+}
+
+void TDiaoboManger::FlatButton1Click() {
+    if (!hasCurrentRow())
+        return;
+    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
+        view->showFrom(*this);
+}

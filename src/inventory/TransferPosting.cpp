@@ -1,0 +1,167 @@
+#include "inventory/TransferPosting.h"
+
+#include "core/frames/LineTable.h"
+#include "core/ledgers/StockMovement.h"
+#include "inventory/LotCopy.h"
+#include "platform/Clock.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "purchasing/PurchasePosting.h"
+
+namespace TransferPosting {
+
+QString movedField() {
+    return QStringLiteral("moveshuliang");
+}
+
+std::vector<Line> linesFrom(const LineTable& t) {
+    std::vector<Line> lines;
+    lines.reserve(size_t(t.rowCount()));
+    for (int row = 0; row < t.rowCount(); ++row) {
+        auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
+        auto n = [&](const char* field) { return t.number(row, QString::fromUtf8(field)).value_or(Currency()); };
+        Line l;
+        l.lot = t.get(row, QStringLiteral("ID")).toLongLong();
+        l.code = s("商品编号");
+        l.name = s("pinming");
+        l.guige = s("guige");
+        l.unit = s("danwei");
+        l.barcode = s("tiaoma");
+        l.pinyin = s("zjma");
+        l.category = s("leibie");
+        l.warehouse = s("cangku");
+        l.brand = s("pinpai");
+        l.remark = s("beizhu");
+        l.batch = s("jinhuodanhao");
+        l.supplier = s("gybianhao");
+        l.quantity = n("shuliang");
+        l.price = n("danjia");
+        l.moved = t.number(row, movedField());
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+bool addPickedLot(LineTable& t, const db::Query& lot) {
+    const qint64 id = lot.asInteger(QStringLiteral("ID"));
+    for (int row = 0; row < t.rowCount(); ++row)
+        if (t.get(row, QStringLiteral("ID")).toLongLong() == id)
+            return false;
+    const int row = t.append();
+    const std::pair<const char*, const char*> copy[] = {
+        {"ID", "ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"},         {"guige", "规格"},
+        {"tiaoma", "条码"}, {"shuliang", "数量"},     {"danwei", "单位"},          {"jinhuodanhao", "进货单号"},
+        {"jinjia", "进价"}, {"danjia", "单价"},       {"gybianhao", "供应商编号"}, {"leibie", "商品类别"},
+        {"zjma", "助记码"}, {"cangku", "仓库"},       {"moveshuliang", "数量"},    {"pinpai", "品牌"},
+        {"beizhu", "备注"}};
+    for (const auto& [field, column] : copy)
+        t.set(row, QString::fromUtf8(field), lot.value(QString::fromUtf8(column)));
+    t.post(row);
+    return true;
+}
+
+Currency totalOf(const std::vector<Line>& lines) {
+    Currency total;
+    for (const Line& l : lines)
+        total += l.moved.value_or(Currency());
+    return total;
+}
+
+QString question(const QString& target, Currency total) {
+    return QStringLiteral("向[%1]仓库共移动[%2]件商品，确认无误吗？").arg(target, total.toString());
+}
+
+QString refusal(const QString& target, const std::vector<Line>& lines) {
+    if (target.trimmed().isEmpty())
+        return QStringLiteral("目标仓库不能为空!");
+    for (const Line& l : lines) {
+        if (!l.moved || *l.moved <= Currency())
+            return QStringLiteral("调拨数量必须大于0。");
+        if (l.warehouse == target)
+            return QStringLiteral("目标仓库不能与商品所在仓库相同。");
+    }
+    return {};
+}
+
+void post(db::Query& q, const Transfer& tr, const Context& ctx) {
+    const QString refused = refusal(tr.target, tr.lines);
+    if (!refused.isEmpty())
+        throw db::Error(refused);
+    db::Transaction t(q.connection());
+    const Currency total = totalOf(tr.lines);
+    q.ExecSQL(QStringLiteral("UPDATE 调拨表 SET 日期 = :d, 目标仓库 = :t, 件数 = :n, 调拨原因 = :r "
+                             "WHERE 单号 = :number AND 操作员 = :op AND 目标仓库 IS NULL"),
+              {{"d", tr.date},
+               {"t", tr.target},
+               {"n", db::money(total)},
+               {"r", tr.reason},
+               {"number", tr.number},
+               {"op", ctx.operatorName}});
+    if (q.rowsChanged() != 1)
+        throw db::Error(PurchasePosting::placeholderMessage());
+
+    for (const Line& l : tr.lines) {
+        const Currency moved = *l.moved;
+        q.ExecSQL(
+            QStringLiteral("INSERT INTO 调拨明细表 (来源仓库, 目标仓库, 商品ID, 商品类别, 商品编号, 助记码, 品名, "
+                           "规格, 单位, 条码, 数量, 单号, 单价, 调拨数, 进货单号, 供应商编号, 时间, 品牌, 备注, "
+                           "日期) VALUES (:from, :to, :lot, :leibie, :code, :zjma, :name, :guige, :unit, "
+                           ":barcode, :qty, :number, :price, :moved, :batch, :supplier, :d, :brand, :remark, "
+                           ":d)"),
+            {{"from", l.warehouse},
+             {"to", tr.target},
+             {"lot", l.lot},
+             {"leibie", l.category},
+             {"code", l.code},
+             {"zjma", l.pinyin},
+             {"name", l.name},
+             {"guige", l.guige},
+             {"unit", l.unit},
+             {"barcode", l.barcode},
+             {"qty", db::money(l.quantity)},
+             {"number", tr.number},
+             {"price", db::money(l.price)},
+             {"moved", db::money(moved)},
+             {"batch", l.batch},
+             {"supplier", l.supplier},
+             {"d", tr.date},
+             {"brand", l.brand},
+             {"remark", l.remark}});
+
+        const Stock::Goods goods{l.code, l.name, l.guige, l.unit, l.barcode, l.category, l.pinyin, l.brand, l.remark};
+        Stock::Record in;
+        in.kind = QStringLiteral("调入");
+        in.summary = QStringLiteral("调拨单-调入");
+        in.number = tr.number;
+        in.warehouse = tr.target;
+        in.operatorName = ctx.operatorName;
+        in.lot = l.lot; // both rows name the source lot
+        const qint64 merged = ctx.mergeStock ? Stock::findLot(q, l.code, tr.target) : 0;
+        if (merged != 0) {
+            Stock::addToLot(q, merged, moved, goods, in);
+        } else {
+            q.Open(QStringLiteral("SELECT * FROM 库存表 WHERE ID = :id"), {{"id", l.lot}});
+            if (q.IsEmpty())
+                throw db::Error(QStringLiteral("调拨的库存商品已不存在，商品编号：") + l.code);
+            Stock::NewLot copy = LotCopy::lotOf(q);
+            q.Close();
+            copy.quantity = moved;
+            copy.warehouse = tr.target;
+            Stock::insertLot(q, copy, in);
+        }
+        Stock::Record out = in;
+        out.kind = QStringLiteral("调出");
+        out.summary = QStringLiteral("调拨单-调出");
+        out.warehouse = l.warehouse;
+        out.sign = -1; // the ledger adds up to the stock: what leaves a warehouse is negative
+        if (!Stock::takeFromLot(q, l.lot, moved, goods, out))
+            throw db::Error(QStringLiteral("调拨的库存商品已不存在，商品编号：") + l.code);
+    }
+    q.ExecSQL(
+        QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
+        {{"op", ctx.operatorName}, {"text", QStringLiteral("调拨单，单号：") + tr.number}, {"time", Clock::now()}});
+    t.commit();
+}
+
+} // namespace TransferPosting
