@@ -4,6 +4,7 @@
 #include "sales/TSalesBox.h"
 #include "sales/TSalesTable.h"
 #include "sales/TSalesTemp.h"
+#include "sales/TSalesTuiBox.h"
 #include "sales/TSelectKeHuForm.h"
 #include "sales/TSelectProduct2Tabel.h"
 
@@ -13,6 +14,7 @@ void registerSalesForms() {
     Forms::add<TSalesTable>(QStringLiteral("TSalesTable"));
     Forms::add<TSelectProduct2Tabel>(QStringLiteral("TSelectProduct2Tabel"));
     Forms::add<TSelectKeHuForm>(QStringLiteral("TSelectKeHuForm"));
+    Forms::add<TSalesTuiBox>(QStringLiteral("TSalesTuiBox"));
 }
 
 void closeOtherSaleWindows(const QString& shown) {
