@@ -1,12 +1,14 @@
 #include "sales/SalesForms.h"
 
 #include "platform/Forms.h"
+#include "sales/TLookTuiHuoDan.h"
 #include "sales/TSalesBox.h"
 #include "sales/TSalesTable.h"
 #include "sales/TSalesTemp.h"
 #include "sales/TSalesTuiBox.h"
 #include "sales/TSelectKeHuForm.h"
 #include "sales/TSelectProduct2Tabel.h"
+#include "sales/TTuiHuoManger.h"
 
 void registerSalesForms() {
     Forms::add<TSalesBox>(QStringLiteral("TSalesBox"));
@@ -15,6 +17,8 @@ void registerSalesForms() {
     Forms::add<TSelectProduct2Tabel>(QStringLiteral("TSelectProduct2Tabel"));
     Forms::add<TSelectKeHuForm>(QStringLiteral("TSelectKeHuForm"));
     Forms::add<TSalesTuiBox>(QStringLiteral("TSalesTuiBox"));
+    Forms::add<TTuiHuoManger>(QStringLiteral("TTuiHuoManger"));
+    Forms::add<TLookTuiHuoDan>(QStringLiteral("TLookTuiHuoDan"));
 }
 
 void closeOtherSaleWindows(const QString& shown) {

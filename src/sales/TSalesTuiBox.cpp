@@ -8,7 +8,6 @@
 #include "core/frames/ListWindow.h"
 #include "core/frames/LotLineMapping.h"
 #include "core/ledgers/MoneyMovement.h"
-#include "core/routines/MoneyWords.h"
 #include "platform/Clock.h"
 #include "platform/DropDownBox.h"
 #include "platform/Forms.h"
@@ -20,6 +19,7 @@
 #include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/TSales_SelectPro.h"
+#include "sales/ReturnVariables.h"
 #include "sales/SaleList.h"
 #include "sales/TSelectKeHuForm.h"
 
@@ -522,32 +522,24 @@ void TSalesTuiBox::ToolButton1Click() {
 }
 
 std::optional<QString> TSalesTuiBox::reportVariable(const QString& name) const {
-    if (name == u"客户名称")
-        return customerName();
-    if (name == u"发货仓库")
-        return FlatComboBox2->currentText();
-    if (name == u"收货仓库")
-        return FlatComboBox1->currentText();
-    if (name == u"业务员")
-        return FlatComboBox5->currentText();
-    if (name == u"销售单号")
-        return RzButtonEdit3->text();
-    if (name == u"客户地址")
-        return customerAddress();
-    if (name == u"联系方式")
-        return customerContact();
-    if (name == u"操作账户")
-        return FlatComboBox6->currentText();
-    if (name == u"本次总额")
-        return RzNumericEdit1->text();
-    if (name == u"大写金额")
-        return Routines::MaxtoMin(RzNumericEdit1->number().value_or(Currency()));
-    if (name == u"是否退款")
-        return RzCheckBox2->isChecked() ? QStringLiteral("是") : QStringLiteral("否");
-    if (name == u"附加说明")
-        return FlatComboBox4->currentText();
-    if (name == u"摘要")
-        return edit1->currentText();
+    if (name == u"单号")
+        return documentNumber();
+    const ReturnTexts t{documentDate(),
+                        customerName(),
+                        FlatComboBox2->currentText(),
+                        FlatComboBox1->currentText(),
+                        FlatComboBox5->currentText(),
+                        RzButtonEdit3->text(),
+                        customerAddress(),
+                        customerContact(),
+                        FlatComboBox6->currentText(),
+                        RzNumericEdit1->text(),
+                        RzCheckBox2->isChecked(),
+                        FlatComboBox4->currentText(),
+                        edit1->currentText(),
+                        main().LoginName};
+    if (const auto v = returnVariable(name, t))
+        return v;
     return DocumentWindow::reportVariable(name);
 }
 
