@@ -1,7 +1,11 @@
 #include "sales/SalesForms.h"
 
 #include "platform/Forms.h"
+#include "sales/TKHMoney.h"
+#include "sales/TKeHuForm.h"
+#include "sales/TKehuReport.h"
 #include "sales/TLookTuiHuoDan.h"
+#include "sales/TMemberForm.h"
 #include "sales/TSalesBox.h"
 #include "sales/TSalesTable.h"
 #include "sales/TSalesTemp.h"
@@ -19,6 +23,10 @@ void registerSalesForms() {
     Forms::add<TSalesTuiBox>(QStringLiteral("TSalesTuiBox"));
     Forms::add<TTuiHuoManger>(QStringLiteral("TTuiHuoManger"));
     Forms::add<TLookTuiHuoDan>(QStringLiteral("TLookTuiHuoDan"));
+    Forms::add<TKeHuForm>(QStringLiteral("TKeHuForm"));
+    Forms::add<TKHMoney>(QStringLiteral("TKHMoney"));
+    Forms::add<TKehuReport>(QStringLiteral("TKehuReport"));
+    Forms::add<TMemberForm>(QStringLiteral("TMemberForm"));
 }
 
 void closeOtherSaleWindows(const QString& shown) {

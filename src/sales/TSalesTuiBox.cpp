@@ -452,7 +452,7 @@ void TSalesTuiBox::RzComboBox1Exit() {
     storeLookupMode(RzComboBox1->currentText());
 }
 
-void TSalesTuiBox::startFromSale(const SalesReturnSource& s) {
+void TSalesTuiBox::startFromSale(const SaleReturnSource& s) {
     ToolButton2Click();
     open();
     RzButtonEdit1->setCurrentText(s.customerName);
@@ -460,7 +460,7 @@ void TSalesTuiBox::startFromSale(const SalesReturnSource& s) {
     choose(FlatComboBox2, s.warehouse);
     choose(FlatComboBox1, s.warehouse);
     RzButtonEdit3->setText(s.number);
-    edit1->setCurrentText(QStringLiteral("退货"));
+    edit1->setCurrentText(s.summary);
     if (s.lines) {
         const LineTable& from = *s.lines;
         static const char* const fields[] = {"ID",       "商品编号",  "pinming", "guige",  "tiaoma",

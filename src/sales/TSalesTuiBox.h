@@ -10,8 +10,8 @@
 // keyword of the label Label5.
 #include "core/frames/DocumentWindow.h"
 #include "core/frames/QuickEntryTarget.h"
+#include "sales/SaleReturnStart.h"
 #include "sales/SalesReturnPosting.h"
-#include "sales/SalesReturnStart.h"
 
 class DropDownBox;
 class NumberBox;
@@ -21,7 +21,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
-class TSalesTuiBox : public DocumentWindow, public QuickEntryTarget, public SalesReturnStart {
+class TSalesTuiBox : public DocumentWindow, public QuickEntryTarget, public SaleReturnStart {
     Q_OBJECT
 public:
     TSalesTuiBox();
@@ -73,7 +73,7 @@ public:
     void RecalcAmount();
 
     void quickEntry(const QString& column, const QString& code) override;
-    void startFromSale(const SalesReturnSource& source) override;
+    void startFromSale(const SaleReturnSource& source) override;
     std::optional<QString> reportVariable(const QString& name) const override;
 
     // The return as the window holds it.
