@@ -495,3 +495,39 @@ TEST_F(SalesReturnWindows, TheStockLedgerOpensTheReturnBehindARow) {
     EXPECT_EQ(view->documentNumber(), number);
     EXPECT_EQ(view->MemTableEh1->text(0, QStringLiteral("商品编号")), QStringLiteral("P1"));
 }
+
+TEST_F(SalesReturnWindows, TheSaleViewStartsAReturnFromItsSale) {
+    addSale(QStringLiteral("S1"), QStringLiteral("C01"), {4});
+    LineTable sold;
+    const int r = sold.append();
+    for (auto [field, value] : std::initializer_list<std::pair<const char*, QVariant>>{{"ID", lot},
+                                                                                       {"商品编号", "P1"},
+                                                                                       {"pinming", "苹果"},
+                                                                                       {"danjia", 12},
+                                                                                       {"shijia", 10},
+                                                                                       {"shuliang", 4},
+                                                                                       {"jinjia", 5},
+                                                                                       {"zhekou", 1},
+                                                                                       {"ticheng", 0}})
+        sold.set(r, QString::fromUtf8(field), value);
+    doc->RzButtonEdit3->setText(QStringLiteral("old"));
+    doc->startFromSale({QStringLiteral("甲店"), QStringLiteral("C01"), QStringLiteral("二仓"), QStringLiteral("37"),
+                        QStringLiteral("S1"), QStringLiteral("退货"), &sold});
+    EXPECT_EQ(doc->customerCode(), QStringLiteral("C01"));
+    EXPECT_EQ(doc->FlatComboBox1->currentText(), QStringLiteral("二仓"));
+    EXPECT_EQ(doc->FlatComboBox2->currentText(), QStringLiteral("二仓"));
+    EXPECT_EQ(doc->RzButtonEdit3->text(), QStringLiteral("S1"));
+    EXPECT_EQ(doc->edit1->currentText(), QStringLiteral("退货"));
+    ASSERT_EQ(doc->MemTableEh1->rowCount(), 1);
+    EXPECT_EQ(doc->MemTableEh1->text(0, QStringLiteral("shijia")), QStringLiteral("10"));
+    // The amount is the sale's total, not the lines' sum, until the lines change.
+    EXPECT_EQ(doc->RzNumericEdit1->text(), QStringLiteral("37"));
+    doc->MemTableEh1->set(0, QStringLiteral("shuliang"), QStringLiteral("1"));
+    doc->MemTableEh1->post(0);
+    EXPECT_EQ(doc->RzNumericEdit1->text(), QStringLiteral("10.000"));
+
+    prompt.answerQuestion(true, QStringLiteral("退款金额为：10.000，确认无误吗?"))
+        .expectMessage(QStringLiteral("操作完成!"));
+    doc->SpeedButton1Click();
+    EXPECT_EQ(saleLines(QStringLiteral("S1")), QStringList{"3"});
+}
