@@ -119,6 +119,22 @@ void TShowSQLTable::FormShow() {
     DBGridEh1->setFocus();
 }
 
+void TShowSQLTable::showStatement(const QString& title, const QString& sql,
+                                  const std::vector<std::pair<QString, QVariant>>& params,
+                                  const std::array<int, 7>& sums) {
+    RzPanel1->setText(title);
+    SqlText->Close();
+    SqlText->clearSql();
+    SqlText->clearParams();
+    SqlText->setSql(sql);
+    for (const auto& [name, value] : params)
+        SqlText->setParam(name, value);
+    int* cols[] = {&SumCol1, &SumCol2, &SumCol3, &SumCol4, &SumCol5, &SumCol6, &SumCol7};
+    for (size_t i = 0; i < sums.size(); ++i)
+        *cols[i] = sums[i];
+    open();
+}
+
 void TShowSQLTable::FormClose() {
     SumCol1 = SumCol2 = SumCol3 = SumCol4 = SumCol5 = SumCol6 = SumCol7 = 0;
 }

@@ -3,6 +3,11 @@
 // by the caller with its bound values, with sum footers, print preview and export.
 #include "platform/TForm.h"
 
+#include <QVariant>
+#include <array>
+#include <utility>
+#include <vector>
+
 class QLabel;
 class QPushButton;
 class QStatusBar;
@@ -37,6 +42,11 @@ public:
 
     // Whether sql is one statement that only reads (a SELECT, possibly with WITH).
     static bool isReadOnlySelect(const db::Connection& conn, const QString& sql);
+
+    // Hands the viewer a caller's title, statement with its bound values and sum footers
+    // (design indexes, 0: none) and opens it.
+    void showStatement(const QString& title, const QString& sql,
+                       const std::vector<std::pair<QString, QVariant>>& params, const std::array<int, 7>& sums);
 
     void FormShow() override;
     void FormClose() override;

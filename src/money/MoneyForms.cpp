@@ -2,10 +2,15 @@
 
 #include "money/OpeningBalances.h"
 #include "money/TAdd_Saomiao.h"
+#include "money/TAdd_shouzhi.h"
+#include "money/TCaiWuInFo.h"
 #include "money/TChengBenForm.h"
 #include "money/TGudingForm.h"
+#include "money/TJYForm.h"
 #include "money/TLookSaomiao.h"
+#include "money/TLook_shouzhi.h"
 #include "money/TMoneyATMForm.h"
+#include "money/TMoneyAll_Form.h"
 #include "money/TMoneyDiaobo.h"
 #include "money/TMoneySetForm.h"
 #include "money/TQCGongying.h"
@@ -15,6 +20,8 @@
 #include "money/TQCMoneyATM.h"
 #include "money/TQCShangPing.h"
 #include "money/TSaoMiaoForm.h"
+#include "money/TShouZhiHuizong.h"
+#include "money/TShouZhiManger.h"
 #include "platform/Forms.h"
 
 void registerMoneyForms() {
@@ -32,5 +39,12 @@ void registerMoneyForms() {
     Forms::add<TSaoMiaoForm>(QStringLiteral("TSaoMiaoForm"));
     Forms::add<TLookSaomiao>(QStringLiteral("TLookSaomiao"));
     Forms::add<TAdd_Saomiao>(QStringLiteral("TAdd_Saomiao"));
+    Forms::add<TShouZhiManger>(QStringLiteral("TShouZhiManger"));
+    Forms::add<TMoneyAll_Form>(QStringLiteral("TMoneyAll_Form"));
+    Forms::add<TCaiWuInFo>(QStringLiteral("TCaiWuInFo"));
+    Forms::add<TAdd_shouzhi>(QStringLiteral("TAdd_shouzhi"));
+    Forms::add<TLook_shouzhi>(QStringLiteral("TLook_shouzhi"));
+    Forms::add<TJYForm>(QStringLiteral("TJYForm"));
+    Forms::add<TShouZhiHuizong>(QStringLiteral("TShouZhiHuizong"));
     OpeningBalances::provideCommands();
 }

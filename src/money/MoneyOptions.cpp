@@ -6,14 +6,21 @@
 
 namespace MoneyOptions {
 
-void loadSummaries(db::Query& q, QComboBox* box, const QString& list) {
+QStringList values(db::Query& q, const QString& list) {
+    QStringList out;
     q.Open(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"), {{"kind", list}});
-    box->clear();
     for (q.First(); !q.Eof(); q.Next())
-        box->addItem(q.asString(QStringLiteral("下拉值")));
+        out << q.asString(QStringLiteral("下拉值"));
     q.Close();
-    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
-    box->setEditText(box->count() > 0 ? box->itemText(0) : QString());
+    return out;
+}
+
+void loadSummaries(db::Query& q, QComboBox* box, const QString& list) {
+    const QStringList items = values(q, list);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(items.isEmpty() ? -1 : 0);
+    box->setEditText(items.value(0));
 }
 
 } // namespace MoneyOptions

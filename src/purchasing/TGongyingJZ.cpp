@@ -198,6 +198,19 @@ void TGongyingJZ::FlatButton3Click() {
     selectionChanged(-1);
 }
 
+void TGongyingJZ::openForSupplier(const QString& code, const QString& name) {
+    setWindowTitle(QStringLiteral("供应商结帐 商名：") + name);
+    Shanghao = code;
+    Shangming = name;
+    SqlText->Close();
+    SqlText->clearSql();
+    SqlText->clearParams();
+    SqlText->setSql(
+        QStringLiteral("SELECT * FROM 采购明细表 WHERE 商号 = :s AND 已清款 = 0 AND 有效 <> 0 ORDER BY 编号"));
+    SqlText->setParam(QStringLiteral("s"), code);
+    open();
+}
+
 void TGongyingJZ::FlatButton4Click() {
     m_selected.clear();
     selectionChanged(-1);

@@ -49,6 +49,11 @@ public:
     QPushButton* FlatButton2;  // 明细导出
     QStatusBar* StatusBar1;
 
+    // The supplier's settlement as the purchase list and the supplier list hand it over: the
+    // caption, Shanghao, Shangming and SqlText (the supplier's effective, unpaid documents,
+    // 商号 bound), then the window opened.
+    void openForSupplier(const QString& code, const QString& name);
+
     // Show: the list opened from SqlText, the caption written as a log row, the accounts
     // with the first chosen. Close: both queries closed, "所选记录结帐" enabled again.
     void FormShow() override;

@@ -73,20 +73,6 @@ void TJinhuohuizong::FlatButton89Click() {
                                                     : Kind::Documents;
     const PurchaseReports::Statement s =
         PurchaseReports::statement(kind, RzCheckBox1->isChecked(), RzDateTimeEdit1->date(), RzDateTimeEdit2->date());
-    auto* viewer = Forms::get<TShowSQLTable>();
-    if (!viewer)
-        return;
-    viewer->RzPanel1->setText(s.title);
-    db::Query& q = *viewer->SqlText;
-    q.Close();
-    q.clearSql();
-    q.clearParams();
-    q.setSql(s.sql);
-    for (const auto& [name, value] : s.params)
-        q.setParam(name, value);
-    int* sums[] = {&viewer->SumCol1, &viewer->SumCol2, &viewer->SumCol3, &viewer->SumCol4,
-                   &viewer->SumCol5, &viewer->SumCol6, &viewer->SumCol7};
-    for (size_t i = 0; i < s.sumColumns.size(); ++i)
-        *sums[i] = s.sumColumns[i];
-    viewer->open();
+    if (auto* viewer = Forms::get<TShowSQLTable>())
+        viewer->showStatement(s.title, s.sql, s.params, s.sumColumns);
 }

@@ -1,12 +1,16 @@
 #include "sales/SalesForms.h"
 
 #include "platform/Forms.h"
+#include "sales/Shifts.h"
+#include "sales/TBaoBiaoCenter.h"
 #include "sales/TKHMoney.h"
 #include "sales/TKeHuForm.h"
 #include "sales/TKehuReport.h"
 #include "sales/TLookTuiHuoDan.h"
 #include "sales/TMemberForm.h"
+#include "sales/TSaleHuizong.h"
 #include "sales/TSalesBox.h"
+#include "sales/TSalesDayReport.h"
 #include "sales/TSalesTable.h"
 #include "sales/TSalesTemp.h"
 #include "sales/TSalesTuiBox.h"
@@ -27,6 +31,10 @@ void registerSalesForms() {
     Forms::add<TKHMoney>(QStringLiteral("TKHMoney"));
     Forms::add<TKehuReport>(QStringLiteral("TKehuReport"));
     Forms::add<TMemberForm>(QStringLiteral("TMemberForm"));
+    Forms::add<TSalesDayReport>(QStringLiteral("TSalesDayReport"));
+    Forms::add<TSaleHuizong>(QStringLiteral("TSaleHuizong"));
+    Forms::add<TBaoBiaoCenter>(QStringLiteral("TBaoBiaoCenter"));
+    Shifts::provideCommands();
 }
 
 void closeOtherSaleWindows(const QString& shown) {

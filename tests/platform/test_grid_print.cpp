@@ -108,4 +108,37 @@ TEST_F(GridPrintTest, PreviewRunsThroughThePrompt) {
     EXPECT_EQ(printer.pageHeaderFont().pointSize(), 14);
 }
 
+// Without a grid the printer puts the header and the text lines on one page; with a grid
+// the lines stand above its title row, and the rows still all get printed.
+TEST_F(GridPrintTest, TextLinesPrintAloneOrAboveTheGrid) {
+    PrintDBGridEh page;
+    page.setWindowPreviewSettings(QStringLiteral("营业分析 开始时间：2026-12-01 -- 2026-12-15"));
+    page.setTextLines({QStringLiteral("=====进货情况====="), QStringLiteral("进货单量：3 进货数量：12.5")});
+    QPrinter device(QPrinter::HighResolution);
+    const QString file = dir.filePath(QStringLiteral("text.pdf"));
+    pdf(device, file);
+    ASSERT_EQ(page.printTo(device), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString t = QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s+")));
+    EXPECT_TRUE(t.contains(
+        QStringLiteral("营业分析开始时间：2026-12-01--2026-12-15=====进货情况=====进货单量：3进货数量：12.5")))
+        << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("单号")));
+
+    QPrinter sized(QPrinter::HighResolution);
+    pdf(sized, dir.filePath(QStringLiteral("sized.pdf")));
+    const QRectF rect = sized.pageLayout().paintRectPixels(sized.resolution());
+    const GridPageLayout plain(GridSheet::fromGrid(grid), printer.options(), &sized, rect);
+    GridPageLayout::Options withText = printer.options();
+    withText.text = QStringList(60, QStringLiteral("一行"));
+    const GridPageLayout texted(GridSheet::fromGrid(grid), withText, &sized, rect);
+    EXPECT_LT(texted.page(0).rowCount, plain.page(0).rowCount) << "the text takes room on the first page";
+    int printed = 0;
+    for (int i = 0; i < texted.pageCount(); ++i)
+        printed += texted.page(i).rowCount;
+    EXPECT_EQ(printed, 130);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/report/Report.h"
 #include "sales/ReceiptPrinting.h"
+#include "support/Fifo.h"
 #include "support/PromptFixture.h"
 
 #include <QDir>
@@ -13,10 +14,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace ReceiptPrinting;
 
@@ -45,31 +42,6 @@ Receipt sample(Kind kind = Kind::CashRegister) {
                {QStringLiteral("薯片"), QStringLiteral("ABC"), QStringLiteral("袋"), cur(1), cur(12.8), cur(12.8)}};
     return r;
 }
-
-// A FIFO with its read end open, so the port can be opened for writing.
-class Fifo {
-public:
-    explicit Fifo(const QString& path) : m_path(path) {
-        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-        EXPECT_GE(m_fd, 0);
-    }
-    ~Fifo() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    QByteArray readAll() {
-        QByteArray out;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(m_fd, buf, sizeof buf)) > 0;)
-            out.append(buf, n);
-        return out;
-    }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-};
 
 class ReceiptTest : public PromptFixture {
 protected:

@@ -39,7 +39,8 @@ GridPageLayout::GridPageLayout(const GridSheet& sheet, const Options& options, Q
     m_footerHeight = options.footer.isEmpty() ? 0 : footerFm.height() * 1.6;
     QFont bold = options.cellFont;
     bold.setBold(true);
-    m_titleHeight = cellHeight(titleCells(sheet), bold);
+    m_titleHeight = sheet.columnCount() > 0 ? cellHeight(titleCells(sheet), bold) : 0;
+    m_textHeight = options.text.size() * QFontMetricsF(options.textFont, device).lineSpacing() * 1.4;
     m_sumHeight = sheet.hasFooter ? cellHeight(sheet.footer, options.cellFont) : 0;
 
     const double area = std::max(pageRect.height() - m_headerHeight - m_footerHeight - m_titleHeight, 1.0);
@@ -48,7 +49,7 @@ GridPageLayout::GridPageLayout(const GridSheet& sheet, const Options& options, Q
         m_rowHeights.push_back(std::min(cellHeight(row, options.cellFont), area));
 
     Page current;
-    double used = 0;
+    double used = m_textHeight; // the text takes its room on the first page
     const int rows = int(sheet.rows.size());
     for (int r = 0; r < rows; ++r) {
         const double h = m_rowHeights[size_t(r)];
@@ -134,9 +135,19 @@ void GridPageLayout::paint(QPainter& p, int i) const {
     double y = m_headerHeight;
     QFont bold = m_options.cellFont;
     bold.setBold(true);
-    p.setFont(bold);
-    paintRow(p, titleCells(m_sheet), y, m_titleHeight, 0);
-    y += m_titleHeight;
+    if (i == 0 && !m_options.text.isEmpty()) {
+        p.setFont(m_options.textFont);
+        const double line = m_textHeight / m_options.text.size();
+        for (const QString& t : m_options.text) {
+            p.drawText(QRectF(0, y, width, line), Qt::AlignLeft | Qt::AlignVCenter, t);
+            y += line;
+        }
+    }
+    if (m_sheet.columnCount() > 0) {
+        p.setFont(bold);
+        paintRow(p, titleCells(m_sheet), y, m_titleHeight, 0);
+        y += m_titleHeight;
+    }
     p.setFont(m_options.cellFont);
     for (int r = pg.firstRow; r < pg.firstRow + pg.rowCount; ++r) {
         paintRow(p, m_sheet.rows[size_t(r)], y, m_rowHeights[size_t(r)], 1);

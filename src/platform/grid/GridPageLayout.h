@@ -1,12 +1,15 @@
 #pragma once
 // The pages of a printed grid: which rows each page holds, the column edges and row
 // heights in device units, and the painting of one page. Laid out before printing,
-// so the page count is known to every page's footer.
+// so the page count is known to every page's footer. Lines of text may stand under the
+// page header of the first page, above the grid; a sheet without columns prints only the
+// text (a page of text lines, such as a report of figures).
 #include "platform/grid/GridSheet.h"
 
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QPainter;
@@ -22,6 +25,8 @@ public:
         QFont cellFont;
         bool fitToPageWidth = false;
         bool rowAutoStretch = false;
+        QStringList text; // lines under the header of the first page
+        QFont textFont;
     };
     struct Page {
         int firstRow = 0;
@@ -54,7 +59,7 @@ private:
     QPaintDevice* m_device;
     QRectF m_rect;
     double m_pad = 0;
-    double m_headerHeight = 0, m_footerHeight = 0, m_titleHeight = 0, m_sumHeight = 0;
+    double m_headerHeight = 0, m_footerHeight = 0, m_titleHeight = 0, m_sumHeight = 0, m_textHeight = 0;
     std::vector<double> m_widths;
     std::vector<double> m_rowHeights;
     std::vector<Page> m_pages;

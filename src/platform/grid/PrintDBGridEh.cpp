@@ -14,6 +14,7 @@ PrintDBGridEh::PrintDBGridEh(DBGridEh* grid, QObject* parent) : QObject(parent),
     m_options.headerFont.setPointSize(12);
     m_options.footerFont.setPointSize(9);
     m_options.cellFont.setPointSize(9);
+    m_options.textFont.setPointSize(12);
 }
 
 QString PrintDBGridEh::listPageFooter() {
@@ -61,9 +62,9 @@ void PrintDBGridEh::setUp(QPrinter& printer) const {
 }
 
 int PrintDBGridEh::printTo(QPrinter& printer) const {
-    if (!m_grid)
+    if (!m_grid && m_options.text.isEmpty())
         return 0;
-    const GridSheet sheet = GridSheet::fromGrid(*m_grid);
+    const GridSheet sheet = m_grid ? GridSheet::fromGrid(*m_grid) : GridSheet();
     const QRectF rect = printer.pageLayout().paintRectPixels(printer.resolution());
     QPainter painter;
     if (!painter.begin(&printer))
@@ -81,7 +82,8 @@ int PrintDBGridEh::printTo(QPrinter& printer) const {
 void PrintDBGridEh::Preview() {
     QPrinter printer(QPrinter::HighResolution);
     setUp(printer);
-    QPrintPreviewDialog dialog(&printer, m_grid ? m_grid->window() : nullptr);
+    QWidget* owner = m_grid ? m_grid->window() : qobject_cast<QWidget*>(parent());
+    QPrintPreviewDialog dialog(&printer, owner ? owner->window() : nullptr);
     dialog.setWindowTitle(QStringLiteral("预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(*p); });
     Prompt::current().exec(dialog, QStringLiteral("预览"));

@@ -1,7 +1,8 @@
 #pragma once
 // The grid printer of a DBGridEh: page header (the title), page footer with the
 // macros &[page], &[pages] and &[date], fitting the grid to the page width and
-// stretching rows to their text. Preview() opens the print preview (through the
+// stretching rows to their text, and lines of text above the grid; without a grid only
+// the header, the text and the footer are printed (a text page). Preview() opens the print preview (through the
 // program's Prompt); Print() prints at once with the settings as they stand.
 #include "platform/grid/GridPageLayout.h"
 
@@ -30,6 +31,8 @@ public:
     void setFitGridToPageWidth(bool on) { m_options.fitToPageWidth = on; }
     bool fitGridToPageWidth() const { return m_options.fitToPageWidth; }
     void setRowAutoStretch(bool on) { m_options.rowAutoStretch = on; }
+    void setTextLines(const QStringList& lines) { m_options.text = lines; }
+    QStringList textLines() const { return m_options.text; }
     bool rowAutoStretch() const { return m_options.rowAutoStretch; }
 
     // The list windows' "预览" settings: the title in 黑体 14 points, fit to the page

@@ -1,10 +1,11 @@
-#include "core/frames/RangeReport.h"
+#include "core/frames/RangeReportWindow.h"
 
 #include "core/LoginState.h"
 #include "core/frames/DateRange.h"
-#include "platform/Prompt.h"
+#include "core/frames/TemplatePrint.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/report/QueryDataSet.h"
 
 #include <QDateEdit>
@@ -14,9 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-RangeReport::RangeReport(const Design& d) : m_exportName(d.exportName) {
-    setObjectName(d.objectName);
-    setWindowTitle(d.caption);
+RangeReportWindow::RangeReportWindow(const QString& objectName, const QString& caption) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
     resize(420, 220);
     ADOQuery1 = new db::Query(nullptr, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -24,7 +25,7 @@ RangeReport::RangeReport(const Design& d) : m_exportName(d.exportName) {
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
     RzDateTimeEdit1 = DateRange::box(this, "RzDateTimeEdit1");
     RzDateTimeEdit2 = DateRange::box(this, "RzDateTimeEdit2");
-    FlatButton89 = new QPushButton(d.previewCaption, this);
+    FlatButton89 = new QPushButton(QStringLiteral("打 印 预 览"), this);
     FlatButton89->setObjectName(QStringLiteral("FlatButton89"));
     FlatButton1 = new QPushButton(QStringLiteral("导出文档"), this);
     FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
@@ -42,37 +43,30 @@ RangeReport::RangeReport(const Design& d) : m_exportName(d.exportName) {
     layout->addLayout(buttons);
 }
 
-void RangeReport::FormShow() {
-    DateRange::thisMonth(RzDateTimeEdit1, RzDateTimeEdit2);
-    ZBPrint();
-}
-
-void RangeReport::FormClose() {
+void RangeReportWindow::FormClose() {
     ADOQuery1->Close();
 }
 
-bool RangeReport::ZBPrint() {
-    ADOQuery1->setConnection(&LoginState::current()->connection());
+bool RangeReportWindow::ZBPrint() {
+    LoginState& f = *LoginState::current();
     try {
-        HuizongText =
-            prepare(RzDateTimeEdit1->date(), RzDateTimeEdit2->date(), RzDateTimeEdit1->text(), RzDateTimeEdit2->text());
+        ADOQuery1->setConnection(&f.connection());
+        HuizongText = summarize(*f.TEMPADO, *ADOQuery1, RzDateTimeEdit1->date(), RzDateTimeEdit2->date());
     } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        db::showError(e);
         return false;
     }
     return true;
 }
 
-void RangeReport::printReport(TemplatePrint::Mode mode) {
+void RangeReportWindow::FlatButton89Click() {
     if (ZBPrint())
-        TemplatePrint::run(templateFile(), mode, report::QueryDataSet(*ADOQuery1),
-                           TemplatePrint::summaryVariable(HuizongText), m_exportName);
+        TemplatePrint::run(templateFile(), TemplatePrint::Mode::Preview, report::QueryDataSet(*ADOQuery1),
+                           TemplatePrint::summaryVariable(HuizongText), exportName());
 }
 
-void RangeReport::FlatButton89Click() {
-    printReport(TemplatePrint::Mode::Preview);
-}
-
-void RangeReport::FlatButton1Click() {
-    printReport(TemplatePrint::Mode::Export);
+void RangeReportWindow::FlatButton1Click() {
+    if (ZBPrint())
+        TemplatePrint::run(templateFile(), TemplatePrint::Mode::Export, report::QueryDataSet(*ADOQuery1),
+                           TemplatePrint::summaryVariable(HuizongText), exportName());
 }

@@ -1,0 +1,164 @@
+#include "money/TLook_shouzhi.h"
+
+#include "core/LoginState.h"
+#include "money/Vouchers.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+ViewWindow::Design design() {
+    ViewWindow::Design d;
+    d.headerTable = QStringLiteral("临时收支表");
+    d.extraFields = {{QStringLiteral("beizhu"), LineTable::Kind::Text, 50}};
+    d.lineColumns = {{QStringLiteral("pinming"), QStringLiteral("费用名称")},
+                     {QStringLiteral("danjia"), QStringLiteral("收入金额")},
+                     {QStringLiteral("jinjia"), QStringLiteral("支出金额")},
+                     {QStringLiteral("beizhu"), QStringLiteral("费用备注")}};
+    return d;
+}
+
+} // namespace
+
+TLook_shouzhi::TLook_shouzhi() : ViewWindow(design()) {
+    setObjectName(QStringLiteral("Look_shouzhi"));
+    setWindowTitle(QStringLiteral("查看收支单"));
+    resize(760, 520);
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        return e;
+    };
+    RzEdit1 = edit("RzEdit1");
+    RzEdit2 = edit("RzEdit2");
+    FlatComboBox1 = edit("FlatComboBox1");
+    FlatComboBox2 = edit("FlatComboBox2");
+    FlatComboBox3 = edit("FlatComboBox3");
+    FlatComboBox4 = edit("FlatComboBox4");
+    edit1 = edit("edit1");
+    FlatComboBox5 = edit("FlatComboBox5");
+    Label9 = new QLabel(this);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    RzCheckBox1 = new QCheckBox(QStringLiteral("有效收支单"), this);
+    RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
+    RzCheckBox1->setEnabled(false);
+    FlatButton1 = new QPushButton(QStringLiteral("确定"), this);
+    FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
+    FlatButton2 = new QPushButton(QStringLiteral("取  消"), this);
+    FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
+
+    auto* toolbar = new QToolBar(this);
+    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
+    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
+    toolbar->addSeparator();
+    ToolButton6 = addToolButton(toolbar, "ToolButton6", "新增", [] {});
+    ToolButton7 = addToolButton(toolbar, "ToolButton7", "删除", [] {});
+    ToolButton6->setEnabled(false);
+    ToolButton7->setEnabled(false);
+    toolbar->addSeparator();
+    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
+    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
+    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
+
+    DBGridEh1 = new DBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    auto col = [](const char* field, const char* title) {
+        GridColumn c;
+        c.fieldName = QString::fromUtf8(field);
+        c.title = QString::fromUtf8(title);
+        c.width = c.fieldName == QStringLiteral("danjia") || c.fieldName == QStringLiteral("jinjia") ? 100 : 180;
+        return c;
+    };
+    DBGridEh1->setColumns(
+        {col("pinming", "费用名称"), col("danjia", "收入金额"), col("jinjia", "支出金额"), col("beizhu", "费用备注")});
+    bindGrid(DBGridEh1);
+
+    auto* header = new QGridLayout;
+    auto put = [header](int row, int column, const char* label, QWidget* w) {
+        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
+        header->addWidget(w, row, column * 2 + 1);
+    };
+    put(0, 0, "单    号：", RzEdit1);
+    put(0, 1, "日    期：", RzEdit2);
+    put(0, 2, "收支类别：", FlatComboBox1);
+    put(1, 0, "收支单位：", FlatComboBox2);
+    put(1, 1, "使 用 人：", FlatComboBox3);
+    put(1, 2, "操作账户：", FlatComboBox4);
+    put(2, 0, "摘    要：", edit1);
+    put(2, 1, "附加说明：", FlatComboBox5);
+    for (int c : {1, 3, 5})
+        header->setColumnStretch(c, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("操作员：")));
+    buttons->addWidget(Label9);
+    buttons->addWidget(RzCheckBox1);
+    buttons->addStretch();
+    buttons->addWidget(FlatButton1);
+    buttons->addWidget(FlatButton2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addLayout(header);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addLayout(buttons);
+    connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
+    connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
+}
+
+void TLook_shouzhi::fillHeader(const db::Query& row) {
+    RzCheckBox1->setChecked(row.asFlag(QStringLiteral("有效")));
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {RzEdit2, "日期"},           {RzEdit1, "单号"}, {FlatComboBox1, "收支类别"}, {FlatComboBox4, "操作账户"},
+        {FlatComboBox5, "附加说明"}, {edit1, "摘要"},   {FlatComboBox2, "收支单位"}, {FlatComboBox3, "使用人"}};
+    for (const auto& [box, column] : fields)
+        box->setText(row.asString(QString::fromUtf8(column)));
+    Label9->setText(row.asString(QStringLiteral("操作员")));
+}
+
+QString TLook_shouzhi::documentNumber() const {
+    return RzEdit1->text();
+}
+
+void TLook_shouzhi::FlatButton1Click() {
+    MemTableEh1->clear();
+    close();
+}
+
+void TLook_shouzhi::FormClose() {
+    // Vouchers keep no grid layout.
+}
+
+std::optional<QString> TLook_shouzhi::reportVariable(const QString& name) const {
+    Vouchers::Voucher v;
+    v.number = RzEdit1->text();
+    v.date = RzEdit2->text();
+    v.kind = FlatComboBox1->text();
+    v.account = FlatComboBox4->text();
+    v.unit = FlatComboBox2->text();
+    v.user = FlatComboBox3->text();
+    v.note = FlatComboBox5->text();
+    v.summary = edit1->text();
+    return Vouchers::reportVariable(v, main().LoginName, name);
+}
+
+void TLook_shouzhi::ToolButton3Click() {
+    printTemplate(main().ShouzhiFile, PrintMode::Print, QStringLiteral("收支单"));
+}
+
+void TLook_shouzhi::ToolButton5Click() {
+    printTemplate(main().ShouzhiFile, PrintMode::Preview, QStringLiteral("收支单"));
+}
+
+void TLook_shouzhi::ToolButton9Click() {
+    printTemplate(main().ShouzhiFile, PrintMode::Export, QStringLiteral("收支单"));
+}

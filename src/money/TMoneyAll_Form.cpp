@@ -1,0 +1,136 @@
+#include "money/TMoneyAll_Form.h"
+
+#include "platform/Forms.h"
+#include "platform/Prompt.h"
+#include "platform/db/Query.h"
+
+#include <QPushButton>
+#include <QVariant>
+
+namespace {
+
+GridColumn column(const char* field, int width, GridColumn::Footer footer = {}) {
+    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
+    c.footer = footer;
+    return c;
+}
+
+ListWindow::Design design() {
+    using F = GridColumn::Footer;
+    ListWindow::Design d;
+    d.table = QStringLiteral("钱流明细账");
+    d.title = QStringLiteral("钱流明细账");
+    d.printTitle = QStringLiteral("钱 流 明 细 账");
+    d.layoutSection = QStringLiteral("Moneyall1");
+    GridColumn first = column("编号", 60, F::Text);
+    first.footerText = QStringLiteral("总额：");
+    d.columns = {first,
+                 column("类别", 70),
+                 column("单号", 90),
+                 column("摘要", 120),
+                 column("收入总额", 80, F::Sum),
+                 column("支出总额", 80, F::Sum),
+                 column("账户余额", 80),
+                 column("操作账户", 70),
+                 column("制单", 60),
+                 column("日期", 80)};
+    const QString key = QStringLiteral("编号");
+    d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("本月数据"), ListWindow::Range::Month, key},
+               {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All, key}};
+    d.initialLoad = 0;
+    d.searchColumns = {QStringLiteral("单号"), QStringLiteral("类别"), QStringLiteral("操作账户"),
+                       QStringLiteral("日期"), QStringLiteral("制单")};
+    d.openLogText = QStringLiteral("查看钱流明细");
+    d.keyColumn = key;
+    d.deletion = ListWindow::Deletion::Custom;
+    d.deleteRight = 76;
+    d.lacks = ListWindow::LacksNew;
+    return d;
+}
+
+} // namespace
+
+TMoneyAll_Form::TMoneyAll_Form() : ListWindow(design()) {
+    setObjectName(QStringLiteral("MoneyAll_Form"));
+    resize(900, 600);
+    FlatComboBox4 = searchBox();
+    FlatButton8 = searchButton();
+    FlatButton6 = loadButton(0);
+    FlatButton7 = loadButton(1);
+    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看凭证"), [this] { FlatButton1Click(); });
+}
+
+std::optional<TMoneyAll_Form::Source> TMoneyAll_Form::sourceOf(const QString& kind) {
+    using Via = Source::Via;
+    static const std::pair<const char*, Source> sources[] = {
+        {"收支单", {Via::List, QStringLiteral("TShouZhiManger")}},
+        {"销售单", {Via::List, QStringLiteral("TDingdanManger")}},
+        {"进货单", {Via::List, QStringLiteral("TJinHuoManger")}},
+        {"退货单", {Via::List, QStringLiteral("TTuiHuoManger")}},
+        {"采购退货单", {Via::List, QStringLiteral("TJinHuoTuiManger")}},
+        {"回款单", {Via::Receipts, QStringLiteral("TBackMoney")}},
+        {"付款单", {Via::Payments, QStringLiteral("TJinhuoPayMoney")}},
+    };
+    for (const auto& [k, source] : sources)
+        if (kind == QString::fromUtf8(k))
+            return source;
+    return std::nullopt;
+}
+
+void TMoneyAll_Form::FlatButton1Click() {
+    if (!hasCurrentRow())
+        return;
+    const std::optional<Source> source = sourceOf(ADOQuery1->asString(QStringLiteral("类别")));
+    if (!source || !Forms::isRegistered(source->window))
+        return;
+    const QString number = ADOQuery1->asString(QStringLiteral("单号"));
+    if (source->via == Source::Via::List) {
+        ListWindow::openDocument(source->window, number);
+        return;
+    }
+    // The payments and receipts windows list the movements of one document; from here they
+    // only show them: their adding button is disabled and they are told so.
+    TForm* w = Forms::byName(source->window);
+    if (!w)
+        return;
+    w->setProperty("Danhao", number);
+    w->setProperty("ViewOnly", true);
+    // The ledger holds neither the supplier nor the customer.
+    if (source->via == Source::Via::Payments) {
+        w->setProperty("Shanghao", QString());
+        w->setProperty("Shangming", QString());
+        if (QWidget* add = w->findChild<QWidget*>(QStringLiteral("FlatButton3")))
+            add->setEnabled(false);
+    } else {
+        w->setProperty("KehuMingcheng", QString());
+        w->setProperty("KehuBianhao", QString());
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("添加回款记录"))
+                b->setEnabled(false);
+    }
+    // A window already open shows another document: it is shown afresh for this one.
+    if (w->isVisible())
+        w->close();
+    w->open();
+}
+
+void TMoneyAll_Form::deleteCurrent() {
+    if (!hasCurrentRow())
+        return;
+    const QVariant id = ADOQuery1->value(QStringLiteral("编号"));
+    Operation op;
+    op.right = 76;
+    op.ask = [] {
+        return Prompt::current().question(
+            QStringLiteral("真的要清除这条记录?此操作只是清除这里的一条记录，不会恢复库存和资金。"),
+            QStringLiteral("提示"), Prompt::Icon::Question);
+    };
+    op.write = [&](db::Query& q, QString&) {
+        q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 编号 = :id"), {{"id", id}});
+        return true;
+    };
+    op.log = [&] { return QStringLiteral("删除钱流明细记录，编号：") + id.toString(); };
+    op.reload = Reload::KeepRow;
+    op.done = QStringLiteral("操作完毕!");
+    runOperation(op);
+}
