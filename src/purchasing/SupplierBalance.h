@@ -2,6 +2,7 @@
 // A supplier's running balance 供应商表.余额, changed only by adjustments: each adds a
 // signed amount and records one row of 供应商余额调整表 with the balance after it. No
 // posting reads this balance and no money moves in the accounts.
+#include "core/ledgers/BalanceJournal.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -20,6 +21,9 @@ struct Adjustment {
     QString memo;         // 备注
     QString operatorName; // 操作员 (LoginName)
 };
+
+// The supplier tables of the balance journal.
+const BalanceJournal::Ledger& ledger();
 
 // Adds a.amount to the supplier's balance (an empty balance counts as 0) and writes the
 // adjustment row with the balance after, in one transaction on q (a savepoint inside the

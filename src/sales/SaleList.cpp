@@ -152,19 +152,27 @@ Removal remove(db::Query& q, const QString& number, bool restore, const QString&
                 m.out = received;
         }
         r.balance = Money::move(q, m);
-        q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = '销售单' AND 单号 = :n"), {{"n", number}});
-        // Only the sale's own rows: a purchase of the same number may have written 出库
-        // rows when it was edited.
-        q.ExecSQL(QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = '出库' AND 单号 = :n AND "
-                                 "COALESCE(摘要, '') <> '修改进货单'"),
-                  {{"n", number}});
-        q.ExecSQL(QStringLiteral("DELETE FROM 欠款明细记录表 WHERE 销售单号 = :n"), {{"n", number}});
+        deletePostedRecords(q, number);
     }
-    q.ExecSQL(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 = :n"), {{"n", number}});
-    q.ExecSQL(QStringLiteral("DELETE FROM 销售记录表 WHERE 单号 = :n"), {{"n", number}});
+    deleteDocument(q, number);
     log(q, operatorName, QStringLiteral("删除销售单,单号:") + number);
     t.commit();
     return r;
+}
+
+void deletePostedRecords(db::Query& q, const QString& number) {
+    q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = '销售单' AND 单号 = :n"), {{"n", number}});
+    // Only the sale's own rows: a purchase of the same number may have written 出库
+    // rows when it was edited.
+    q.ExecSQL(QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = '出库' AND 单号 = :n AND "
+                             "COALESCE(摘要, '') <> '修改进货单'"),
+              {{"n", number}});
+    q.ExecSQL(QStringLiteral("DELETE FROM 欠款明细记录表 WHERE 销售单号 = :n"), {{"n", number}});
+}
+
+void deleteDocument(db::Query& q, const QString& number) {
+    q.ExecSQL(QStringLiteral("DELETE FROM 销售记录明细表 WHERE 单号 = :n"), {{"n", number}});
+    q.ExecSQL(QStringLiteral("DELETE FROM 销售记录表 WHERE 单号 = :n"), {{"n", number}});
 }
 
 bool setPaid(db::Query& q, const QString& number, bool zeroOwed, const QString& operatorName) {

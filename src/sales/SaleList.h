@@ -45,6 +45,12 @@ struct Removal {
 // deleted. Every sale loses its lines and its header; the log row names it. Throws db::Error.
 Removal remove(db::Query& q, const QString& number, bool restore, const QString& operatorName, const QString& today);
 
+// The rows remove() deletes besides the stock and money it puts back, inside the caller's
+// transaction: the sale's 销售单 money rows, its own 出库 stock-ledger rows and its receipt
+// rows (postedRecords), then its lines and its header (document).
+void deletePostedRecords(db::Query& q, const QString& number);
+void deleteDocument(db::Query& q, const QString& number);
+
 // 已清款 set, and with zeroOwed 欠款余额 0 in the header and in every receipt row; the log
 // row. False (nothing written) when the sale is missing or already paid.
 bool setPaid(db::Query& q, const QString& number, bool zeroOwed, const QString& operatorName);

@@ -3,13 +3,20 @@
 #include "platform/Forms.h"
 #include "sales/Shifts.h"
 #include "sales/TBaoBiaoCenter.h"
+#include "sales/TKHMoney.h"
+#include "sales/TKeHuForm.h"
+#include "sales/TKehuReport.h"
+#include "sales/TLookTuiHuoDan.h"
+#include "sales/TMemberForm.h"
 #include "sales/TSaleHuizong.h"
 #include "sales/TSalesBox.h"
 #include "sales/TSalesDayReport.h"
 #include "sales/TSalesTable.h"
 #include "sales/TSalesTemp.h"
+#include "sales/TSalesTuiBox.h"
 #include "sales/TSelectKeHuForm.h"
 #include "sales/TSelectProduct2Tabel.h"
+#include "sales/TTuiHuoManger.h"
 
 void registerSalesForms() {
     Forms::add<TSalesBox>(QStringLiteral("TSalesBox"));
@@ -17,6 +24,13 @@ void registerSalesForms() {
     Forms::add<TSalesTable>(QStringLiteral("TSalesTable"));
     Forms::add<TSelectProduct2Tabel>(QStringLiteral("TSelectProduct2Tabel"));
     Forms::add<TSelectKeHuForm>(QStringLiteral("TSelectKeHuForm"));
+    Forms::add<TSalesTuiBox>(QStringLiteral("TSalesTuiBox"));
+    Forms::add<TTuiHuoManger>(QStringLiteral("TTuiHuoManger"));
+    Forms::add<TLookTuiHuoDan>(QStringLiteral("TLookTuiHuoDan"));
+    Forms::add<TKeHuForm>(QStringLiteral("TKeHuForm"));
+    Forms::add<TKHMoney>(QStringLiteral("TKHMoney"));
+    Forms::add<TKehuReport>(QStringLiteral("TKehuReport"));
+    Forms::add<TMemberForm>(QStringLiteral("TMemberForm"));
     Forms::add<TSalesDayReport>(QStringLiteral("TSalesDayReport"));
     Forms::add<TSaleHuizong>(QStringLiteral("TSaleHuizong"));
     Forms::add<TBaoBiaoCenter>(QStringLiteral("TBaoBiaoCenter"));

@@ -1,7 +1,6 @@
 #include "sales/TSelectKeHuForm.h"
 
 #include "core/LoginState.h"
-#include "core/TAdd_Data_Form.h"
 #include "core/frames/GridRoutines.h"
 #include "platform/Forms.h"
 #include "platform/NumberFormat.h"
@@ -9,6 +8,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "sales/CustomerRecords.h"
 #include "sales/TSalesTable.h"
 
 #include <QLineEdit>
@@ -121,19 +121,7 @@ void TSelectKeHuForm::FlatButton3Click() {
 }
 
 void TSelectKeHuForm::FlatButton4Click() {
-    FlatButton4->setEnabled(false);
-    auto* dialog = Forms::get<TAdd_Data_Form>();
-    dialog->setWindowTitle(QStringLiteral("新建一个客户"));
-    dialog->TableName = QStringLiteral("客户表");
-    dialog->AutoCode = 1;
-    dialog->FieldList = QStringList{QStringLiteral("客户编号=string"),     QStringLiteral("客户名称=string"),
-                                    QStringLiteral("客户类型=stringlist"), QStringLiteral("客户区域=stringlist"),
-                                    QStringLiteral("联系人=string"),       QStringLiteral("联系方式=string"),
-                                    QStringLiteral("客户传真=string"),     QStringLiteral("客户地址=stringlist"),
-                                    QStringLiteral("客户邮箱=string"),     QStringLiteral("其它资料=string"),
-                                    QStringLiteral("客户备注=stringlist"), QStringLiteral("会员折扣=float")};
-    dialog->open();
-    FlatButton4->setEnabled(true);
+    CustomerRecords::openNewCustomerDialog(FlatButton4);
 }
 
 void TSelectKeHuForm::FlatButton2Click() {

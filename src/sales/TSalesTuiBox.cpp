@@ -1,0 +1,645 @@
+#include "sales/TSalesTuiBox.h"
+
+#include "core/LoginState.h"
+#include "core/RecordFields.h"
+#include "core/TSysSetForm.h"
+#include "core/frames/CodeLookup.h"
+#include "core/frames/LineChecks.h"
+#include "core/frames/ListWindow.h"
+#include "core/frames/LotLineMapping.h"
+#include "core/ledgers/MoneyMovement.h"
+#include "platform/Clock.h"
+#include "platform/DropDownBox.h"
+#include "platform/Forms.h"
+#include "platform/NumberBox.h"
+#include "platform/Prompt.h"
+#include "platform/Rights.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
+#include "platform/grid/DBGridEh.h"
+#include "purchasing/TSales_SelectPro.h"
+#include "sales/ReturnVariables.h"
+#include "sales/SaleList.h"
+#include "sales/TSelectKeHuForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示");
+const QString kSaleList = QStringLiteral("TDingdanManger");
+const QString kNoCustomer = QStringLiteral("客户名称不能为空!");
+const QString kNoSaleNumber = QStringLiteral("请输入销售单号才能查询。");
+const QColor editableColor(204, 232, 255);
+
+Currency num(const LineTable& t, int row, const char* field) {
+    return t.number(row, QString::fromUtf8(field)).value_or(Currency());
+}
+
+// Shows text in a drop-down list, adding it when the list lacks it.
+void choose(QComboBox* box, const QString& text) {
+    int i = box->findText(text);
+    if (i < 0) {
+        box->addItem(text);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+}
+
+void fill(QComboBox* box, const QStringList& items, const QString& current) {
+    box->clear();
+    box->addItems(items);
+    if (box->isEditable())
+        box->setCurrentText(current);
+    else
+        box->setCurrentIndex(items.isEmpty() ? -1 : std::max(0, int(items.indexOf(current))));
+}
+
+QStringList columnOf(db::Query& q, const QString& sql, const QString& field) {
+    QStringList out;
+    q.Open(sql, {});
+    for (q.First(); !q.Eof(); q.Next())
+        out << q.asString(field);
+    q.Close();
+    return out;
+}
+
+} // namespace
+
+TSalesTuiBox::TSalesTuiBox()
+    : DocumentWindow({QStringLiteral("退货明细记录"),
+                      QStringLiteral("tuihuo1"),
+                      {{QStringLiteral("huiyuanjia"), LineTable::Kind::Number, 0},
+                       {QStringLiteral("scdanjia"), LineTable::Kind::Number, 0}}}) {
+    setObjectName(QStringLiteral("SalesTuiBox"));
+    setWindowTitle(QStringLiteral("销售退货单"));
+    resize(980, 640);
+    MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
+        return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "shijia"));
+    });
+    ADOQuery1 = new db::Query(nullptr, this);
+    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+
+    auto named = [this](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    RzEdit1 = named(new QLineEdit(this), "RzEdit1");
+    RzDateTimeEdit1 = named(new QDateEdit(this), "RzDateTimeEdit1");
+    RzButtonEdit1 = named(new DropDownBox(this), "RzButtonEdit1");
+    RzButtonEdit1->setEditable(true);
+    RzButtonEdit1->setInsertPolicy(QComboBox::NoInsert);
+    RzButtonEdit1->setMinimumWidth(140);
+    RzButtonEdit1->setCurrentText(QStringLiteral("请选择一个客户"));
+    setCustomerCode(QStringLiteral("0"));
+    QAction* customerButton = RzButtonEdit1->lineEdit()->addAction(
+        style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    customerButton->setText(QStringLiteral("选择客户"));
+    customerButton->setToolTip(QStringLiteral("选择客户"));
+    Label5 = named(new QLabel(QStringLiteral("客户名称："), this), "Label5");
+    RzButtonEdit3 = named(new QLineEdit(this), "RzButtonEdit3");
+    QAction* saleButton =
+        RzButtonEdit3->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+    saleButton->setToolTip(QStringLiteral("查看该销售单"));
+    FlatComboBox1 = named(new QComboBox(this), "FlatComboBox1");
+    FlatComboBox2 = named(new QComboBox(this), "FlatComboBox2");
+    FlatComboBox6 = named(new QComboBox(this), "FlatComboBox6");
+    FlatComboBox5 = named(new QComboBox(this), "FlatComboBox5");
+    FlatComboBox5->setEditable(true);
+    RzNumericEdit1 = named(new NumberBox(this), "RzNumericEdit1");
+    RzNumericEdit1->setValue(Currency());
+    RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
+    RzComboBox1->addItems(CodeLookup::columns());
+    RzButtonEdit2 = named(new QLineEdit(this), "RzButtonEdit2");
+    RzButtonEdit2->setToolTip(QStringLiteral("请输入商品编号后回车，或者直接用条码枪扫描商品条码。"));
+    QAction* entryButton =
+        RzButtonEdit2->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QLineEdit::TrailingPosition);
+    FlatComboBox4 = named(new QComboBox(this), "FlatComboBox4");
+    FlatComboBox4->setEditable(true);
+    edit1 = named(new QComboBox(this), "edit1");
+    edit1->setEditable(true);
+    Label3 = named(new QLabel(this), "Label3");
+    RzCheckBox1 = named(new QCheckBox(QStringLiteral("删除整个销售单"), this), "RzCheckBox1");
+    RzCheckBox2 = named(new QCheckBox(QStringLiteral("金额退款处理"), this), "RzCheckBox2");
+    RzCheckBox2->setChecked(true);
+    SpeedButton1 = named(new QPushButton(QStringLiteral("确定添加"), this), "SpeedButton1");
+    FlatButton1 = named(new QPushButton(QStringLiteral("废弃退出"), this), "FlatButton1");
+
+    auto* toolbar = new QToolBar(this);
+    ToolButton2 = addToolButton(toolbar, "ToolButton2", "清空列表", [this] { ToolButton2Click(); });
+    ToolButton6 = addToolButton(toolbar, "ToolButton6", "选择商品", [this] { ToolButton6Click(); });
+    ToolButton8 = addToolButton(toolbar, "ToolButton8", "删除商品", [this] { ToolButton8Click(); });
+    toolbar->addSeparator();
+    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
+    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
+    ToolButton1 = addToolButton(toolbar, "ToolButton1", "导  出", [this] { ToolButton1Click(); });
+
+    DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
+    bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
+    auto col = [](const char* field, const char* title, bool readOnly, bool visible = true,
+                  GridColumn::Footer footer = GridColumn::Footer::None) {
+        GridColumn c;
+        c.fieldName = QString::fromUtf8(field);
+        c.title = QString::fromUtf8(title);
+        c.readOnly = readOnly;
+        c.visible = visible;
+        c.footer = footer;
+        if (!readOnly)
+            c.color = editableColor;
+        return c;
+    };
+    using F = GridColumn::Footer;
+    std::vector<GridColumn> columns = {
+        col("商品编号", "商品编号", true, true, F::Text),
+        col("leibie", "商品类别", true),
+        col("pinming", "品名", true),
+        col("guige", "规格", true),
+        col("danwei", "单位", true),
+        col("danjia", "单价", true),
+        col("shijia", "实价", false),
+        col("shuliang", "数量", false, true, F::Sum),
+        col("xiaoji", "小计", true, true, F::Sum),
+        col("scdanjia", "上次单价", true, false),
+        col("pinpai", "品牌", true, false),
+        col("beizhu", "备注", true, false),
+        col("tiaoma", "条码", true, false),
+    };
+    columns[0].footerText = QStringLiteral("合计：");
+    columns[0].editButton = columns[2].editButton = true; // 商品编号 and 品名 open the stock-lot picker
+    DBGridEh1->setColumns(columns);
+    DBGridEh1->setReadOnly(false);
+    DBGridEh1->setDoubleClickEdits(false);
+    DBGridEh1->setToolTip(QStringLiteral("提示：实价和数量可直接用键盘输入，金额按实价计算。"));
+
+    auto* header = new QGridLayout;
+    auto put = [&](int row, int column, const QString& caption, QWidget* box) {
+        header->addWidget(caption.isEmpty() ? box : new QLabel(caption, this), row, column * 2);
+        if (!caption.isEmpty())
+            header->addWidget(box, row, column * 2 + 1);
+    };
+    put(0, 0, QStringLiteral("单    号："), RzEdit1);
+    put(0, 1, QStringLiteral("退货日期："), RzDateTimeEdit1);
+    header->addWidget(Label5, 0, 4);
+    header->addWidget(RzButtonEdit1, 0, 5);
+    put(0, 3, QStringLiteral("销售单号："), RzButtonEdit3);
+    put(1, 0, QStringLiteral("收货仓库："), FlatComboBox1);
+    put(1, 1, QStringLiteral("发货仓库："), FlatComboBox2);
+    put(1, 2, QStringLiteral("操作账户："), FlatComboBox6);
+    put(1, 3, QStringLiteral("业 务 员："), FlatComboBox5);
+    put(2, 0, QStringLiteral("金    额："), RzNumericEdit1);
+    header->addWidget(new QLabel(QStringLiteral("快速录入："), this), 2, 2);
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(RzComboBox1);
+    entry->addWidget(RzButtonEdit2, 1);
+    header->addLayout(entry, 2, 3, 1, 5);
+    for (int column = 1; column < 8; column += 2)
+        header->setColumnStretch(column, 1);
+    auto* footer = new QHBoxLayout;
+    footer->addWidget(new QLabel(QStringLiteral("附加说明："), this));
+    footer->addWidget(FlatComboBox4, 1);
+    footer->addWidget(new QLabel(QStringLiteral("摘要："), this));
+    footer->addWidget(edit1, 1);
+    footer->addWidget(new QLabel(QStringLiteral("操作员："), this));
+    footer->addWidget(Label3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(RzCheckBox1);
+    buttons->addWidget(RzCheckBox2);
+    buttons->addStretch();
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(FlatButton1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addLayout(header);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addLayout(footer);
+    layout->addLayout(buttons);
+    setTabOrder(RzButtonEdit2, DBGridEh1->view());
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
+    connect(DBGridEh1, &DBGridEh::rowDoubleClicked, this, [this] { ToolButton6Click(); });
+    connect(DBGridEh1, &DBGridEh::editButtonClicked, this, [this] { ToolButton6Click(); });
+    connect(RzButtonEdit2, &QLineEdit::returnPressed, this, [this] { RzButtonEdit2ButtonClick(); });
+    connect(entryButton, &QAction::triggered, this, [this] { RzButtonEdit2ButtonClick(); });
+    connect(customerButton, &QAction::triggered, this, [this] { RzButtonEdit1ButtonClick(); });
+    connect(saleButton, &QAction::triggered, this, [this] { RzButtonEdit3ButtonClick(); });
+    connect(RzButtonEdit3, &QLineEdit::returnPressed, this, [this] { RzButtonEdit3ButtonClick(); });
+    // A name typed by hand is no longer the customer the picker chose.
+    connect(RzButtonEdit1->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        setCustomerCode(QStringLiteral("0"));
+        Label5->setToolTip(QString());
+        Label5->setProperty(TSelectKeHuForm::helpKeywordProperty(), QString());
+    });
+    connect(RzButtonEdit1, &QComboBox::currentTextChanged, this, [this] { RzButtonEdit1Change(); });
+    connect(MemTableEh1, &LineTable::linePosted, this, [this] { RecalcAmount(); });
+    RzComboBox1->installEventFilter(this);
+}
+
+bool TSalesTuiBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == RzComboBox1 && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            RzComboBox1Exit();
+    }
+    return DocumentWindow::eventFilter(watched, event);
+}
+
+// --- The customer ---
+
+QString TSalesTuiBox::customerName() const {
+    return RzButtonEdit1->currentText();
+}
+
+QString TSalesTuiBox::customerCode() const {
+    return RzButtonEdit1->lineEdit()->toolTip();
+}
+
+void TSalesTuiBox::setCustomerCode(const QString& code) {
+    RzButtonEdit1->lineEdit()->setToolTip(code);
+}
+
+QString TSalesTuiBox::customerAddress() const {
+    return Label5->toolTip();
+}
+
+QString TSalesTuiBox::customerContact() const {
+    return Label5->property(TSelectKeHuForm::helpKeywordProperty()).toString();
+}
+
+void TSalesTuiBox::RzButtonEdit1ButtonClick() {
+    auto* picker = Forms::get<TSelectKeHuForm>();
+    picker->TargetEdit = RzButtonEdit1->lineEdit();
+    picker->InfoLabel = Label5;
+    picker->CallerForm = this;
+    picker->open();
+}
+
+void TSalesTuiBox::RzButtonEdit1Change() {
+    LineTable& t = *MemTableEh1;
+    if (t.rowCount() == 0)
+        return;
+    db::Query& q = *ADOQuery1;
+    q.setConnection(&main().connection());
+    try {
+        for (int row = 0; row < t.rowCount(); ++row) {
+            q.Open(QStringLiteral("SELECT 单价 FROM 销售记录明细表 WHERE 客户编号 = :c AND 商品编号 = :p "
+                                  "ORDER BY 编号 DESC LIMIT 1"),
+                   {{"c", customerCode()}, {"p", t.text(row, QStringLiteral("商品编号"))}});
+            t.set(row, QStringLiteral("scdanjia"), q.IsEmpty() ? QVariant() : q.value(QStringLiteral("单价")));
+            q.Close();
+        }
+    } catch (const db::Error& e) {
+        q.Close();
+        db::showError(e);
+    }
+}
+
+bool TSalesTuiBox::resolveTypedCustomer() {
+    db::Query& q = *ADOQuery1;
+    q.setConnection(&main().connection());
+    try {
+        q.Open(
+            QStringLiteral("SELECT 客户编号, 客户地址, 联系方式 FROM 客户表 WHERE 客户名称 = :n ORDER BY ID LIMIT 1"),
+            {{"n", customerName().trimmed()}});
+        const bool found = !q.IsEmpty();
+        if (found) {
+            setCustomerCode(q.asString(QStringLiteral("客户编号")));
+            Label5->setToolTip(q.asString(QStringLiteral("客户地址")));
+            Label5->setProperty(TSelectKeHuForm::helpKeywordProperty(), q.asString(QStringLiteral("联系方式")));
+        }
+        q.Close();
+        if (!found)
+            Prompt::current().message(kNoCustomer);
+        return found;
+    } catch (const db::Error& e) {
+        q.Close();
+        db::showError(e);
+        return false;
+    }
+}
+
+// --- Show and clearing ---
+
+bool TSalesTuiBox::showDocument() {
+    LoginState& f = main();
+    restoreGridLayout();
+    RzDateTimeEdit1->setDate(Clock::today());
+    Label3->setText(f.LoginName);
+    db::Query& q = *ADOQuery1;
+    q.setConnection(&f.connection());
+    try {
+        const int mode = RzComboBox1->findText(storedLookupMode(q));
+        if (mode >= 0)
+            RzComboBox1->setCurrentIndex(mode);
+        const QStringList warehouses = RecordFields::optionValues(QStringLiteral("仓库"));
+        fill(FlatComboBox2, warehouses, QString());
+        fill(FlatComboBox1, warehouses, QString());
+        fill(FlatComboBox5,
+             columnOf(q, QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"), QStringLiteral("姓名")),
+             f.LoginName);
+        fill(FlatComboBox6, Money::accountNames(q), QString());
+        for (auto [box, kind] : {std::pair{edit1, QStringLiteral("退货单摘要")},
+                                 std::pair{FlatComboBox4, QStringLiteral("退货单附加说明")}}) {
+            const QStringList values = RecordFields::optionValues(kind);
+            fill(box, values, values.value(0));
+        }
+    } catch (const db::Error& e) {
+        db::showError(e);
+        return false;
+    }
+    RzButtonEdit2->setFocus();
+    return true;
+}
+
+void TSalesTuiBox::ToolButton2Click() {
+    clearForNextDocument();
+}
+
+void TSalesTuiBox::resetDocumentFields() {
+    RzNumericEdit1->setValue(Currency());
+    RzButtonEdit3->clear();
+    RzButtonEdit1->setCurrentText(QString());
+    setCustomerCode(QStringLiteral("0"));
+    Label5->setToolTip(QString());
+    Label5->setProperty(TSelectKeHuForm::helpKeywordProperty(), QString());
+}
+
+void TSalesTuiBox::FlatButton1Click() {
+    ToolButton2Click();
+    close();
+}
+
+// --- Lines ---
+
+void TSalesTuiBox::ToolButton6Click() {
+    if (FlatComboBox2->currentText().trimmed().isEmpty()) {
+        Prompt::current().message(QStringLiteral("请选择发货仓库！"));
+        FlatComboBox2->setFocus();
+        return;
+    }
+    auto* picker = Forms::get<TSales_SelectPro>();
+    picker->TargetList = MemTableEh1;
+    picker->Mode = LotLineMapping::salesReturnMode();
+    picker->CallerForm = this;
+    picker->Cangku = FlatComboBox2->currentText();
+    picker->open();
+}
+
+void TSalesTuiBox::ToolButton8Click() {
+    if (deleteCurrentLine())
+        RecalcAmount();
+}
+
+void TSalesTuiBox::RecalcAmount() {
+    try {
+        RzNumericEdit1->setValue(SalesReturnPosting::amountOf(SalesReturnPosting::linesFrom(*MemTableEh1)));
+    } catch (const CurrencyOverflow&) {
+        RzNumericEdit1->setText(QString());
+        Prompt::current().message(CurrencyOverflow::message());
+    }
+}
+
+void TSalesTuiBox::RzButtonEdit2ButtonClick() {
+    const QString code = RzButtonEdit2->text().trimmed();
+    RzButtonEdit2->clear();
+    const CodeLookup lookup{RzComboBox1->currentText(), code, FlatComboBox1->currentText(), false, false};
+    if (code.isEmpty() || !lookup.valid())
+        return;
+    db::Query& q = *ADOQuery1;
+    q.setConnection(&main().connection());
+    try {
+        lookup.prepare(q);
+        q.Open();
+        if (!q.IsEmpty()) {
+            const LotLineMapping::Result r = LotLineMapping::appendLine(
+                *MemTableEh1, q, LotLineMapping::salesReturnMode(), LotLineMapping::Settings::fromLoginState(main()),
+                LotLineMapping::SpecialPrice::NotCopied);
+            if (r.row >= 0)
+                MemTableEh1->set(r.row, QStringLiteral("scdanjia"), QVariant::fromValue(Currency()));
+        }
+        q.Close();
+    } catch (const db::Error& e) {
+        q.Close();
+        db::showError(e);
+    } catch (const CurrencyOverflow&) {
+        q.Close();
+        Prompt::current().message(CurrencyOverflow::message());
+    }
+}
+
+void TSalesTuiBox::quickEntry(const QString& column, const QString& code) {
+    RzComboBox1->setCurrentIndex(RzComboBox1->findText(column));
+    RzButtonEdit2->setText(code);
+    RzButtonEdit2ButtonClick();
+}
+
+void TSalesTuiBox::RzComboBox1Exit() {
+    storeLookupMode(RzComboBox1->currentText());
+}
+
+void TSalesTuiBox::startFromSale(const SaleReturnSource& s) {
+    ToolButton2Click();
+    open();
+    RzButtonEdit1->setCurrentText(s.customerName);
+    setCustomerCode(s.customerCode);
+    choose(FlatComboBox2, s.warehouse);
+    choose(FlatComboBox1, s.warehouse);
+    RzButtonEdit3->setText(s.number);
+    edit1->setCurrentText(s.summary);
+    if (s.lines) {
+        const LineTable& from = *s.lines;
+        static const char* const fields[] = {"ID",       "商品编号",  "pinming", "guige",  "tiaoma",
+                                             "danwei",   "danjia",    "shijia",  "jinjia", "jinhuodanhao",
+                                             "shuliang", "gybianhao", "leibie",  "zjma",   "pinpai",
+                                             "beizhu",   "pifajia",   "zhekou",  "ticheng"};
+        try {
+            for (int r = 0; r < from.rowCount(); ++r) {
+                const int row = MemTableEh1->append();
+                for (const char* name : fields) {
+                    const QString field = QString::fromUtf8(name);
+                    if (from.hasField(field))
+                        MemTableEh1->set(row, field, from.get(r, field));
+                }
+                MemTableEh1->post(row);
+            }
+        } catch (const CurrencyOverflow&) {
+            Prompt::current().message(CurrencyOverflow::message());
+        }
+    }
+    RzNumericEdit1->setText(s.total);
+    RzButtonEdit1Change();
+}
+
+// --- The sale behind the return ---
+
+void TSalesTuiBox::RzButtonEdit3ButtonClick() {
+    const QString number = RzButtonEdit3->text().trimmed();
+    if (number.isEmpty()) {
+        Prompt::current().message(kNoSaleNumber);
+        return;
+    }
+    bool found = false;
+    try {
+        found = SaleList::header(*ADOQuery1, number).found;
+    } catch (const db::Error& e) {
+        db::showError(e);
+        return;
+    }
+    if (!found) {
+        Prompt::current().message(kNoSaleNumber);
+        return;
+    }
+    ListWindow::openDocument(kSaleList, number);
+}
+
+// --- Printing ---
+
+void TSalesTuiBox::ToolButton3Click() {
+    printTemplate(main().TuihuoFile, PrintMode::Print, QStringLiteral("销售退货单"));
+}
+
+void TSalesTuiBox::ToolButton5Click() {
+    printTemplate(main().TuihuoFile, PrintMode::Preview, QStringLiteral("销售退货单"));
+}
+
+void TSalesTuiBox::ToolButton1Click() {
+    printTemplate(main().TuihuoFile, PrintMode::Export, QStringLiteral("销售退货单"));
+}
+
+std::optional<QString> TSalesTuiBox::reportVariable(const QString& name) const {
+    if (name == u"单号")
+        return documentNumber();
+    const ReturnTexts t{documentDate(),
+                        customerName(),
+                        FlatComboBox2->currentText(),
+                        FlatComboBox1->currentText(),
+                        FlatComboBox5->currentText(),
+                        RzButtonEdit3->text(),
+                        customerAddress(),
+                        customerContact(),
+                        FlatComboBox6->currentText(),
+                        RzNumericEdit1->text(),
+                        RzCheckBox2->isChecked(),
+                        FlatComboBox4->currentText(),
+                        edit1->currentText(),
+                        main().LoginName};
+    if (const auto v = returnVariable(name, t))
+        return v;
+    return DocumentWindow::reportVariable(name);
+}
+
+// --- Posting ---
+
+void TSalesTuiBox::SpeedButton1Click() {
+    saveDocument();
+}
+
+bool TSalesTuiBox::checkDocument() {
+    Prompt& p = Prompt::current();
+    auto fail = [&p](const QString& text) {
+        p.message(text);
+        return false;
+    };
+    if (FlatComboBox2->currentText().trimmed().isEmpty() || FlatComboBox1->currentText().trimmed().isEmpty())
+        return fail(QStringLiteral("仓库不能为空!"));
+    if (customerName().trimmed().isEmpty())
+        return fail(kNoCustomer);
+    if (FlatComboBox6->currentText().trimmed().isEmpty())
+        return fail(QStringLiteral("操作账户不能为空!"));
+    if (MemTableEh1->rowCount() == 0 && !p.question(QStringLiteral("商品列表为空,是否忽略?"), kCaption))
+        return false;
+    const LineChecks::Rules rules{{},
+                                  {},
+                                  {{QStringLiteral("商品编号"), QStringLiteral("商品编号不能为空，请选择商品。")},
+                                   {QStringLiteral("shuliang"), QStringLiteral("数量不能为空！")},
+                                   {QStringLiteral("zhekou"), QStringLiteral("折扣不能为空！")},
+                                   {QStringLiteral("shijia"), QStringLiteral("实价不能为空！")},
+                                   {QStringLiteral("ticheng"), QStringLiteral("提成率不能为空！")}}};
+    if (!LineChecks::show(LineChecks::check(*MemTableEh1, rules)))
+        return false;
+    if (RzNumericEdit1->isOutOfRange())
+        return fail(CurrencyOverflow::message());
+    if (!RzNumericEdit1->number())
+        return fail(QStringLiteral("金额必须是数字!"));
+    try {
+        const std::vector<SalesReturnPosting::Line> lines = SalesReturnPosting::linesFrom(*MemTableEh1);
+        SalesReturnPosting::amountOf(lines);
+        SalesReturnPosting::costOf(lines);
+    } catch (const CurrencyOverflow&) {
+        return fail(CurrencyOverflow::message());
+    }
+    // A name typed by hand must be a customer of the customer table.
+    if (customerCode() == QLatin1String("0") && !resolveTypedCustomer())
+        return false;
+    const QString sale = RzButtonEdit3->text().trimmed();
+    if (RzCheckBox1->isChecked() && !sale.isEmpty()) {
+        // Deleting the sale is the sales list's right.
+        if (!Rights::check(main().LoginQuanxian, 25))
+            return false;
+        try {
+            const SaleList::Header h = SaleList::header(*ADOQuery1, sale);
+            if (!h.found || h.customerCode != customerCode())
+                return fail(SalesReturnPosting::notCustomerSaleMessage(sale));
+        } catch (const db::Error& e) {
+            db::showError(e);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString TSalesTuiBox::postingQuestion() const {
+    if (RzCheckBox2->isChecked())
+        return QStringLiteral("退款金额为：") + RzNumericEdit1->text() + QStringLiteral("，确认无误吗?");
+    return QStringLiteral("不进行退款操作，确认无误吗?");
+}
+
+SalesReturnPosting::Return TSalesTuiBox::document() const {
+    SalesReturnPosting::Return r;
+    r.number = documentNumber();
+    r.date = documentDate();
+    r.customerName = customerName();
+    r.customerCode = customerCode();
+    r.customerAddress = customerAddress();
+    r.customerContact = customerContact();
+    r.fromWarehouse = FlatComboBox2->currentText();
+    r.toWarehouse = FlatComboBox1->currentText();
+    r.saleNumber = RzButtonEdit3->text();
+    r.account = FlatComboBox6->currentText();
+    r.salesperson = FlatComboBox5->currentText();
+    r.note = FlatComboBox4->currentText();
+    r.summary = edit1->currentText();
+    r.amount = RzNumericEdit1->number().value_or(Currency());
+    r.refund = RzCheckBox2->isChecked();
+    r.deleteSale = RzCheckBox1->isChecked();
+    r.lines = SalesReturnPosting::linesFrom(*MemTableEh1);
+    return r;
+}
+
+void TSalesTuiBox::postDocument() {
+    const SalesReturnPosting::Return r = document();
+    if (r.deleteSale && !r.saleNumber.trimmed().isEmpty()) {
+        // A second way to delete a sale: backed up first, as the sales list does.
+        TSysSetForm* settings = Forms::get<TSysSetForm>();
+        if (!settings || !settings->Bakdata(true, QStringLiteral("自动备份.mdb")))
+            throw db::Error(QStringLiteral("备份数据库失败，操作已取消。"));
+        Prompt::current().message(QStringLiteral("已备份数据库,确定后开始操作。"));
+    }
+    const LoginState& f = main();
+    SalesReturnPosting::post(*f.TEMPADO, r, {f.LoginName, f.KucunMaxDefault, f.KucunMinDefault});
+}
