@@ -1,6 +1,10 @@
 #include "sales/SalesForms.h"
 
 #include "platform/Forms.h"
+#include "sales/TBackMoney.h"
+#include "sales/TDingdanManger.h"
+#include "sales/TKehuJZ.h"
+#include "sales/TLookDingDan.h"
 #include "sales/TSalesBox.h"
 #include "sales/TSalesTable.h"
 #include "sales/TSalesTemp.h"
@@ -13,6 +17,10 @@ void registerSalesForms() {
     Forms::add<TSalesTable>(QStringLiteral("TSalesTable"));
     Forms::add<TSelectProduct2Tabel>(QStringLiteral("TSelectProduct2Tabel"));
     Forms::add<TSelectKeHuForm>(QStringLiteral("TSelectKeHuForm"));
+    Forms::add<TDingdanManger>(QStringLiteral("TDingdanManger"));
+    Forms::add<TLookDingDan>(QStringLiteral("TLookDingDan"));
+    Forms::add<TBackMoney>(QStringLiteral("TBackMoney"));
+    Forms::add<TKehuJZ>(QStringLiteral("TKehuJZ"));
 }
 
 void closeOtherSaleWindows(const QString& shown) {

@@ -1,13 +1,13 @@
 #include "core/frames/ViewWindow.h"
 
 #include "core/LoginState.h"
+#include "core/frames/ListStep.h"
 #include "core/frames/ListWindow.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
-#include <algorithm>
 
 ViewWindow::ViewWindow(const Design& design, QWidget* parent)
     : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection),
@@ -81,18 +81,10 @@ void ViewWindow::stepForward() {
 }
 
 void ViewWindow::step(int by) {
-    if (!steps())
-        return;
-    db::Query& cursor = *m_list->ADOQuery1;
-    if (!cursor.Active() || cursor.IsEmpty())
-        return;
-    // Past the end the cursor still stands on its last row.
-    const int at = std::min(cursor.RecNo(), cursor.RecordCount() - 1);
-    const int to = at + by;
-    if (to < 0 || to >= cursor.RecordCount())
-        return;
-    cursor.setRecNo(to);
-    m_list->viewCurrent();
+    // The rows in the order the list's grid shows them (a list sorted by a column steps as
+    // sorted).
+    if (steps() && ListStep::step(*m_list, by))
+        m_list->viewCurrent();
 }
 
 void ViewWindow::printTemplate(const QString& fileName, PrintMode mode, const QString& exportWord) {

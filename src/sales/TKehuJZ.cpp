@@ -1,0 +1,66 @@
+#include "sales/TKehuJZ.h"
+
+#include "core/LoginState.h"
+#include "platform/db/Query.h"
+#include "sales/SaleReceipts.h"
+
+namespace {
+
+SettlementWindow::Design design() {
+    using F = GridColumn::Footer;
+    auto col = [](const char* field, int width, F footer = F::None) {
+        GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
+        c.footer = footer;
+        return c;
+    };
+    GridColumn date = col("日期", 80, F::Text);
+    date.footerText = QStringLiteral("合计：");
+    SettlementWindow::Design d;
+    d.objectName = QStringLiteral("KehuJZ");
+    d.caption = QStringLiteral("客户结帐");
+    d.columns = {date,        col("单号", 90),   col("实收总额", 80, F::Sum), col("欠款余额", 80, F::Sum),
+                 col("件数", 60, F::Sum), col("业务员", 70), col("仓库", 70), col("客户名称", 120)};
+    d.accountLabel = QStringLiteral("收款账户：");
+    d.noAccount = QStringLiteral("收款账户不能为空!");
+    d.headerTable = QStringLiteral("销售记录表");
+    d.linesTable = QStringLiteral("销售记录明细表");
+    d.postedColumn = QStringLiteral("已过账");
+    d.partyColumn = QStringLiteral("客户编号");
+    d.detailExportName = QStringLiteral("客户结帐明细.doc");
+    return d;
+}
+
+} // namespace
+
+TKehuJZ::TKehuJZ() : SettlementWindow(design()) {}
+
+void TKehuJZ::openFor(const QString& customerCode, const QString& customerName) {
+    setWindowTitle(QStringLiteral("客户结帐 客户名称：") + customerName);
+    KehuBianhao = customerCode;
+    KehuMingcheng = customerName;
+    db::Query& q = *SqlText;
+    q.Close();
+    q.clearSql();
+    q.clearParams();
+    q.setSql(QStringLiteral("SELECT * FROM 销售记录表 WHERE 客户编号 = :c AND 已清款 = 0 AND 已过账 <> 0 AND 仓库 IS "
+                            "NOT NULL AND 仓库 <> '' ORDER BY 编号"));
+    q.setParam(QStringLiteral("c"), customerCode);
+    if (isVisible())
+        FlatButton1Click();
+    open();
+}
+
+void TKehuJZ::settle(db::Query& q, const std::vector<QString>& numbers, const QString& account, const QString& date) {
+    SaleReceipts::settle(q, numbers, {account, date, KehuMingcheng, KehuBianhao, main().LoginName});
+}
+
+std::optional<SettlementWindow::Detail> TKehuJZ::detailFor(TemplatePrint::Mode mode) const {
+    return Detail{KehuBianhao, QStringLiteral("客户名称：") + KehuMingcheng + QStringLiteral("，客户编号：") +
+                                   KehuBianhao +
+                                   (mode == TemplatePrint::Mode::Export ? QStringLiteral(" 的挂账清单")
+                                                                         : QStringLiteral(" 的挂帐清单"))};
+}
+
+QString TKehuJZ::detailTemplate() const {
+    return main().KehuJiaoyiFile;
+}
