@@ -62,6 +62,18 @@ LoginState& SettlementWindow::main() {
     return *LoginState::current();
 }
 
+GridColumn SettlementWindow::column(const char* field, int width, GridColumn::Footer footer) {
+    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
+    c.footer = footer;
+    return c;
+}
+
+GridColumn SettlementWindow::dateColumn() {
+    GridColumn date = column("日期", 80, GridColumn::Footer::Text);
+    date.footerText = QStringLiteral("合计：");
+    return date;
+}
+
 SettlementWindow::SettlementWindow(const Design& design) : m_design(design) {
     setObjectName(design.objectName);
     setWindowTitle(design.caption);

@@ -41,6 +41,9 @@ public:
         QString detailExportName; // "供应商结帐明细.doc"
     };
     explicit SettlementWindow(const Design& design);
+    // A list column of the design; the date column carries the footer "合计：".
+    static GridColumn column(const char* field, int width, GridColumn::Footer footer = GridColumn::Footer::None);
+    static GridColumn dateColumn();
 
     db::Query* SqlText;  // the list's statement and bound values, set by the caller
     QString HuizongText; // the detailed report's 汇总信息

@@ -7,19 +7,19 @@
 namespace {
 
 SettlementWindow::Design design() {
+    using SW = SettlementWindow;
     using F = GridColumn::Footer;
-    auto col = [](const char* field, int width, F footer = F::None) {
-        GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-        c.footer = footer;
-        return c;
-    };
-    GridColumn date = col("日期", 80, F::Text);
-    date.footerText = QStringLiteral("合计：");
     SettlementWindow::Design d;
     d.objectName = QStringLiteral("GongyingJZ");
     d.caption = QStringLiteral("供应商结帐 商名：");
-    d.columns = {date,        col("单号", 90),   col("本次总额", 80, F::Sum), col("欠款余额", 80, F::Sum),
-                 col("件数", 60, F::Sum), col("采购员", 70), col("仓库", 70), col("商名", 120)};
+    d.columns = {SW::dateColumn(),
+                 SW::column("单号", 90),
+                 SW::column("本次总额", 80, F::Sum),
+                 SW::column("欠款余额", 80, F::Sum),
+                 SW::column("件数", 60, F::Sum),
+                 SW::column("采购员", 70),
+                 SW::column("仓库", 70),
+                 SW::column("商名", 120)};
     d.accountLabel = QStringLiteral("付款账户：");
     d.noAccount = QStringLiteral("付款账户不能为空!");
     d.headerTable = QStringLiteral("采购明细表");
@@ -44,9 +44,8 @@ std::optional<SettlementWindow::Detail> TGongyingJZ::detailFor(TemplatePrint::Mo
         return std::nullopt;
     const QString name = ADOQuery1->asString(QStringLiteral("商名"));
     const QString code = ADOQuery1->asString(QStringLiteral("商号"));
-    return Detail{code,
-                  QStringLiteral("供应商名称：") + name + QStringLiteral("，供应商编号：") + code +
-                      QStringLiteral(" 的结帐清单")};
+    return Detail{code, QStringLiteral("供应商名称：") + name + QStringLiteral("，供应商编号：") + code +
+                            QStringLiteral(" 的结帐清单")};
 }
 
 QString TGongyingJZ::detailTemplate() const {

@@ -68,8 +68,9 @@ Outcome receive(db::Query& q, const QString& number, Currency amount, const Book
 }
 
 bool markPaid(db::Query& q, const QString& number) {
-    return q.ExecSQL(QStringLiteral("UPDATE 销售记录表 SET 已清款 = -1 WHERE 单号 = :n AND 仓库 IS NOT NULL AND 仓库 <> ''"),
-                     {{"n", number}}) > 0;
+    return q.ExecSQL(
+               QStringLiteral("UPDATE 销售记录表 SET 已清款 = -1 WHERE 单号 = :n AND 仓库 IS NOT NULL AND 仓库 <> ''"),
+               {{"n", number}}) > 0;
 }
 
 std::vector<Settled> settle(db::Query& q, const std::vector<QString>& numbers, const Booking& b) {

@@ -7,19 +7,19 @@
 namespace {
 
 SettlementWindow::Design design() {
+    using SW = SettlementWindow;
     using F = GridColumn::Footer;
-    auto col = [](const char* field, int width, F footer = F::None) {
-        GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-        c.footer = footer;
-        return c;
-    };
-    GridColumn date = col("日期", 80, F::Text);
-    date.footerText = QStringLiteral("合计：");
     SettlementWindow::Design d;
     d.objectName = QStringLiteral("KehuJZ");
     d.caption = QStringLiteral("客户结帐");
-    d.columns = {date,        col("单号", 90),   col("实收总额", 80, F::Sum), col("欠款余额", 80, F::Sum),
-                 col("件数", 60, F::Sum), col("业务员", 70), col("仓库", 70), col("客户名称", 120)};
+    d.columns = {SW::dateColumn(),
+                 SW::column("单号", 90),
+                 SW::column("实收总额", 80, F::Sum),
+                 SW::column("欠款余额", 80, F::Sum),
+                 SW::column("件数", 60, F::Sum),
+                 SW::column("业务员", 70),
+                 SW::column("仓库", 70),
+                 SW::column("客户名称", 120)};
     d.accountLabel = QStringLiteral("收款账户：");
     d.noAccount = QStringLiteral("收款账户不能为空!");
     d.headerTable = QStringLiteral("销售记录表");
@@ -55,10 +55,10 @@ void TKehuJZ::settle(db::Query& q, const std::vector<QString>& numbers, const QS
 }
 
 std::optional<SettlementWindow::Detail> TKehuJZ::detailFor(TemplatePrint::Mode mode) const {
-    return Detail{KehuBianhao, QStringLiteral("客户名称：") + KehuMingcheng + QStringLiteral("，客户编号：") +
-                                   KehuBianhao +
-                                   (mode == TemplatePrint::Mode::Export ? QStringLiteral(" 的挂账清单")
-                                                                         : QStringLiteral(" 的挂帐清单"))};
+    return Detail{
+        KehuBianhao,
+        QStringLiteral("客户名称：") + KehuMingcheng + QStringLiteral("，客户编号：") + KehuBianhao +
+            (mode == TemplatePrint::Mode::Export ? QStringLiteral(" 的挂账清单") : QStringLiteral(" 的挂帐清单"))};
 }
 
 QString TKehuJZ::detailTemplate() const {

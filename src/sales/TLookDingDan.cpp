@@ -1,14 +1,11 @@
 #include "sales/TLookDingDan.h"
 
 #include "core/LoginState.h"
-#include "core/frames/OneTransaction.h"
-#include "core/ledgers/MoneyMovement.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
-#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "sales/ReceiptPrinting.h"
@@ -37,13 +34,27 @@ ViewWindow::Design design() {
     d.headerTable = QStringLiteral("销售记录表");
     d.gridSection = QStringLiteral("Dingdan6");
     d.extraFields = {{QStringLiteral("RealID"), LineTable::Kind::Integer, 0}};
-    const std::pair<const char*, const char*> columns[] = {
-        {"ID", "商品ID"},          {"商品编号", "商品编号"}, {"pinming", "品名"},   {"guige", "规格"},
-        {"danwei", "单位"},        {"tiaoma", "条码"},       {"danjia", "单价"},    {"jinjia", "进价"},
-        {"shuliang", "数量"},      {"shijia", "实价"},       {"pifajia", "批发价"}, {"gybianhao", "供应商编号"},
-        {"jinhuodanhao", "进货单号"}, {"leibie", "商品类别"}, {"zjma", "助记码"},    {"pinpai", "品牌"},
-        {"beizhu", "备注"},        {"RealID", "编号"},       {"cangku", "发货仓库"}, {"zhekou", "折扣"},
-        {"ticheng", "提成率"}};
+    const std::pair<const char*, const char*> columns[] = {{"ID", "商品ID"},
+                                                           {"商品编号", "商品编号"},
+                                                           {"pinming", "品名"},
+                                                           {"guige", "规格"},
+                                                           {"danwei", "单位"},
+                                                           {"tiaoma", "条码"},
+                                                           {"danjia", "单价"},
+                                                           {"jinjia", "进价"},
+                                                           {"shuliang", "数量"},
+                                                           {"shijia", "实价"},
+                                                           {"pifajia", "批发价"},
+                                                           {"gybianhao", "供应商编号"},
+                                                           {"jinhuodanhao", "进货单号"},
+                                                           {"leibie", "商品类别"},
+                                                           {"zjma", "助记码"},
+                                                           {"pinpai", "品牌"},
+                                                           {"beizhu", "备注"},
+                                                           {"RealID", "编号"},
+                                                           {"cangku", "发货仓库"},
+                                                           {"zhekou", "折扣"},
+                                                           {"ticheng", "提成率"}};
     for (const auto& [field, column] : columns)
         d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
     return d;
@@ -51,24 +62,6 @@ ViewWindow::Design design() {
 
 Currency num(const LineTable& t, int row, const char* field) {
     return t.number(row, QString::fromUtf8(field)).value_or(Currency());
-}
-
-// Refills a box's list and keeps the text it shows.
-void refill(QComboBox* box, const QStringList& items) {
-    const QString text = box->currentText();
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentText(text);
-}
-
-QStringList column(db::Query& q, const QString& sql, const QString& field) {
-    QStringList out;
-    q.Open(sql, {});
-    for (q.First(); !q.Eof(); q.Next())
-        out << q.asString(field);
-    q.Close();
-    return out;
 }
 
 Currency parsed(const QString& text) {
@@ -219,17 +212,7 @@ void TLookDingDan::enableReturn() {
 
 void TLookDingDan::showView() {
     enableReturn();
-    db::Query& q = *main().TEMPADO;
-    try {
-        refill(FlatComboBox2,
-               column(q, QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = '仓库' ORDER BY 编号"),
-                      QStringLiteral("下拉值")));
-        refill(FlatEdit7, Money::accountNames(q));
-        refill(FlatComboBox5,
-               column(q, QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"), QStringLiteral("姓名")));
-    } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-    }
+    fillOptionLists(FlatComboBox2, FlatEdit7, FlatComboBox5);
 }
 
 void TLookDingDan::fillHeader(const db::Query& row) {
@@ -294,27 +277,14 @@ void TLookDingDan::ToolButton10Click() {
 }
 
 std::optional<SaleEdit::Edit> TLookDingDan::edit() const {
-    Prompt& p = Prompt::current();
     // A blank freight counts as none; every other amount must be a number.
-    const auto amount = [&](const QString& text, bool blankIsZero = false) -> std::optional<Currency> {
-        if (Currency::isOutOfRange(text)) {
-            p.message(CurrencyOverflow::message());
-            return std::nullopt;
-        }
-        if (blankIsZero && text.trimmed().isEmpty())
-            return Currency();
-        const std::optional<Currency> v = Currency::parse(text.trimmed());
-        if (!v)
-            p.message(kNotNumber);
-        return v;
-    };
-    const std::optional<Currency> total = amount(DBNumberEditEh2->text());
+    const std::optional<Currency> total = amountIn(DBNumberEditEh2->text());
     if (!total)
         return std::nullopt;
-    const std::optional<Currency> debt = amount(FlatComboBox4->currentText());
+    const std::optional<Currency> debt = amountIn(FlatComboBox4->currentText());
     if (!debt)
         return std::nullopt;
-    const std::optional<Currency> freight = amount(FlatEdit1->text(), true);
+    const std::optional<Currency> freight = amountIn(FlatEdit1->text(), true);
     if (!freight)
         return std::nullopt;
     SaleEdit::Edit e;
@@ -336,7 +306,7 @@ std::optional<SaleEdit::Edit> TLookDingDan::edit() const {
         const std::optional<Currency> cost = t.number(row, QStringLiteral("jinjia"));
         const std::optional<Currency> quantity = t.number(row, QStringLiteral("shuliang"));
         if (!price || !cost || !quantity) {
-            p.message(kNotNumber);
+            Prompt::current().message(kNotNumber);
             return std::nullopt;
         }
         e.lines.push_back({t.get(row, QStringLiteral("RealID")).toLongLong(), *price, *cost, *quantity});
@@ -351,46 +321,24 @@ void TLookDingDan::FlatButton2Click() {
     if (!e)
         return;
     LoginState& f = main();
-    Prompt& p = Prompt::current();
-    // The account the total moves through must be one of the accounts.
-    try {
-        if (!Money::accountNames(*f.TEMPADO).contains(e->account)) {
-            p.message(QStringLiteral("收款账户不存在，请从列表中选择一个账户。"));
-            return;
-        }
-    } catch (const db::Error& err) {
-        p.message(err.message(), {}, Prompt::Icon::Error);
-        return;
-    }
-    std::optional<SaleEdit::Outcome> out; // none when the writes failed (and said so)
-    const bool saved = OneTransaction::run([&](db::Query& q) {
-        out = SaleEdit::save(q, *e, f.LoginName);
-        if (out->result != SaleEdit::Result::Saved)
-            return false;
-        f.AddLog(QStringLiteral("修改销售单，单号：") + e->number);
-        return true;
-    });
-    if (!saved) {
-        if (!out)
-            return;
-        switch (out->result) {
-        case SaleEdit::Result::Saved: // its log row failed
-            break;
-        case SaleEdit::Result::NotFound:
-            p.message(QStringLiteral("该销售单已不存在，修改未保存。"));
-            break;
-        case SaleEdit::Result::NotPosted:
-            p.message(QStringLiteral("未生效的订单无法编辑！"));
-            break;
-        case SaleEdit::Result::MissingLot:
-            p.message(QStringLiteral("商品") + out->missingCode + QStringLiteral("的库存批次已不存在，不能修改数量。"));
-            break;
-        }
-        return;
-    }
-    p.message(QStringLiteral("修改销售单成功，请稍候3-5秒再刷新查看"));
-    close();
-    f.UpdateKucunTixing();
+    saveEdit(
+        e->account,
+        [&](db::Query& q) {
+            const SaleEdit::Outcome out = SaleEdit::save(q, *e, f.LoginName);
+            switch (out.result) {
+            case SaleEdit::Result::Saved:
+                f.AddLog(QStringLiteral("修改销售单，单号：") + e->number);
+                return QString();
+            case SaleEdit::Result::NotFound:
+                return QStringLiteral("该销售单已不存在，修改未保存。");
+            case SaleEdit::Result::NotPosted:
+                return QStringLiteral("未生效的订单无法编辑！");
+            case SaleEdit::Result::MissingLot:
+                return QStringLiteral("商品") + out.missingCode + QStringLiteral("的库存批次已不存在，不能修改数量。");
+            }
+            return QString();
+        },
+        QStringLiteral("修改销售单成功，请稍候3-5秒再刷新查看"));
 }
 
 void TLookDingDan::ToolButton6Click() {

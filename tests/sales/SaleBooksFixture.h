@@ -80,4 +80,3 @@ protected:
     }
     TForm1* f = nullptr;
 };
-

@@ -24,15 +24,18 @@ protected:
         e.customerName = QStringLiteral("张三");
         e.warehouse = QStringLiteral("一仓");
         e.account = QStringLiteral("现金");
-        e.received = Currency::parse(scalar(QStringLiteral("SELECT 实收总额 FROM 销售记录表 WHERE 单号 = :p1"), {number}))
-                         .value_or(Currency());
+        e.received =
+            Currency::parse(scalar(QStringLiteral("SELECT 实收总额 FROM 销售记录表 WHERE 单号 = :p1"), {number}))
+                .value_or(Currency());
         e.debt = Currency::parse(scalar(QStringLiteral("SELECT 欠款余额 FROM 销售记录表 WHERE 单号 = :p1"), {number}))
                      .value_or(Currency());
-        for (const QString& r : rows(QStringLiteral("SELECT 编号, 实价, 进价, 数量 FROM 销售记录明细表 WHERE 单号 = '%1' "
-                                                    "ORDER BY 编号")
-                                         .arg(number))) {
+        for (const QString& r :
+             rows(QStringLiteral("SELECT 编号, 实价, 进价, 数量 FROM 销售记录明细表 WHERE 单号 = '%1' "
+                                 "ORDER BY 编号")
+                      .arg(number))) {
             const QStringList v = r.split(u'|');
-            e.lines.push_back({v[0].toLongLong(), *Currency::parse(v[1]), *Currency::parse(v[2]), *Currency::parse(v[3])});
+            e.lines.push_back(
+                {v[0].toLongLong(), *Currency::parse(v[1]), *Currency::parse(v[2]), *Currency::parse(v[3])});
         }
         return e;
     }
@@ -42,7 +45,8 @@ protected:
     }
     QStringList everything() {
         QStringList all;
-        for (const char* table : {"销售记录表", "销售记录明细表", "库存表", "库存明细账", "钱流明细账", "现金银行表", "客户表"})
+        for (const char* table :
+             {"销售记录表", "销售记录明细表", "库存表", "库存明细账", "钱流明细账", "现金银行表", "客户表"})
             all << rows(QStringLiteral("SELECT * FROM ") + QString::fromUtf8(table));
         return all;
     }
@@ -56,11 +60,11 @@ TEST_F(SaleEditTest, LinesAndTotalMoveStockAndMoneyByTheirChange) {
         double qty1, qty2; // the lines' new quantities; < 0: the line removed
         double received;
         const char* account;
-        double lot10, lot20;     // after (before the edit: lot 10 holds 0, lot 20 holds 8)
-        const char* stockRows;   // 操作数量 of the edit's 出库 rows, by line
-        const char* moneyRows;   // 操作账户|收入总额|支出总额 of the edit's 销售单 rows
-        double cash, bank;       // after (before: 现金 156, 银行 500)
-        const char* header;      // 件数|进价总额|应收总额|利润
+        double lot10, lot20;   // after (before the edit: lot 10 holds 0, lot 20 holds 8)
+        const char* stockRows; // 操作数量 of the edit's 出库 rows, by line
+        const char* moneyRows; // 操作账户|收入总额|支出总额 of the edit's 销售单 rows
+        double cash, bank;     // after (before: 现金 156, 银行 500)
+        const char* header;    // 件数|进价总额|应收总额|利润
     };
     // The sale: 5 of lot 10 at cost 6 and 2 of lot 20 at cost 4, received 56.
     const Case cases[] = {
@@ -98,20 +102,23 @@ TEST_F(SaleEditTest, LinesAndTotalMoveStockAndMoneyByTheirChange) {
         EXPECT_TRUE(ledgers.kept());
         EXPECT_EQ(lot(10), c.lot10);
         EXPECT_EQ(lot(20), c.lot20);
-        EXPECT_EQ(rows(QStringLiteral("SELECT 操作数量 FROM 库存明细账 WHERE 摘要 = '修改销售单' ORDER BY 编号")).join(u','),
-                  QString::fromUtf8(c.stockRows));
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT 操作数量 FROM 库存明细账 WHERE 摘要 = '修改销售单' ORDER BY 编号")).join(u','),
+            QString::fromUtf8(c.stockRows));
         EXPECT_EQ(rows(QStringLiteral("SELECT 商品ID, 仓库, 单号, 操作员 FROM 库存明细账 WHERE 摘要 = '修改销售单' "
                                       "ORDER BY 编号")),
                   (QStringList{QStringLiteral("10|一仓|0001|管理员"), QStringLiteral("20|一仓|0001|管理员")}));
-        EXPECT_EQ(rows(QStringLiteral("SELECT 操作账户, 收入总额, 支出总额 FROM 钱流明细账 WHERE 摘要 = '修改' ORDER BY "
-                                      "编号"))
-                      .join(u','),
-                  QString::fromUtf8(c.moneyRows));
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT 操作账户, 收入总额, 支出总额 FROM 钱流明细账 WHERE 摘要 = '修改' ORDER BY "
+                                "编号"))
+                .join(u','),
+            QString::fromUtf8(c.moneyRows));
         EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT 类别, 单号, 日期 FROM 钱流明细账 WHERE 摘要 = '修改'")),
                   QStringList{QStringLiteral("销售单|0001|2024-05-07")});
         EXPECT_EQ(balance("现金"), c.cash);
         EXPECT_EQ(balance("银行"), c.bank);
-        EXPECT_EQ(row(QStringLiteral("SELECT 件数, 进价总额, 应收总额, 利润 FROM 销售记录表")), QString::fromUtf8(c.header));
+        EXPECT_EQ(row(QStringLiteral("SELECT 件数, 进价总额, 应收总额, 利润 FROM 销售记录表")),
+                  QString::fromUtf8(c.header));
         EXPECT_EQ(row(QStringLiteral("SELECT 实收总额, 收款账户, 摘要, 日期, 已过账, 已清款 FROM 销售记录表")),
                   QStringLiteral("%1|%2|改过|2024-05-07|-1|-1").arg(c.received).arg(QString::fromUtf8(c.account)));
         EXPECT_EQ(count(QStringLiteral("销售记录明细表")), c.qty2 < 0 ? 1 : 2);

@@ -14,19 +14,18 @@ protected:
                 f->LoginName};
     }
     // A posted sale of total − paid owing the rest.
-    void owing(const QString& number, double total, double owed) {
-        saveSale(number, total / 8, true, owed);
-    }
+    void owing(const QString& number, double total, double owed) { saveSale(number, total / 8, true, owed); }
     QString header(const QString& number) {
         return row(QStringLiteral("SELECT 欠款余额, 已清款 FROM 销售记录表 WHERE 单号 = :p1"), {number});
     }
     // The receipt rows written after the sale's own, with the money row of each.
     QStringList receipts(const QString& number) {
-        return rows(QStringLiteral("SELECT r.回款金额, r.欠款余额, r.入账日期, r.操作账户, r.操作员, r.客户名称, r.客户编号, "
-                                   "m.收入总额, m.支出总额, m.账户余额, m.日期 FROM 欠款明细记录表 r JOIN 钱流明细账 m "
-                                   "ON m.类别 = '回款单' AND m.单号 = r.销售单号 AND m.摘要 = CAST(r.编号 AS TEXT) "
-                                   "WHERE r.销售单号 = '%1' ORDER BY r.编号")
-                        .arg(number));
+        return rows(
+            QStringLiteral("SELECT r.回款金额, r.欠款余额, r.入账日期, r.操作账户, r.操作员, r.客户名称, r.客户编号, "
+                           "m.收入总额, m.支出总额, m.账户余额, m.日期 FROM 欠款明细记录表 r JOIN 钱流明细账 m "
+                           "ON m.类别 = '回款单' AND m.单号 = r.销售单号 AND m.摘要 = CAST(r.编号 AS TEXT) "
+                           "WHERE r.销售单号 = '%1' ORDER BY r.编号")
+                .arg(number));
     }
 };
 
@@ -69,7 +68,8 @@ TEST_F(SaleReceiptsTest, AReceiptLowersWhatIsOwedAndBooksTheMoney) {
 
 TEST_F(SaleReceiptsTest, NoReceiptOnASaleThatIsNotThereOrNotPosted) {
     saveSale(QStringLiteral("0001"), 2, false);
-    execute(QStringLiteral("INSERT INTO 销售记录表 (单号, 日期, 操作员) VALUES ('0002', :p1, :p2)"), {kToday, f->LoginName});
+    execute(QStringLiteral("INSERT INTO 销售记录表 (单号, 日期, 操作员) VALUES ('0002', :p1, :p2)"),
+            {kToday, f->LoginName});
     const QString before = snapshot();
     EXPECT_EQ(SaleReceipts::receive(*f->TEMPADO, QStringLiteral("0001"), cur(5), booking()).result,
               SaleReceipts::Result::NotPosted);
@@ -83,7 +83,7 @@ TEST_F(SaleReceiptsTest, NoReceiptOnASaleThatIsNotThereOrNotPosted) {
 TEST_F(SaleReceiptsTest, SettlementReceivesWhatEachSaleOwesWhenItRuns) {
     owing(QStringLiteral("A"), 80, 30);
     owing(QStringLiteral("B"), 160, 70);
-    owing(QStringLiteral("C"), 80, 0); // paid: skipped
+    owing(QStringLiteral("C"), 80, 0);       // paid: skipped
     saveSale(QStringLiteral("D"), 1, false); // not posted: skipped
     execute(QStringLiteral("UPDATE 销售记录表 SET 欠款余额 = 5 WHERE 单号 = 'D'"));
     const double before = cash();

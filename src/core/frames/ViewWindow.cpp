@@ -3,11 +3,14 @@
 #include "core/LoginState.h"
 #include "core/frames/ListStep.h"
 #include "core/frames/ListWindow.h"
+#include "core/frames/OneTransaction.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
+#include <QComboBox>
 
 ViewWindow::ViewWindow(const Design& design, QWidget* parent)
     : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection),
@@ -108,4 +111,81 @@ void ViewWindow::FormShow() {
 void ViewWindow::FormClose() {
     if (m_grid)
         m_grid->saveLayout(m_gridSection);
+}
+
+namespace {
+
+QStringList columnOf(db::Query& q, const QString& sql, const QString& field) {
+    QStringList out;
+    q.Open(sql, {});
+    for (q.First(); !q.Eof(); q.Next())
+        out << q.asString(field);
+    q.Close();
+    return out;
+}
+
+void refill(QComboBox* box, const QStringList& items) {
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentText(text);
+}
+
+} // namespace
+
+void ViewWindow::fillOptionLists(QComboBox* warehouses, QComboBox* accounts, QComboBox* staff) {
+    db::Query& q = *main().TEMPADO;
+    try {
+        refill(warehouses,
+               columnOf(q, QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = '仓库' ORDER BY 编号"),
+                        QStringLiteral("下拉值")));
+        refill(accounts, Money::accountNames(q));
+        refill(staff, columnOf(q, QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"), QStringLiteral("姓名")));
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+std::optional<Currency> ViewWindow::amountIn(const QString& text, bool blankIsZero) {
+    Prompt& p = Prompt::current();
+    if (Currency::isOutOfRange(text)) {
+        p.message(CurrencyOverflow::message());
+        return std::nullopt;
+    }
+    if (blankIsZero && text.trimmed().isEmpty())
+        return Currency();
+    const std::optional<Currency> v = Currency::parse(text.trimmed());
+    if (!v)
+        p.message(QStringLiteral("金额必须是数字!"));
+    return v;
+}
+
+bool ViewWindow::saveEdit(const QString& account, const std::function<QString(db::Query&)>& write,
+                          const QString& done) {
+    LoginState& f = main();
+    Prompt& p = Prompt::current();
+    // The account the difference moves through must be one of the accounts.
+    try {
+        if (!Money::accountNames(*f.TEMPADO).contains(account)) {
+            p.message(QStringLiteral("收款账户不存在，请从列表中选择一个账户。"));
+            return false;
+        }
+    } catch (const db::Error& err) {
+        p.message(err.message(), {}, Prompt::Icon::Error);
+        return false;
+    }
+    QString refusal;
+    if (!OneTransaction::run([&](db::Query& q) {
+            refusal = write(q);
+            return refusal.isEmpty();
+        })) {
+        if (!refusal.isEmpty())
+            p.message(refusal);
+        return false;
+    }
+    p.message(done);
+    close();
+    f.UpdateKucunTixing();
+    return true;
 }
