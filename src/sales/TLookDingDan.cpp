@@ -287,6 +287,11 @@ std::optional<SaleEdit::Edit> TLookDingDan::edit() const {
     const std::optional<Currency> freight = amountIn(FlatEdit1->text(), true);
     if (!freight)
         return std::nullopt;
+    // A sale without a warehouse would read as an unfilled number and leave every list.
+    if (FlatComboBox2->currentText().trimmed().isEmpty()) {
+        Prompt::current().message(QStringLiteral("发货仓库不能为空!"));
+        return std::nullopt;
+    }
     SaleEdit::Edit e;
     e.number = documentNumber();
     e.date = FlatPanel1->date().toString(QStringLiteral("yyyy-MM-dd"));

@@ -269,7 +269,7 @@ TEST_F(SalesWindowsTest, TheEditIsGatedChecksEveryNumberAndSavesThroughTheSale) 
     EXPECT_TRUE(view->FlatButton2->isEnabled());
     EXPECT_TRUE(view->DBGridEh1->column(view->DBGridEh1->columnByField(QStringLiteral("jinjia"))).visible);
 
-    // Numbers that are none, an account that is none: refused, nothing written.
+    // Numbers that are none, no warehouse, an account that is none: refused, nothing written.
     const QString before = snapshot();
     view->DBNumberEditEh2->setText(QStringLiteral("4O"));
     prompt.expectMessage(QStringLiteral("金额必须是数字!"));
@@ -279,6 +279,10 @@ TEST_F(SalesWindowsTest, TheEditIsGatedChecksEveryNumberAndSavesThroughTheSale) 
     prompt.expectMessage(QStringLiteral("金额必须是数字!"));
     view->FlatButton2Click();
     view->FlatComboBox4->setCurrentText(QStringLiteral("0"));
+    view->FlatComboBox2->setCurrentText(QString());
+    prompt.expectMessage(QStringLiteral("发货仓库不能为空!"));
+    view->FlatButton2Click();
+    view->FlatComboBox2->setCurrentText(QStringLiteral("一仓"));
     view->FlatEdit7->setCurrentText(QStringLiteral("保险柜"));
     prompt.expectMessage(QStringLiteral("收款账户不存在，请从列表中选择一个账户。"));
     view->FlatButton2Click();
