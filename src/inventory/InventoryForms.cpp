@@ -6,6 +6,11 @@
 #include "inventory/TKuCunForm.h"
 #include "inventory/TKuCunHuizongForm.h"
 #include "inventory/TKucunGZ.h"
+#include "inventory/TLook_Pandian.h"
+#include "inventory/TPandianManger.h"
+#include "inventory/TSelectKucunPro.h"
+#include "inventory/TSelectProduct2Pandian.h"
+#include "inventory/Tpandian_add.h"
 #include "platform/Forms.h"
 
 void registerInventoryForms() {
@@ -15,4 +20,9 @@ void registerInventoryForms() {
     Forms::add<TKuCunHuizongForm>(QStringLiteral("TKuCunHuizongForm"));
     Forms::add<TKuCunChuRu>(QStringLiteral("TKuCunChuRu"));
     Forms::add<TKucunGZ>(QStringLiteral("TKucunGZ"));
+    Forms::add<TSelectKucunPro>(QStringLiteral("TSelectKucunPro"));
+    Forms::add<TPandianManger>(QStringLiteral("TPandianManger"));
+    Forms::add<Tpandian_add>(QStringLiteral("Tpandian_add"));
+    Forms::add<TSelectProduct2Pandian>(QStringLiteral("TSelectProduct2Pandian"));
+    Forms::add<TLook_Pandian>(QStringLiteral("TLook_Pandian"));
 }

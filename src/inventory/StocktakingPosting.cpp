@@ -3,8 +3,10 @@
 #include "core/frames/LineTable.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "purchasing/PurchasePosting.h"
 
 namespace StocktakingPosting {
 
@@ -62,7 +64,7 @@ void post(db::Query& q, const Count& c, const QString& operatorName) {
     const Totals totals = totalsOf(c.lines);
     q.ExecSQL(QStringLiteral("UPDATE 盘点记录表 SET 盘点日期 = :date, 盘点人员 = :counter, 盘点仓库 = :w, 盘点方法 = "
                              ":method, 盘点范围 = :scope, 损失总量 = :lq, 损失总额 = :lv, 盘点概况 = :outcome, "
-                             "盘盈总量 = :gq, 盘盈总额 = :gv WHERE 单号 = :n"),
+                             "盘盈总量 = :gq, 盘盈总额 = :gv WHERE 单号 = :n AND 操作员 = :op AND 盘点仓库 IS NULL"),
               {{"date", c.date},
                {"counter", c.counter},
                {"w", c.warehouse},
@@ -73,7 +75,12 @@ void post(db::Query& q, const Count& c, const QString& operatorName) {
                {"outcome", c.outcome},
                {"gq", db::money(totals.gainedQuantity)},
                {"gv", db::money(totals.gainedValue)},
-               {"n", c.number}});
+               {"n", c.number},
+               {"op", operatorName}});
+    // Only this operator's unfilled placeholder is filled: a number saved already, or
+    // released meanwhile, saves nothing.
+    if (q.rowsChanged() != 1)
+        throw db::Error(PurchasePosting::placeholderMessage());
     Stock::Record record;
     record.kind = QStringLiteral("盘点");
     record.summary = QStringLiteral("新建盘点单");

@@ -59,7 +59,9 @@ struct Count {
     std::vector<Line> lines;
 };
 
-// Posts the count in one transaction (nothing written on failure) by operatorName.
+// Posts the count in one transaction (nothing written on failure) by operatorName, into
+// that operator's unfilled placeholder of the number; without one it throws db::Error
+// (PurchasePosting::placeholderMessage()).
 void post(db::Query& q, const Count& count, const QString& operatorName);
 
 } // namespace StocktakingPosting

@@ -10,6 +10,27 @@ namespace {
 // The posted, filled documents dated in the range.
 const QString kPosted = QStringLiteral("有效 <> 0 AND 仓库 IS NOT NULL AND 日期 >= :start AND 日期 <= :end");
 
+QString sentenceOf(const QString& start, const QString& end, const QString& documents, const Summary& s) {
+    return QStringLiteral("从") + start + QStringLiteral("到") + end + QStringLiteral("日,") + documents + u':' +
+           s.count + QStringLiteral("张,进货总额：") + s.total + QStringLiteral("元,共:") + s.pieces +
+           QStringLiteral("件,挂账总额:") + s.owed + QStringLiteral("元");
+}
+
+// The posted documents dated in the range (of one supplier when given) joined with their lines.
+void openJoined(db::Query& q, const QDate& start, const QDate& end, const QString* supplier) {
+    const QString columns =
+        db::joinedColumns(*q.connection(), {QStringLiteral("采购明细表"), QStringLiteral("采购明细记录表")});
+    q.setStatement(
+        QStringLiteral("SELECT %1 FROM 采购明细表 LEFT JOIN 采购明细记录表 ON 采购明细表.单号 = 采购明细记录表.单号 "
+                       "WHERE 采购明细表.日期 >= :start AND 采购明细表.日期 <= :end AND 采购明细表.有效 <> 0 AND "
+                       "采购明细表.仓库 IS NOT NULL%2 ORDER BY 采购明细表.日期, 采购明细表.编号, 采购明细记录表.编号")
+            .arg(columns, supplier ? QStringLiteral(" AND 采购明细表.商号 = :s") : QString()),
+        {{"start", start}, {"end", end}});
+    if (supplier)
+        q.setParam(QStringLiteral("s"), *supplier);
+    q.Open();
+}
+
 } // namespace
 
 Summary summary(db::Query& q, const QDate& start, const QDate& end) {
@@ -31,19 +52,34 @@ Summary summary(db::Query& q, const QDate& start, const QDate& end) {
 }
 
 QString sentence(const QString& start, const QString& end, const Summary& s) {
-    return QStringLiteral("从") + start + QStringLiteral("到") + end + QStringLiteral("日,有效进货单:") + s.count +
-           QStringLiteral("张,进货总额：") + s.total + QStringLiteral("元,共:") + s.pieces +
-           QStringLiteral("件,挂账总额:") + s.owed + QStringLiteral("元");
+    return sentenceOf(start, end, QStringLiteral("有效进货单"), s);
 }
 
 void openRows(db::Query& q, const QDate& start, const QDate& end) {
-    const QString columns =
-        db::joinedColumns(*q.connection(), {QStringLiteral("采购明细表"), QStringLiteral("采购明细记录表")});
-    q.Open(QStringLiteral("SELECT %1 FROM 采购明细表 LEFT JOIN 采购明细记录表 ON 采购明细表.单号 = 采购明细记录表.单号 "
-                          "WHERE 采购明细表.日期 >= :start AND 采购明细表.日期 <= :end AND 采购明细表.有效 <> 0 AND "
-                          "采购明细表.仓库 IS NOT NULL ORDER BY 采购明细表.日期, 采购明细表.编号, 采购明细记录表.编号")
-               .arg(columns),
-           {{"start", start}, {"end", end}});
+    openJoined(q, start, end, nullptr);
+}
+
+Summary supplierSummary(db::Query& q, const QString& supplier, const QDate& start, const QDate& end) {
+    Summary s;
+    q.Open(
+        QStringLiteral("SELECT COUNT(编号) AS 订单量, SUM(本次总额) AS 销售总额, SUM(件数) AS 销量, SUM(欠款余额) AS "
+                       "挂账余额 FROM 采购明细表 WHERE 商号 = :s AND ") +
+            kPosted,
+        {{"s", supplier}, {"start", start}, {"end", end}});
+    s.count = q.asString(QStringLiteral("订单量"));
+    s.total = q.asString(QStringLiteral("销售总额"));
+    s.pieces = q.asString(QStringLiteral("销量"));
+    s.owed = q.asString(QStringLiteral("挂账余额"));
+    q.Close();
+    return s;
+}
+
+QString supplierSentence(const QString& start, const QString& end, const Summary& s) {
+    return sentenceOf(start, end, QStringLiteral("该供应商有效单"), s);
+}
+
+void openSupplierRows(db::Query& q, const QString& supplier, const QDate& start, const QDate& end) {
+    openJoined(q, start, end, &supplier);
 }
 
 Statement statement(Kind kind, bool byWriteTime, const QDate& start, const QDate& end) {

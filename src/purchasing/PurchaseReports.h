@@ -32,6 +32,14 @@ QString sentence(const QString& start, const QString& end, const Summary& s);
 // "表.列". Throws db::Error.
 void openRows(db::Query& q, const QDate& start, const QDate& end);
 
+// One supplier's transaction report: its effective documents dated in the range. owed is
+// the sum of those documents' 欠款余额. The code is bound as a value. Throws db::Error.
+Summary supplierSummary(db::Query& q, const QString& supplier, const QDate& start, const QDate& end);
+// "从<start>到<end>日,该供应商有效单:<count>张,进货总额：<total>元,共:<pieces>件,挂账总额:<owed>元".
+QString supplierSentence(const QString& start, const QString& end, const Summary& s);
+// openRows for the documents of one supplier.
+void openSupplierRows(db::Query& q, const QString& supplier, const QDate& start, const QDate& end);
+
 enum class Kind {
     Documents, // 进货汇总
     Lines,     // 进货明细

@@ -4,11 +4,17 @@
 #include "purchasing/TAdd_product_Form.h"
 #include "purchasing/TEdit_product_Form.h"
 #include "purchasing/TGYMoney.h"
+#include "purchasing/TGongYingForm.h"
+#include "purchasing/TGongYingPro.h"
 #include "purchasing/TGongyingJZ.h"
+#include "purchasing/TGongyingReport.h"
 #include "purchasing/TJiaGeForm.h"
 #include "purchasing/TJiaGe_Edit.h"
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TJinHuoManger.h"
+#include "purchasing/TJinHuoTuiBox.h"
+#include "purchasing/TJinHuoTuiManger.h"
+#include "purchasing/TJinHuoTui_Look.h"
 #include "purchasing/TJinhuoPayMoney.h"
 #include "purchasing/TJinhuoReport.h"
 #include "purchasing/TJinhuo_SelectProduct.h"
@@ -25,11 +31,17 @@ void registerPurchasingForms() {
     Forms::add<TJinHuoDan>(QStringLiteral("TJinHuoDan"));
     Forms::add<TJinHuoManger>(QStringLiteral("TJinHuoManger"));
     Forms::add<TLookJinHuoDan>(QStringLiteral("TLookJinHuoDan"));
+    Forms::add<TJinHuoTuiBox>(QStringLiteral("TJinHuoTuiBox"));
+    Forms::add<TJinHuoTuiManger>(QStringLiteral("TJinHuoTuiManger"));
+    Forms::add<TJinHuoTui_Look>(QStringLiteral("TJinHuoTui_Look"));
     Forms::add<TJinhuoPayMoney>(QStringLiteral("TJinhuoPayMoney"));
     Forms::add<TGongyingJZ>(QStringLiteral("TGongyingJZ"));
     Forms::add<TJinhuoReport>(QStringLiteral("TJinhuoReport"));
     Forms::add<TJinhuohuizong>(QStringLiteral("TJinhuohuizong"));
     Forms::add<TGYMoney>(QStringLiteral("TGYMoney"));
+    Forms::add<TGongYingForm>(QStringLiteral("TGongYingForm"));
+    Forms::add<TGongYingPro>(QStringLiteral("TGongYingPro"));
+    Forms::add<TGongyingReport>(QStringLiteral("TGongyingReport"));
     Forms::add<TAdd_product_Form>(QStringLiteral("TAdd_product_Form"));
     Forms::add<TEdit_product_Form>(QStringLiteral("TEdit_product_Form"));
     Forms::add<TJiaGeForm>(QStringLiteral("TJiaGeForm"));

@@ -155,6 +155,22 @@ void SettlementWindow::openList() {
     }
 }
 
+void SettlementWindow::openForParty(const QString& code, const QString& name) {
+    const Design& d = m_design;
+    setWindowTitle(d.caption + name);
+    setParty(code, name);
+    SqlText->Close();
+    SqlText->clearSql();
+    SqlText->clearParams();
+    SqlText->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :s AND 已清款 = 0 AND %3 <> 0 AND %4 IS NOT NULL AND "
+                                   "%4 <> '' ORDER BY 编号")
+                        .arg(d.headerTable, d.partyColumn, d.postedColumn, d.completionColumn));
+    SqlText->setParam(QStringLiteral("s"), code);
+    if (isVisible())
+        FlatButton1Click();
+    open();
+}
+
 void SettlementWindow::FormShow() {
     openList();
     LoginState& f = main();

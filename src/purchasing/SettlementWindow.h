@@ -31,13 +31,14 @@ class SettlementWindow : public TForm {
 public:
     struct Design {
         QString objectName;              // "GongyingJZ"
-        QString caption;                 // before the caller sets one
+        QString caption;                 // the caption, followed by the party's name once opened
         std::vector<GridColumn> columns; // after the column "选择"
         QString accountLabel;            // "付款账户："
         QString noAccount;               // the refusal of an empty account
-        // The detailed report: the header and lines tables joined on 单号, the header's
-        // posted flag and the column naming the party.
-        QString headerTable, linesTable, postedColumn, partyColumn;
+        // The documents: the header table (its lines table joined on 单号 in the detailed
+        // report), its posted flag, the column naming the party and the completion column
+        // that placeholders leave empty.
+        QString headerTable, linesTable, postedColumn, partyColumn, completionColumn;
         QString detailExportName; // "供应商结帐明细.doc"
     };
     explicit SettlementWindow(const Design& design);
@@ -85,6 +86,11 @@ public:
     void FlatButton2Click();  // 明细导出
 
 protected:
+    // The hand-over of the callers: the caption with the party's name, SqlText set to the
+    // party's posted documents not yet paid, and the window opened (a visible one reloads).
+    // The window keeps the party through setParty.
+    void openForParty(const QString& code, const QString& name);
+    virtual void setParty(const QString& code, const QString& name) = 0;
     // Settles the documents numbers from account on date inside the caller's transaction.
     // Throws db::Error.
     virtual void settle(db::Query& q, const std::vector<QString>& numbers, const QString& account,

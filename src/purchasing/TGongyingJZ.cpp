@@ -26,6 +26,7 @@ SettlementWindow::Design design() {
     d.linesTable = QStringLiteral("采购明细记录表");
     d.postedColumn = QStringLiteral("有效");
     d.partyColumn = QStringLiteral("商号");
+    d.completionColumn = QStringLiteral("仓库");
     d.detailExportName = QStringLiteral("供应商结帐明细.doc");
     return d;
 }
@@ -33,6 +34,11 @@ SettlementWindow::Design design() {
 } // namespace
 
 TGongyingJZ::TGongyingJZ() : SettlementWindow(design()) {}
+
+void TGongyingJZ::setParty(const QString& code, const QString& name) {
+    Shanghao = code;
+    Shangming = name;
+}
 
 void TGongyingJZ::settle(db::Query& q, const std::vector<QString>& numbers, const QString& account,
                          const QString& date) {

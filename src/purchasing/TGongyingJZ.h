@@ -17,7 +17,13 @@ public:
     QString Shanghao;  // the supplier's 商号
     QString Shangming; // the supplier's 商名
 
+    // The supplier's settlement as the purchase list and the supplier list hand it over: the
+    // caption, Shanghao, Shangming and SqlText (the supplier's effective, unpaid documents,
+    // 商号 bound), then the window opened.
+    void openForSupplier(const QString& code, const QString& name) { openForParty(code, name); }
+
 protected:
+    void setParty(const QString& code, const QString& name) override;
     void settle(db::Query& q, const std::vector<QString>& numbers, const QString& account,
                 const QString& date) override;
     // The supplier of the list's current row.

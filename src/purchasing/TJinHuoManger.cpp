@@ -121,6 +121,14 @@ void TJinHuoManger::FlatButton1Click() {
         view->showFrom(*this);
 }
 
+void TJinHuoManger::showNamedDocument(const QString& number) {
+    if (number.trimmed().isEmpty()) {
+        Prompt::current().message(QStringLiteral("请输入进货单号才能查询。"));
+        return;
+    }
+    ListWindow::openDocument(QStringLiteral("TJinHuoManger"), number);
+}
+
 void TJinHuoManger::FlatButton5Click() {
     if (!hasCurrentRow())
         return;
@@ -208,18 +216,7 @@ void TJinHuoManger::FlatButton10Click() {
     auto* settle = Forms::isRegistered(kSettleWindow) ? Forms::get<TGongyingJZ>() : nullptr;
     if (!settle)
         return;
-    const QString code = ADOQuery1->asString(QStringLiteral("商号"));
-    const QString name = ADOQuery1->asString(QStringLiteral("商名"));
-    settle->setWindowTitle(QStringLiteral("供应商结帐 商名：") + name);
-    settle->Shanghao = code;
-    settle->Shangming = name;
-    db::Query& open = *settle->SqlText;
-    open.Close();
-    open.clearSql();
-    open.clearParams();
-    open.setSql(QStringLiteral("SELECT * FROM 采购明细表 WHERE 商号 = :s AND 已清款 = 0 AND 有效 <> 0 ORDER BY 编号"));
-    open.setParam(QStringLiteral("s"), code);
-    settle->open();
+    settle->openForSupplier(ADOQuery1->asString(QStringLiteral("商号")), ADOQuery1->asString(QStringLiteral("商名")));
 }
 
 void TJinHuoManger::FlatButton2Click() {

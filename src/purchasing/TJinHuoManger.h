@@ -30,6 +30,10 @@ public:
     void FlatButton2Click();  // 更改为已清款
     void FlatButton9Click();  // 更改为未清款
 
+    // The purchase document a return names, as its 进货单号 button shows it: a blank number
+    // says "请输入进货单号才能查询。"; another is shown through this list's view.
+    static void showNamedDocument(const QString& number);
+
     void deleteCurrent() override; // 删除, with the optional reversal
     void viewCurrent() override { FlatButton1Click(); }
 

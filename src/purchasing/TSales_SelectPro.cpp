@@ -112,6 +112,14 @@ void TSales_SelectPro::FlatButton2Click() {
                             LotLineMapping::Settings::fromLoginState(*LoginState::current()));
 }
 
+void TSales_SelectPro::pickFor(LineTable* lines, const QString& mode, const QString& cangku, TForm* caller) {
+    TargetList = lines;
+    Mode = mode;
+    Cangku = cangku;
+    CallerForm = caller;
+    open();
+}
+
 void TSales_SelectPro::FlatButton3Click() {
     close();
 }

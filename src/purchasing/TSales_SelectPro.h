@@ -39,6 +39,9 @@ public:
     QPushButton* FlatButton3; // 关  闭
     db::Query* ADOQuery1;     // the list
 
+    // A caller's whole hand-over: its lines, mode, warehouse and window, then the picker opened.
+    void pickFor(LineTable* lines, const QString& mode, const QString& cangku, TForm* caller);
+
     void RzTreeView1Click(); // tree click (also a click on the check box)
     void FlatButton1Click(); // 查询 (also Enter in the search box)
     void FlatButton2Click(); // 添  加 (also a double click on the grid)

@@ -56,6 +56,6 @@ void TSelectGongYingShang::FlatButton2Click() {
 
 void TSelectGongYingShang::Button1Click() {
     LoginState::current()->likesearch(ADOQuery1, QStringLiteral("供应商表"), Edit1->text(), QStringLiteral("商号"),
-                                     QStringLiteral("商名"), QStringLiteral("区域"), QStringLiteral("联系人"),
-                                     QStringLiteral("公司地址"));
+                                      QStringLiteral("商名"), QStringLiteral("区域"), QStringLiteral("联系人"),
+                                      QStringLiteral("公司地址"));
 }

@@ -11,7 +11,7 @@ SettlementWindow::Design design() {
     using F = GridColumn::Footer;
     SettlementWindow::Design d;
     d.objectName = QStringLiteral("KehuJZ");
-    d.caption = QStringLiteral("客户结帐");
+    d.caption = QStringLiteral("客户结帐 客户名称：");
     d.columns = {SW::dateColumn(),
                  SW::column("单号", 90),
                  SW::column("实收总额", 80, F::Sum),
@@ -26,6 +26,7 @@ SettlementWindow::Design design() {
     d.linesTable = QStringLiteral("销售记录明细表");
     d.postedColumn = QStringLiteral("已过账");
     d.partyColumn = QStringLiteral("客户编号");
+    d.completionColumn = QStringLiteral("仓库");
     d.detailExportName = QStringLiteral("客户结帐明细.doc");
     return d;
 }
@@ -34,20 +35,9 @@ SettlementWindow::Design design() {
 
 TKehuJZ::TKehuJZ() : SettlementWindow(design()) {}
 
-void TKehuJZ::openFor(const QString& customerCode, const QString& customerName) {
-    setWindowTitle(QStringLiteral("客户结帐 客户名称：") + customerName);
-    KehuBianhao = customerCode;
-    KehuMingcheng = customerName;
-    db::Query& q = *SqlText;
-    q.Close();
-    q.clearSql();
-    q.clearParams();
-    q.setSql(QStringLiteral("SELECT * FROM 销售记录表 WHERE 客户编号 = :c AND 已清款 = 0 AND 已过账 <> 0 AND 仓库 IS "
-                            "NOT NULL AND 仓库 <> '' ORDER BY 编号"));
-    q.setParam(QStringLiteral("c"), customerCode);
-    if (isVisible())
-        FlatButton1Click();
-    open();
+void TKehuJZ::setParty(const QString& code, const QString& name) {
+    KehuBianhao = code;
+    KehuMingcheng = name;
 }
 
 void TKehuJZ::settle(db::Query& q, const std::vector<QString>& numbers, const QString& account, const QString& date) {

@@ -19,9 +19,10 @@ public:
 
     // Sets the caption "客户结帐 客户名称：" + name, the customer and SqlText (the customer's
     // posted, unpaid sales), then opens the window (a visible one is brought forward).
-    void openFor(const QString& customerCode, const QString& customerName);
+    void openFor(const QString& customerCode, const QString& customerName) { openForParty(customerCode, customerName); }
 
 protected:
+    void setParty(const QString& code, const QString& name) override;
     void settle(db::Query& q, const std::vector<QString>& numbers, const QString& account,
                 const QString& date) override;
     // The customer the caller set.

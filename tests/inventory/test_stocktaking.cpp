@@ -85,6 +85,7 @@ TEST_F(Stocktaking, EachCountMovesTheLotOnlyWhenTheRoundedDifferenceIsNotZero) {
         execute(QStringLiteral("DELETE FROM 库存表"));
         execute(QStringLiteral("DELETE FROM 库存明细账"));
         execute(QStringLiteral("DELETE FROM 盘点明细记录表"));
+        execute(QStringLiteral("UPDATE 盘点记录表 SET 盘点仓库 = NULL")); // the placeholder again
         addLot(1, "A仓", "P1", 10);
         const LedgerInvariants ledgers(connection());
         post({line(1, "P1", "10", c.counted)});
@@ -131,6 +132,21 @@ TEST_F(Stocktaking, AnotherWarehousesLotAndAVanishedLot) {
     EXPECT_EQ(rows(QStringLiteral("SELECT 商品ID, 仓库 FROM 盘点明细记录表 ORDER BY 编号")),
               (QStringList{QStringLiteral("1|B仓"), QStringLiteral("99|A仓")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 库存表")), QStringLiteral("1"));
+    EXPECT_TRUE(ledgers.kept());
+}
+
+// Only the operator's unfilled placeholder takes the count: a number posted already, or
+// another operator's, writes nothing a second time.
+TEST_F(Stocktaking, ANumberThatIsNoOpenPlaceholderTakesNothing) {
+    addLot(1, "A仓", "P1", 10);
+    post({line(1, "P1", "10", "12")});
+    const LedgerInvariants ledgers(connection());
+    EXPECT_ANY_THROW(post({line(1, "P1", "12", "15")}));
+    execute(QStringLiteral("UPDATE 盘点记录表 SET 盘点仓库 = NULL, 操作员 = '张三'"));
+    EXPECT_ANY_THROW(post({line(1, "P1", "12", "15")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = 1")), QStringLiteral("12"));
+    EXPECT_EQ(count(QStringLiteral("库存明细账")), 1);
+    EXPECT_EQ(count(QStringLiteral("盘点明细记录表")), 1);
     EXPECT_TRUE(ledgers.kept());
 }
 

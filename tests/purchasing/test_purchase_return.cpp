@@ -302,3 +302,24 @@ TEST_F(PurchaseReturn, PostsOnceIntoItsPlaceholderAndAllOrNothing) {
     EXPECT_EQ(lotQuantity(lot), QStringLiteral("8"));
     EXPECT_EQ(count(QStringLiteral("采购退货明细表")), 1);
 }
+
+TEST_F(PurchaseReturn, AFailingPurchaseDeletionLeavesTheReturnUnposted) {
+    saveDocument(QStringLiteral("0001"), QStringLiteral("本仓库"), true, c(40), c(40), {{"P1", 4}});
+    const qint64 lot = purchaseLots(QStringLiteral("0001"))[0];
+    execute(
+        QStringLiteral("CREATE TRIGGER fail_delete BEFORE DELETE ON 采购明细表 BEGIN SELECT RAISE(FAIL, '删除失败'); "
+                       "END"));
+    Return r = returnOf({{lot, 1}});
+    r.purchaseNumber = QStringLiteral("0001");
+    r.deletePurchase = true;
+    const LedgerInvariants ledgers(connection());
+    const double before = cash();
+    EXPECT_THROW(postIt(r), db::Error);
+    EXPECT_TRUE(ledgers.kept());
+    EXPECT_EQ(lotQuantity(lot), QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(cash(), before);
+    EXPECT_EQ(purchaseLineQuantities(QStringLiteral("0001")), QStringLiteral("4"));
+    EXPECT_EQ(count(QStringLiteral("采购退货明细表")), 0);
+    EXPECT_EQ(count(QStringLiteral("库存明细账"), QStringLiteral("分类 = '入库' AND 单号 = '0001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("采购退货表"), QStringLiteral("退货仓库 IS NULL")), 1);
+}

@@ -443,14 +443,10 @@ public:
 
 } // namespace
 
-TEST_F(PurchaseViewTest, AReturnStartsFromAPostedDocumentOnceTheReturnWindowIsThere) {
+TEST_F(PurchaseViewTest, AReturnStartsFromAPostedDocumentWithItsHeaderAndLines) {
     posted(QStringLiteral("0001"));
     saveDocument(QStringLiteral("0002"), QStringLiteral("二仓"), false, Currency::fromInt(40), Currency());
     saveDocument(QStringLiteral("0003"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency(), {});
-    show(QStringLiteral("0001"));
-    EXPECT_FALSE(view->ToolButton6->isEnabled());
-    view->close();
-
     Forms::add(QStringLiteral("TJinHuoTuiBox"), std::type_index(typeid(ReturnProbe)), [] { return new ReturnProbe; });
     auto* probe = static_cast<ReturnProbe*>(Forms::byName(QStringLiteral("TJinHuoTuiBox")));
     show(QStringLiteral("0001"));

@@ -119,11 +119,20 @@ bool LineTable::setValue(int row, int field, const QVariant& v) {
         return false;
     }
     // Text that is no number is refused; saving an unchanged value changes nothing.
-    if (value.isNull() && m_fields[size_t(field)].kind != Kind::Text && !v.toString().trimmed().isEmpty())
+    if (value.isNull() && m_fields[size_t(field)].kind != Kind::Text && !v.toString().trimmed().isEmpty()) {
+        if (const auto it = m_notANumber.constFind(field); it != m_notANumber.constEnd())
+            Q_EMIT editRefused(*it);
         return false;
+    }
     if (value == m_rows[size_t(row)][field])
         return true;
     return edit(row, field, [&] { return value; });
+}
+
+void LineTable::setNotANumberMessage(const QString& name, const QString& message) {
+    const int f = fieldIndex(name);
+    if (f >= 0 && f < int(m_fields.size()))
+        m_notANumber.insert(f, message);
 }
 
 bool LineTable::addToQuantity(int row, Currency delta) {

@@ -15,6 +15,7 @@
 #include "platform/grid/RowSource.h"
 #include "platform/report/ReportDataSet.h"
 
+#include <QHash>
 #include <QVariantList>
 #include <functional>
 #include <optional>
@@ -54,6 +55,9 @@ public:
     bool setValue(int row, int field, const QVariant& v) override;
     bool isNumberField(int field) const override { return field < int(m_fields.size()) && kind(field) == Kind::Number; }
     void setEditable(bool on) { m_editable = on; }
+    // A text that is no number typed into the number field name is refused with message
+    // (editRefused); without a message that refusal is silent.
+    void setNotANumberMessage(const QString& name, const QString& message);
 
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     Kind kind(int field) const;
@@ -103,4 +107,5 @@ private:
     std::vector<QVariantList> m_rows;
     int m_current = 0;
     bool m_editable = true;
+    QHash<int, QString> m_notANumber; // field -> refusal message
 };

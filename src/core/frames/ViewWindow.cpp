@@ -54,6 +54,7 @@ void ViewWindow::fill(ListWindow& list) {
     m_steps = !list.cursorLent();
     fillHeader(*list.ADOQuery1);
     SavedLines::load(*main().TEMPADO, *m_table, documentNumber(), *MemTableEh1, m_lineColumns);
+    linesLoaded();
 }
 
 bool ViewWindow::showFrom(ListWindow& list) {

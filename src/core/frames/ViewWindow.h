@@ -91,6 +91,8 @@ protected:
     virtual void showView() {}
     // Copies the header fields of the list's current row into the view.
     virtual void fillHeader(const db::Query& row) = 0;
+    // After the fill has loaded the saved lines: what the view shows differently from them.
+    virtual void linesLoaded() {}
     // After the lock changed: what the window shows besides the controls (label colours).
     virtual void lockChanged(bool) {}
 

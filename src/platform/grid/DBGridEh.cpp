@@ -9,6 +9,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/grid/QueryRowSource.h"
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QShortcut>
@@ -350,6 +351,19 @@ std::optional<QColor> DBGridEh::rowTextColor(int sourceRow) const {
 
 std::optional<QColor> DBGridEh::rowBackground(int sourceRow) const {
     return m_rowBackground ? m_rowBackground(sourceRow) : std::nullopt;
+}
+
+void DBGridEh::commitEditor() {
+    QTableView* v = view();
+    const QList<QWidget*> children = v->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* editor : children) {
+        if (!editor->isVisible())
+            continue;
+        QMetaObject::invokeMethod(v, "commitData", Q_ARG(QWidget*, editor));
+        QMetaObject::invokeMethod(v, "closeEditor", Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        return;
+    }
 }
 
 bool DBGridEh::isReadOnly() const {

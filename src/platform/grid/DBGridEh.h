@@ -87,6 +87,9 @@ public:
     void setReadOnly(bool on);
     bool isReadOnly() const;
     void setDoubleClickEdits(bool on);
+    // Hands the text of a cell editor that is still open to the source, as leaving the
+    // cell does, and closes the editor; buttons call it before they post or delete.
+    void commitEditor();
 
     // Colours a window gives whole rows, asked per source row; nullopt: the grid's own.
     using RowColor = std::function<std::optional<QColor>(int sourceRow)>;

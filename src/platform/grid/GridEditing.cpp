@@ -54,21 +54,8 @@ GridEditing::GridEditing(DBGridEh* grid, EditableTable* table) : QObject(grid), 
     });
 }
 
-QWidget* GridEditing::openEditor() const {
-    const QList<QWidget*> children = m_grid->view()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* w : children)
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
 void GridEditing::commitEditor() {
-    QTableView* view = m_grid->view();
-    if (QWidget* editor = openEditor()) {
-        QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
-        QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-    }
+    m_grid->commitEditor();
 }
 
 bool GridEditing::post() {

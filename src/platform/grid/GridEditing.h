@@ -42,7 +42,6 @@ protected:
 
 private:
     void moveToNextColumn();
-    QWidget* openEditor() const;
     DBGridEh* m_grid;
     EditableTable* m_table;
 };

@@ -1,0 +1,202 @@
+#include "inventory/TLook_Pandian.h"
+
+#include "core/LoginState.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kWord = QStringLiteral("盘点单");
+
+ViewWindow::Design design() {
+    using K = LineTable::Kind;
+    ViewWindow::Design d;
+    d.headerTable = QStringLiteral("盘点记录表");
+    d.gridSection = QStringLiteral("pandian3");
+    d.extraFields = {{QStringLiteral("zhangmianshu"), K::Number, 0},
+                     {QStringLiteral("pandianshu"), K::Number, 0},
+                     {QStringLiteral("shuliangcha"), K::Number, 0},
+                     {QStringLiteral("jinjiacha"), K::Number, 0},
+                     {QStringLiteral("pdbeizhu"), K::Text, 50}};
+    const std::pair<const char*, const char*> columns[] = {
+        {"商品编号", "商品编号"},   {"pinming", "品名"},      {"guige", "规格"},         {"danwei", "单位"},
+        {"zhangmianshu", "帐面数"}, {"pandianshu", "盘点数"}, {"shuliangcha", "数量差"}, {"tiaoma", "条码"},
+        {"jinjia", "进价"},         {"jinjiacha", "进价差"},  {"zjma", "助记码"},        {"leibie", "商品类别"},
+        {"pinpai", "品牌"},         {"pdbeizhu", "盘点备注"}, {"beizhu", "备注"}};
+    for (const auto& [field, column] : columns)
+        d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
+    return d;
+}
+
+} // namespace
+
+TLook_Pandian::TLook_Pandian() : ViewWindow(design()) {
+    setObjectName(QStringLiteral("Look_Pandian"));
+    setWindowTitle(QStringLiteral("查看盘点单"));
+    resize(900, 600);
+
+    auto panel = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFrameShape(QFrame::StyledPanel);
+        return l;
+    };
+    auto field = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        return e;
+    };
+    FlatPanel1 = panel("FlatPanel1");
+    FlatPanel2 = panel("FlatPanel2");
+    Edit1 = field("Edit1");
+    Edit2 = field("Edit2");
+    Edit3 = field("Edit3");
+    Edit4 = field("Edit4");
+    Edit5 = field("Edit5");
+    Edit6 = field("Edit6");
+    Edit7 = field("Edit7");
+    Edit8 = field("Edit8");
+    Edit9 = field("Edit9");
+    Label13 = new QLabel(this);
+    Label13->setObjectName(QStringLiteral("Label13"));
+    FlatButton1 = new QPushButton(QStringLiteral("关  闭"), this);
+    FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
+
+    auto* toolbar = new QToolBar(this);
+    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
+    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
+    toolbar->addSeparator();
+    // A saved stocktaking is neither added to nor deleted from here.
+    ToolButton6 = addToolButton(toolbar, "ToolButton6", "新增", [] {});
+    ToolButton7 = addToolButton(toolbar, "ToolButton7", "删除", [] {});
+    ToolButton6->setEnabled(false);
+    ToolButton7->setEnabled(false);
+    toolbar->addSeparator();
+    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
+    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
+    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
+
+    DBGridEh1 = new DBGridEh(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    using F = GridColumn::Footer;
+    auto col = [](const char* field, const char* title, int width, F footer = F::None, bool visible = true) {
+        GridColumn c = GridColumn::make(QString::fromUtf8(field), width, QString::fromUtf8(title));
+        c.footer = footer;
+        c.visible = visible;
+        c.readOnly = true;
+        return c;
+    };
+    std::vector<GridColumn> columns = {col("商品编号", "商品编号", 90, F::Text),
+                                       col("pinming", "品名", 120),
+                                       col("guige", "规格", 70),
+                                       col("danwei", "单位", 50),
+                                       col("zhangmianshu", "帐面数", 70, F::Sum),
+                                       col("pandianshu", "盘点数", 70, F::Sum),
+                                       col("shuliangcha", "数量差", 70, F::Sum),
+                                       col("pdbeizhu", "盘点备注", 100),
+                                       col("jinjia", "进价", 70),
+                                       col("jinjiacha", "进价差", 70),
+                                       col("leibie", "商品类别", 80, F::None, false),
+                                       col("tiaoma", "条码", 90, F::None, false),
+                                       col("pinpai", "品牌", 70, F::None, false),
+                                       col("zjma", "助记码", 70, F::None, false),
+                                       col("beizhu", "备注", 100, F::None, false)};
+    columns[0].footerText = QStringLiteral("合计：");
+    DBGridEh1->setColumns(columns);
+    bindGrid(DBGridEh1);
+
+    auto* header = new QGridLayout;
+    auto put = [header](int row, int column, const char* label, QWidget* w) {
+        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
+        header->addWidget(w, row, column * 2 + 1);
+    };
+    put(0, 0, "盘点日期：", FlatPanel1);
+    put(0, 1, "单    号：", FlatPanel2);
+    put(0, 2, "盘点人员：", Edit1);
+    put(0, 3, "盘点范围：", Edit2);
+    put(1, 0, "盘点仓库：", Edit3);
+    put(1, 1, "盘点方法：", Edit4);
+    put(1, 2, "损失总量：", Edit5);
+    put(1, 3, "损失总额：", Edit6);
+    put(2, 0, "盘盈总量：", Edit7);
+    put(2, 1, "盘盈总额：", Edit8);
+    put(2, 2, "盘点概况：", Edit9);
+    put(2, 3, "操作员：", Label13);
+    for (int column = 1; column < 8; column += 2)
+        header->setColumnStretch(column, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(FlatButton1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addLayout(header);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addLayout(buttons);
+    connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
+}
+
+void TLook_Pandian::fillHeader(const db::Query& row) {
+    auto text = [&row](const char* column) { return row.asString(QString::fromUtf8(column)); };
+    FlatPanel1->setText(text("盘点日期"));
+    FlatPanel2->setText(text("单号"));
+    const std::pair<QLineEdit*, const char*> fields[] = {{Edit1, "盘点人员"}, {Edit2, "盘点范围"}, {Edit3, "盘点仓库"},
+                                                         {Edit4, "盘点方法"}, {Edit5, "损失总量"}, {Edit6, "损失总额"},
+                                                         {Edit7, "盘盈总量"}, {Edit8, "盘盈总额"}, {Edit9, "盘点概况"}};
+    for (const auto& [edit, column] : fields)
+        edit->setText(text(column));
+    Label13->setText(text("操作员"));
+}
+
+void TLook_Pandian::linesLoaded() {
+    // The difference as the posting classified it: rounded to the whole number, half to even.
+    LineTable& t = *MemTableEh1;
+    const QString field = QStringLiteral("shuliangcha");
+    for (int row = 0; row < t.rowCount(); ++row)
+        if (const std::optional<Currency> d = t.number(row, field))
+            t.set(row, field, QVariant::fromValue(d->roundedTo(0)));
+}
+
+QString TLook_Pandian::documentNumber() const {
+    return FlatPanel2->text();
+}
+
+std::optional<QString> TLook_Pandian::reportVariable(const QString& name) const {
+    if (name == QStringLiteral("日期"))
+        return FlatPanel1->text();
+    if (name == QStringLiteral("操作员"))
+        return Label13->text();
+    const std::pair<const char*, QLineEdit*> fields[] = {{"盘点人员", Edit1}, {"盘点范围", Edit2}, {"盘点仓库", Edit3},
+                                                         {"盘点方法", Edit4}, {"损失总量", Edit5}, {"损失总额", Edit6},
+                                                         {"盘盈总量", Edit7}, {"盘盈总额", Edit8}, {"盘点概况", Edit9}};
+    for (const auto& [field, edit] : fields)
+        if (name == QString::fromUtf8(field))
+            return edit->text();
+    return ViewWindow::reportVariable(name);
+}
+
+void TLook_Pandian::FormClose() {
+    MemTableEh1->clear();
+    ViewWindow::FormClose();
+}
+
+void TLook_Pandian::ToolButton3Click() {
+    printTemplate(main().PandianFile, PrintMode::Print, kWord);
+}
+
+void TLook_Pandian::ToolButton5Click() {
+    printTemplate(main().PandianFile, PrintMode::Preview, kWord);
+}
+
+void TLook_Pandian::ToolButton9Click() {
+    printTemplate(main().PandianFile, PrintMode::Export, kWord);
+}
