@@ -14,14 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -159,45 +156,20 @@ TLookDingDan::TLookDingDan() : ViewWindow(design()) {
                                                       FlatEdit1, Label8, Edit1, FlatButton2, ToolButton10})
         addLockedControl(w);
 
-    // Layout.
-    auto* header = new QGridLayout;
-    auto put = [header](int row, int column, QWidget* label, QWidget* w) {
-        header->addWidget(label, row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    auto label = [](const char* text) { return new QLabel(QString::fromUtf8(text)); };
-    put(0, 0, label("单    号："), FlatPanel2);
-    put(0, 1, label("下单日期："), FlatPanel1);
-    put(0, 2, label("客户编号："), FlatComboBox1);
-    put(0, 3, Label5, FlatComboBox3);
-    put(1, 0, label("发货仓库："), FlatComboBox2);
-    put(1, 1, label("业 务 员："), FlatComboBox5);
-    put(1, 2, Label7, DBNumberEditEh2);
-    put(1, 3, label("欠款余额："), FlatComboBox4);
-    put(2, 0, label("收款账户："), FlatEdit7);
-    put(2, 1, label("运    费："), FlatEdit1);
-    header->addWidget(RzCheckBox1, 2, 4);
-    header->addWidget(RzCheckBox2, 2, 5);
-    for (int column = 1; column < 8; column += 2)
-        header->setColumnStretch(column, 1);
-    auto* footer = new QGridLayout;
-    footer->addWidget(label("附加说明："), 0, 0);
-    footer->addWidget(Label8, 0, 1);
-    footer->addWidget(label("摘    要："), 0, 2);
-    footer->addWidget(Edit1, 0, 3);
-    footer->addWidget(label("操作员："), 0, 4);
-    footer->addWidget(Label2, 0, 5);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(FlatButton2);
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(buttons);
+    layOut(toolbar,
+           {{label("单    号："), FlatPanel2},
+            {label("下单日期："), FlatPanel1},
+            {label("客户编号："), FlatComboBox1},
+            {Label5, FlatComboBox3},
+            {label("发货仓库："), FlatComboBox2},
+            {label("业 务 员："), FlatComboBox5},
+            {Label7, DBNumberEditEh2},
+            {label("欠款余额："), FlatComboBox4},
+            {label("收款账户："), FlatEdit7},
+            {label("运    费："), FlatEdit1}},
+           {RzCheckBox1, RzCheckBox2}, DBGridEh1,
+           {{label("附加说明："), Label8}, {label("摘    要："), Edit1}, {label("操作员："), Label2}},
+           {Button1, FlatButton2, FlatButton1});
 
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });

@@ -11,6 +11,11 @@
 #include "platform/grid/DBGridEh.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 ViewWindow::ViewWindow(const Design& design, QWidget* parent)
     : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection),
@@ -189,4 +194,41 @@ bool ViewWindow::saveEdit(const QString& account, const std::function<QString(db
     close();
     f.UpdateKucunTixing();
     return true;
+}
+
+QWidget* ViewWindow::label(const char* text) {
+    return new QLabel(QString::fromUtf8(text));
+}
+
+void ViewWindow::layOut(QToolBar* toolbar, const std::vector<Field>& header, const std::vector<QWidget*>& checks,
+                        QWidget* grid, const std::vector<Field>& footer, const std::vector<QWidget*>& buttons) {
+    auto* top = new QGridLayout;
+    int at = 0;
+    for (const Field& f : header) {
+        top->addWidget(f.label, at / 4, at % 4 * 2);
+        top->addWidget(f.box, at / 4, at % 4 * 2 + 1);
+        ++at;
+    }
+    const int lastRow = (at - 1) / 4;
+    int column = (at - 1) % 4 * 2 + 2;
+    for (QWidget* w : checks)
+        top->addWidget(w, lastRow, column++);
+    for (int c = 1; c < 8; c += 2)
+        top->setColumnStretch(c, 1);
+    auto* bottom = new QGridLayout;
+    column = 0;
+    for (const Field& f : footer) {
+        bottom->addWidget(f.label, 0, column++);
+        bottom->addWidget(f.box, 0, column++);
+    }
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addLayout(top);
+    layout->addWidget(grid, 1);
+    layout->addLayout(bottom);
+    layout->addLayout(row);
 }

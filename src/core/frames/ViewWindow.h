@@ -21,6 +21,7 @@
 
 class DBGridEh;
 class QComboBox;
+class QToolBar;
 class ListWindow;
 class LoginState;
 namespace db {
@@ -95,6 +96,18 @@ protected:
     virtual void linesLoaded() {}
     // After the lock changed: what the window shows besides the controls (label colours).
     virtual void lockChanged(bool) {}
+
+    // The layout the views share: the toolbar; the header fields four to a row, each a
+    // label and its box, then the check boxes at the end of the last row; the grid; the
+    // footer fields in one row; the buttons at the right.
+    struct Field {
+        QWidget* label;
+        QWidget* box;
+    };
+    void layOut(QToolBar* toolbar, const std::vector<Field>& header, const std::vector<QWidget*>& checks, QWidget* grid,
+                const std::vector<Field>& footer, const std::vector<QWidget*>& buttons);
+    // A label of the layout.
+    static QWidget* label(const char* text);
 
     // --- The edit of a posted document ---
     // Fills the option lists of the edit's boxes, each keeping the text it shows: the
