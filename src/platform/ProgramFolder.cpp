@@ -26,6 +26,14 @@ bool isBareFileName(const QString& name) {
            name != QLatin1String(".") && !name.contains(QLatin1String("..")) && !name.contains(QLatin1Char(':'));
 }
 
+QString bareFileName(const QString& name) {
+    QString out = name;
+    out.replace(QLatin1String(".."), QLatin1String("_"));
+    for (const QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')})
+        out.replace(c, QLatin1Char('_'));
+    return out;
+}
+
 void set(const QString& folder) {
     g_folder = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }

@@ -12,4 +12,7 @@ void set(const QString& folder); // tests; the empty text returns to the executa
 // "a..b", "a/b", "a\\b", "c:x"): what a name read from a setting or the database must be
 // before it is opened in a folder.
 bool isBareFileName(const QString& name);
+// name made into a bare file name to propose in a save dialog: every "/", "\\", ":" and
+// ".." becomes "_" ("客户结帐 客户名称：A/B" -> "客户结帐 客户名称：A_B").
+QString bareFileName(const QString& name);
 } // namespace ProgramFolder

@@ -1,14 +1,11 @@
 #include "purchasing/TLookJinHuoDan.h"
 
 #include "core/LoginState.h"
-#include "core/frames/OneTransaction.h"
-#include "core/ledgers/MoneyMovement.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
-#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/PurchaseReturnStart.h"
@@ -16,14 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -47,24 +41,6 @@ ViewWindow::Design design() {
 
 Currency num(const LineTable& t, int row, const char* field) {
     return t.number(row, QString::fromUtf8(field)).value_or(Currency());
-}
-
-// Refills a box's list and keeps the text it shows.
-void refill(QComboBox* box, const QStringList& items) {
-    const QString text = box->currentText();
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentText(text);
-}
-
-QStringList column(db::Query& q, const QString& sql, const QString& field) {
-    QStringList out;
-    q.Open(sql, {});
-    for (q.First(); !q.Eof(); q.Next())
-        out << q.asString(field);
-    q.Close();
-    return out;
 }
 
 } // namespace
@@ -164,45 +140,20 @@ TLookJinHuoDan::TLookJinHuoDan() : ViewWindow(design()) {
                                                       FlatEdit1, FlatButton2, ToolButton10})
         addLockedControl(w);
 
-    // Layout.
-    auto* header = new QGridLayout;
-    auto put = [header](int row, int column, QWidget* label, QWidget* w) {
-        header->addWidget(label, row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    auto label = [](const char* text) { return new QLabel(QString::fromUtf8(text)); };
-    put(0, 0, label("单    号："), FlatPanel2);
-    put(0, 1, label("下单日期："), FlatPanel1);
-    put(0, 2, label("商    号："), FlatComboBox1);
-    put(0, 3, label("商    名："), FlatComboBox3);
-    put(1, 0, label("采 购 员："), FlatComboBox5);
-    put(1, 1, label("收货仓库："), FlatComboBox2);
-    put(1, 2, label("欠款余额："), FlatComboBox4);
-    put(1, 3, Label7, DBNumberEditEh2);
-    put(2, 0, label("收款账户："), FlatEdit7);
-    put(2, 1, label("运输费用："), FlatEdit1);
-    header->addWidget(RzCheckBox1, 2, 4);
-    header->addWidget(RzCheckBox2, 2, 5);
-    for (int column = 1; column < 8; column += 2)
-        header->setColumnStretch(column, 1);
-    auto* footer = new QGridLayout;
-    footer->addWidget(label("附加说明："), 0, 0);
-    footer->addWidget(Label8, 0, 1);
-    footer->addWidget(label("摘    要："), 0, 2);
-    footer->addWidget(Edit1, 0, 3);
-    footer->addWidget(label("操作员："), 0, 4);
-    footer->addWidget(Label2, 0, 5);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(FlatButton2);
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(buttons);
+    layOut(toolbar,
+           {{label("单    号："), FlatPanel2},
+            {label("下单日期："), FlatPanel1},
+            {label("商    号："), FlatComboBox1},
+            {label("商    名："), FlatComboBox3},
+            {label("采 购 员："), FlatComboBox5},
+            {label("收货仓库："), FlatComboBox2},
+            {label("欠款余额："), FlatComboBox4},
+            {Label7, DBNumberEditEh2},
+            {label("收款账户："), FlatEdit7},
+            {label("运输费用："), FlatEdit1}},
+           {RzCheckBox1, RzCheckBox2}, DBGridEh1,
+           {{label("附加说明："), Label8}, {label("摘    要："), Edit1}, {label("操作员："), Label2}},
+           {Button1, FlatButton2, FlatButton1});
 
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
@@ -216,21 +167,10 @@ void TLookJinHuoDan::enableReturn() {
 }
 
 void TLookJinHuoDan::showView() {
-    LoginState& f = main();
-    ADOQuery1->setConnection(&f.connection());
+    ADOQuery1->setConnection(&main().connection());
     ADOQuery1->Close();
     enableReturn();
-    db::Query& q = *f.TEMPADO;
-    try {
-        refill(FlatComboBox2,
-               column(q, QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = '仓库' ORDER BY 编号"),
-                      QStringLiteral("下拉值")));
-        refill(FlatEdit7, Money::accountNames(q));
-        refill(FlatComboBox5,
-               column(q, QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"), QStringLiteral("姓名")));
-    } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-    }
+    fillOptionLists(FlatComboBox2, FlatEdit7, FlatComboBox5);
 }
 
 void TLookJinHuoDan::fillHeader(const db::Query& row) {
@@ -289,25 +229,14 @@ void TLookJinHuoDan::ToolButton10Click() {
 }
 
 std::optional<PurchaseEdit::Edit> TLookJinHuoDan::edit() const {
-    Prompt& p = Prompt::current();
-    const auto amount = [&](const QString& text) -> std::optional<Currency> {
-        if (Currency::isOutOfRange(text)) {
-            p.message(CurrencyOverflow::message());
-            return std::nullopt;
-        }
-        const std::optional<Currency> v = Currency::parse(text.trimmed());
-        if (!v)
-            p.message(kNotNumber);
-        return v;
-    };
     PurchaseEdit::Edit e;
-    const std::optional<Currency> total = amount(DBNumberEditEh2->text());
+    const std::optional<Currency> total = amountIn(DBNumberEditEh2->text());
     if (!total)
         return std::nullopt;
-    const std::optional<Currency> owed = amount(FlatComboBox4->currentText());
+    const std::optional<Currency> owed = amountIn(FlatComboBox4->currentText());
     if (!owed)
         return std::nullopt;
-    const std::optional<Currency> freight = amount(FlatEdit1->text());
+    const std::optional<Currency> freight = amountIn(FlatEdit1->text());
     if (!freight)
         return std::nullopt;
     e.total = *total;
@@ -329,7 +258,7 @@ std::optional<PurchaseEdit::Edit> TLookJinHuoDan::edit() const {
         const std::optional<Currency> quantity = t.number(row, QStringLiteral("shuliang"));
         const std::optional<Currency> price = t.number(row, QStringLiteral("shijia"));
         if (!quantity || !price) {
-            p.message(kNotNumber);
+            Prompt::current().message(kNotNumber);
             return std::nullopt;
         }
         PurchaseEdit::Line l;
@@ -351,46 +280,24 @@ void TLookJinHuoDan::FlatButton2Click() {
     if (!e)
         return;
     LoginState& f = main();
-    Prompt& p = Prompt::current();
-    // The account the difference moves through must be one of the accounts.
-    try {
-        if (!Money::accountNames(*f.TEMPADO).contains(e->account)) {
-            p.message(QStringLiteral("收款账户不存在，请从列表中选择一个账户。"));
-            return;
-        }
-    } catch (const db::Error& err) {
-        p.message(err.message(), {}, Prompt::Icon::Error);
-        return;
-    }
-    std::optional<PurchaseEdit::Outcome> out; // none when the writes failed (and said so)
-    const bool saved = OneTransaction::run([&](db::Query& q) {
-        out = PurchaseEdit::save(q, *e, f.LoginName);
-        if (out->result != PurchaseEdit::Result::Saved)
-            return false;
-        f.AddLog(QStringLiteral("修改进货单，单号：") + e->number);
-        return true;
-    });
-    if (!saved) {
-        if (!out)
-            return;
-        switch (out->result) {
-        case PurchaseEdit::Result::Saved: // its log row failed
-            break;
-        case PurchaseEdit::Result::NotFound:
-            p.message(QStringLiteral("该进货单已不存在，修改未保存。"));
-            break;
-        case PurchaseEdit::Result::NotEffective:
-            p.message(QStringLiteral("未生效的进货单无法编辑！"));
-            break;
-        case PurchaseEdit::Result::MissingLot:
-            p.message(QStringLiteral("商品") + out->missingCode + QStringLiteral("的库存批次已不存在，不能修改数量。"));
-            break;
-        }
-        return;
-    }
-    p.message(QStringLiteral("修改进货单成功，请稍候3-5秒再刷新查看"));
-    close();
-    f.UpdateKucunTixing();
+    saveEdit(
+        e->account,
+        [&](db::Query& q) {
+            const PurchaseEdit::Outcome out = PurchaseEdit::save(q, *e, f.LoginName);
+            switch (out.result) {
+            case PurchaseEdit::Result::Saved:
+                f.AddLog(QStringLiteral("修改进货单，单号：") + e->number);
+                return QString();
+            case PurchaseEdit::Result::NotFound:
+                return QStringLiteral("该进货单已不存在，修改未保存。");
+            case PurchaseEdit::Result::NotEffective:
+                return QStringLiteral("未生效的进货单无法编辑！");
+            case PurchaseEdit::Result::MissingLot:
+                return QStringLiteral("商品") + out.missingCode + QStringLiteral("的库存批次已不存在，不能修改数量。");
+            }
+            return QString();
+        },
+        QStringLiteral("修改进货单成功，请稍候3-5秒再刷新查看"));
 }
 
 void TLookJinHuoDan::ToolButton6Click() {

@@ -2,10 +2,14 @@
 
 #include "platform/Forms.h"
 #include "sales/Shifts.h"
+#include "sales/TBackMoney.h"
 #include "sales/TBaoBiaoCenter.h"
+#include "sales/TDingdanManger.h"
 #include "sales/TKHMoney.h"
 #include "sales/TKeHuForm.h"
+#include "sales/TKehuJZ.h"
 #include "sales/TKehuReport.h"
+#include "sales/TLookDingDan.h"
 #include "sales/TLookTuiHuoDan.h"
 #include "sales/TMemberForm.h"
 #include "sales/TSaleHuizong.h"
@@ -35,6 +39,10 @@ void registerSalesForms() {
     Forms::add<TSaleHuizong>(QStringLiteral("TSaleHuizong"));
     Forms::add<TBaoBiaoCenter>(QStringLiteral("TBaoBiaoCenter"));
     Shifts::provideCommands();
+    Forms::add<TDingdanManger>(QStringLiteral("TDingdanManger"));
+    Forms::add<TLookDingDan>(QStringLiteral("TLookDingDan"));
+    Forms::add<TBackMoney>(QStringLiteral("TBackMoney"));
+    Forms::add<TKehuJZ>(QStringLiteral("TKehuJZ"));
 }
 
 void closeOtherSaleWindows(const QString& shown) {

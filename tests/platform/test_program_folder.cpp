@@ -27,3 +27,21 @@ TEST(ProgramFolder, BareFileNamesHaveNoFolderPart) {
          {"", ".", "..", "..jpg", "../data/data.mdb", "a/b.jpg", "a\\b.jpg", "/etc/passwd", "c:x.jpg"})
         EXPECT_FALSE(ProgramFolder::isBareFileName(QString::fromUtf8(not_bare))) << not_bare;
 }
+
+// A caption proposed as a file name loses every folder part and "..", and is then bare.
+TEST(ProgramFolder, TextsMadeIntoBareFileNames) {
+    const struct {
+        const char* text;
+        const char* bare;
+    } cases[] = {{"客户结帐 客户名称：张三", "客户结帐 客户名称：张三"},
+                 {"客户结帐 客户名称：A/B", "客户结帐 客户名称：A_B"},
+                 {"../../etc/passwd", "____etc_passwd"},
+                 {"a\\b:c", "a_b_c"},
+                 {"x...y", "x_.y"},
+                 {"....", "__"}};
+    for (const auto& c : cases) {
+        const QString made = ProgramFolder::bareFileName(QString::fromUtf8(c.text));
+        EXPECT_EQ(made, QString::fromUtf8(c.bare)) << c.text;
+        EXPECT_TRUE(ProgramFolder::isBareFileName(made)) << c.text;
+    }
+}

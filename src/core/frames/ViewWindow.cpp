@@ -1,13 +1,21 @@
 #include "core/frames/ViewWindow.h"
 
 #include "core/LoginState.h"
+#include "core/frames/ListStep.h"
 #include "core/frames/ListWindow.h"
+#include "core/frames/OneTransaction.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
-#include <algorithm>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 ViewWindow::ViewWindow(const Design& design, QWidget* parent)
     : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection),
@@ -82,18 +90,10 @@ void ViewWindow::stepForward() {
 }
 
 void ViewWindow::step(int by) {
-    if (!steps())
-        return;
-    db::Query& cursor = *m_list->ADOQuery1;
-    if (!cursor.Active() || cursor.IsEmpty())
-        return;
-    // Past the end the cursor still stands on its last row.
-    const int at = std::min(cursor.RecNo(), cursor.RecordCount() - 1);
-    const int to = at + by;
-    if (to < 0 || to >= cursor.RecordCount())
-        return;
-    cursor.setRecNo(to);
-    m_list->viewCurrent();
+    // The rows in the order the list's grid shows them (a list sorted by a column steps as
+    // sorted).
+    if (steps() && ListStep::step(*m_list, by))
+        m_list->viewCurrent();
 }
 
 void ViewWindow::printTemplate(const QString& fileName, PrintMode mode, const QString& exportWord) {
@@ -117,4 +117,118 @@ void ViewWindow::FormShow() {
 void ViewWindow::FormClose() {
     if (m_grid)
         m_grid->saveLayout(m_gridSection);
+}
+
+namespace {
+
+QStringList columnOf(db::Query& q, const QString& sql, const QString& field) {
+    QStringList out;
+    q.Open(sql, {});
+    for (q.First(); !q.Eof(); q.Next())
+        out << q.asString(field);
+    q.Close();
+    return out;
+}
+
+void refill(QComboBox* box, const QStringList& items) {
+    const QString text = box->currentText();
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentText(text);
+}
+
+} // namespace
+
+void ViewWindow::fillOptionLists(QComboBox* warehouses, QComboBox* accounts, QComboBox* staff) {
+    db::Query& q = *main().TEMPADO;
+    try {
+        refill(warehouses,
+               columnOf(q, QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = '仓库' ORDER BY 编号"),
+                        QStringLiteral("下拉值")));
+        refill(accounts, Money::accountNames(q));
+        refill(staff, columnOf(q, QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"), QStringLiteral("姓名")));
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+std::optional<Currency> ViewWindow::amountIn(const QString& text, bool blankIsZero) {
+    Prompt& p = Prompt::current();
+    if (Currency::isOutOfRange(text)) {
+        p.message(CurrencyOverflow::message());
+        return std::nullopt;
+    }
+    if (blankIsZero && text.trimmed().isEmpty())
+        return Currency();
+    const std::optional<Currency> v = Currency::parse(text.trimmed());
+    if (!v)
+        p.message(QStringLiteral("金额必须是数字!"));
+    return v;
+}
+
+bool ViewWindow::saveEdit(const QString& account, const std::function<QString(db::Query&)>& write,
+                          const QString& done) {
+    LoginState& f = main();
+    Prompt& p = Prompt::current();
+    // The account the difference moves through must be one of the accounts.
+    try {
+        if (!Money::accountNames(*f.TEMPADO).contains(account)) {
+            p.message(QStringLiteral("收款账户不存在，请从列表中选择一个账户。"));
+            return false;
+        }
+    } catch (const db::Error& err) {
+        p.message(err.message(), {}, Prompt::Icon::Error);
+        return false;
+    }
+    QString refusal;
+    if (!OneTransaction::run([&](db::Query& q) {
+            refusal = write(q);
+            return refusal.isEmpty();
+        })) {
+        if (!refusal.isEmpty())
+            p.message(refusal);
+        return false;
+    }
+    p.message(done);
+    close();
+    f.UpdateKucunTixing();
+    return true;
+}
+
+QWidget* ViewWindow::label(const char* text) {
+    return new QLabel(QString::fromUtf8(text));
+}
+
+void ViewWindow::layOut(QToolBar* toolbar, const std::vector<Field>& header, const std::vector<QWidget*>& checks,
+                        QWidget* grid, const std::vector<Field>& footer, const std::vector<QWidget*>& buttons) {
+    auto* top = new QGridLayout;
+    int at = 0;
+    for (const Field& f : header) {
+        top->addWidget(f.label, at / 4, at % 4 * 2);
+        top->addWidget(f.box, at / 4, at % 4 * 2 + 1);
+        ++at;
+    }
+    const int lastRow = (at - 1) / 4;
+    int column = (at - 1) % 4 * 2 + 2;
+    for (QWidget* w : checks)
+        top->addWidget(w, lastRow, column++);
+    for (int c = 1; c < 8; c += 2)
+        top->setColumnStretch(c, 1);
+    auto* bottom = new QGridLayout;
+    column = 0;
+    for (const Field& f : footer) {
+        bottom->addWidget(f.label, 0, column++);
+        bottom->addWidget(f.box, 0, column++);
+    }
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addLayout(top);
+    layout->addWidget(grid, 1);
+    layout->addLayout(bottom);
+    layout->addLayout(row);
 }

@@ -10,14 +10,18 @@
 #include "core/frames/LineTable.h"
 #include "core/frames/SavedLines.h"
 #include "core/frames/TemplatePrint.h"
+#include "platform/Currency.h"
 #include "platform/TForm.h"
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class DBGridEh;
+class QComboBox;
+class QToolBar;
 class ListWindow;
 class LoginState;
 namespace db {
@@ -93,6 +97,31 @@ protected:
     virtual void linesLoaded() {}
     // After the lock changed: what the window shows besides the controls (label colours).
     virtual void lockChanged(bool) {}
+
+    // The layout the views share: the toolbar; the header fields four to a row, each a
+    // label and its box, then the check boxes at the end of the last row; the grid; the
+    // footer fields in one row; the buttons at the right.
+    struct Field {
+        QWidget* label;
+        QWidget* box;
+    };
+    void layOut(QToolBar* toolbar, const std::vector<Field>& header, const std::vector<QWidget*>& checks, QWidget* grid,
+                const std::vector<Field>& footer, const std::vector<QWidget*>& buttons);
+    // A label of the layout.
+    static QWidget* label(const char* text);
+
+    // --- The edit of a posted document ---
+    // Fills the option lists of the edit's boxes, each keeping the text it shows: the
+    // warehouses (属性设置表 类别 "仓库"), the accounts and the staff names. Errors are shown.
+    static void fillOptionLists(QComboBox* warehouses, QComboBox* accounts, QComboBox* staff);
+    // An amount typed into a header box: nullopt, and "金额必须是数字!" (or the overflow
+    // message) said, when it is no number; a blank one is 0 when blankIsZero.
+    static std::optional<Currency> amountIn(const QString& text, bool blankIsZero = false);
+    // Saves an edit: the account must be one of the accounts; write runs in one transaction
+    // and returns the refusal to show (it is rolled back) or an empty text (committed). After
+    // the commit done is said, the view closes and the low-stock count is refreshed. False
+    // when nothing was saved.
+    bool saveEdit(const QString& account, const std::function<QString(db::Query&)>& write, const QString& done);
 
     DBGridEh* m_grid = nullptr;
 

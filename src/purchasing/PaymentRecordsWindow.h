@@ -1,0 +1,89 @@
+#pragma once
+// The base of the payment record windows ("进货单付款记录", "还款记录"): the payment rows of
+// one document in a grid, and the button that books one more amount on it (a negative one
+// reverses an earlier payment) from the account and date chosen. After a booking that
+// leaves nothing owed the window asks whether the document is now fully paid and writes
+// the answer on its own. The caller sets Danhao (and the window's own fields), enables or
+// disables the add button and opens it; the window reloads on every activation. A window
+// describes itself in a Design, says whether it may book at all and books through its
+// posting.
+#include "platform/Currency.h"
+#include "platform/Prompt.h"
+#include "platform/TForm.h"
+
+#include <QStringList>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QKeyEvent;
+class QPushButton;
+class DBGridEh;
+class NumberBox;
+class PrintDBGridEh;
+namespace db {
+class Query;
+}
+
+class PaymentRecordsWindow : public TForm {
+    Q_OBJECT
+    Q_PROPERTY(QString Danhao MEMBER Danhao)
+public:
+    struct Design {
+        QString objectName;       // "JinhuoPayMoney"
+        QString captionPrefix;    // followed by Danhao
+        QString table, keyColumn; // the payment rows and their column holding Danhao
+        QStringList columns;      // the grid's columns
+        QString amountLabel;      // "付款金额："
+        QString dateLabel;        // "支付日期："
+        QString addCaption;       // "添加支付记录"
+        int right = 0;            // tested on every booking
+        QString paidQuestion;     // asked when nothing is owed any more
+        Prompt::Icon paidQuestionIcon = Prompt::Icon::Question;
+        QString done;             // the closing message of a booking
+        bool stretchRows = false; // 打印预览 stretches the rows to their text
+    };
+    explicit PaymentRecordsWindow(const Design& design);
+
+    QString Danhao; // the document's 单号
+
+    db::Query* ADOQuery1; // the document's payment rows
+    DBGridEh* DBGridEh1;
+    QComboBox* FlatComboBox1;   // 操作账户：
+    QDateEdit* RzDateTimeEdit1; // the booking date
+    NumberBox* RzNumericEdit2;  // the amount, three decimals
+    QPushButton* FlatButton3;   // the add button
+    QPushButton* FlatButton89;  // 刷新数据
+    QPushButton* FlatButton1;   // 打印预览
+    QPushButton* FlatButton2;   // 关  闭
+    PrintDBGridEh* PrintDBGridEh1;
+
+    // Show and activation reload: caption, the date today, the payment rows, the accounts
+    // with the first chosen. A window that may not book shows with the add button disabled.
+    void FormShow() override;
+    void FormActivate() override;
+    void FormClose() override;
+    void reload();
+
+    // The add button (also Enter in the amount box): while it is enabled and the window may
+    // book, the right, the amount and the account, then the booking; when nothing is owed
+    // any more, the question, the paid flag on request, and the closing message.
+    void FlatButton3Click();
+    // 刷新数据: reloads, and offers the add button again when the window may book.
+    void FlatButton89Click();
+    void FlatButton1Click(); // 打印预览
+    void FlatButton2Click(); // 关  闭
+
+protected:
+    // Whether the window books at all.
+    virtual bool addingAllowed() const = 0;
+    // Books amount on Danhao with its log row in one transaction; returns what the document
+    // still owes after it, or nullopt when nothing was booked (a refusal or a failure, said).
+    virtual std::optional<Currency> book(Currency amount, const QString& account, const QString& date) = 0;
+    // Sets the document's paid flag (the answer to the question), said when it fails.
+    virtual void markPaid() = 0;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    Design m_design;
+};

@@ -1,0 +1,56 @@
+#include "sales/TKehuJZ.h"
+
+#include "core/LoginState.h"
+#include "platform/db/Query.h"
+#include "sales/SaleReceipts.h"
+
+namespace {
+
+SettlementWindow::Design design() {
+    using SW = SettlementWindow;
+    using F = GridColumn::Footer;
+    SettlementWindow::Design d;
+    d.objectName = QStringLiteral("KehuJZ");
+    d.caption = QStringLiteral("客户结帐 客户名称：");
+    d.columns = {SW::dateColumn(),
+                 SW::column("单号", 90),
+                 SW::column("实收总额", 80, F::Sum),
+                 SW::column("欠款余额", 80, F::Sum),
+                 SW::column("件数", 60, F::Sum),
+                 SW::column("业务员", 70),
+                 SW::column("仓库", 70),
+                 SW::column("客户名称", 120)};
+    d.accountLabel = QStringLiteral("收款账户：");
+    d.noAccount = QStringLiteral("收款账户不能为空!");
+    d.headerTable = QStringLiteral("销售记录表");
+    d.linesTable = QStringLiteral("销售记录明细表");
+    d.postedColumn = QStringLiteral("已过账");
+    d.partyColumn = QStringLiteral("客户编号");
+    d.completionColumn = QStringLiteral("仓库");
+    d.detailExportName = QStringLiteral("客户结帐明细.doc");
+    return d;
+}
+
+} // namespace
+
+TKehuJZ::TKehuJZ() : SettlementWindow(design()) {}
+
+void TKehuJZ::setParty(const QString& code, const QString& name) {
+    KehuBianhao = code;
+    KehuMingcheng = name;
+}
+
+void TKehuJZ::settle(db::Query& q, const std::vector<QString>& numbers, const QString& account, const QString& date) {
+    SaleReceipts::settle(q, numbers, {account, date, KehuMingcheng, KehuBianhao, main().LoginName});
+}
+
+std::optional<SettlementWindow::Detail> TKehuJZ::detailFor(TemplatePrint::Mode mode) const {
+    return Detail{
+        KehuBianhao,
+        QStringLiteral("客户名称：") + KehuMingcheng + QStringLiteral("，客户编号：") + KehuBianhao +
+            (mode == TemplatePrint::Mode::Export ? QStringLiteral(" 的挂账清单") : QStringLiteral(" 的挂帐清单"))};
+}
+
+QString TKehuJZ::detailTemplate() const {
+    return main().KehuJiaoyiFile;
+}

@@ -1,0 +1,424 @@
+#include "sales/TLookDingDan.h"
+
+#include "core/LoginState.h"
+#include "core/routines/MoneyWords.h"
+#include "platform/Forms.h"
+#include "platform/NumberBox.h"
+#include "platform/Prompt.h"
+#include "platform/Rights.h"
+#include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
+#include "sales/ReceiptPrinting.h"
+#include "sales/SaleReturnStart.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kReturnWindow = QStringLiteral("TSalesTuiBox");
+const QString kNotNumber = QStringLiteral("金额必须是数字!");
+const char* kHelpKeyword = "HelpKeyword";
+
+ViewWindow::Design design() {
+    ViewWindow::Design d;
+    d.headerTable = QStringLiteral("销售记录表");
+    d.gridSection = QStringLiteral("Dingdan6");
+    d.extraFields = {{QStringLiteral("RealID"), LineTable::Kind::Integer, 0}};
+    const std::pair<const char*, const char*> columns[] = {{"ID", "商品ID"},
+                                                           {"商品编号", "商品编号"},
+                                                           {"pinming", "品名"},
+                                                           {"guige", "规格"},
+                                                           {"danwei", "单位"},
+                                                           {"tiaoma", "条码"},
+                                                           {"danjia", "单价"},
+                                                           {"jinjia", "进价"},
+                                                           {"shuliang", "数量"},
+                                                           {"shijia", "实价"},
+                                                           {"pifajia", "批发价"},
+                                                           {"gybianhao", "供应商编号"},
+                                                           {"jinhuodanhao", "进货单号"},
+                                                           {"leibie", "商品类别"},
+                                                           {"zjma", "助记码"},
+                                                           {"pinpai", "品牌"},
+                                                           {"beizhu", "备注"},
+                                                           {"RealID", "编号"},
+                                                           {"cangku", "发货仓库"},
+                                                           {"zhekou", "折扣"},
+                                                           {"ticheng", "提成率"}};
+    for (const auto& [field, column] : columns)
+        d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
+    return d;
+}
+
+Currency num(const LineTable& t, int row, const char* field) {
+    return t.number(row, QString::fromUtf8(field)).value_or(Currency());
+}
+
+Currency parsed(const QString& text) {
+    return Currency::parse(text.trimmed()).value_or(Currency());
+}
+
+} // namespace
+
+TLookDingDan::TLookDingDan() : ViewWindow(design()) {
+    setObjectName(QStringLiteral("LookDingDan"));
+    setWindowTitle(QStringLiteral("查看销售单"));
+    resize(900, 600);
+    MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
+        return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "shijia"));
+    });
+
+    auto named = [this](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto combo = [&](const char* name) {
+        auto* b = named(new QComboBox(this), name);
+        b->setEditable(true);
+        b->setInsertPolicy(QComboBox::NoInsert);
+        return b;
+    };
+    FlatPanel2 = named(new QLabel(this), "FlatPanel2");
+    FlatPanel2->setFrameShape(QFrame::StyledPanel);
+    FlatPanel1 = named(new QDateEdit(this), "FlatPanel1");
+    FlatPanel1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    FlatPanel1->setCalendarPopup(true);
+    FlatComboBox1 = combo("FlatComboBox1");
+    FlatComboBox3 = combo("FlatComboBox3");
+    FlatComboBox2 = combo("FlatComboBox2");
+    FlatComboBox5 = combo("FlatComboBox5");
+    Label7 = named(new QLabel(QStringLiteral("实收总额："), this), "Label7");
+    DBNumberEditEh2 = named(new NumberBox(this, NumberBox::Shortest), "DBNumberEditEh2");
+    FlatComboBox4 = combo("FlatComboBox4");
+    FlatComboBox4->setToolTip(QStringLiteral("存收款账户"));
+    FlatEdit7 = combo("FlatEdit7");
+    FlatEdit1 = named(new QLineEdit(this), "FlatEdit1");
+    Label8 = named(new QLineEdit(this), "Label8");
+    Edit1 = named(new QLineEdit(this), "Edit1");
+    Label2 = named(new QLabel(this), "Label2");
+    Label5 = named(new QLabel(QStringLiteral("客户名称："), this), "Label5");
+    RzCheckBox1 = named(new QCheckBox(QStringLiteral("有效订单"), this), "RzCheckBox1");
+    RzCheckBox2 = named(new QCheckBox(QStringLiteral("已清款"), this), "RzCheckBox2");
+    RzCheckBox1->setEnabled(false);
+    RzCheckBox2->setEnabled(false);
+    FlatButton2 = named(new QPushButton(QStringLiteral("保存修改"), this), "FlatButton2");
+    FlatButton1 = named(new QPushButton(QStringLiteral("关  闭"), this), "FlatButton1");
+    Button1 = named(new QPushButton(QStringLiteral("锁定"), this), "Button1");
+    Button1->setVisible(false);
+
+    auto* toolbar = new QToolBar(this);
+    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
+    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
+    toolbar->addSeparator();
+    ToolButton6 = addToolButton(toolbar, "ToolButton6", "退  货", [this] { ToolButton6Click(); });
+    ToolButton8 = addToolButton(toolbar, "ToolButton8", "编  辑", [this] { ToolButton8Click(); });
+    ToolButton10 = addToolButton(toolbar, "ToolButton10", "删除行", [this] { ToolButton10Click(); });
+    toolbar->addSeparator();
+    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
+    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
+    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
+    ToolButton7 = addToolButton(toolbar, "ToolButton7", "打印小票", [this] { ToolButton7Click(); });
+
+    DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
+    auto col = [](const char* field, const char* title, bool visible = true,
+                  GridColumn::Footer footer = GridColumn::Footer::None) {
+        GridColumn c;
+        c.fieldName = QString::fromUtf8(field);
+        c.title = QString::fromUtf8(title);
+        c.visible = visible;
+        c.footer = footer;
+        // Only the price paid, the cost and the quantity are ever edited.
+        c.readOnly = c.fieldName != QStringLiteral("shijia") && c.fieldName != QStringLiteral("shuliang") &&
+                     c.fieldName != QStringLiteral("jinjia");
+        return c;
+    };
+    using F = GridColumn::Footer;
+    const QColor tint(255, 255, 210);
+    GridColumn price = col("shijia", "实价");
+    price.color = tint;
+    GridColumn quantity = col("shuliang", "数量", true, F::Sum);
+    quantity.color = tint;
+    DBGridEh1->setColumns({col("leibie", "商品类别", false), col("商品编号", "商品编号"), col("pinming", "品名"),
+                           col("guige", "规格"), col("danwei", "单位"), col("danjia", "单价"),
+                           col("jinjia", "进价", false), price, quantity, col("xiaoji", "小计", true, F::Sum),
+                           col("pinpai", "品牌", false), col("beizhu", "备注", false), col("tiaoma", "条码", false)});
+    bindGrid(DBGridEh1);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{FlatPanel1, FlatComboBox1, FlatComboBox3, FlatComboBox2,
+                                                      FlatComboBox5, DBNumberEditEh2, FlatComboBox4, FlatEdit7,
+                                                      FlatEdit1, Label8, Edit1, FlatButton2, ToolButton10})
+        addLockedControl(w);
+
+    layOut(toolbar,
+           {{label("单    号："), FlatPanel2},
+            {label("下单日期："), FlatPanel1},
+            {label("客户编号："), FlatComboBox1},
+            {Label5, FlatComboBox3},
+            {label("发货仓库："), FlatComboBox2},
+            {label("业 务 员："), FlatComboBox5},
+            {Label7, DBNumberEditEh2},
+            {label("欠款余额："), FlatComboBox4},
+            {label("收款账户："), FlatEdit7},
+            {label("运    费："), FlatEdit1}},
+           {RzCheckBox1, RzCheckBox2}, DBGridEh1,
+           {{label("附加说明："), Label8}, {label("摘    要："), Edit1}, {label("操作员："), Label2}},
+           {Button1, FlatButton2, FlatButton1});
+
+    connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
+    connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    setLocked(true);
+    enableReturn();
+}
+
+void TLookDingDan::enableReturn() {
+    ToolButton6->setEnabled(Forms::isRegistered(kReturnWindow));
+}
+
+void TLookDingDan::showView() {
+    enableReturn();
+    fillOptionLists(FlatComboBox2, FlatEdit7, FlatComboBox5);
+}
+
+void TLookDingDan::fillHeader(const db::Query& row) {
+    auto text = [&row](const char* column) { return row.asString(QString::fromUtf8(column)); };
+    RzCheckBox1->setChecked(row.asFlag(QStringLiteral("已过账")));
+    RzCheckBox2->setChecked(row.asFlag(QStringLiteral("已清款")));
+    FlatComboBox1->setCurrentText(text("客户编号"));
+    FlatComboBox3->setCurrentText(text("客户名称"));
+    FlatComboBox5->setCurrentText(text("业务员"));
+    FlatComboBox2->setCurrentText(text("仓库"));
+    FlatComboBox4->setCurrentText(text("欠款余额"));
+    FlatEdit7->setCurrentText(text("收款账户"));
+    FlatEdit1->setText(text("运费"));
+    Label5->setToolTip(text("客户地址"));
+    Label5->setProperty(kHelpKeyword, text("联系方式"));
+    DBNumberEditEh2->setText(text("实收总额"));
+    DBNumberEditEh2->setToolTip(text("实收总额"));
+    DBNumberEditEh2->setProperty(kHelpKeyword, text("应收总额"));
+    FlatPanel1->setDate(QDate::fromString(text("日期").left(10), QStringLiteral("yyyy-MM-dd")));
+    FlatPanel2->setText(text("单号"));
+    Label8->setText(text("附加说明"));
+    Edit1->setText(text("摘要"));
+    Label2->setText(text("操作员"));
+}
+
+void TLookDingDan::lockChanged(bool locked) {
+    QPalette p = Label7->palette();
+    p.setColor(QPalette::WindowText, locked ? Qt::gray : Qt::black);
+    Label7->setPalette(p);
+    DBGridEh1->setColumnVisible(DBGridEh1->columnByField(QStringLiteral("jinjia")), !locked);
+    // "编  辑" stands for unlocking: not offered while the view is being edited.
+    ToolButton8->setEnabled(locked);
+}
+
+QString TLookDingDan::documentNumber() const {
+    return FlatPanel2->text();
+}
+
+void TLookDingDan::FormClose() {
+    setLocked(true);
+    MemTableEh1->clear();
+    ViewWindow::FormClose();
+}
+
+void TLookDingDan::ToolButton8Click() {
+    if (!Rights::check(main().LoginQuanxian, 25))
+        return;
+    if (!RzCheckBox1->isChecked()) {
+        Prompt::current().message(QStringLiteral("未生效的订单无法编辑！"));
+        return;
+    }
+    setLocked(false);
+    // No lines: nothing to edit in the grid.
+    if (MemTableEh1->rowCount() == 0)
+        DBGridEh1->setReadOnly(true);
+}
+
+void TLookDingDan::ToolButton10Click() {
+    if (isLocked() || MemTableEh1->rowCount() == 0)
+        return;
+    MemTableEh1->removeRow(MemTableEh1->currentRow());
+}
+
+std::optional<SaleEdit::Edit> TLookDingDan::edit() const {
+    // A blank freight counts as none; every other amount must be a number.
+    const std::optional<Currency> total = amountIn(DBNumberEditEh2->text());
+    if (!total)
+        return std::nullopt;
+    const std::optional<Currency> debt = amountIn(FlatComboBox4->currentText());
+    if (!debt)
+        return std::nullopt;
+    const std::optional<Currency> freight = amountIn(FlatEdit1->text(), true);
+    if (!freight)
+        return std::nullopt;
+    // A sale without a warehouse would read as an unfilled number and leave every list.
+    if (FlatComboBox2->currentText().trimmed().isEmpty()) {
+        Prompt::current().message(QStringLiteral("发货仓库不能为空!"));
+        return std::nullopt;
+    }
+    SaleEdit::Edit e;
+    e.number = documentNumber();
+    e.date = FlatPanel1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    e.customerCode = FlatComboBox1->currentText();
+    e.customerName = FlatComboBox3->currentText();
+    e.warehouse = FlatComboBox2->currentText();
+    e.salesperson = FlatComboBox5->currentText();
+    e.account = FlatEdit7->currentText();
+    e.note = Label8->text();
+    e.summary = Edit1->text();
+    e.received = *total;
+    e.debt = *debt;
+    e.freight = *freight;
+    const LineTable& t = *MemTableEh1;
+    for (int row = 0; row < t.rowCount(); ++row) {
+        const std::optional<Currency> price = t.number(row, QStringLiteral("shijia"));
+        const std::optional<Currency> cost = t.number(row, QStringLiteral("jinjia"));
+        const std::optional<Currency> quantity = t.number(row, QStringLiteral("shuliang"));
+        if (!price || !cost || !quantity) {
+            Prompt::current().message(kNotNumber);
+            return std::nullopt;
+        }
+        e.lines.push_back({t.get(row, QStringLiteral("RealID")).toLongLong(), *price, *cost, *quantity});
+    }
+    return e;
+}
+
+void TLookDingDan::FlatButton2Click() {
+    if (isLocked())
+        return;
+    const std::optional<SaleEdit::Edit> e = edit();
+    if (!e)
+        return;
+    LoginState& f = main();
+    saveEdit(
+        e->account,
+        [&](db::Query& q) {
+            const SaleEdit::Outcome out = SaleEdit::save(q, *e, f.LoginName);
+            switch (out.result) {
+            case SaleEdit::Result::Saved:
+                f.AddLog(QStringLiteral("修改销售单，单号：") + e->number);
+                return QString();
+            case SaleEdit::Result::NotFound:
+                return QStringLiteral("该销售单已不存在，修改未保存。");
+            case SaleEdit::Result::NotPosted:
+                return QStringLiteral("未生效的订单无法编辑！");
+            case SaleEdit::Result::MissingLot:
+                return QStringLiteral("商品") + out.missingCode + QStringLiteral("的库存批次已不存在，不能修改数量。");
+            }
+            return QString();
+        },
+        QStringLiteral("修改销售单成功，请稍候3-5秒再刷新查看"));
+}
+
+void TLookDingDan::ToolButton6Click() {
+    if (MemTableEh1->rowCount() == 0 || !Forms::isRegistered(kReturnWindow))
+        return;
+    auto* target = dynamic_cast<SaleReturnStart*>(Forms::byName(kReturnWindow));
+    if (!target)
+        return;
+    SaleReturnSource s;
+    s.customerName = FlatComboBox3->currentText();
+    s.customerCode = FlatComboBox1->currentText();
+    s.warehouse = FlatComboBox2->currentText();
+    s.total = DBNumberEditEh2->text();
+    s.number = documentNumber();
+    s.summary = QStringLiteral("退货");
+    s.lines = MemTableEh1;
+    target->startFromSale(s);
+}
+
+Currency TLookDingDan::received() const {
+    return parsed(DBNumberEditEh2->text());
+}
+
+std::optional<QString> TLookDingDan::reportVariable(const QString& name) const {
+    const auto is = [&](const char* n) { return name == QString::fromUtf8(n); };
+    const auto difference = [](Currency a, Currency b) -> QString {
+        try {
+            return (a - b).toString();
+        } catch (const CurrencyOverflow&) {
+            return CurrencyOverflow::message();
+        }
+    };
+    if (is("日期"))
+        return FlatPanel1->text();
+    if (is("发货仓库"))
+        return FlatComboBox2->currentText();
+    if (is("业务员"))
+        return FlatComboBox5->currentText();
+    if (is("收款账户"))
+        return FlatEdit7->currentText();
+    if (is("购买单位"))
+        return FlatComboBox3->currentText();
+    if (is("客户地址"))
+        return Label5->toolTip();
+    if (is("联系方式"))
+        return Label5->property(kHelpKeyword).toString();
+    if (is("已付金额"))
+        return difference(received(), parsed(FlatComboBox4->currentText()));
+    if (is("应付总额"))
+        return DBNumberEditEh2->property(kHelpKeyword).toString();
+    if (is("找零"))
+        return QStringLiteral("0");
+    if (is("优惠"))
+        return difference(received(), parsed(DBNumberEditEh2->property(kHelpKeyword).toString()));
+    if (is("本次总额") || is("实收总额"))
+        return DBNumberEditEh2->text();
+    if (is("大写金额"))
+        return Routines::MaxtoMin(received());
+    if (is("欠款余额"))
+        return FlatComboBox4->currentText();
+    if (is("附加说明"))
+        return Label8->text();
+    if (is("摘要"))
+        return Edit1->text();
+    if (is("操作员"))
+        return Label2->text();
+    return ViewWindow::reportVariable(name);
+}
+
+void TLookDingDan::ToolButton3Click() {
+    printTemplate(main().SalesFile, PrintMode::Print, QStringLiteral("销售单"));
+}
+
+void TLookDingDan::ToolButton5Click() {
+    printTemplate(main().SalesFile, PrintMode::Preview, QStringLiteral("销售单"));
+}
+
+void TLookDingDan::ToolButton9Click() {
+    printTemplate(main().SalesFile, PrintMode::Export, QStringLiteral("销售单"));
+}
+
+// The raw receipt on the receipt port, or the receipt template on a printer; then the
+// cash drawer when the settings open it.
+void TLookDingDan::ToolButton7Click() {
+    LoginState& f = main();
+    Prompt& p = Prompt::current();
+    if (!f.PlainTicketPrint) {
+        ReceiptPrinting::Receipt r = ReceiptPrinting::receiptFromSettings(f, ReceiptPrinting::Kind::SaleView);
+        r.number = documentNumber();
+        r.date = FlatPanel1->text();
+        r.received = DBNumberEditEh2->text();
+        r.lines = ReceiptPrinting::linesFrom(*MemTableEh1);
+        const QString error = ReceiptPrinting::PrintPiao(r, f.TicketPort);
+        if (!error.isEmpty()) {
+            p.message(error, {}, Prompt::Icon::Error);
+            return;
+        }
+    } else {
+        printTemplate(f.PosFile, PrintMode::Print, QStringLiteral("销售单"));
+    }
+    if (f.AutoOpenQianxiang) {
+        const QString error = ReceiptPrinting::openDrawer(f.TicketPort);
+        if (!error.isEmpty())
+            p.message(error, {}, Prompt::Icon::Error);
+    }
+}
