@@ -94,20 +94,18 @@ void TMoneyAll_Form::FlatButton1Click() {
     if (!w)
         return;
     w->setProperty("Danhao", number);
-    w->setProperty("ViewOnly", true);
     // The ledger holds neither the supplier nor the customer.
     if (source->via == Source::Via::Payments) {
+        w->setProperty("ViewOnly", true);
         w->setProperty("Shanghao", QString());
         w->setProperty("Shangming", QString());
-        if (QWidget* add = w->findChild<QWidget*>(QStringLiteral("FlatButton3")))
-            add->setEnabled(false);
     } else {
+        w->setProperty("AddAllowed", false);
         w->setProperty("KehuMingcheng", QString());
         w->setProperty("KehuBianhao", QString());
-        for (QPushButton* b : w->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("添加回款记录"))
-                b->setEnabled(false);
     }
+    if (QWidget* add = w->findChild<QWidget*>(QStringLiteral("FlatButton3")))
+        add->setEnabled(false);
     // A window already open shows another document: it is shown afresh for this one.
     if (w->isVisible())
         w->close();

@@ -1,5 +1,7 @@
 #include "sales/TKeHuForm.h"
 
+#include "sales/TKehuJZ.h"
+
 #include "core/LoginState.h"
 #include "core/TLOOK_DataForm.h"
 #include "core/TPubDateSearch.h"
@@ -11,6 +13,7 @@
 #include "platform/grid/DBGridEh.h"
 #include "sales/CustomerRecords.h"
 #include "sales/TKHMoney.h"
+#include "sales/TKehuJZ.h"
 #include "sales/TKehuReport.h"
 
 #include <QLabel>
@@ -201,13 +204,8 @@ void TKeHuForm::FlatButton6Click() {
 void TKeHuForm::FlatButton9Click() {
     if (!hasCurrentRow() || !Rights::check(main().LoginQuanxian, 15))
         return;
-    TForm* settle = Forms::isRegistered(kSettleWindow) ? Forms::byName(kSettleWindow) : nullptr;
-    if (!settle)
-        return;
-    settle->setWindowTitle(QStringLiteral("客户结帐 客户名称：") + name());
-    settle->setProperty("KehuBianhao", code());
-    settle->setProperty("KehuMingcheng", name());
-    settle->open();
+    if (Forms::isRegistered(kSettleWindow))
+        Forms::get<TKehuJZ>()->openFor(code(), name());
 }
 
 void TKeHuForm::FlatButton10Click() {

@@ -12,6 +12,8 @@
 #include "purchasing/TJinHuoManger.h"
 #include "purchasing/TJinhuoPayMoney.h"
 #include "purchasing/TLookJinHuoDan.h"
+#include "sales/TBackMoney.h"
+#include "sales/TLookDingDan.h"
 #include "support/LedgerInvariants.h"
 #include "support/ProgramFixture.h"
 
@@ -177,6 +179,12 @@ TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     movement(4, "调整单", "0", "2024-03-04 11:00:00");
     movement(5, "销毁单", "JH9", "2024-03-04 12:00:00");
     movement(6, "付款单", "JH1", "2024-03-04 13:00:00");
+    execute(QStringLiteral("INSERT INTO 销售记录表 (单号, 日期, 操作员, 仓库, 客户编号, 客户名称, 实收总额, 已过账, 时间) "
+                           "VALUES ('XS1', '2024-03-03', '王五', '主仓库', 'C1', '甲店', 40, -1, '2024-03-03 09:00:00')"));
+    execute(QStringLiteral("INSERT INTO 欠款明细记录表 (销售单号, 回款金额, 欠款余额, 入账日期, 操作账户, 操作员) "
+                           "VALUES ('XS1', 15, 25, '2024-03-04', '现金', '王五')"));
+    movement(7, "销售单", "XS1", "2024-03-03 09:00:00");
+    movement(8, "回款单", "XS1", "2024-03-04 14:00:00");
 
     auto* purchases = Forms::get<TJinHuoManger>();
     purchases->open();
@@ -217,6 +225,26 @@ TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     EXPECT_EQ(pay->windowTitle(), QStringLiteral("进货单付款记录 进货单号：JH1"));
     EXPECT_FALSE(pay->FlatButton3->isEnabled());
     pay->close();
+
+    select(w, 7);
+    w->FlatButton1Click();
+    auto* saleView = Forms::get<TLookDingDan>();
+    ASSERT_TRUE(saleView->isVisible());
+    EXPECT_EQ(saleView->documentNumber(), QStringLiteral("XS1"));
+    saleView->close();
+
+    // The receipts of a sale are only shown: no adding, also after 刷新数据.
+    select(w, 8);
+    w->FlatButton1Click();
+    auto* receipts = Forms::get<TBackMoney>();
+    ASSERT_TRUE(receipts->isVisible());
+    EXPECT_EQ(receipts->Danhao, QStringLiteral("XS1"));
+    EXPECT_EQ(receipts->windowTitle(), QStringLiteral("还款记录 单号：XS1"));
+    EXPECT_EQ(receipts->DBGridEh1->rowCount(), 1);
+    EXPECT_FALSE(receipts->FlatButton3->isEnabled());
+    receipts->FlatButton89Click();
+    EXPECT_FALSE(receipts->FlatButton3->isEnabled());
+    receipts->close();
 
     // Kinds without a document open nothing.
     for (int id : {4, 5}) {

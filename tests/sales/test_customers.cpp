@@ -12,6 +12,7 @@
 #include "platform/grid/DBGridEh.h"
 #include "sales/TKHMoney.h"
 #include "sales/TKeHuForm.h"
+#include "sales/TKehuJZ.h"
 #include "sales/TKehuReport.h"
 #include "sales/TSelectKeHuForm.h"
 
@@ -176,6 +177,30 @@ TEST_F(CustomersTest, DeletionNeedsItsRightAndKeepsTheCustomersDocuments) {
     EXPECT_EQ(count(QStringLiteral("客户表"), QStringLiteral("客户名称 = '乙店'")), 0);
     EXPECT_EQ(count(QStringLiteral("退货明细记录")), 1);
     EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '删除客户资料，客户名称：乙店'")), 1);
+}
+
+// 客户结帐 hands the settlement the customer's own open, posted sales with its code bound.
+TEST_F(CustomersTest, SettlementListsTheCustomersOpenPostedSales) {
+    execute(QStringLiteral("INSERT INTO 销售记录表 (单号, 日期, 仓库, 客户编号, 欠款余额, 已清款, 已过账) VALUES "
+                           "('S1', '2024-03-01', '本仓库', 'C01', 30, 0, -1), "
+                           "('S2', '2024-03-02', '本仓库', 'C01', 0, -1, -1), "
+                           "('S3', '2024-03-02', '本仓库', 'C01', 20, 0, 0), "
+                           "('S4', '2024-03-03', '本仓库', 'C02', 70, 0, -1)"));
+    list->open();
+    select(QStringLiteral("甲店"));
+    list->FlatButton9Click();
+    auto* settle = Forms::get<TKehuJZ>();
+    ASSERT_TRUE(settle->isVisible());
+    EXPECT_EQ(settle->windowTitle(), QStringLiteral("客户结帐 客户名称：甲店"));
+    EXPECT_EQ(settle->KehuBianhao, QStringLiteral("C01"));
+    ASSERT_EQ(settle->ADOQuery1->RecordCount(), 1);
+    EXPECT_EQ(settle->ADOQuery1->asString(QStringLiteral("单号")), QStringLiteral("S1"));
+
+    // Opened again for another customer while still shown, it lists that customer's sales.
+    select(QStringLiteral("乙店"));
+    list->FlatButton9Click();
+    ASSERT_EQ(settle->ADOQuery1->RecordCount(), 1);
+    EXPECT_EQ(settle->ADOQuery1->asString(QStringLiteral("单号")), QStringLiteral("S4"));
 }
 
 TEST_F(CustomersTest, TheBalanceAdjustmentKeepsTheRunningBalance) {
