@@ -166,6 +166,12 @@ TEST_F(SchemaTest, StatementsOfTheCycleAndTheListsReadTheirIndexes) {
         {"SELECT COUNT(*) FROM 盘点记录表 WHERE 盘点日期 = :p1", "COVERING INDEX ix_盘点记录表_盘点日期"},
         {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 助记码 LIKE :p2 ESCAPE '\\' ORDER BY 入库时间, ID",
          "INDEX ix_库存表_仓库_助记码", true},
+        {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 助记码 IN (:p2, :p3) ORDER BY 入库时间, ID",
+         "INDEX ix_库存表_仓库_助记码 (仓库=? AND 助记码=?)", true},
+        {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 条码 = :p2 ORDER BY 入库时间, ID", "INDEX ix_库存表_条码_仓库",
+         true},
+        {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 商品编号 = :p2 ORDER BY 入库时间, ID",
+         "INDEX ix_库存表_商品编号_仓库", true},
         {"SELECT ID FROM 库存表 ORDER BY 进货单号, 商品编号", "COVERING INDEX ix_库存表_进货单号_商品编号"},
         {"SELECT 商品编号, COUNT(*) FROM 库存表 GROUP BY 商品编号, 品名, 规格, 单价, 库存下限 "
          "HAVING money(SUM(数量)) < 库存下限",
