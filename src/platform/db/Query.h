@@ -2,7 +2,8 @@
 // A query component in the protocol the windows follow: Close(); SQL.Clear();
 // SQL.Add(text); parameter by name (":str1"); Open() or ExecSQL(); walk the rows;
 // read fields by name; Close(). Open() reads all rows into memory, so several
-// windows may step through one result (a list window's cursor).
+// windows may step through one result (a list window's cursor); they are kept as SQLite
+// gives them and a cell becomes a value when it is read.
 //
 // Reading on demand (setOnDemand, a list's cursor over a large table): Open() reads the
 // row keys of the first page and that page's rows; the remaining keys follow in the
