@@ -34,6 +34,8 @@ struct Entry {
     Kind kind;
     const char* target = nullptr;      // Show, New: window name; Alias: entry name
     void (*action)(TForm1&) = nullptr; // Own
+    // False for an entry that no control of the window offers: only its handler runs it.
+    bool hasComponent = true;
 };
 
 inline constexpr const char* kBeforeGate = "建账已经完成，无法再更改!";

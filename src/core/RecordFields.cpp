@@ -168,6 +168,11 @@ bool RecordFields::isBlankDate(const Field& f) {
 }
 
 QVariant RecordFields::boundValue(const QString& type, const QString& text) {
+    // A number left blank is no number: the column stays empty (a row read with an empty
+    // amount can be saved again as it was).
+    const bool number = type == QLatin1String("integer") || type == QLatin1String("float");
+    if (number && text.trimmed().isEmpty())
+        return QVariant();
     if (type == QLatin1String("integer")) {
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);

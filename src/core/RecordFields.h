@@ -44,8 +44,9 @@ public:
     static void setText(const Field& f, const QString& text);
     // Whether a date edit holds no date (only its mask).
     static bool isBlankDate(const Field& f);
-    // The value a field's text is bound as: integer and float as numbers, date as a
-    // date, the others as the text. Throws db::Error when the text is not such a value.
+    // The value a field's text is bound as: integer and float as numbers (a blank one as
+    // NULL), date as a date, the others as the text. Throws db::Error when the text is
+    // not such a value.
     static QVariant boundValue(const QString& type, const QString& text);
 
     // The values of an option list, in the order they were added.

@@ -176,6 +176,9 @@ public:
     void MenuItem22Click();
     void ToolButton31Click();
     void ToolButton18Click();
+    // The scanned documents' entries (rights 8 and 9), offered by no control.
+    void MenuItem1Click(); // a new scan: the scan list's 新增
+    void MenuItem2Click(); // the scan list
     // System panel
     void FlatButton17Click();
     void FlatButton15Click();

@@ -349,6 +349,9 @@ const std::vector<Entry> kEntries = {
     {"MenuItem22", 84, Gate::None, nullptr, Kind::Show, "TChengBenForm"},
     {"ToolButton31", 87, Gate::None, nullptr, Kind::Show, "TJYForm"},
     {"ToolButton18", 0, Gate::None, nullptr, Kind::Unused}, // 凭证扫描
+    // Scanned documents: a new scan, the list. No control offers them.
+    {"MenuItem1", 8, Gate::None, nullptr, Kind::New, "TSaoMiaoForm", nullptr, false},
+    {"MenuItem2", 9, Gate::None, nullptr, Kind::Show, "TSaoMiaoForm", nullptr, false},
     // System panel
     {"FlatButton17", 91, Gate::None, nullptr, Kind::Show, "TSysSetForm"},
     {"FlatButton15", 92, Gate::None, nullptr, Kind::Show, "TQuanXianForm"},
@@ -475,6 +478,8 @@ void TForm1::runCommand(const QString& name) {
 
 void TForm1::bindCommands() {
     for (const Entry& e : kEntries) {
+        if (!e.hasComponent)
+            continue;
         const QString name = QString::fromLatin1(e.name);
         const bool isAction = menuItem(name) != nullptr;
         QObject* component = isAction ? static_cast<QObject*>(menuItem(name)) : button(name);
@@ -804,6 +809,12 @@ void TForm1::ToolButton31Click() {
 }
 void TForm1::ToolButton18Click() {
     runCommand(QStringLiteral("ToolButton18"));
+}
+void TForm1::MenuItem1Click() {
+    runCommand(QStringLiteral("MenuItem1"));
+}
+void TForm1::MenuItem2Click() {
+    runCommand(QStringLiteral("MenuItem2"));
 }
 void TForm1::FlatButton17Click() {
     runCommand(QStringLiteral("FlatButton17"));

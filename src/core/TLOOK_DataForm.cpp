@@ -95,9 +95,17 @@ void TLOOK_DataForm::FlatButton3Click() {
             second->control->setFocus();
             return;
         }
+    bool isNumber = false;
+    const qint64 id = RecId.toLongLong(&isNumber);
+    const QVariant idValue = isNumber ? QVariant(id) : QVariant(RecId);
     try {
         db::Connection& conn = LoginState::current()->connection();
         conn.checkName(TableName, QStringLiteral("ID"));
+        if (const RecordFields::Field* first = m_fields.byPosition(1); first && taken(*first, idValue)) {
+            Prompt::current().message(QStringLiteral("该") + first->name + QStringLiteral("已经存在！"));
+            first->control->setFocus();
+            return;
+        }
         QStringList sets;
         db::Query q(&conn);
         int n = 0;
@@ -113,9 +121,7 @@ void TLOOK_DataForm::FlatButton3Click() {
         if (!sets.isEmpty()) {
             q.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = :id")
                          .arg(db::quoteName(TableName), sets.join(QStringLiteral(", "))));
-            bool isNumber = false;
-            const qint64 id = RecId.toLongLong(&isNumber);
-            q.setParam(QStringLiteral("id"), isNumber ? QVariant(id) : QVariant(RecId));
+            q.setParam(QStringLiteral("id"), idValue);
             q.ExecSQL();
         }
     } catch (const db::Error& e) {
@@ -124,6 +130,21 @@ void TLOOK_DataForm::FlatButton3Click() {
     }
     Prompt::current().message(QStringLiteral("保存成功,请稍候，数据缓冲3-5秒才会刷新。"));
     close();
+}
+
+bool TLOOK_DataForm::taken(const RecordFields::Field& code, const QVariant& id) const {
+    db::Connection& conn = LoginState::current()->connection();
+    conn.checkName(TableName, code.name);
+    const QString value = RecordFields::text(code).trimmed();
+    const QString table = db::quoteName(TableName), column = db::quoteName(code.name);
+    db::Query q(&conn);
+    // A code the row keeps is never refused, even where older rows share it.
+    q.Open(QStringLiteral("SELECT count(*) FROM %1 WHERE \"ID\" = :id AND %2 = :code").arg(table, column),
+           {{"id", id}, {"code", value}});
+    if (q.value(0, 0).toLongLong() > 0)
+        return false;
+    q.Open(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = :code").arg(table, column), {{"code", value}});
+    return q.value(0, 0).toLongLong() > 0;
 }
 
 QStringList TLOOK_DataForm::printLines() const {
@@ -137,10 +158,6 @@ void TLOOK_DataForm::FlatButton4Click() {
     m_printRows->clear();
     for (const QString& line : printLines())
         m_printRows->appendRow({line});
-    PrintDBGridEh1->setPageHeader(windowTitle());
-    QFont font(QStringLiteral("黑体"));
-    font.setPointSize(18);
-    PrintDBGridEh1->setPageHeaderFont(font);
-    PrintDBGridEh1->setFitGridToPageWidth(true);
+    PrintDBGridEh1->setWindowPreviewSettings(windowTitle());
     PrintDBGridEh1->Preview();
 }

@@ -41,12 +41,17 @@ public:
     void FormClose() override;
     void FlatButton1Click();
     void FlatButton2Click();
+    // 保存修改: the second field must not be blank and the first must not change to a code
+    // another row holds; then every field is written to the row of RecId.
     void FlatButton3Click();
     void FlatButton4Click();
     // The lines the printout shows: "<field>: <value>" padded to 80 characters.
     QStringList printLines() const;
 
 private:
+    // Whether another row holds the code typed into the first field, which this row
+    // does not hold yet. Throws db::Error.
+    bool taken(const RecordFields::Field& code, const QVariant& id) const;
     // Every control gets the caller's current row's value; RecId its ID.
     void loadRow();
     RecordFields m_fields;

@@ -1,6 +1,7 @@
 #include "inventory/TJieCun_Add.h"
 
 #include "core/LoginState.h"
+#include "core/frames/ListWindow.h"
 #include "core/ledgers/MonthEndSnapshot.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -91,9 +92,9 @@ bool TJieCun_Add::FlatButton6Click() {
     }
     if (FlatButton6Tag != 1)
         Prompt::current().message(QStringLiteral("结存数据保存完毕!"));
-    // The snapshot list shows the new row, whether it is open or not.
-    if (TForm* list = Forms::byName(QStringLiteral("TJieCunForm")))
-        list->FormShow();
+    // An open snapshot list shows the new row; a hidden one loads afresh when it opens.
+    if (auto* list = dynamic_cast<ListWindow*>(Forms::byName(QStringLiteral("TJieCunForm"))); list && list->isVisible())
+        list->ToolButton14Click();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "money/OpeningBalances.h"
 
 #include "core/ledgers/MoneyMovement.h"
+#include "core/ledgers/StockMovement.h"
 #include "core/ledgers/MonthEndSnapshot.h"
 #include "core/TForm1.h"
 #include "core/routines/NextCode.h"
@@ -8,6 +9,7 @@
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/db/Transaction.h"
 
 #include <utility>
@@ -16,19 +18,16 @@
 namespace OpeningBalances {
 namespace {
 
-QVariant money(Currency c) {
-    return QVariant::fromValue(c);
-}
+using db::money;
 
 // The opening stock row of every lot: 分类 "入库", 摘要 "期初库存", its quantity as it
 // stands; the lots themselves do not change.
 void recordOpeningStock(db::Query& q, const QString& operatorName) {
-    q.ExecSQL(
-        QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
-                       "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) "
-                       "SELECT '入库', 单位, 品名, 规格, 数量, 仓库, :op, '', 商品编号, ID, 商品类别, 助记码, "
-                       "条码, 品牌, 备注, '期初库存' FROM 库存表 ORDER BY ID"),
-        {{"op", operatorName}});
+    Stock::Record r;
+    r.kind = QStringLiteral("入库");
+    r.summary = QStringLiteral("期初库存");
+    r.operatorName = operatorName;
+    Stock::recordLots(q, r);
 }
 
 // One opening money row per account, in the order of 编号: the balance as it stands, as
@@ -58,10 +57,6 @@ bool exists(db::Query& q, const QString& table, const QString& column, const QSt
     const bool found = q.value(0, 0).toLongLong() > 0;
     q.Close();
     return found;
-}
-
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
 }
 
 } // namespace
@@ -130,7 +125,7 @@ QString repeatedAccount(db::Query& q) {
     return name;
 }
 
-Defaults defaultsOf(const TForm1& f) {
+Defaults defaultsOf(const LoginState& f) {
     return {Currency::fromDouble(f.KucunMaxDefault), Currency::fromDouble(f.KucunMinDefault),
             Currency::parse(f.DefaultTicheng).value_or(Currency())};
 }
@@ -165,12 +160,10 @@ void reopen(db::Query& q) {
     q.ExecSQL(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :v WHERE ID = 32"), {{"v", QStringLiteral("否")}});
 }
 
-void N31Click(TForm1& f) {
+void N31Click(LoginState& f) {
     Prompt& p = Prompt::current();
-    if (!Rights::allows(f.LoginQuanxian, 96)) {
-        p.message(QStringLiteral("您没有权限!"));
+    if (!Rights::check(f.LoginQuanxian, 96))
         return;
-    }
     if (f.JianzhangDone) {
         p.message(QStringLiteral("建账已经完成，无法再更改!"));
         return;
@@ -186,7 +179,7 @@ void N31Click(TForm1& f) {
             return;
         }
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
         return;
     }
     if (!p.question(QStringLiteral("注意：期初建账完成后，将不能再打开期初建账窗体，\n以后可以更方便的逐个录入，"
@@ -196,7 +189,7 @@ void N31Click(TForm1& f) {
     try {
         complete(q, defaultsOf(f), f.LoginName, Clock::today());
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
         return;
     }
     f.JianzhangDone = true;
@@ -206,17 +199,15 @@ void N31Click(TForm1& f) {
     try {
         f.AddLog(QStringLiteral("期初建账完成"));
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
     }
     p.message(QStringLiteral("恭喜！软件已建账完成!,您可以开始第一笔业务了。"));
 }
 
-void N42Click(TForm1& f) {
+void N42Click(LoginState& f) {
     Prompt& p = Prompt::current();
-    if (!Rights::allows(f.LoginQuanxian, 96)) {
-        p.message(QStringLiteral("您没有权限!"));
+    if (!Rights::check(f.LoginQuanxian, 96))
         return;
-    }
     if (!f.JianzhangDone) {
         p.message(QStringLiteral("建账尚未完成！您已经可以进行期初数据录入操作"));
         return;
@@ -229,21 +220,21 @@ void N42Click(TForm1& f) {
     try {
         reopen(*f.TEMPADO);
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
         return;
     }
     f.JianzhangDone = false;
     try {
         f.AddLog(QStringLiteral("返回期初建账状态"));
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
     }
     p.message(QStringLiteral("系统重返期初建账状态成功。"));
 }
 
 void provideCommands() {
-    TForm1::provideCommand(QStringLiteral("N31"), &N31Click);
-    TForm1::provideCommand(QStringLiteral("N42"), &N42Click);
+    TForm1::provideCommand(QStringLiteral("N31"), [](TForm1& f) { N31Click(f); });
+    TForm1::provideCommand(QStringLiteral("N42"), [](TForm1& f) { N42Click(f); });
 }
 
 } // namespace OpeningBalances

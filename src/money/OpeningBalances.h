@@ -8,7 +8,7 @@
 #include <QDate>
 #include <QString>
 
-class TForm1;
+class LoginState;
 namespace db {
 class Query;
 }
@@ -47,7 +47,7 @@ struct Defaults {
     Currency upper, lower, commission;
 };
 // The login state's defaults.
-Defaults defaultsOf(const TForm1& f);
+Defaults defaultsOf(const LoginState& f);
 
 // The first account name that two 现金银行表 rows share; empty when none.
 QString repeatedAccount(db::Query& q);
@@ -63,8 +63,8 @@ void reopen(db::Query& q);
 // The main window's handlers: rights position 96, the state, the question, the writes;
 // then the login state's JianzhangDone, the snapshot (completion, when agreed), the log
 // and the closing message.
-void N31Click(TForm1& f);
-void N42Click(TForm1& f);
+void N31Click(LoginState& f);
+void N42Click(LoginState& f);
 // Gives the two handlers to the main window; before it is created.
 void provideCommands();
 

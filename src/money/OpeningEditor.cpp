@@ -1,11 +1,12 @@
 #include "money/OpeningEditor.h"
 
 #include "core/database/ColumnTypes.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "core/TSysSetForm.h"
 #include "money/OpeningBalances.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
+#include "platform/db/ShowError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
@@ -137,16 +138,12 @@ OpeningEditor::OpeningEditor(const Design& design) : m_design(design) {
     updateCount();
 }
 
-TForm1& OpeningEditor::main() {
-    return *Forms::get<TForm1>();
+LoginState& OpeningEditor::main() {
+    return *LoginState::current();
 }
 
 db::Query& OpeningEditor::scratch() {
     return *main().TEMPADO;
-}
-
-void OpeningEditor::showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
 }
 
 int OpeningEditor::columnOf(const QString& field) const {
@@ -175,7 +172,7 @@ void OpeningEditor::FormShow() {
         ADOQuery1->open();
         afterOpen();
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
     }
 }
 
@@ -201,7 +198,7 @@ void OpeningEditor::ToolButton1Click() {
     try {
         newRowDefaults(0);
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
     }
     if (CheckBox1->isChecked() && !copied.isEmpty())
         for (int i = 0; i < m_design.copyColumns.size(); ++i)
@@ -229,7 +226,7 @@ void OpeningEditor::ToolButton3Click() {
         OpeningBalances::emptyTable(scratch(), QString::fromUtf8(m_design.table), m_design.resetCounter);
         t.commit();
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
         return;
     }
     ToolButton5Click();
@@ -244,7 +241,7 @@ void OpeningEditor::ToolButton5Click() {
     try {
         ADOQuery1->refresh();
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
     }
 }
 

@@ -19,7 +19,7 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class TForm1;
+class LoginState;
 namespace db {
 class Error;
 class Query;
@@ -93,9 +93,8 @@ public:
     int columnOf(const QString& field) const;
 
 protected:
-    static TForm1& main();
+    static LoginState& main();
     static db::Query& scratch(); // the main window's TEMPADO
-    static void showError(const db::Error& e);
     // After the rows are opened at show.
     virtual void afterOpen() {}
     // The defaults of a new row (before the copy box's columns).

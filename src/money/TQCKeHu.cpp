@@ -3,6 +3,7 @@
 #include "core/frames/PickListDelegate.h"
 #include "money/OpeningBalances.h"
 #include "platform/Prompt.h"
+#include "platform/db/ShowError.h"
 #include "platform/db/Query.h"
 #include "platform/grid/EditableTable.h"
 
@@ -85,7 +86,7 @@ bool TQCKeHu::FormCloseQuery() {
     try {
         scratch().ExecSQL(QStringLiteral("UPDATE 客户表 SET 积分 = 0 WHERE 积分 IS NULL"), {});
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
         return false;
     }
     return true;

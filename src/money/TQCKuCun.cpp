@@ -1,9 +1,10 @@
 #include "money/TQCKuCun.h"
 
 #include "core/frames/PickListDelegate.h"
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "money/OpeningBalances.h"
 #include "platform/Prompt.h"
+#include "platform/db/ShowError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
@@ -68,7 +69,7 @@ TQCKuCun::TQCKuCun() : OpeningEditor(design()) {
 }
 
 void TQCKuCun::afterOpen() {
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = scratch();
     const QString options = QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :c ORDER BY 编号");
     const QStringList warehouses = valuesOf(q, options, {{"c", QStringLiteral("仓库")}});
@@ -86,7 +87,7 @@ void TQCKuCun::afterOpen() {
 }
 
 void TQCKuCun::newRowDefaults(int row) {
-    TForm1& f = main();
+    LoginState& f = main();
     const qint64 id = OpeningBalances::greatestId(scratch(), QStringLiteral("库存表"));
     ADOQuery1->put(row, QStringLiteral("商品编号"), OpeningBalances::padded(id + 1, f.BianhaoDigits.toInt()));
     ADOQuery1->put(row, QStringLiteral("仓库"), f.PosCangku);
@@ -97,7 +98,7 @@ void TQCKuCun::newRowDefaults(int row) {
 }
 
 void TQCKuCun::fillIn(int row) {
-    TForm1& f = main();
+    LoginState& f = main();
     fillBlank(row, QStringLiteral("商品编号"), QStringLiteral("001"));
     fillBlank(row, QStringLiteral("品名"), ADOQuery1->get(row, QStringLiteral("商品编号")));
     for (const char* field : {"单价", "进价", "会员价", "批发价"})
@@ -125,7 +126,7 @@ void TQCKuCun::ToolButton6Click() {
             return;
         OpeningBalances::productsFromStock(q);
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
         return;
     }
     Generated = true;
@@ -135,7 +136,7 @@ void TQCKuCun::ToolButton6Click() {
 bool TQCKuCun::FormCloseQuery() {
     if (!OpeningEditor::FormCloseQuery())
         return false;
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = scratch();
     bool noWarehouse = false;
     try {
@@ -149,7 +150,7 @@ bool TQCKuCun::FormCloseQuery() {
                           .value(0)
                           .toLongLong() > 0;
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
         return false;
     }
     if (noWarehouse)

@@ -1,8 +1,9 @@
 #include "money/TQCMoneyATM.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/EditableTable.h"
 #include "platform/grid/GridEditing.h"
@@ -38,10 +39,6 @@ public:
         model->setData(index, QVariant::fromValue(Currency::fromDouble(box->value())), Qt::EditRole);
     }
 };
-
-void showError(const db::Error& e) {
-    Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-}
 
 } // namespace
 
@@ -82,7 +79,7 @@ TQCMoneyATM::TQCMoneyATM() {
 
 void TQCMoneyATM::FormShow() {
     try {
-        db::Connection& c = Forms::get<TForm1>()->connection();
+        db::Connection& c = LoginState::current()->connection();
         ADOQuery1->setTable(&c, QStringLiteral("现金银行表"), QStringLiteral("编号"),
                             {{QStringLiteral("帐号名称"), EditableTable::Kind::Text},
                              {QStringLiteral("金额"), EditableTable::Kind::Number}});
@@ -90,7 +87,7 @@ void TQCMoneyATM::FormShow() {
         ADOQuery1->setUnique({QStringLiteral("帐号名称")});
         ADOQuery1->open();
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
     }
 }
 
@@ -122,7 +119,7 @@ void TQCMoneyATM::ToolButton4Click() {
     try {
         ADOQuery1->refresh();
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
     }
 }
 

@@ -1,7 +1,8 @@
 #include "money/TQCShangPing.h"
 
-#include "core/TForm1.h"
+#include "core/LoginState.h"
 #include "money/OpeningBalances.h"
+#include "platform/db/ShowError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/EditableTable.h"
@@ -60,7 +61,7 @@ const OpeningEditor::Design& design() {
 TQCShangPing::TQCShangPing() : OpeningEditor(design()) {}
 
 QString TQCShangPing::newCode() {
-    TForm1& f = main();
+    LoginState& f = main();
     db::Query& q = scratch();
     const qint64 id = OpeningBalances::greatestId(q, QStringLiteral("商品表"));
     return OpeningBalances::firstFreeCode(q, QStringLiteral("商品表"), QStringLiteral("商品编号"), id + f.BianhaoBase,
@@ -72,7 +73,7 @@ void TQCShangPing::newRowDefaults(int row) {
 }
 
 void TQCShangPing::fillIn(int row) {
-    TForm1& f = main();
+    LoginState& f = main();
     // A product code must be unique: a blank one gets a fresh code rather than "001" again.
     if (ADOQuery1->isBlank(row, QStringLiteral("商品编号")))
         ADOQuery1->put(row, QStringLiteral("商品编号"), newCode());
@@ -90,7 +91,7 @@ void TQCShangPing::fillIn(int row) {
 bool TQCShangPing::FormCloseQuery() {
     if (!OpeningEditor::FormCloseQuery())
         return false;
-    TForm1& f = main();
+    LoginState& f = main();
     try {
         db::Transaction t(&f.connection());
         OpeningBalances::fillStockLimits(scratch(), Currency::fromDouble(f.KucunMaxDefault),
@@ -98,7 +99,7 @@ bool TQCShangPing::FormCloseQuery() {
         OpeningBalances::removeDuplicateProducts(scratch());
         t.commit();
     } catch (const db::Error& e) {
-        showError(e);
+        db::showError(e);
         return false;
     }
     return true;

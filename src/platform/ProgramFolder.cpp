@@ -21,6 +21,11 @@ QString file(const QString& relative) {
     return QDir::cleanPath(path() + QLatin1Char('/') + rel);
 }
 
+bool isBareFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           name != QLatin1String(".") && !name.contains(QLatin1String("..")) && !name.contains(QLatin1Char(':'));
+}
+
 void set(const QString& folder) {
     g_folder = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }

@@ -1,5 +1,6 @@
 #include "platform/TForm.h"
 
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -63,6 +64,13 @@ bool TForm::event(QEvent* e) {
             activatedFromOtherWindow();
     }
     return handled;
+}
+
+QPushButton* TForm::addPushButton(const char* name, const char* text, std::function<void()> handler) {
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    b->setObjectName(QString::fromLatin1(name));
+    connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
+    return b;
 }
 
 QToolButton* TForm::addToolButton(QToolBar* toolbar, const char* name, const char* text,

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QPushButton;
 class QToolBar;
 class QToolButton;
 
@@ -40,6 +41,9 @@ Q_SIGNALS:
 protected:
     // A text tool button named name on toolbar, running handler when clicked.
     QToolButton* addToolButton(QToolBar* toolbar, const char* name, const char* text, std::function<void()> handler);
+    // A push button named name with caption text, running handler when clicked; the window
+    // lays it out.
+    QPushButton* addPushButton(const char* name, const char* text, std::function<void()> handler);
 
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;

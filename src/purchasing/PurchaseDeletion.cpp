@@ -14,10 +14,14 @@ Result remove(db::Query& q, const Header& h, bool restore, const QString& operat
         r = PurchasePosting::reverse(q, h, restore, operatorName, today);
     // The lines go with every document: numbers are given again, and a later document
     // of the same number must not find (and post) the old lines.
-    q.ExecSQL(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 单号 = :n"), {{"n", h.number}});
-    q.ExecSQL(QStringLiteral("DELETE FROM 采购明细表 WHERE 编号 = :id"), {{"id", h.id}});
+    deleteDocument(q, h);
     t.commit();
     return r;
+}
+
+void deleteDocument(db::Query& q, const Header& h) {
+    q.ExecSQL(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 单号 = :n"), {{"n", h.number}});
+    q.ExecSQL(QStringLiteral("DELETE FROM 采购明细表 WHERE 编号 = :id"), {{"id", h.id}});
 }
 
 void setPaid(db::Query& q, const QString& number, bool zeroOwed) {

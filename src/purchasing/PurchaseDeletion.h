@@ -28,6 +28,9 @@ using Result = PurchasePosting::Reversal;
 // document loses its lines and its header. Throws db::Error.
 Result remove(db::Query& q, const Header& h, bool restore, const QString& operatorName, const QString& today);
 
+// Deletes the lines and the header of h and nothing else, inside the caller's transaction.
+void deleteDocument(db::Query& q, const Header& h);
+
 // 已清款 set, and with zeroOwed 欠款余额 0 in the header and in every payment row.
 void setPaid(db::Query& q, const QString& number, bool zeroOwed);
 // 已清款 cleared; 欠款余额 unchanged.

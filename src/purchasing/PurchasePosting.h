@@ -72,4 +72,8 @@ struct Reversal {
 // lines and header stay. Throws db::Error.
 Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& operatorName, const QString& today);
 
+// Deletes what posting the document recorded: its 进货单 money rows, 入库 stock-ledger rows
+// and payment rows. Nothing else changes. Throws db::Error.
+void deleteRecords(db::Query& q, const QString& number);
+
 } // namespace PurchasePosting

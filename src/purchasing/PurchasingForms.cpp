@@ -2,11 +2,19 @@
 
 #include "platform/Forms.h"
 #include "purchasing/TAdd_product_Form.h"
+#include "purchasing/TEdit_product_Form.h"
 #include "purchasing/TGYMoney.h"
+#include "purchasing/TGongyingJZ.h"
+#include "purchasing/TJiaGeForm.h"
+#include "purchasing/TJiaGe_Edit.h"
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TJinHuoManger.h"
+#include "purchasing/TJinhuoPayMoney.h"
+#include "purchasing/TJinhuoReport.h"
 #include "purchasing/TJinhuo_SelectProduct.h"
+#include "purchasing/TJinhuohuizong.h"
 #include "purchasing/TLeibie_Form.h"
+#include "purchasing/TLookJinHuoDan.h"
 #include "purchasing/TPinMing_Form.h"
 #include "purchasing/TSales_SelectPro.h"
 #include "purchasing/TSelectGongYingShang.h"
@@ -16,8 +24,16 @@
 void registerPurchasingForms() {
     Forms::add<TJinHuoDan>(QStringLiteral("TJinHuoDan"));
     Forms::add<TJinHuoManger>(QStringLiteral("TJinHuoManger"));
+    Forms::add<TLookJinHuoDan>(QStringLiteral("TLookJinHuoDan"));
+    Forms::add<TJinhuoPayMoney>(QStringLiteral("TJinhuoPayMoney"));
+    Forms::add<TGongyingJZ>(QStringLiteral("TGongyingJZ"));
+    Forms::add<TJinhuoReport>(QStringLiteral("TJinhuoReport"));
+    Forms::add<TJinhuohuizong>(QStringLiteral("TJinhuohuizong"));
     Forms::add<TGYMoney>(QStringLiteral("TGYMoney"));
     Forms::add<TAdd_product_Form>(QStringLiteral("TAdd_product_Form"));
+    Forms::add<TEdit_product_Form>(QStringLiteral("TEdit_product_Form"));
+    Forms::add<TJiaGeForm>(QStringLiteral("TJiaGeForm"));
+    Forms::add<TJiaGe_Edit>(QStringLiteral("TJiaGe_Edit"));
     Forms::add<TSelectGongYingShang>(QStringLiteral("TSelectGongYingShang"));
     TLeibie_Form::install();
     TPinMing_Form::install();

@@ -1,11 +1,9 @@
 #include "purchasing/TAdd_product_Form.h"
 
 #include "core/LoginState.h"
-#include "core/routines/Pinyin.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
-#include "platform/Gbk.h"
 #include "platform/NumberBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/Prompt.h"
@@ -13,7 +11,8 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "platform/report/Report.h"
+#include "purchasing/ProductBoxes.h"
+#include "purchasing/ProductLabel.h"
 #include "purchasing/TJinHuoDan.h"
 #include "purchasing/TSelectGongYingShang.h"
 
@@ -33,18 +32,9 @@
 
 namespace {
 
-// Design places: left edges of the boxes and of their labels per column, rows 30 px apart.
-constexpr int BoxX[3] = {88, 307, 528};
-constexpr int LabelX[3] = {15, 234, 454};
-constexpr int BoxWidth = 140;
-constexpr int BoxHeight = 22;
-constexpr int LabelWidth = 72;
+using namespace ProductBoxes;
 // A move "left by one column" of the gap rules.
 constexpr int ColumnStep = 221;
-
-int rowY(int row) {
-    return 10 + row * 30;
-}
 
 struct OptionalDesign {
     const char* menuText;
@@ -56,30 +46,6 @@ constexpr OptionalDesign Optionals[TAdd_product_Form::OptionalCount] = {
     {"库存下限", "显示库存下限"}, {"批发价", "显示批发价"}, {"会员价", "显示会员价"}, {"默认折扣", "显示默认折扣"},
     {"质保期", "显示质保期"},     {"提成率", "显示提成率"},
 };
-
-// The drop-downs show their lists sorted (in GBK order, which is pinyin order for
-// the common characters); the text a show step sets is chosen by the caller.
-void fillBox(QComboBox* box, QStringList values, const QString& text) {
-    std::stable_sort(values.begin(), values.end(),
-                     [](const QString& a, const QString& b) { return Gbk::encode(a) < Gbk::encode(b); });
-    box->clear();
-    box->addItems(values);
-    box->setCurrentText(text);
-}
-
-QComboBox* dropDown(QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
-QStringList readColumn(db::Query& q, const QString& column) {
-    QStringList out;
-    for (q.First(); !q.Eof(); q.Next())
-        out << q.asString(column);
-    return out;
-}
 
 QVariant money(const NumberBox* box) {
     return QVariant::fromValue(box->number().value_or(Currency()));
@@ -106,7 +72,14 @@ TAdd_product_Form::FieldId TAdd_product_Form::fieldOf(Optional o) {
     return ids[o];
 }
 
-TAdd_product_Form::TAdd_product_Form() : m_report(std::make_unique<report::Report>()) {
+TAdd_product_Form::TAdd_product_Form()
+    : m_label(std::make_unique<ProductLabel>([this] {
+          return ProductLabel::Texts{LeibieBox->currentText(), BianhaoEdit->text(),     PinmingBox->currentText(),
+                                     ZjmaEdit->text(),         GuigeBox->currentText(), DanweiBox->currentText(),
+                                     ZhibaoBox->currentText(), JinjiaEdit->text(),      PifajiaEdit->text(),
+                                     DanjiaEdit->text(),       TiaomaEdit->text(),      PinpaiBox->currentText(),
+                                     ChandiBox->currentText(), BeizhuBox->currentText()};
+      })) {
     setObjectName(QStringLiteral("Add_product_Form"));
     setWindowTitle(QStringLiteral("新建一种商品"));
 
@@ -228,7 +201,9 @@ TAdd_product_Form::TAdd_product_Form() : m_report(std::make_unique<report::Repor
     connect(ShanghaoButton, &QPushButton::clicked, this, [this] { ShanghaoButtonClick(); });
     connect(BiaoqianButton, &QPushButton::clicked, this, [this] { BiaoqianButtonClick(); });
     connect(TiaomaButton, &QPushButton::clicked, this, [this] { TiaomaButtonClick(); });
-    PinmingBox->lineEdit()->installEventFilter(this);
+    // The drop-down hands its key events to its line edit directly, past any filter
+    // there: the key release is seen on the drop-down.
+    PinmingBox->installEventFilter(this);
     BianhaoEdit->installEventFilter(this);
     TiaomaEdit->installEventFilter(this);
 
@@ -342,11 +317,7 @@ void TAdd_product_Form::FormShow() {
         for (auto [box, kind] :
              {std::pair{GuigeBox, "规格"}, std::pair{DanweiBox, "单位"}, std::pair{ZhibaoBox, "质保期"},
               std::pair{BeizhuBox, "备注"}, std::pair{PinpaiBox, "品牌"}, std::pair{ChandiBox, "产地"}}) {
-            q.setStatement(QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :kind ORDER BY 编号"));
-            q.setParam(QStringLiteral("kind"), QString::fromUtf8(kind));
-            q.Open();
-            const QStringList values = readColumn(q, QStringLiteral("下拉值"));
-            q.Close();
+            const QStringList values = optionList(q, QString::fromUtf8(kind));
             fillBox(box, values, values.value(0));
         }
 
@@ -383,15 +354,15 @@ void TAdd_product_Form::ChangePosition() {
 
 void TAdd_product_Form::loadNames(bool all) {
     db::Query& q = *main().TEMPADO;
+    QStringList names;
     if (all) {
         q.setStatement(QStringLiteral("SELECT 品名 FROM 品名表 ORDER BY 品名"));
+        q.Open();
+        names = readColumn(q, QStringLiteral("品名"));
+        q.Close();
     } else {
-        q.setStatement(QStringLiteral("SELECT 品名 FROM 品名表 WHERE 类别名 = :category ORDER BY ID"));
-        q.setParam(QStringLiteral("category"), LeibieBox->currentText());
+        names = namesOf(q, LeibieBox->currentText());
     }
-    q.Open();
-    const QStringList names = readColumn(q, QStringLiteral("品名"));
-    q.Close();
     fillBox(PinmingBox, names, names.value(0));
 }
 
@@ -438,10 +409,8 @@ void TAdd_product_Form::JinjiaEditChange() {
 void TAdd_product_Form::PinmingBoxKeyUp() {
     if (main().ShowAllPinming)
         return;
-    const QString name = PinmingBox->currentText();
-    // More than 3 GBK bytes: two Chinese characters or four single-byte ones.
-    if (Gbk::encode(name).size() > 3)
-        ZjmaEdit->setText(Routines::get_pym(name).toLower());
+    if (const std::optional<QString> code = pinyinCode(PinmingBox->currentText()))
+        ZjmaEdit->setText(*code);
 }
 
 void TAdd_product_Form::BianhaoEditExit() {
@@ -478,7 +447,7 @@ void TAdd_product_Form::TiaomaEditExit() {
 }
 
 bool TAdd_product_Form::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == PinmingBox->lineEdit() && event->type() == QEvent::KeyRelease) {
+    if (watched == PinmingBox && event->type() == QEvent::KeyRelease) {
         PinmingBoxKeyUp();
     } else if (event->type() == QEvent::FocusOut) {
         // Leaving the box for another control of the window; not when a message box
@@ -678,48 +647,17 @@ void TAdd_product_Form::ShanghaoButtonClick() {
 }
 
 std::optional<QString> TAdd_product_Form::reportVariable(const QString& name) const {
-    const std::pair<const char*, QString> values[] = {
-        {"商品类别", LeibieBox->currentText()}, {"商品编号", BianhaoEdit->text()},  {"品名", PinmingBox->currentText()},
-        {"助记码", ZjmaEdit->text()},           {"规格", GuigeBox->currentText()},  {"单位", DanweiBox->currentText()},
-        {"质保期", ZhibaoBox->currentText()},   {"进价", JinjiaEdit->text()},       {"批发价", PifajiaEdit->text()},
-        {"单价", DanjiaEdit->text()},           {"条码", TiaomaEdit->text()},       {"品牌", PinpaiBox->currentText()},
-        {"产地", ChandiBox->currentText()},     {"备注", BeizhuBox->currentText()},
-    };
-    for (const auto& [variable, value] : values)
-        if (name == QString::fromUtf8(variable))
-            return value;
-    return std::nullopt;
+    return m_label->variable(name);
 }
 
-void TAdd_product_Form::printLabel(const QString& fileName) {
-    report::Report& r = *m_report;
-    // Only a bare file name of the data folder is loaded; anything else, like a
-    // missing file, gives an empty report.
-    r.loadFromData(fileName);
-    r.setVariables([this](const QString& name) { return reportVariable(name); });
-    r.preview();
+report::Report& TAdd_product_Form::frxReport1() {
+    return m_label->report();
 }
 
 void TAdd_product_Form::BiaoqianButtonClick() {
-    printLabel(main().BiaoqianFile);
+    m_label->printLabel();
 }
 
 void TAdd_product_Form::TiaomaButtonClick() {
-    const QString barcode = TiaomaEdit->text().trimmed();
-    if (!barcode.isEmpty()) {
-        db::Query& q = *main().TEMPADO;
-        try {
-            q.setStatement(QStringLiteral("SELECT 商品编号 FROM 库存表 WHERE 条码 = :code ORDER BY ID LIMIT 1"));
-            q.setParam(QStringLiteral("code"), barcode);
-            q.Open();
-            const std::optional<QString> product =
-                q.IsEmpty() ? std::nullopt : std::optional(q.asString(QStringLiteral("商品编号")));
-            q.Close();
-            if (product)
-                Prompt::current().message(QStringLiteral("该条码已经存在。商品编号为：") + *product);
-        } catch (const db::Error& e) {
-            Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-        }
-    }
-    printLabel(main().TiaomaFile);
+    m_label->printBarcodes(ProductLabel::BarcodeHolders::AnyLot);
 }

@@ -23,6 +23,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class LoginState;
+class ProductLabel;
 namespace report {
 class Report;
 }
@@ -75,7 +76,7 @@ public:
     QMenu* PopupMenu1;        // the fourteen show/hide items
 
     // The report of the label and barcode printing (the last one prepared).
-    report::Report& frxReport1() { return *m_report; }
+    report::Report& frxReport1();
 
     // The optional fields in the order of the menu, with their settings rows.
     enum Optional {
@@ -178,11 +179,10 @@ private:
     void loadNames(bool all);
     bool runChecks();
     void addToPurchase();
-    void printLabel(const QString& fileName);
     static LoginState& main();
 
     std::array<Field, FieldCount> m_fields{};
     std::array<QAction*, OptionalCount> m_items{};
-    std::unique_ptr<report::Report> m_report;
+    std::unique_ptr<ProductLabel> m_label;
     bool m_showing = false;
 };

@@ -109,11 +109,7 @@ void TGYMoney::FormClose() {
 }
 
 void TGYMoney::ToolButton1Click() {
-    PrintDBGridEh1->setPageHeader(windowTitle());
-    QFont font(QStringLiteral("黑体"));
-    font.setPointSize(18);
-    PrintDBGridEh1->setPageHeaderFont(font);
-    PrintDBGridEh1->setFitGridToPageWidth(true);
+    PrintDBGridEh1->setWindowPreviewSettings(windowTitle());
     PrintDBGridEh1->Preview();
 }
 

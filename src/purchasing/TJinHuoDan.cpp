@@ -1,10 +1,11 @@
 #include "purchasing/TJinHuoDan.h"
 
 #include "core/frames/CodeLookup.h"
-#include "core/frames/PickListDelegate.h"
 #include "core/frames/LineChecks.h"
+#include "core/frames/PickListDelegate.h"
 
 #include "core/LoginState.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/StockMovement.h"
 #include "core/routines/MoneyWords.h"
 #include "core/routines/TextChecks.h"
@@ -14,6 +15,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "purchasing/TJinhuo_SelectProduct.h"
 #include "purchasing/TSelectoneForm.h"
 
 #include <QCheckBox>
@@ -280,13 +282,9 @@ bool TJinHuoDan::showDocument() {
         FlatComboBox2->addItems(values);
         FlatComboBox2->setCurrentIndex(values.isEmpty() ? -1 : 0);
 
-        q.setSql(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号"));
-        q.Open();
         FlatComboBox6->clear();
-        for (q.First(); !q.Eof(); q.Next())
-            FlatComboBox6->addItem(q.asString(QStringLiteral("帐号名称")));
+        FlatComboBox6->addItems(Money::accountNames(q));
         FlatComboBox6->setCurrentIndex(FlatComboBox6->count() > 0 ? 0 : -1);
-        q.Close();
 
         q.setSql(QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY 姓名"));
         q.Open();
@@ -333,8 +331,14 @@ void TJinHuoDan::ToolButton6Click() {
 }
 
 void TJinHuoDan::ToolButton9Click() {
-    if (TForm* w = Forms::byName(QStringLiteral("TJinhuo_SelectProduct")))
-        w->open();
+    auto* picker = Forms::get<TJinhuo_SelectProduct>();
+    if (!picker)
+        return;
+    // The picker's first list is the product list without a condition.
+    picker->SqlText->Close();
+    picker->SqlText->clearParams();
+    picker->SqlText->setSql(TJinhuo_SelectProduct::productListSql());
+    picker->open();
 }
 
 void TJinHuoDan::ToolButton8Click() {

@@ -1,6 +1,7 @@
 #include "purchasing/TJinHuoManger.h"
 
 #include "core/LoginState.h"
+#include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -11,6 +12,7 @@
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/PurchaseDeletion.h"
 #include "purchasing/PurchasePosting.h"
+#include "purchasing/TGongyingJZ.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -114,9 +116,9 @@ void TJinHuoManger::FormShow() {
 void TJinHuoManger::FlatButton1Click() {
     if (!hasCurrentRow() || !Forms::isRegistered(kViewWindow))
         return;
-    // The view fills itself from this list's current row when it is shown.
-    if (TForm* view = Forms::byName(kViewWindow))
-        view->open();
+    // Every press fills the view from this list's current row, also while it is open.
+    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
+        view->showFrom(*this);
 }
 
 void TJinHuoManger::FlatButton5Click() {
@@ -191,6 +193,7 @@ void TJinHuoManger::FlatButton3Click() {
             add->setEnabled(false);
         Prompt::current().message(QStringLiteral("该进货单已清货款,点确定查看付款记录。"));
     }
+    pay->setProperty("ViewOnly", false);
     pay->setProperty("Danhao", currentKey());
     pay->setProperty("Shanghao", ADOQuery1->asString(QStringLiteral("商号")));
     pay->setProperty("Shangming", ADOQuery1->asString(QStringLiteral("商名")));
@@ -202,13 +205,20 @@ void TJinHuoManger::FlatButton10Click() {
         return;
     if (!Rights::check(mainWindow().LoginQuanxian, 2))
         return;
-    TForm* settle = Forms::isRegistered(kSettleWindow) ? Forms::byName(kSettleWindow) : nullptr;
+    auto* settle = Forms::isRegistered(kSettleWindow) ? Forms::get<TGongyingJZ>() : nullptr;
     if (!settle)
         return;
+    const QString code = ADOQuery1->asString(QStringLiteral("商号"));
     const QString name = ADOQuery1->asString(QStringLiteral("商名"));
     settle->setWindowTitle(QStringLiteral("供应商结帐 商名：") + name);
-    settle->setProperty("Shanghao", ADOQuery1->asString(QStringLiteral("商号")));
-    settle->setProperty("Shangming", name);
+    settle->Shanghao = code;
+    settle->Shangming = name;
+    db::Query& open = *settle->SqlText;
+    open.Close();
+    open.clearSql();
+    open.clearParams();
+    open.setSql(QStringLiteral("SELECT * FROM 采购明细表 WHERE 商号 = :s AND 已清款 = 0 AND 有效 <> 0 ORDER BY 编号"));
+    open.setParam(QStringLiteral("s"), code);
     settle->open();
 }
 

@@ -47,9 +47,7 @@ void TSelectGongYingShang::FlatButton1Click() {
         TargetEdit->setToolTip(any ? ADOQuery1->asString(QStringLiteral("商名")) : QString());
         TargetEdit->setText(any ? ADOQuery1->asString(QStringLiteral("商号")) : QString());
     }
-    if (CallerForm)
-        CallerForm->open();
-    close();
+    handBack(CallerForm);
 }
 
 void TSelectGongYingShang::FlatButton2Click() {

@@ -79,8 +79,8 @@ void TSelectProForm::FlatButton2Click() {
             TargetEdit->setToolTip(q.asString(QStringLiteral("品名")));
             TargetEdit->setProperty(helpKeywordProperty(), q.asString(QStringLiteral("条码")));
         }
-        if (CallerForm)
-            CallerForm->open();
+        handBack(CallerForm);
+        return;
     }
     close();
 }

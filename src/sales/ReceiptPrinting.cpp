@@ -9,6 +9,13 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportDataSet.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <memory>
+
 namespace ReceiptPrinting {
 namespace {
 
@@ -76,15 +83,23 @@ Receipt receiptFromSettings(const LoginState& f, Kind kind) {
     return r;
 }
 
-QByteArray itemLine(const Line& l) {
+namespace {
+// The item line; a 规格 of 8 bytes or more is followed by longGap blanks, a shorter one by one.
+QByteArray itemBytes(const Line& l, int longGap) {
     const QByteArray guige = Gbk::encode(l.guige);
-    QByteArray out(guige.size() >= 8 ? 2 : 5, ' ');
-    out += padded(l.guige, 8) + ' ';
+    const bool longSpec = guige.size() >= 8;
+    QByteArray out(longSpec ? 2 : 5, ' ');
+    out += padded(l.guige, 8) + QByteArray(longSpec ? longGap : 1, ' ');
     out += padded(l.unit, 3) + ' ';
     out += padded(l.quantity.toString(), 2) + ' ';
     out += padded(l.price.toString(), 5) + ' ';
     out += Gbk::encode(l.total.toString());
     return out;
+}
+} // namespace
+
+QByteArray itemLine(const Line& l) {
+    return itemBytes(l, 1);
 }
 
 QByteArray receiptBytes(const Receipt& r) {
@@ -173,6 +188,53 @@ QString openDrawer(const QString& port, const Routines::PortMap& map) {
 
 QString openDrawer(const QString& port) {
     return openDrawer(port, localPortMap());
+}
+
+QStringList pageReceiptLines(const Receipt& r) {
+    QStringList out(r.top.begin(), r.top.end());
+    out << QStringLiteral("单号：") + r.number;
+    const QString rule(31, u'-');
+    out << rule << QStringLiteral("品名      规格 单位 数量 单价 小计");
+    for (const Line& l : r.lines)
+        out << l.name << Gbk::decode(itemBytes(l, 2));
+    out << rule << QStringLiteral("实收总额：") + r.received;
+    out << QStringList(r.bottom.begin(), r.bottom.end());
+    out << QStringLiteral("时间：") + printTime(r);
+    for (int i = 0; i < 3; ++i)
+        out << QStringLiteral(" ");
+    return out;
+}
+
+bool printPageReceipt(const QStringList& lines, QPrinter* printer) {
+    std::unique_ptr<QPrinter> own;
+    if (!printer) {
+        if (QPrinterInfo::defaultPrinter().isNull())
+            return false;
+        own = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        printer = own.get();
+    }
+    printer->setPageMargins(QMarginsF(0.3, 0, 0, 0), QPageLayout::Millimeter);
+    QPainter p;
+    if (!p.begin(printer))
+        return false;
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(11);
+    p.setFont(font);
+    const QFontMetrics metrics(font, printer);
+    const int width = p.viewport().width();
+    int y = metrics.ascent();
+    // The page header: a single blank, centred.
+    p.drawText(QRect(0, 0, width, metrics.height()), Qt::AlignHCenter, QStringLiteral(" "));
+    y += metrics.height();
+    for (const QString& text : lines) {
+        if (y + metrics.descent() > p.viewport().height()) {
+            printer->newPage();
+            y = metrics.ascent();
+        }
+        p.drawText(0, y, text);
+        y += metrics.height();
+    }
+    return p.end();
 }
 
 TemplateReceipt templateReceiptFromSettings(const LoginState& f) {

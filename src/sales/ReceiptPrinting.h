@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -86,6 +87,17 @@ QByteArray drawerPulse();
 // layer's message.
 QString openDrawer(const QString& port, const Routines::PortMap& map);
 QString openDrawer(const QString& port);
+
+// --- The cash sale's page receipt on an ordinary printer (PlainTicketPrint on) ---
+
+// The receipt's lines from the header lines to the footer lines, as the raw receipt has
+// them but with two blanks between a 规格 of 8 bytes or more and the unit, then "时间：" and
+// the print time after the footer lines, and three lines of one blank.
+QStringList pageReceiptLines(const Receipt& r);
+// Prints the lines as text at once, without a dialog, on printer or else on the default
+// printer: a blank page header in 宋体 11 points, left margin 0.3 mm, top margin 0. No
+// printer prints nothing and says nothing. False when nothing was printed.
+bool printPageReceipt(const QStringList& lines, QPrinter* printer = nullptr);
 
 // --- The cash register's receipt through the receipt template (PrintPiao22) ---
 

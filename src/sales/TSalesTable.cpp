@@ -15,6 +15,7 @@
 #include "purchasing/TSelectoneForm.h"
 #include "sales/ReceiptPrinting.h"
 #include "sales/SalePosting.h"
+#include "sales/SalesForms.h"
 #include "sales/TSelectKeHuForm.h"
 #include "sales/TSelectProduct2Tabel.h"
 
@@ -229,12 +230,7 @@ QString TSalesTable::customerName() const {
 
 bool TSalesTable::showDocument() {
     LoginState& f = main();
-    for (const char* name : {"TSalesBox", "TSalesTemp"}) {
-        const QString n = QString::fromLatin1(name);
-        if (Forms::isRegistered(n))
-            if (TForm* w = Forms::byName(n); w && w->isVisible())
-                w->close();
-    }
+    closeOtherSaleWindows(QStringLiteral("TSalesTable"));
     setWindowTitle(QStringLiteral("收银台 发货仓库为：") + f.PosCangku);
     FlatEdit4->setToolTip(f.MinDiscount);
     FlatEdit25->setEnabled(f.PosEditPaid);

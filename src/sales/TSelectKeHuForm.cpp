@@ -64,11 +64,6 @@ TSelectKeHuForm::TSelectKeHuForm() : PickerForm(pickerOptions()) {
          GridColumn::make(QStringLiteral("联系方式"), 100)});
 }
 
-void TSelectKeHuForm::FormShow() {
-    PickerForm::FormShow();
-    fillTree();
-}
-
 void TSelectKeHuForm::loadList() {
     // Members stay out of the first list.
     openList(QStringLiteral("SELECT * FROM 客户表 WHERE COALESCE(客户类型, '') <> :t ORDER BY ID"),
@@ -151,36 +146,35 @@ void TSelectKeHuForm::FlatButton2Click() {
         cashRegister->setCustomer(code, q.asString(QStringLiteral("客户名称")), q.asString(QStringLiteral("客户地址")),
                                   q.asString(QStringLiteral("联系方式")), numberText(q, QStringLiteral("积分")),
                                   numberText(q, QStringLiteral("会员折扣")));
-        cashRegister->open();
-    } else {
-        Currency debt;
-        try {
-            db::Query d(&LoginState::current()->connection());
-            d.setSql(QStringLiteral("SELECT COALESCE(SUM(欠款余额), 0) AS 欠款 FROM 销售记录表 WHERE 客户编号 = :code "
-                                    "AND 已过账 <> 0 AND 已清款 = 0"));
-            d.setParam(QStringLiteral("code"), code);
-            d.Open();
-            debt = d.asCurrency(QStringLiteral("欠款"));
-        } catch (const db::Error& e) {
-            Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
-            return;
-        }
-        if (TargetEdit) {
-            TargetEdit->setText(q.asString(QStringLiteral("客户名称")));
-            TargetEdit->setToolTip(code);
-            TargetEdit->setProperty(tagProperty(), whole(q.asCurrency(QStringLiteral("积分")).toDouble()));
-        }
-        if (ZhekouEdit)
-            ZhekouEdit->setText(numberText(q, QStringLiteral("会员折扣")));
-        if (InfoLabel) {
-            InfoLabel->setToolTip(q.asString(QStringLiteral("客户地址")));
-            InfoLabel->setProperty(helpKeywordProperty(), q.asString(QStringLiteral("联系方式")));
-            InfoLabel->setProperty(tagProperty(), whole(debt.toDouble()));
-        }
-        if (CallerForm)
-            CallerForm->open();
+        handBack(cashRegister);
+        return;
     }
-    close();
+    Currency debt;
+    try {
+        db::Query d(&LoginState::current()->connection());
+        d.setSql(QStringLiteral("SELECT COALESCE(SUM(欠款余额), 0) AS 欠款 FROM 销售记录表 WHERE 客户编号 = :code "
+                                "AND 已过账 <> 0 AND 已清款 = 0"));
+        d.setParam(QStringLiteral("code"), code);
+        d.Open();
+        debt = d.asCurrency(QStringLiteral("欠款"));
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        return;
+    }
+    if (TargetEdit) {
+        // The code and points first: a caller that follows the name's changes reads them.
+        TargetEdit->setToolTip(code);
+        TargetEdit->setProperty(tagProperty(), whole(q.asCurrency(QStringLiteral("积分")).toDouble()));
+        TargetEdit->setText(q.asString(QStringLiteral("客户名称")));
+    }
+    if (ZhekouEdit)
+        ZhekouEdit->setText(numberText(q, QStringLiteral("会员折扣")));
+    if (InfoLabel) {
+        InfoLabel->setToolTip(q.asString(QStringLiteral("客户地址")));
+        InfoLabel->setProperty(helpKeywordProperty(), q.asString(QStringLiteral("联系方式")));
+        InfoLabel->setProperty(tagProperty(), whole(debt.toDouble()));
+    }
+    handBack(CallerForm);
 }
 
 void TSelectKeHuForm::closing() {

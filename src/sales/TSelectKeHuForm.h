@@ -32,7 +32,6 @@ public:
     QPushButton* FlatButton4; // 新  增
     QTreeWidget* RzTreeView1; // 所有客户, 会员 and the customer types
 
-    void FormShow() override;
     void FormActivate() override;
     void FlatButton1Click(); // 查询
     void FlatButton2Click(); // 选  择
@@ -46,7 +45,6 @@ protected:
     void chooseClicked() override { FlatButton2Click(); }
     void treeClicked() override { RzTreeView1Click(); }
     void closing() override;
-
-private:
-    void fillTree();
+    // 所有客户, 会员 and the customer types of 属性设置表.
+    void fillTree() override;
 };

@@ -269,14 +269,36 @@ TEST_F(Commands, EveryEntryOfTheWindowIsCovered) {
     QStringList tested;
     for (const Case& c : kCases)
         tested << QString::fromLatin1(c.entry);
+    tested << QStringLiteral("MenuItem1") << QStringLiteral("MenuItem2"); // below, by their handlers
     for (const MainCommands::Entry& e : MainCommands::entries()) {
         const QString name = QString::fromLatin1(e.name);
-        EXPECT_TRUE(f.menuItem(name) || f.button(name)) << e.name;
+        EXPECT_EQ(f.menuItem(name) || f.button(name), e.hasComponent) << e.name;
         // Entries with a right or a gate, or a window, are in the table above.
         const MainCommands::Entry* r = MainCommands::resolve(&e);
         if (r && (r->right > 0 || r->gate != MainCommands::Gate::None)) {
             EXPECT_TRUE(tested.contains(name)) << e.name;
         }
+    }
+}
+
+// The scanned documents' entries have no control: their handlers test rights 8 and 9.
+TEST_F(Commands, ScanEntriesRunFromTheirHandlersAfterTheirRights) {
+    TForm1& f = main();
+    const struct {
+        void (TForm1::*handler)();
+        int right;
+        const char* opens;
+    } cases[] = {{&TForm1::MenuItem1Click, 8, "new:TSaoMiaoForm"}, {&TForm1::MenuItem2Click, 9, "TSaoMiaoForm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        f.LoginQuanxian = allBut(c.right);
+        prompt.expectMessage(QStringLiteral("您没有权限!"));
+        (f.*c.handler)();
+        EXPECT_EQ(opened(), QStringList());
+        f.LoginQuanxian = allBut(c.right == 8 ? 9 : 8);
+        (f.*c.handler)();
+        EXPECT_EQ(opened(), QStringList{QString::fromLatin1(c.opens)});
+        closeAll();
     }
 }
 

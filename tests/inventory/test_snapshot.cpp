@@ -1,15 +1,19 @@
 // Stock and money snapshots: the snapshot window's "开始处理", and the main window's
 // month-end step that runs it silently.
 #include "core/TForm1.h"
+#include "core/TShowSQLTable.h"
 #include "core/ledgers/MonthEndSnapshot.h"
+#include "inventory/TJieCunForm.h"
 #include "inventory/TJieCun_Add.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "support/ProgramFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace {
 const QString kMonthEnd = QStringLiteral("提醒：月底库存数据自动保存完毕，您可以在[库存管理]->[结存记录]中查看。");
@@ -144,4 +148,66 @@ TEST_F(Snapshot, AFailureMidwayWritesNothing) {
     prompt.expectMessage(kMonthEnd);
     EXPECT_TRUE(runMonthEnd());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 结存明细表")), QStringLiteral("2"));
+}
+
+// Deleting a snapshot takes its lines with it, so a new snapshot of the same day lists only
+// its own; the open list shows it by its refresh, without a second opening log row.
+TEST_F(Snapshot, ListDeletesWithLinesAndShowsTheNewSnapshotOfTheSameDay) {
+    setToday(QDate(2024, 3, 5));
+    addLot(QStringLiteral("主仓库"), QStringLiteral("P1"), 5);
+    auto* add = Forms::get<TJieCun_Add>();
+    add->FormShow();
+    prompt.expectMessage(kSaved);
+    ASSERT_TRUE(add->FlatButton6Click());
+
+    auto* list = Forms::get<TJieCunForm>();
+    list->open();
+    ASSERT_EQ(list->recordCount(), 1);
+    prompt.answerQuestion(true, QStringLiteral("真的要删除这条记录吗?"));
+    list->FlatButton2->click();
+    EXPECT_EQ(list->recordCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("结存明细表"), QStringLiteral("1 = 1")), 0);
+
+    addLot(QStringLiteral("主仓库"), QStringLiteral("P2"), 7);
+    prompt.expectMessage(kSaved);
+    ASSERT_TRUE(add->FlatButton6Click());
+    EXPECT_EQ(list->recordCount(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 日期, 商品编号, 数量 FROM 结存明细表 ORDER BY 编号")),
+              (QStringList{QStringLiteral("2024-03-05|P1|5"), QStringLiteral("2024-03-05|P2|7")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 操作 FROM 日志表 WHERE 操作 LIKE '%结存%' ORDER BY 编号")),
+              QStringList{QStringLiteral("删除结存记录，日期：2024-03-05")});
+    list->close();
+}
+
+// New snapshot 61, deletion and lines 62; an empty rights string shows the lines without cost.
+TEST_F(Snapshot, ListRightsAndTheLinesViewer) {
+    setToday(QDate(2024, 3, 5));
+    addLot(QStringLiteral("主仓库"), QStringLiteral("P1"), 5);
+    prompt.expectMessage(kSaved);
+    Forms::get<TJieCun_Add>()->FormShow();
+    ASSERT_TRUE(Forms::get<TJieCun_Add>()->FlatButton6Click());
+    auto* list = Forms::get<TJieCunForm>();
+    list->open();
+    LoginState& m = *LoginState::current();
+    m.LoginQuanxian = QString(70, QLatin1Char('1'));
+    m.LoginQuanxian[61] = QLatin1Char('0');
+    prompt.expectMessage(QStringLiteral("您没有权限!"));
+    list->FlatButton5Click();
+    prompt.expectMessage(QStringLiteral("您没有权限!"));
+    list->FlatButton2->click();
+    EXPECT_EQ(count(QStringLiteral("结存表"), QStringLiteral("1 = 1")), 1);
+
+    m.LoginQuanxian.clear();
+    list->FlatButton5Click();
+    auto* v = Forms::get<TShowSQLTable>();
+    EXPECT_EQ(v->RzPanel1->text(), QStringLiteral(" 结存日期：2024-03-05"));
+    EXPECT_TRUE(v->SqlText->sql().contains(QStringLiteral("单价 FROM"))) << v->SqlText->sql().toStdString();
+    EXPECT_EQ(v->SumCol1, 7);
+    EXPECT_EQ(v->SumCol2, 0);
+    m.LoginQuanxian = QString(70, QLatin1Char('1'));
+    list->FlatButton5Click();
+    EXPECT_TRUE(v->SqlText->sql().contains(QStringLiteral("AS 小计"))) << v->SqlText->sql().toStdString();
+    EXPECT_EQ(v->SumCol2, 9);
+    v->close();
+    list->close();
 }

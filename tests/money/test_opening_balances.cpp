@@ -6,6 +6,7 @@
 #include "money/OpeningBalances.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "support/LedgerInvariants.h"
 #include "support/ProgramFixture.h"
 
 #include <QAction>
@@ -66,7 +67,9 @@ protected:
 } // namespace
 
 TEST_F(OpeningCompletion, WithAnEmptyLedgerBooksEveryAccountAndLotAndTakesTheSnapshot) {
+    const LedgerInvariants ledgers(connection());
     completeWith(true);
+    EXPECT_TRUE(ledgers.kept(LedgerInvariants::OpeningRecorded));
     EXPECT_EQ(prompt.shown().front().title, QStringLiteral("提示"));
     EXPECT_TRUE(f->JianzhangDone);
     EXPECT_EQ(flag(), QStringLiteral("是"));
@@ -99,7 +102,9 @@ TEST_F(OpeningCompletion, WithAnEmptyLedgerBooksEveryAccountAndLotAndTakesTheSna
 
 TEST_F(OpeningCompletion, WithStockMovementsInTheLedgerOnlyTheDefaultsAndTheFlagAreSet) {
     execute(QStringLiteral("INSERT INTO 库存明细账 (分类, 商品编号, 操作数量) VALUES ('出库', 'P1', -1)"));
+    const LedgerInvariants ledgers(connection());
     completeWith(false);
+    EXPECT_TRUE(ledgers.kept());
     EXPECT_TRUE(f->JianzhangDone);
     EXPECT_EQ(flag(), QStringLiteral("是"));
     EXPECT_EQ(count(QStringLiteral("库存明细账")), 1);

@@ -319,6 +319,18 @@ TEST_F(DbTest, MoneyRoundsSqlArithmetic) {
               QStringList{QStringLiteral("0")});
 }
 
+// numberText() writes numbers as the grids show them, where SQLite's own text of a real
+// keeps a ".0" and float noise.
+TEST_F(DbTest, NumberTextWritesNumbersAsTheProgramShowsThem) {
+    insert(QStringLiteral("a"), 25.0);
+    EXPECT_EQ(column(QStringLiteral("SELECT CAST(单价 AS TEXT) || '|' || numberText(单价) FROM 商品表")),
+              QStringList{QStringLiteral("25.0|25")});
+    EXPECT_EQ(column(QStringLiteral("SELECT numberText(12.5) || '|' || numberText(0.1 + 0.2) || '|' || "
+                                    "numberText(7) || '|' || numberText(-0.5) || '|' || numberText('1.50') || '|' "
+                                    "|| (numberText(NULL) IS NULL)")),
+              QStringList{QStringLiteral("12.5|0.3|7|-0.5|1.50|1")});
+}
+
 TEST_F(DbTest, AmountsBeyondTheRangeAreRefusedWithNothingWritten) {
     insert(QStringLiteral("a"), 500000000000000.0);
     insert(QStringLiteral("b"), 500000000000000.0);

@@ -18,3 +18,12 @@ TEST(ProgramFolder, DefaultsToTheExecutablesFolderAndJoinsRelativePaths) {
     ProgramFolder::set(QString());
     EXPECT_EQ(ProgramFolder::path(), QCoreApplication::applicationDirPath());
 }
+
+// Names read from settings or the database are opened only as bare names in their folder.
+TEST(ProgramFolder, BareFileNamesHaveNoFolderPart) {
+    for (const char* bare : {"2025-1-1-0.jpg", "logo.png", ".jpg", "单据.jpg"})
+        EXPECT_TRUE(ProgramFolder::isBareFileName(QString::fromUtf8(bare))) << bare;
+    for (const char* not_bare :
+         {"", ".", "..", "..jpg", "../data/data.mdb", "a/b.jpg", "a\\b.jpg", "/etc/passwd", "c:x.jpg"})
+        EXPECT_FALSE(ProgramFolder::isBareFileName(QString::fromUtf8(not_bare))) << not_bare;
+}

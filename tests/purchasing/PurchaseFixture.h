@@ -6,8 +6,11 @@
 #include "core/TForm1.h"
 #include "platform/Clock.h"
 #include "platform/db/Query.h"
+#include "purchasing/PurchasePosting.h"
 
 #include <QDateTime>
+#include <functional>
+#include <vector>
 
 class PurchaseFixture : public ProgramFixture {
 protected:
@@ -39,5 +42,44 @@ protected:
         execute(QStringLiteral("INSERT INTO 采购明细表 (单号, 日期, 操作员) VALUES (:p1, '2024-03-05', :p2)"),
                 {number, f->LoginName});
     }
+    // Saves document number into warehouse with one line per (code, quantity) at 实价 10,
+    // from supplier G01 and the account 现金; adjust changes the document before the save.
+    void saveDocument(const QString& number, const QString& warehouse, bool post, Currency total, Currency paid,
+                      const std::vector<std::pair<const char*, int>>& lines = {{"P1", 4}},
+                      const std::function<void(PurchasePosting::Document&)>& adjust = {}) {
+        placeholder(number);
+        PurchasePosting::Document d;
+        d.number = number;
+        d.date = QStringLiteral("2024-03-05");
+        d.supplier = QStringLiteral("G01");
+        d.supplierName = QStringLiteral("甲商行");
+        d.warehouse = warehouse;
+        d.account = QStringLiteral("现金");
+        d.total = total;
+        d.paid = paid;
+        d.post = post;
+        for (const auto& [code, qty] : lines) {
+            PurchasePosting::Line l;
+            l.code = QString::fromUtf8(code);
+            l.quantity = Currency::fromInt(qty);
+            l.shijia = l.danjia = l.jinjia = Currency::fromInt(10);
+            d.lines.push_back(l);
+        }
+        if (adjust)
+            adjust(d);
+        db::Query q(&connection());
+        PurchasePosting::save(q, d, {f->LoginName, false, 100, 2});
+    }
+    // Sets a list's cursor on the one document, as other windows do.
+    static void positionOn(db::Query& cursor, const QString& number) {
+        cursor.Close();
+        cursor.clearSql();
+        cursor.clearParams();
+        cursor.setSql(QStringLiteral("SELECT * FROM 采购明细表 WHERE 单号 = :n"));
+        cursor.setParam(QStringLiteral("n"), number);
+        cursor.Open();
+    }
+    double cash() { return scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = '现金'")).toDouble(); }
+    QString lotQuantity(qint64 id) { return scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :p1"), {id}); }
     TForm1* f = nullptr;
 };

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -200,6 +201,12 @@ TEST_F(NewProductTest, PinyinCodeOnKeyRelease) {
         typeName(QString::fromUtf8(c.name));
         EXPECT_EQ(w->ZjmaEdit->text(), QString::fromUtf8(c.zjma)) << c.name;
     }
+    // Keys typed into the box reach the handler.
+    f->ShowAllPinming = false;
+    w->PinmingBox->setCurrentText(QString());
+    w->ZjmaEdit->setText(QStringLiteral("old"));
+    QTest::keyClicks(w->PinmingBox, QStringLiteral("Cola"));
+    EXPECT_EQ(w->ZjmaEdit->text(), QStringLiteral("cola"));
 }
 
 TEST_F(NewProductTest, SaveChecksStopBeforeAnythingIsWritten) {

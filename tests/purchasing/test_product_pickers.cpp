@@ -192,6 +192,18 @@ TEST_F(ProductPickersTest, PurchasePickerFiltersByCategoryAndSupplierAndShowsThe
     }
 }
 
+TEST_F(ProductPickersTest, ThePurchaseDocumentHandsThePickerTheWholeProductList) {
+    // A statement another caller left is replaced by the document's own.
+    jin->SqlText->setSql(QStringLiteral("SELECT * FROM 商品表 WHERE 商品编号 = :k"));
+    jin->SqlText->setParam(QStringLiteral("k"), QStringLiteral("P2"));
+    doc->ToolButton9Click();
+    ASSERT_TRUE(jin->isVisible());
+    EXPECT_EQ(jin->SqlText->sql(), TJinhuo_SelectProduct::productListSql());
+    EXPECT_TRUE(jin->SqlText->params().empty());
+    EXPECT_EQ(codes(*jin->ADOQuery1), QStringLiteral("P1,P2,P3,P4"));
+    EXPECT_TRUE(jin->ADOQuery1->hasField(QStringLiteral("库存数")));
+}
+
 TEST_F(ProductPickersTest, SearchTextIsTakenLiterally) {
     QLineEdit box;
     openGeneral(&box, nullptr);

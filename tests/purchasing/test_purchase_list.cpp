@@ -26,42 +26,8 @@ protected:
         PurchaseFixture::SetUp();
         w = Forms::get<TJinHuoManger>();
     }
-    // Saves document number into warehouse with one line per (code, quantity) at 实价 10.
-    void save(const QString& number, const QString& warehouse, bool post, Currency total, Currency paid,
-              const std::vector<std::pair<const char*, int>>& lines = {{"P1", 4}}) {
-        placeholder(number);
-        PurchasePosting::Document d;
-        d.number = number;
-        d.date = QStringLiteral("2024-03-05");
-        d.supplier = QStringLiteral("G01");
-        d.supplierName = QStringLiteral("甲商行");
-        d.warehouse = warehouse;
-        d.account = QStringLiteral("现金");
-        d.total = total;
-        d.paid = paid;
-        d.post = post;
-        for (const auto& [code, qty] : lines) {
-            PurchasePosting::Line l;
-            l.code = QString::fromUtf8(code);
-            l.quantity = Currency::fromInt(qty);
-            l.shijia = l.danjia = l.jinjia = Currency::fromInt(10);
-            d.lines.push_back(l);
-        }
-        db::Query q(&connection());
-        PurchasePosting::save(q, d, {f->LoginName, false, 100, 2});
-    }
     // Positions the list's cursor on one document, as other windows do.
-    void select(const QString& number) {
-        db::Query& q = *w->ADOQuery1;
-        q.Close();
-        q.clearSql();
-        q.clearParams();
-        q.setSql(QStringLiteral("SELECT * FROM 采购明细表 WHERE 单号 = :n"));
-        q.setParam(QStringLiteral("n"), number);
-        q.Open();
-    }
-    double cash() { return scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = '现金'")).toDouble(); }
-    QString lotQuantity(qint64 id) { return scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :p1"), {id}); }
+    void select(const QString& number) { positionOn(*w->ADOQuery1, number); }
     qint64 addLot(const QString& code, const QString& warehouse, int quantity) {
         execute(QStringLiteral("INSERT INTO 库存表 (商品编号, 仓库, 数量) VALUES (:p1, :p2, :p3)"),
                 {code, warehouse, quantity});
@@ -132,7 +98,7 @@ TEST_F(PurchaseListTest, DeletionWithAndWithoutReversal) {
         SCOPED_TRACE(number.toStdString());
         const Currency total = Currency::fromInt(c.negative ? -40 : 40);
         const Currency paid = Currency::fromInt(c.negative ? -30 : 30);
-        save(number, wh, c.posted, total, paid);
+        saveDocument(number, wh, c.posted, total, paid);
         // The lots whose quantities are watched, with what they must hold afterwards.
         std::vector<std::pair<qint64, int>> watched;
         const qint64 lot =
@@ -197,7 +163,7 @@ TEST_F(PurchaseListTest, DeletionWithAndWithoutReversal) {
 }
 
 TEST_F(PurchaseListTest, TheDeletionPutsBackWhatIsPaidWhenItRuns) {
-    save(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
     // While the force question is open, the last 10 owed are paid from the cash account.
     InterleavedPrompt interleaved(prompt, kForce, [this] {
         db::Transaction t(&connection());
@@ -228,13 +194,13 @@ TEST_F(PurchaseListTest, TheDeletionPutsBackWhatIsPaidWhenItRuns) {
 }
 
 TEST_F(PurchaseListTest, ANumberGivenAgainHasNoOldLines) {
-    save(QStringLiteral("0007"), QStringLiteral("二仓"), false, Currency::fromInt(50), Currency(), {{"P2", 5}});
+    saveDocument(QStringLiteral("0007"), QStringLiteral("二仓"), false, Currency::fromInt(50), Currency(), {{"P2", 5}});
     const LedgerInvariants ledgers(connection());
     select(QStringLiteral("0007"));
     prompt.answerQuestion(true).answerQuestion(false, kRestore).expectMessage(kDone);
     w->ToolButton5Click();
 
-    save(QStringLiteral("0007"), QStringLiteral("二仓"), false, Currency::fromInt(20), Currency(), {{"P3", 2}});
+    saveDocument(QStringLiteral("0007"), QStringLiteral("二仓"), false, Currency::fromInt(20), Currency(), {{"P3", 2}});
     select(QStringLiteral("0007"));
     prompt.answerQuestion(true, QStringLiteral("确定所选进货单设为生效吗?")).expectMessage(QStringLiteral("操作完毕!"));
     w->FlatButton5Click();
@@ -245,8 +211,8 @@ TEST_F(PurchaseListTest, ANumberGivenAgainHasNoOldLines) {
 }
 
 TEST_F(PurchaseListTest, LaterPostingPressedTwicePostsOnce) {
-    save(QStringLiteral("0001"), QStringLiteral("二仓"), false, Currency::fromInt(70), Currency::fromInt(70),
-         {{"P1", 4}, {"P2", 3}});
+    saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), false, Currency::fromInt(70), Currency::fromInt(70),
+                 {{"P1", 4}, {"P2", 3}});
     w->FormShow();
     ASSERT_EQ(w->recordCount(), 1);
     const LedgerInvariants ledgers(connection());
@@ -269,8 +235,8 @@ TEST_F(PurchaseListTest, PaidSwitchesWithTheirRefusals) {
         QStringLiteral("注意：此操作不会对现金或银行产生影响，只是更改状态，确定要所选进货单改为未清款吗?");
     const QString zero = QStringLiteral("是否将欠款余额改为零？");
     const QString done = QStringLiteral("操作完毕,数据缓冲3-5秒才会刷新。");
-    save(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
-    save(QStringLiteral("0002"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    saveDocument(QStringLiteral("0002"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
     const QString header = QStringLiteral("SELECT 已清款, 欠款余额 FROM 采购明细表 WHERE 单号 = :p1");
     const QString payments =
         QStringLiteral("SELECT group_concat(CAST(欠款余额 AS INTEGER)) FROM 采购挂账记录表 WHERE 进货单号 = :p1");
@@ -309,7 +275,7 @@ TEST_F(PurchaseListTest, PaidSwitchesWithTheirRefusals) {
 }
 
 TEST_F(PurchaseListTest, DeletionRefusedWithoutTheManagerRight) {
-    save(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
     const LedgerInvariants ledgers(connection());
     select(QStringLiteral("0001"));
     f->LoginQuanxian = QStringLiteral("110");
@@ -322,7 +288,7 @@ TEST_F(PurchaseListTest, DeletionRefusedWithoutTheManagerRight) {
 }
 
 TEST_F(PurchaseListTest, AFailedBackupStopsTheDeletion) {
-    save(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
+    saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency::fromInt(30));
     ASSERT_TRUE(QDir().mkpath(dataFile(QStringLiteral("自动备份.mdb")))); // a folder where the copy must go
     const double before = cash();
     const LedgerInvariants ledgers(connection());
@@ -341,11 +307,13 @@ TEST_F(PurchaseListTest, AFailedBackupStopsTheDeletion) {
 
 TEST_F(PurchaseListTest, PlaceholdersAreNeitherListedNorActedOn) {
     placeholder(QStringLiteral("0009"));
-    save(QStringLiteral("0001"), QStringLiteral("二仓"), false, Currency::fromInt(40), Currency());
+    saveDocument(QStringLiteral("0001"), QStringLiteral("二仓"), false, Currency::fromInt(40), Currency());
     w->FormShow();
     EXPECT_EQ(w->recordCount(), 1);
-    EXPECT_FALSE(w->FlatButton1->isEnabled()); // the view window is not there yet
+    EXPECT_TRUE(w->FlatButton1->isEnabled());
     select(QStringLiteral("0009"));
+    w->FlatButton1Click(); // nothing to view
+    EXPECT_FALSE(Forms::byName(QStringLiteral("TLookJinHuoDan"))->isVisible());
     w->FlatButton5Click(); // nothing to post: no question
     w->ToolButton5Click(); // nothing to delete
     EXPECT_EQ(count(QStringLiteral("采购明细表"), QStringLiteral("单号 = '0009'")), 1);

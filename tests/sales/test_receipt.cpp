@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -231,4 +232,39 @@ TEST_F(ReceiptTest, AMissingReceiptTemplatePrintsNothingAndSaysNothing) {
     LineTable lines;
     EXPECT_FALSE(PrintPiao22(TemplateReceipt{}, lines, QStringLiteral("收银小票-小.fr3")));
     EXPECT_TRUE(prompt.shown().empty());
+}
+
+TEST_F(ReceiptTest, ThePageReceiptOfTheCashSale) {
+    Receipt r = sample(Kind::CashSale);
+    r.top = {QStringLiteral("欢迎光临"), QString(), QString()};
+    r.bottom = {QStringLiteral("谢谢"), QString(), QString()};
+    const QString rule(31, u'-');
+    // A 规格 of 8 bytes gets a second blank before the unit; a shorter one is as on the port.
+    const QStringList expected = {QStringLiteral("欢迎光临"),
+                                  QString(),
+                                  QString(),
+                                  QStringLiteral("单号：0001"),
+                                  rule,
+                                  QStringLiteral("品名      规格 单位 数量 单价 小计"),
+                                  QStringLiteral("可乐"),
+                                  QStringLiteral("  四个汉字  瓶  2  3.5   7"),
+                                  QStringLiteral("薯片"),
+                                  Gbk::decode(itemLine(r.lines[1])),
+                                  rule,
+                                  QStringLiteral("实收总额：19.8"),
+                                  QStringLiteral("谢谢"),
+                                  QString(),
+                                  QString(),
+                                  QStringLiteral("时间：2024-05-06 09:30:00"),
+                                  QStringLiteral(" "),
+                                  QStringLiteral(" "),
+                                  QStringLiteral(" ")};
+    EXPECT_EQ(pageReceiptLines(r), expected);
+    EXPECT_EQ(Gbk::decode(itemLine(r.lines[0])), QStringLiteral("  四个汉字 瓶  2  3.5   7"));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("receipt.pdf"));
+    EXPECT_TRUE(printPageReceipt(expected, &printer));
+    EXPECT_GT(QFileInfo(path("receipt.pdf")).size(), 0);
 }

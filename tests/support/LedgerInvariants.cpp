@@ -23,16 +23,16 @@ LedgerInvariants::State LedgerInvariants::State::read(db::Connection& c) {
     q.Open(QStringLiteral("SELECT ID, 商品编号, 数量 FROM 库存表"), {});
     for (q.First(); !q.Eof(); q.Next())
         s.lots[q.asInteger(QStringLiteral("ID"))] = {q.asString(QStringLiteral("商品编号")), currency(q, "数量")};
-    q.Open(QStringLiteral("SELECT 编号, 分类, 商品编号, 商品ID, 操作数量 FROM 库存明细账"), {});
+    q.Open(QStringLiteral("SELECT 编号, 分类, 商品编号, 摘要, 商品ID, 操作数量 FROM 库存明细账"), {});
     for (q.First(); !q.Eof(); q.Next())
         s.stockRows[q.asInteger(QStringLiteral("编号"))] = {
             q.asString(QStringLiteral("分类")), q.asString(QStringLiteral("商品编号")),
-            q.asInteger(QStringLiteral("商品ID")), currency(q, "操作数量")};
-    q.Open(QStringLiteral("SELECT 编号, 操作账户, 收入总额, 支出总额, 账户余额 FROM 钱流明细账"), {});
+            q.asString(QStringLiteral("摘要")), q.asInteger(QStringLiteral("商品ID")), currency(q, "操作数量")};
+    q.Open(QStringLiteral("SELECT 编号, 操作账户, 摘要, 收入总额, 支出总额, 账户余额 FROM 钱流明细账"), {});
     for (q.First(); !q.Eof(); q.Next())
-        s.moneyRows[q.asInteger(QStringLiteral("编号"))] = {q.asString(QStringLiteral("操作账户")),
-                                                            currency(q, "收入总额"), currency(q, "支出总额"),
-                                                            currency(q, "账户余额")};
+        s.moneyRows[q.asInteger(QStringLiteral("编号"))] = {
+            q.asString(QStringLiteral("操作账户")), q.asString(QStringLiteral("摘要")), currency(q, "收入总额"),
+            currency(q, "支出总额"), currency(q, "账户余额")};
     q.Open(QStringLiteral("SELECT 帐号名称, 金额 FROM 现金银行表 ORDER BY 编号"), {});
     for (q.First(); !q.Eof(); q.Next())
         s.accounts.try_emplace(q.asString(QStringLiteral("帐号名称")), currency(q, "金额"));
@@ -57,6 +57,12 @@ QStringList LedgerInvariants::broken(unsigned unledgered) const {
     for (auto it = after.stockRows.upper_bound(before.stockRows.empty() ? 0 : before.stockRows.rbegin()->first);
          it != after.stockRows.end(); ++it) {
         const auto& [number, row] = *it;
+        if ((unledgered & OpeningRecorded) && row.summary == QStringLiteral("期初库存")) {
+            const auto lot = after.lots.find(row.lot);
+            if (lot == after.lots.end() || lot->second.quantity != row.quantity || lot->second.code != row.code)
+                out << QStringLiteral("opening stock row %1 does not record lot %2 as it stands").arg(number).arg(row.lot);
+            continue;
+        }
         if (row.kind != QStringLiteral("删除")) {
             said[row.code] += row.quantity;
             continue;
@@ -116,6 +122,13 @@ QStringList LedgerInvariants::broken(unsigned unledgered) const {
         if (r == running.end()) {
             const auto b = before.accounts.find(row.account);
             r = running.emplace(row.account, b == before.accounts.end() ? Currency() : b->second).first;
+        }
+        if ((unledgered & OpeningRecorded) && row.summary == QStringLiteral("期初资金设定")) {
+            if (row.in != r->second || row.balance != r->second || row.out != Currency())
+                out << QStringLiteral("opening money row %1 of %2 records %3 but the account holds %4")
+                           .arg(number)
+                           .arg(row.account, text(row.balance), text(r->second));
+            continue;
         }
         r->second += row.in - row.out;
         if (row.balance != r->second)

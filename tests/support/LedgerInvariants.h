@@ -16,7 +16,8 @@
 // 支出总额, the account's 金额 ends at its last row's 账户余额, and an account without new
 // rows keeps its 金额. Rows naming no account are written by design and are not checked.
 //
-// Operations whose stock moves without ledger rows say so with their Unledgered kind.
+// Operations whose stock moves without ledger rows, or whose rows record what stands
+// without moving it, say so with their Unledgered kind.
 #include "platform/Currency.h"
 
 #include <QString>
@@ -38,6 +39,10 @@ public:
         // back without a row: the stock of each product whose rows went is either
         // unchanged or moved back by exactly what those rows said.
         DocumentRemoved = 1u << 1,
+        // The books opened: each new stock row of 摘要 期初库存 records its lot as it stands
+        // (the lot does not move), each new money row of 摘要 期初资金设定 its account's
+        // balance as 收入总额 and 账户余额 (the account does not move).
+        OpeningRecorded = 1u << 2,
     };
 
     // Takes the snapshot the check compares against.
@@ -53,12 +58,12 @@ public:
         Currency quantity;
     };
     struct StockRow {
-        QString kind, code;
+        QString kind, code, summary;
         qint64 lot = 0;
         Currency quantity;
     };
     struct MoneyRow {
-        QString account;
+        QString account, summary;
         Currency in, out, balance;
     };
     struct State {

@@ -1,13 +1,13 @@
 #include "core/frames/DocumentWindow.h"
 
 #include "core/LoginState.h"
+#include "core/frames/TemplatePrint.h"
+#include "platform/Currency.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
-#include "platform/Currency.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
-#include "platform/report/Report.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -137,42 +137,19 @@ void DocumentWindow::clearForNextDocument() {
 }
 
 std::optional<QString> DocumentWindow::reportVariable(const QString& name) const {
-    const LoginState& f = main();
     if (name == QStringLiteral("单号"))
         return documentNumber();
     if (name == QStringLiteral("日期"))
         return documentDate();
     if (name == QStringLiteral("操作员"))
-        return f.LoginName;
-    if (name == QStringLiteral("公司名称"))
-        return f.CompanyName;
-    if (name == QStringLiteral("公司地址"))
-        return f.CompanyAddr;
-    if (name == QStringLiteral("公司电话"))
-        return f.CompanyTel;
-    if (name == QStringLiteral("公司备注"))
-        return f.CompanyMemo;
-    return std::nullopt;
+        return main().LoginName;
+    return TemplatePrint::companyVariable(name);
 }
 
 void DocumentWindow::printTemplate(const QString& fileName, PrintMode mode, const QString& exportWord) {
-    report::Report r;
-    r.loadFromData(fileName);
-    r.addDataSet(*MemTableEh1);
-    r.setVariables([this](const QString& name) { return reportVariable(name); });
-    const QString exportName = exportWord + documentNumber() + QStringLiteral(".doc");
-    r.setExportName(exportName);
-    switch (mode) {
-    case PrintMode::Print:
-        r.print();
-        break;
-    case PrintMode::Preview:
-        r.preview();
-        break;
-    case PrintMode::Export:
-        r.exportRtf(exportName);
-        break;
-    }
+    TemplatePrint::run(
+        fileName, mode, *MemTableEh1, [this](const QString& name) { return reportVariable(name); },
+        exportWord + documentNumber() + QStringLiteral(".doc"));
 }
 
 QString DocumentWindow::storedLookupMode(db::Query& q) {

@@ -7,6 +7,7 @@
 // fills the frame's steps with its show step, checks, question, posting and fields.
 #include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineTable.h"
+#include "core/frames/TemplatePrint.h"
 #include "platform/TForm.h"
 
 #include <QString>
@@ -72,7 +73,7 @@ public:
     QString documentNumber() const;
     QString documentDate() const;
 
-    enum class PrintMode { Print, Preview, Export };
+    using PrintMode = TemplatePrint::Mode;
     // Loads the template fileName of the data folder afresh, with the line table as
     // "SalesMainDB" and the window's variables, and prints, previews or exports it as
     // RTF proposing exportWord + number + ".doc".

@@ -650,9 +650,12 @@ bool ListWindow::openDocument(const QString& number) {
                            .arg(db::quoteName(m_design.table), db::quoteName(m_design.keyColumn)));
         cursor->setParam(QStringLiteral("number"), number);
         cursor->Open();
+        m_lent = true;
         viewCurrent();
+        m_lent = false;
     } catch (const std::exception& e) {
         // The list gets its rows back even when the view fails.
+        m_lent = false;
         giveBack();
         showFailure(e);
         return false;

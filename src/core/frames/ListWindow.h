@@ -222,6 +222,9 @@ public:
     // The same through the list window registered under window; false when no list window
     // is registered under that name.
     static bool openDocument(const QString& window, const QString& number);
+    // True while openDocument has the cursor lent to the view operation: a view filled then
+    // holds a copy of that one row and has no list rows to step through.
+    bool cursorLent() const { return m_lent; }
 
 protected:
     // Adds a button named name to the bottom panel, running handler.
@@ -242,4 +245,5 @@ private:
     QPushButton* m_searchButton = nullptr;
     std::vector<QPushButton*> m_loadButtons;
     bool m_filtering = false;
+    bool m_lent = false;
 };

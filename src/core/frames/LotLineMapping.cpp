@@ -75,21 +75,8 @@ bool columnsFor(const QString& mode, const Settings& s, ModeColumns& out) {
     return true;
 }
 
-} // namespace
-
-Result addLine(LineTable& lines, const SourceRow& source, const QString& mode, const Settings& settings) {
-    ModeColumns m;
-    if (!columnsFor(mode, settings, m))
-        return {};
-
-    const QString id = source(QStringLiteral("ID")).toString();
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        if (lines.text(row, QStringLiteral("ID")) == id) {
-            lines.addToQuantity(row, Currency::fromInt(1));
-            return {row, false};
-        }
-    }
-
+Result fillNewLine(LineTable& lines, const SourceRow& source, const ModeColumns& m, const Settings& settings,
+                   SpecialPrice special) {
     const int row = lines.append();
     auto copy = [&](const char* field, const QString& column) {
         lines.set(row, QString::fromUtf8(field), source(column));
@@ -106,7 +93,8 @@ Result addLine(LineTable& lines, const SourceRow& source, const QString& mode, c
     copy("shijia", m.shijia);
     if (m.lotColumns) {
         copy("jinhuodanhao", QStringLiteral("进货单号"));
-        copy("tejia", QStringLiteral("特价"));
+        if (special == SpecialPrice::Copied)
+            copy("tejia", QStringLiteral("特价"));
         if (m.ownWarehouse)
             lines.set(row, QStringLiteral("cangku"), settings.posCangku);
         else
@@ -118,10 +106,37 @@ Result addLine(LineTable& lines, const SourceRow& source, const QString& mode, c
     return {row, true};
 }
 
+SourceRow rowOf(const db::Query& source) {
+    return [&source](const QString& column) { return source.hasField(column) ? source.value(column) : QVariant(); };
+}
+
+} // namespace
+
+Result addLine(LineTable& lines, const SourceRow& source, const QString& mode, const Settings& settings) {
+    ModeColumns m;
+    if (!columnsFor(mode, settings, m))
+        return {};
+
+    const QString id = source(QStringLiteral("ID")).toString();
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (lines.text(row, QStringLiteral("ID")) == id) {
+            lines.addToQuantity(row, Currency::fromInt(1));
+            return {row, false};
+        }
+    }
+    return fillNewLine(lines, source, m, settings, SpecialPrice::Copied);
+}
+
 Result addLine(LineTable& lines, const db::Query& source, const QString& mode, const Settings& settings) {
-    return addLine(
-        lines, [&source](const QString& column) { return source.hasField(column) ? source.value(column) : QVariant(); },
-        mode, settings);
+    return addLine(lines, rowOf(source), mode, settings);
+}
+
+Result appendLine(LineTable& lines, const db::Query& source, const QString& mode, const Settings& settings,
+                  SpecialPrice special) {
+    ModeColumns m;
+    if (!columnsFor(mode, settings, m))
+        return {};
+    return fillNewLine(lines, rowOf(source), m, settings, special);
 }
 
 } // namespace LotLineMapping

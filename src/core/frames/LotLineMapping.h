@@ -54,4 +54,11 @@ Result addLine(LineTable& lines, const SourceRow& source, const QString& mode, c
 // The same with the current row of a query as the source.
 Result addLine(LineTable& lines, const db::Query& source, const QString& mode, const Settings& settings);
 
+// Whether a new line takes the lot's special-price flag (特价) into tejia.
+enum class SpecialPrice { Copied, NotCopied };
+// Always a new line, filled as addLine fills one, even when a line holds the same lot:
+// the quick entry of the cash and credit sale, which leaves tejia empty (NotCopied).
+Result appendLine(LineTable& lines, const db::Query& source, const QString& mode, const Settings& settings,
+                  SpecialPrice special);
+
 } // namespace LotLineMapping

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
@@ -76,7 +77,14 @@ void PickerForm::FormShow() {
     m_list->setConnection(&LoginState::current()->connection());
     loadList();
     if (m_tree)
-        fillCategoryTree();
+        fillTree();
+}
+
+void PickerForm::handBack(TForm* caller) {
+    const QPointer<TForm> keep(caller);
+    close();
+    if (keep)
+        keep->open();
 }
 
 void PickerForm::FormClose() {

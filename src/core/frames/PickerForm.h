@@ -57,7 +57,7 @@ public:
     const Options& options() const { return m_options; }
 
     // Show step: restores the grid layout, gives the list query the login state's
-    // connection, runs loadList() and fills the tree (when there is one).
+    // connection, runs loadList() and fills the tree once (fillTree, when there is one).
     void FormShow() override;
     // Close: runs closing(), saves the grid layout, closes the list query.
     void FormClose() override;
@@ -76,6 +76,14 @@ protected:
     virtual void treeClicked() {}
     // Runs first when the window closes.
     virtual void closing() {}
+    // Fills the tree at the show step; the category tree (fillCategoryTree) unless the
+    // picker lists something else there.
+    virtual void fillTree() { fillCategoryTree(); }
+
+    // After a choice: closes the picker, then brings the caller forward. Closing first
+    // hands the activation back, so the caller does not take it for an activation from
+    // another window (which would reserve a new document number).
+    void handBack(TForm* caller);
 
     // Puts a control of the derived window into the bottom bar: after the search
     // controls (before the space), or between the choose and the close button.

@@ -43,6 +43,15 @@ Currency balance(db::Query& q, const QString& account) {
     return b;
 }
 
+QStringList accountNames(db::Query& q) {
+    QStringList names;
+    q.Open(QStringLiteral("SELECT 帐号名称 FROM 现金银行表 ORDER BY 编号"), {});
+    for (q.First(); !q.Eof(); q.Next())
+        names << q.asString(QStringLiteral("帐号名称"));
+    q.Close();
+    return names;
+}
+
 Currency move(db::Query& q, const MoneyMovement& m) {
     requireTransaction(q);
     q.Close();

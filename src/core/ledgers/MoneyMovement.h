@@ -8,6 +8,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Query;
@@ -36,6 +37,10 @@ Currency setAndRecord(db::Query& q, const MoneyMovement& m, Currency newBalance)
 
 // The balance of the first account of that name by 编号; 0 when none bears it.
 Currency balance(db::Query& q, const QString& account);
+
+// The names of the accounts in the order they were made (the paying-account lists).
+// Throws db::Error.
+QStringList accountNames(db::Query& q);
 
 // The reversal of a movement: the same with in and out swapped, kind 销毁单.
 MoneyMovement reversal(const MoneyMovement& m, const QString& summary);

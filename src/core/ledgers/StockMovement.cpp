@@ -6,10 +6,6 @@
 namespace Stock {
 namespace {
 
-QVariant amount(Currency c) {
-    return QVariant::fromValue(c);
-}
-
 void record(db::Query& q, qint64 lot, Currency quantity, const Goods& g, const Record& r) {
     if (r.kind.isEmpty())
         return;
@@ -22,7 +18,7 @@ void record(db::Query& q, qint64 lot, Currency quantity, const Goods& g, const R
          {"unit", g.unit},
          {"name", g.name},
          {"guige", g.guige},
-         {"qty", amount(r.sign < 0 ? -quantity : quantity)},
+         {"qty", db::money(r.sign < 0 ? -quantity : quantity)},
          {"warehouse", r.warehouse},
          {"op", r.operatorName},
          {"number", r.number},
@@ -39,7 +35,7 @@ void record(db::Query& q, qint64 lot, Currency quantity, const Goods& g, const R
 // One lot lowered by quantity; true when a row changed.
 bool lower(db::Query& q, qint64 lot, Currency quantity) {
     return q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id"),
-                     {{"qty", amount(quantity)}, {"id", lot}}) > 0;
+                     {{"qty", db::money(quantity)}, {"id", lot}}) > 0;
 }
 
 } // namespace
@@ -67,14 +63,14 @@ qint64 insertLot(db::Query& q, const NewLot& v, const Record& r) {
                {"guige", g.guige},
                {"unit", g.unit},
                {"barcode", g.barcode},
-               {"cost", amount(v.cost)},
-               {"price", amount(v.price)},
-               {"qty", amount(v.quantity)},
+               {"cost", db::money(v.cost)},
+               {"price", db::money(v.price)},
+               {"qty", db::money(v.quantity)},
                {"warehouse", v.warehouse},
                {"warranty", v.warranty},
                {"remark", g.remark},
                {"number", v.number},
-               {"wholesale", amount(v.wholesale)},
+               {"wholesale", db::money(v.wholesale)},
                {"brand", g.brand},
                {"origin", v.origin},
                {"special", v.special},
@@ -95,10 +91,10 @@ void addToLot(db::Query& q, qint64 lot, Currency quantity, const Goods& goods, c
         q.ExecSQL(
             QStringLiteral("UPDATE 库存表 SET 进货单号 = :number, 数量 = money(数量 + :qty), 入库时间 = now(), "
                            "供应商编号 = :supplier WHERE ID = :id"),
-            {{"number", receipt->number}, {"qty", amount(quantity)}, {"supplier", receipt->supplier}, {"id", lot}});
+            {{"number", receipt->number}, {"qty", db::money(quantity)}, {"supplier", receipt->supplier}, {"id", lot}});
     else
         q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 + :qty) WHERE ID = :id"),
-                  {{"qty", amount(quantity)}, {"id", lot}});
+                  {{"qty", db::money(quantity)}, {"id", lot}});
     record(q, lot, quantity, goods, r);
 }
 
@@ -108,7 +104,7 @@ bool takeFromLot(db::Query& q, qint64 lot, Currency quantity, const Goods& goods
         onlyOfProduct
             ? q.ExecSQL(
                   QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id AND 商品编号 = :code"),
-                  {{"qty", amount(quantity)}, {"id", lot}, {"code", goods.code}}) > 0
+                  {{"qty", db::money(quantity)}, {"id", lot}, {"code", goods.code}}) > 0
             : lower(q, lot, quantity);
     record(q, lot, quantity, goods, r);
     return lowered;
@@ -120,7 +116,7 @@ Currency consume(db::Query& q, qint64 lot, const QString& warehouse, Currency qu
     const Currency cost = [&] {
         // The common case in one statement: the picked lot holds enough.
         if (q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = money(数量 - :qty) WHERE ID = :id AND 数量 >= :qty"),
-                      {{"qty", amount(quantity)}, {"id", lot}}) == 1)
+                      {{"qty", db::money(quantity)}, {"id", lot}}) == 1)
             return lotCost * quantity;
 
         q.Open(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :id"), {{"id", lot}});
@@ -159,6 +155,21 @@ Currency consume(db::Query& q, qint64 lot, const QString& warehouse, Currency qu
     return cost;
 }
 
+bool countLot(db::Query& q, qint64 lot, Currency counted, const Goods& goods, const Record& r) {
+    requireTransaction(q);
+    q.Open(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :id"), {{"id", lot}});
+    if (q.IsEmpty()) {
+        q.Close();
+        return false;
+    }
+    const Currency held = q.asCurrency(QStringLiteral("数量"));
+    q.Close();
+    q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = :qty WHERE ID = :id"),
+              {{"qty", db::money(counted)}, {"id", lot}});
+    record(q, lot, counted - held, goods, r);
+    return true;
+}
+
 bool lotExists(db::Query& q, qint64 lot) {
     q.Open(QStringLiteral("SELECT ID FROM 库存表 WHERE ID = :id"), {{"id", lot}});
     const bool found = !q.IsEmpty();
@@ -175,6 +186,22 @@ qint64 findLot(db::Query& q, const QString& code, const QString& warehouse, Pick
     const qint64 id = q.IsEmpty() ? 0 : q.asInteger(QStringLiteral("ID"));
     q.Close();
     return id;
+}
+
+void recordLots(db::Query& q, const Record& r) {
+    requireTransaction(q);
+    if (r.kind.isEmpty())
+        return;
+    q.ExecSQL(
+        QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
+                       "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) "
+                       "SELECT :kind, 单位, 品名, 规格, money(数量 * :sign), 仓库, :op, :number, 商品编号, ID, "
+                       "商品类别, 助记码, 条码, 品牌, 备注, :summary FROM 库存表 ORDER BY ID"),
+        {{"kind", r.kind},
+         {"sign", r.sign < 0 ? -1 : 1},
+         {"op", r.operatorName},
+         {"number", r.number},
+         {"summary", r.summary}});
 }
 
 } // namespace Stock

@@ -94,6 +94,11 @@ bool takeFromLot(db::Query& q, qint64 lot, Currency quantity, const Goods& goods
 Currency consume(db::Query& q, qint64 lot, const QString& warehouse, Currency quantity, Currency lotCost,
                  const Goods& goods, const Record& record);
 
+// Sets lot to the counted quantity (stocktaking) and writes the ledger row for what the lot
+// actually moved: counted minus what it held. A lot that no longer exists is not written
+// and gets no row, since nothing moved; returns whether it existed.
+bool countLot(db::Query& q, qint64 lot, Currency counted, const Goods& goods, const Record& record);
+
 // Whether a lot of that ID exists.
 bool lotExists(db::Query& q, qint64 lot);
 
@@ -101,5 +106,9 @@ bool lotExists(db::Query& q, qint64 lot);
 // the one holding the largest quantity (ID breaking ties); 0 when the product has none there.
 enum class Pick { First, Largest };
 qint64 findLot(db::Query& q, const QString& code, const QString& warehouse, Pick pick = Pick::First);
+
+// One ledger row per lot for the quantity it holds, in ID order, each in the lot's own
+// warehouse with its goods; the lots do not change (the opening stock of a new shop).
+void recordLots(db::Query& q, const Record& record);
 
 } // namespace Stock

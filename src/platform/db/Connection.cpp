@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Currency.h"
+#include "platform/NumberFormat.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
@@ -72,6 +73,23 @@ void moneyFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+// numberText(x): a number as the program writes it (formatNumber: 25, not 25.0), so a
+// LIKE over an amount matches what the user reads; texts stay as they are, NULL stays NULL.
+void numberTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        resultText(ctx, formatNumber(sqlite3_value_double(v)));
+        return;
+    default:
+        sqlite3_result_value(ctx, v);
+    }
+}
+
 void registerFunctions(sqlite3* db) {
     struct Fn {
         const char* name;
@@ -83,6 +101,7 @@ void registerFunctions(sqlite3* db) {
         {"now", 0, SQLITE_UTF8, nowFunction},
         {"date", 0, SQLITE_UTF8, todayFunction},
         {"money", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, moneyFunction},
+        {"numberText", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, numberTextFunction},
     };
     for (const Fn& f : fns) {
         const int rc =

@@ -18,6 +18,7 @@ struct GridColumn {
     QString footerText;           // Footer::Text
     Qt::Alignment alignment = {}; // none: numbers right, texts left
     QColor color;                 // the cells' background; invalid: the grid's own
+    QColor textColor;             // the cells' text, also in the current row; invalid: the row's or the grid's
     bool editButton = false;      // an ellipsis button in the current row's cell (DBGridEh::editButtonClicked)
 
     QString caption() const { return title.isEmpty() ? fieldName : title; }

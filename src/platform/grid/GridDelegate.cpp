@@ -34,6 +34,14 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         option->backgroundBrush = *c;
     if (const std::optional<QColor> c = m_grid->rowTextColor(row))
         option->palette.setColor(QPalette::Text, *c);
+    // A column with its own text colour (a marker column) keeps its colours in the current row too.
+    if (index.column() < m_grid->columnCount() && m_grid->column(index.column()).textColor.isValid()) {
+        const GridColumn& col = m_grid->column(index.column());
+        option->palette.setColor(QPalette::Text, col.textColor);
+        option->palette.setColor(QPalette::HighlightedText, col.textColor);
+        if (col.color.isValid())
+            option->palette.setColor(QPalette::Highlight, col.color);
+    }
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

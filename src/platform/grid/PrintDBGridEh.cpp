@@ -20,14 +20,28 @@ QString PrintDBGridEh::listPageFooter() {
     return QStringLiteral("第 &[page] 页  共 &[pages] 页          &[date]");
 }
 
-void PrintDBGridEh::setListPreviewSettings(const QString& title) {
-    m_options.header = title;
+namespace {
+
+// The title in 黑体 at points, fitted to the page width.
+void setTitle(GridPageLayout::Options& o, const QString& title, int points) {
+    o.header = title;
     QFont font(QStringLiteral("黑体"));
-    font.setPointSize(14);
-    m_options.headerFont = font;
-    m_options.fitToPageWidth = true;
+    font.setPointSize(points);
+    o.headerFont = font;
+    o.fitToPageWidth = true;
+}
+
+} // namespace
+
+void PrintDBGridEh::setListPreviewSettings(const QString& title) {
+    setTitle(m_options, title, 14);
     m_options.rowAutoStretch = true;
     m_options.footer = listPageFooter();
+}
+
+void PrintDBGridEh::setWindowPreviewSettings(const QString& caption) {
+    setTitle(m_options, caption, 18);
+    m_options.rowAutoStretch = false;
 }
 
 GridPageLayout::Options PrintDBGridEh::options() const {

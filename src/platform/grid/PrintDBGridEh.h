@@ -36,6 +36,9 @@ public:
     // width, rows stretched, and the footer "第 &[page] 页  共 &[pages] 页          &[date]".
     void setListPreviewSettings(const QString& title);
     static QString listPageFooter();
+    // The record windows' "打印预览" settings: the window's caption in 黑体 18 points, fit to
+    // the page width without stretching rows; the footer stays as it is.
+    void setWindowPreviewSettings(const QString& caption);
 
     // The pages for a printer (paper, margins and resolution as it is set).
     GridPageLayout::Options options() const;

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/NumberFormat.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -284,8 +285,7 @@ QString format(const QVariant& v, const DisplayFormat& f) {
 }
 
 bool isBareFileName(const QString& name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char(':'));
+    return ProgramFolder::isBareFileName(name);
 }
 
 } // namespace report::value

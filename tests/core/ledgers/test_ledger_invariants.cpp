@@ -95,6 +95,25 @@ TEST_F(LedgerOracle, EachBrokenRuleIsNamed) {
          },
          QStringLiteral("money row 1 of 现金 records the balance 120 but 110 follows from the rows before\n"
                         "account 现金 holds 120 but its money ledger says 110")},
+        {"an opening stock row that is not its lot as it stands",
+         [this] {
+             execute(QStringLiteral("INSERT INTO 库存明细账 (分类, 商品ID, 商品编号, 操作数量, 摘要) "
+                                    "VALUES ('入库', 1, 'P1', 5, '期初库存'), ('入库', 2, 'P1', 4, '期初库存')"));
+         },
+         QStringLiteral("opening stock row 2 does not record lot 2 as it stands"), LedgerInvariants::OpeningRecorded},
+        {"an opening money row that is not the account's balance",
+         [this] {
+             execute(QStringLiteral("INSERT INTO 钱流明细账 (操作账户, 收入总额, 支出总额, 账户余额, 摘要) "
+                                    "VALUES ('现金', 90, 0, 90, '期初资金设定')"));
+         },
+         QStringLiteral("opening money row 1 of 现金 records 90 but the account holds 100"),
+         LedgerInvariants::OpeningRecorded},
+        {"opening rows where the operation records none",
+         [this] {
+             execute(QStringLiteral("INSERT INTO 库存明细账 (分类, 商品ID, 商品编号, 操作数量, 摘要) "
+                                    "VALUES ('入库', 1, 'P1', 5, '期初库存')"));
+         },
+         QStringLiteral("stock of P1 moved by 0 but its new ledger rows say 5")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);

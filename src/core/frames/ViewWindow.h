@@ -1,0 +1,105 @@
+#pragma once
+// The base of the view windows: one saved document, copied from the current header row
+// of the list window that owns it and from its saved lines, shown with its header fields
+// disabled and its grid read-only. "上  页" / "下  页" move the owning list's cursor one row
+// and have the list fill the view again; template printing runs as in the document
+// windows, with the view's own number; the grid layout is kept under the window's section.
+// A view changes nothing in the database. A window derives from it, builds its own
+// components and copies its header fields (fillHeader).
+#include "core/frames/DocumentNumbers.h"
+#include "core/frames/LineTable.h"
+#include "core/frames/SavedLines.h"
+#include "core/frames/TemplatePrint.h"
+#include "platform/TForm.h"
+
+#include <QPointer>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class DBGridEh;
+class ListWindow;
+class LoginState;
+namespace db {
+class Query;
+}
+
+class ViewWindow : public TForm {
+    Q_OBJECT
+public:
+    struct Design {
+        QString headerTable; // one of DocumentTables; its lines table holds the lines
+        QString gridSection; // section of the grid layout file
+        std::vector<LineTable::Field> extraFields;
+        std::vector<SavedLines::Column> lineColumns; // each line field and the column it is read from
+    };
+    explicit ViewWindow(const Design& design, QWidget* parent = nullptr);
+
+    LineTable* MemTableEh1;
+
+    // The fill, run by the owning list's view operation for its cursor's current row: the
+    // line table emptied, the view locked, the header fields copied (fillHeader), then the
+    // lines of the document's number, in the order they were written. A view filled while
+    // the list had its cursor lent (ListWindow::openDocument) holds that one document and
+    // does not step. Throws db::Error.
+    void fill(ListWindow& list);
+    // The fill, then the view opened; a database error is shown and the view stays as it
+    // was shown before. False then.
+    bool showFrom(ListWindow& list);
+
+    // "上  页" / "下  页": when the owning list's cursor is not at its first (last) row, it
+    // moves one row back (forward) and the list's view operation fills the view again.
+    // Nothing at either end, on a closed or empty list, or after a fill through a lent cursor.
+    void stepBack();
+    void stepForward();
+    // Whether the view can step through its list at all.
+    bool steps() const;
+    ListWindow* owningList() const;
+
+    // Locked: the header controls the window named disabled and the grid read-only.
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
+
+    using PrintMode = TemplatePrint::Mode;
+    // Loads the template fileName of the data folder afresh, with the lines as "SalesMainDB"
+    // and the view's variables; prints, previews or exports it as RTF proposing
+    // exportWord + the view's number + ".doc".
+    void printTemplate(const QString& fileName, PrintMode mode, const QString& exportWord);
+    // The base answers 单号 (the view's number) and the company fields; a window adds its
+    // header fields and falls back on this.
+    virtual std::optional<QString> reportVariable(const QString& name) const;
+
+    // The show step: the grid layout of the section, then the window's own (showView).
+    void FormShow() final;
+    // Saves the grid layout; a window that overrides calls this.
+    void FormClose() override;
+
+    // The number of the document shown.
+    virtual QString documentNumber() const = 0;
+
+protected:
+    // The view's grid over the line table.
+    void bindGrid(DBGridEh* grid);
+    // A header control or button that the lock disables.
+    void addLockedControl(QWidget* w);
+    static LoginState& main();
+
+    // The window's own show step (option lists and the like).
+    virtual void showView() {}
+    // Copies the header fields of the list's current row into the view.
+    virtual void fillHeader(const db::Query& row) = 0;
+    // After the lock changed: what the window shows besides the controls (label colours).
+    virtual void lockChanged(bool) {}
+
+    DBGridEh* m_grid = nullptr;
+
+private:
+    void step(int by);
+    const DocumentTable* m_table;
+    QString m_gridSection;
+    std::vector<SavedLines::Column> m_lineColumns;
+    std::vector<QWidget*> m_lockedControls;
+    QPointer<ListWindow> m_list;
+    bool m_steps = false;
+    bool m_locked = true;
+};

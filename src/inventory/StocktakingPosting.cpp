@@ -1,0 +1,119 @@
+#include "inventory/StocktakingPosting.h"
+
+#include "core/frames/LineTable.h"
+#include "core/ledgers/StockMovement.h"
+#include "platform/Clock.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+
+namespace StocktakingPosting {
+
+std::vector<Line> linesFrom(const LineTable& t) {
+    std::vector<Line> lines;
+    lines.reserve(size_t(t.rowCount()));
+    auto text = [&t](int row, const char* name) {
+        const QString field = QString::fromUtf8(name);
+        return t.hasField(field) ? t.text(row, field) : QString();
+    };
+    auto number = [&t](int row, const char* name) {
+        const QString field = QString::fromUtf8(name);
+        return t.hasField(field) ? t.number(row, field).value_or(Currency()) : Currency();
+    };
+    for (int row = 0; row < t.rowCount(); ++row) {
+        Line l;
+        l.lot = t.get(row, QStringLiteral("ID")).toLongLong();
+        l.code = text(row, "商品编号");
+        l.name = text(row, "pinming");
+        l.guige = text(row, "guige");
+        l.unit = text(row, "danwei");
+        l.barcode = text(row, "tiaoma");
+        l.pinyin = text(row, "zjma");
+        l.category = text(row, "leibie");
+        l.warehouse = text(row, "cangku");
+        l.brand = text(row, "pinpai");
+        l.remark = text(row, "beizhu");
+        l.countNote = text(row, "pdbeizhu");
+        l.book = number(row, "zhangmianshu");
+        l.counted = number(row, "pandianshu");
+        l.cost = number(row, "jinjia");
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+Totals totalsOf(const std::vector<Line>& lines) {
+    Totals t;
+    const Currency zero;
+    for (const Line& l : lines) {
+        const Currency r = l.rounded();
+        if (r < zero) {
+            t.lostQuantity += r;
+            t.lostValue += l.value();
+        } else if (r > zero) {
+            t.gainedQuantity += l.difference();
+            t.gainedValue += l.value();
+        }
+    }
+    return t;
+}
+
+void post(db::Query& q, const Count& c, const QString& operatorName) {
+    db::Transaction t(q.connection());
+    const Totals totals = totalsOf(c.lines);
+    q.ExecSQL(QStringLiteral("UPDATE 盘点记录表 SET 盘点日期 = :date, 盘点人员 = :counter, 盘点仓库 = :w, 盘点方法 = "
+                             ":method, 盘点范围 = :scope, 损失总量 = :lq, 损失总额 = :lv, 盘点概况 = :outcome, "
+                             "盘盈总量 = :gq, 盘盈总额 = :gv WHERE 单号 = :n"),
+              {{"date", c.date},
+               {"counter", c.counter},
+               {"w", c.warehouse},
+               {"method", c.method},
+               {"scope", c.scope},
+               {"lq", db::money(totals.lostQuantity)},
+               {"lv", db::money(totals.lostValue)},
+               {"outcome", c.outcome},
+               {"gq", db::money(totals.gainedQuantity)},
+               {"gv", db::money(totals.gainedValue)},
+               {"n", c.number}});
+    Stock::Record record;
+    record.kind = QStringLiteral("盘点");
+    record.summary = QStringLiteral("新建盘点单");
+    record.number = c.number;
+    record.warehouse = c.warehouse;
+    record.operatorName = operatorName;
+    for (const Line& l : c.lines) {
+        if (l.rounded() != Currency()) {
+            const Stock::Goods goods{l.code,     l.name,   l.guige, l.unit,  l.barcode,
+                                     l.category, l.pinyin, l.brand, l.remark};
+            Stock::countLot(q, l.lot, l.counted, goods, record);
+        }
+        q.ExecSQL(
+            QStringLiteral("INSERT INTO 盘点明细记录表 (单号, 商品编号, 品名, 规格, 单位, 帐面数, 盘点数, 数量差, "
+                           "盘点备注, 进价, 进价差, 商品ID, 商品类别, 助记码, 仓库, 品牌, 备注, 条码) VALUES (:n, "
+                           ":code, :name, :guige, :unit, :book, :counted, :diff, :note, :cost, :value, :lot, "
+                           ":leibie, :zjma, :w, :brand, :remark, :barcode)"),
+            {{"n", c.number},
+             {"code", l.code},
+             {"name", l.name},
+             {"guige", l.guige},
+             {"unit", l.unit},
+             {"book", db::money(l.book)},
+             {"counted", db::money(l.counted)},
+             {"diff", db::money(l.difference())},
+             {"note", l.countNote},
+             {"cost", db::money(l.cost)},
+             {"value", db::money(l.value())},
+             {"lot", l.lot},
+             {"leibie", l.category},
+             {"zjma", l.pinyin},
+             {"w", l.warehouse},
+             {"brand", l.brand},
+             {"remark", l.remark},
+             {"barcode", l.barcode}});
+    }
+    q.ExecSQL(
+        QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
+        {{"op", operatorName}, {"text", QStringLiteral("盘点单录入，单号：") + c.number}, {"time", Clock::now()}});
+    t.commit();
+}
+
+} // namespace StocktakingPosting

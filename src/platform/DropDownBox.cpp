@@ -1,0 +1,8 @@
+#include "platform/DropDownBox.h"
+
+DropDownBox::DropDownBox(QWidget* parent) : QComboBox(parent) {}
+
+void DropDownBox::showPopup() {
+    Q_EMIT droppedDown();
+    QComboBox::showPopup();
+}

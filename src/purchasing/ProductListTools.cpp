@@ -1,0 +1,153 @@
+#include "purchasing/ProductListTools.h"
+
+#include "platform/Currency.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "purchasing/ProductEditing.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace ProductListTools {
+
+namespace {
+
+const QStringList& priceColumns() {
+    static const QStringList c = {QStringLiteral("单价"), QStringLiteral("批发价"), QStringLiteral("会员价")};
+    return c;
+}
+
+// The product's current code, read by its ID; nullopt when the row is gone.
+std::optional<QVariant> codeOf(db::Query& q, qint64 id) {
+    q.Open(QStringLiteral("SELECT 商品编号 FROM 商品表 WHERE ID = :id"), {{"id", id}});
+    const std::optional<QVariant> code =
+        q.IsEmpty() ? std::nullopt : std::optional(q.value(QStringLiteral("商品编号")));
+    q.Close();
+    return code;
+}
+
+// cost × rate to four decimals; NULL for a NULL cost.
+QVariant priceFrom(const QVariant& cost, Currency rate) {
+    if (cost.isNull())
+        return {};
+    return db::money(Currency::fromDouble(cost.toDouble()) * rate);
+}
+
+// Sets column of the rows of table whose key column is in the given rows to cost × rate.
+void priceRows(db::Query& q, const QString& table, const QString& key, const QString& where, const QVariant& value,
+               const QString& column, Currency rate) {
+    q.Open(QStringLiteral("SELECT %1, 进价 FROM %2 WHERE %3 = :v").arg(db::quoteName(key), db::quoteName(table), where),
+           {{"v", value}});
+    std::vector<std::pair<QVariant, QVariant>> rows;
+    for (q.First(); !q.Eof(); q.Next())
+        rows.emplace_back(q.value(key), priceFrom(q.value(QStringLiteral("进价")), rate));
+    q.Close();
+    for (const auto& [id, price] : rows)
+        q.ExecSQL(QStringLiteral("UPDATE %1 SET %2 = :price WHERE %3 = :id")
+                      .arg(db::quoteName(table), db::quoteName(column), db::quoteName(key)),
+                  {{"price", price}, {"id", id}});
+    q.Close();
+}
+
+bool exists(db::Query& q, const QString& sql, const QVariant& value) {
+    q.Open(sql, {{"v", value}});
+    const bool found = !q.IsEmpty();
+    q.Close();
+    return found;
+}
+
+// A code no product or lot holds before the renumbering ends: a control character the
+// code boxes never take, then the product's ID.
+QString passingCode(qint64 id) {
+    return QChar(u'\x01') + QString::number(id);
+}
+
+} // namespace
+
+void recalculatePrices(db::Query& q, const std::vector<qint64>& productIds, const QString& column, double rate) {
+    if (!priceColumns().contains(column))
+        throw db::Error(QStringLiteral("不是价格列：") + column);
+    const Currency factor = Currency::fromDouble(rate);
+    for (qint64 id : productIds) {
+        const std::optional<QVariant> code = codeOf(q, id);
+        if (!code)
+            continue;
+        priceRows(q, QStringLiteral("库存表"), QStringLiteral("ID"), QStringLiteral("商品编号"), *code, column, factor);
+        priceRows(q, QStringLiteral("商品表"), QStringLiteral("ID"), QStringLiteral("ID"), id, column, factor);
+    }
+}
+
+void costToAveragePurchase(db::Query& q, const std::vector<qint64>& productIds) {
+    for (qint64 id : productIds) {
+        const std::optional<QVariant> code = codeOf(q, id);
+        if (!code)
+            continue;
+        const std::optional<Currency> average = ProductEditing::averagePurchasePrice(q, code->toString());
+        if (!average)
+            continue;
+        q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 进价 = :a WHERE 商品编号 = :code"),
+                  {{"a", db::money(*average)}, {"code", *code}});
+        q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 进价 = :a WHERE ID = :id"),
+                  {{"a", db::money(*average)}, {"id", id}});
+        q.Close();
+    }
+}
+
+QString renumberedCode(int n, int digits) {
+    return QString::number(n).rightJustified(std::clamp(digits, 0, 20), u'0');
+}
+
+bool hasSharedCodes(db::Query& q, const std::vector<qint64>& productIds) {
+    for (qint64 id : productIds) {
+        const std::optional<QVariant> code = codeOf(q, id);
+        if (!code || code->isNull())
+            continue;
+        q.Open(QStringLiteral("SELECT COUNT(*) AS n FROM 商品表 WHERE 商品编号 = :code AND ID <> :id"),
+               {{"code", *code}, {"id", id}});
+        const bool shared = q.asInteger(QStringLiteral("n")) > 0;
+        q.Close();
+        if (shared)
+            return true;
+    }
+    return false;
+}
+
+bool renumber(db::Query& q, const std::vector<qint64>& productIds, int digits) {
+    if (hasSharedCodes(q, productIds))
+        return false;
+    const QString passing = QStringLiteral("SELECT 1 FROM %1 WHERE substr(商品编号, 1, 1) = char(1) LIMIT 1");
+    if (exists(q, passing.arg(QStringLiteral("商品表")), {}) || exists(q, passing.arg(QStringLiteral("库存表")), {}))
+        throw db::Error(QStringLiteral("商品编号含有控制字符，无法重新编号。"));
+
+    // First every listed product and its lots leave their code, so that a new code held
+    // by a listed product is free when it is given out.
+    std::vector<qint64> listed;
+    for (qint64 id : productIds) {
+        const std::optional<QVariant> code = codeOf(q, id);
+        if (!code)
+            continue;
+        const QString through = passingCode(id);
+        if (!code->isNull())
+            q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 商品编号 = :t WHERE 商品编号 = :code"),
+                      {{"t", through}, {"code", *code}});
+        q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 商品编号 = :t WHERE ID = :id"), {{"t", through}, {"id", id}});
+        listed.push_back(id);
+    }
+    // Then each takes the next code no product or lot outside the list holds.
+    int n = 0;
+    for (qint64 id : listed) {
+        QString code;
+        do {
+            code = renumberedCode(++n, digits);
+        } while (exists(q, QStringLiteral("SELECT 1 FROM 商品表 WHERE 商品编号 = :v LIMIT 1"), code) ||
+                 exists(q, QStringLiteral("SELECT 1 FROM 库存表 WHERE 商品编号 = :v LIMIT 1"), code));
+        const QString through = passingCode(id);
+        q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 商品编号 = :code WHERE 商品编号 = :t"),
+                  {{"code", code}, {"t", through}});
+        q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 商品编号 = :code WHERE ID = :id"), {{"code", code}, {"id", id}});
+    }
+    q.Close();
+    return true;
+}
+
+} // namespace ProductListTools

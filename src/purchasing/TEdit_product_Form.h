@@ -1,0 +1,108 @@
+#pragma once
+// "查看库存商品资料": one stock lot of the stock list, read-only: the product as the lot
+// holds it, its warehouse, purchase number, entry time and quantity. The lot's 进价 stays
+// covered for an operator without the cost right. 上个/下个 (and Ctrl with the arrow keys)
+// step the stock list and refill the window; it prints the lot's label or barcode sheet
+// and opens the product editor for the lot's product.
+#include "platform/TForm.h"
+#include "purchasing/StockLotView.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class ProductLabel;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+namespace report {
+class Report;
+}
+
+class TEdit_product_Form : public TForm, public StockLotView {
+    Q_OBJECT
+public:
+    TEdit_product_Form();
+    ~TEdit_product_Form() override;
+
+    qint64 KucunId = 0;      // the lot's 库存表.ID
+    QString ShangpinBianhao; // its 商品编号
+
+    // Row 1
+    QLineEdit* BianhaoEdit; // 商品编号
+    QComboBox* LeibieBox;   // 商品类别
+    QComboBox* PinmingBox;  // 品名
+    // Row 2
+    QLineEdit* GuigeEdit;  // 规格
+    QLineEdit* DanweiEdit; // 单位
+    QLineEdit* ZjmaEdit;   // 助记码
+    // Row 3
+    QLineEdit* TiaomaEdit; // 条码
+    QLineEdit* PinpaiEdit; // 品牌
+    QLineEdit* ChandiEdit; // 产地
+    // Row 4
+    QLineEdit* DanjiaEdit; // 单价
+    QLineEdit* JinjiaEdit; // 进价 (empty while covered)
+    // Row 5
+    QLineEdit* PifajiaEdit;    // 批发价
+    QLineEdit* HuiyuanjiaEdit; // 会员价
+    QLineEdit* ZhekouEdit;     // 默认折扣
+    // Row 6
+    QLineEdit* RukuEdit;     // 入库时间
+    QLineEdit* ShuliangEdit; // 数量
+    // Row 7
+    QLineEdit* DanhaoEdit; // 进货单号
+    QLineEdit* CangkuEdit; // 仓库
+    // Row 8
+    QLineEdit* ZhibaoEdit;       // 质保期
+    QLineEdit* BeizhuEdit;       // 备注
+    QLineEdit* ShanghaoEdit;     // 商号
+    QPushButton* ShanghaoButton; // opens the supplier picker (what it writes is only shown)
+
+    QPushButton* BiaoqianButton; // 商品标签打印
+    QPushButton* TiaomaButton;   // 批量打印条码
+    QCheckBox* TejiaCheck;       // 特价商品(销售时不打折), disabled
+    QLabel* StatusBar1;
+    // The cost cover over the 进价 box, hint "有权限的用户可见"; shown at start.
+    QLabel* Panel2;
+
+    QToolButton* ToolButton1; // 上个
+    QToolButton* ToolButton2; // 下个
+    QToolButton* ToolButton3; // 更改商品资料
+    QToolButton* ToolButton4; // 关  闭
+
+    bool costCovered() const;
+    report::Report& frxReport1();
+    std::optional<QString> reportVariable(const QString& name) const;
+
+    // Show step: the cover follows position 11 of the rights ("1" lifts it, "0" lays it;
+    // anything else leaves it as it was).
+    void FormShow() override;
+
+    // StockLotView
+    void setLot(qint64 kucunId, const QString& shangpinBianhao) override;
+    void fillFromLot(const db::Query& lots) override;
+
+    void ToolButton1Click(); // 上个
+    void ToolButton2Click(); // 下个
+    void ToolButton3Click(); // 更改商品资料
+    void ToolButton4Click(); // 关  闭
+    void ShanghaoButtonClick();
+    void BiaoqianButtonClick(); // 商品标签打印
+    void TiaomaButtonClick();   // 批量打印条码
+    void LeibieBoxSelect();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void step(int delta);
+    // Ctrl with an arrow key: -1 (Left, Up), 1 (Right, Down); 0 for any other key.
+    static int stepOf(const QKeyEvent* event);
+
+    std::unique_ptr<ProductLabel> m_label;
+};
