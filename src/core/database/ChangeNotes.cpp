@@ -51,6 +51,10 @@ bool ChangeNotes::current(db::Query& q) {
     }
     const bool same = m_valid && version == m_version;
     m_version = version;
+    // Until counted() the figure stands as not counted: a count that fails halfway leaves
+    // it so.
+    if (!same)
+        m_valid = false;
     return same;
 }
 

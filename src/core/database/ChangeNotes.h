@@ -30,6 +30,9 @@ public:
     void counted(db::Query& q);
     // The notes since the last take (each row's values), and none left.
     std::vector<QVariantList> take(db::Query& q);
+    // The figure is not what the notes say (a count or an update from the notes failed
+    // halfway): current() is false until the next counted().
+    void invalidate() { m_valid = false; }
 
     // A text as the NOCASE collation compares it: ASCII letters folded.
     static QString folded(const QString& text);

@@ -25,7 +25,8 @@ bool CodeLookup::prepare(db::Query& q) const {
         q.setSql(QStringLiteral("SELECT * FROM 商品表 WHERE %1 %2 ORDER BY ID").arg(db::quoteName(column), test));
     } else {
         // A pinyin code that contains the code: the lots of the codes that do, found among
-        // the warehouse's distinct codes instead of in every lot; the same rows in the same order.
+        // the warehouse's distinct codes instead of in every lot; the same rows in the same
+        // order. The codes come folded as NOCASE folds them, and are compared so.
         if (contains && column == QStringLiteral("助记码")) {
             db::Query codes(q.connection());
             if (const std::optional<QStringList> found =
@@ -35,9 +36,9 @@ bool CodeLookup::prepare(db::Query& q) const {
                     in << QStringLiteral(":z%1").arg(i);
                     q.setParam(in.last(), found->at(i));
                 }
-                q.setSql(
-                    QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND %1 ORDER BY 入库时间, ID")
-                        .arg(in.isEmpty() ? QStringLiteral("0") : QStringLiteral("助记码 IN (%1)").arg(in.join(u','))));
+                q.setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND %1 ORDER BY 入库时间, ID")
+                             .arg(in.isEmpty() ? QStringLiteral("0")
+                                               : QStringLiteral("助记码 COLLATE NOCASE IN (%1)").arg(in.join(u','))));
                 q.setParam(QStringLiteral("ck"), warehouse);
                 return true;
             }

@@ -44,14 +44,19 @@ void PinyinCodes::countAll(db::Query& q) {
 
 std::optional<QStringList> PinyinCodes::containing(db::Query& q, const QString& warehouse, const QString& text,
                                                    int limit) {
-    if (!m_notes.current(q)) {
-        if (q.connection()->inTransaction())
-            return std::nullopt;
-        m_notes.counted(q);
-        countAll(q);
-    } else {
-        for (const QVariantList& note : m_notes.take(q))
-            add(note.value(0), note.value(1), int(note.value(2).toLongLong()));
+    try {
+        if (!m_notes.current(q)) {
+            if (q.connection()->inTransaction())
+                return std::nullopt;
+            countAll(q);
+            m_notes.counted(q);
+        } else {
+            for (const QVariantList& note : m_notes.take(q))
+                add(note.value(0), note.value(1), int(note.value(2).toLongLong()));
+        }
+    } catch (...) {
+        m_notes.invalidate();
+        throw;
     }
     QStringList found;
     const auto it = m_codes.find(ChangeNotes::folded(warehouse));

@@ -60,13 +60,18 @@ ChangeNotes lotNotes() {
 LowStockTally::LowStockTally() : m_notes(lotNotes()) {}
 
 int LowStockTally::count(db::Query& q) {
-    if (!m_notes.current(q)) {
-        // Inside a transaction the notes stay: it may still be rolled back.
-        if (!q.connection()->inTransaction())
-            m_notes.counted(q);
-        countAll(q);
-    } else {
-        countProducts(q);
+    try {
+        if (!m_notes.current(q)) {
+            countAll(q);
+            // Inside a transaction the notes stay: it may still be rolled back.
+            if (!q.connection()->inTransaction())
+                m_notes.counted(q);
+        } else {
+            countProducts(q);
+        }
+    } catch (...) {
+        m_notes.invalidate();
+        throw;
     }
     return m_total;
 }

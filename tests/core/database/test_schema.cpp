@@ -166,7 +166,7 @@ TEST_F(SchemaTest, StatementsOfTheCycleAndTheListsReadTheirIndexes) {
         {"SELECT COUNT(*) FROM 盘点记录表 WHERE 盘点日期 = :p1", "COVERING INDEX ix_盘点记录表_盘点日期"},
         {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 助记码 LIKE :p2 ESCAPE '\\' ORDER BY 入库时间, ID",
          "INDEX ix_库存表_仓库_助记码", true},
-        {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 助记码 IN (:p2, :p3) ORDER BY 入库时间, ID",
+        {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 助记码 COLLATE NOCASE IN (:p2, :p3) ORDER BY 入库时间, ID",
          "INDEX ix_库存表_仓库_助记码 (仓库=? AND 助记码=?)", true},
         {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 条码 = :p2 ORDER BY 入库时间, ID", "INDEX ix_库存表_条码_仓库",
          true},
