@@ -80,6 +80,14 @@ TEST_F(CodeLookupTest, ContainedCodesGiveTheRowsOfAFullReadAfterEveryChange) {
              execute(QStringLiteral("UPDATE 库存表 SET 助记码 = 'PAB' WHERE 助记码 = '中ABC'"));
              EXPECT_EQ(found(QStringLiteral("PAB")), read(QStringLiteral("PAB"))) << "inside the transaction";
          }},
+        {"a posting's changes committed together",
+         [&] {
+             db::Transaction t(&connection());
+             lot(QStringLiteral("本仓库"), QStringLiteral("pabx"), QStringLiteral("2019-06-01"));
+             execute(QStringLiteral("DELETE FROM 库存表 WHERE 助记码 = 'SPAB' AND 仓库 = '本仓库'"));
+             execute(QStringLiteral("UPDATE 库存表 SET 助记码 = 'ABC' WHERE 助记码 = 'ZPAB'"));
+             t.commit();
+         }},
         {"another program's write",
          [&] {
              db::Connection other;
