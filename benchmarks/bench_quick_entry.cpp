@@ -9,7 +9,11 @@
 // run, every matching row read), floor_us (that statement prepared once and run straight
 // through SQLite, every column of every row read), ratio; in mode 助记码 like_floor_us
 // (the same question as a LIKE over every lot's code, straight through SQLite); enter_us
-// (the whole Enter: the lookup and the line it adds); rows (lots found per Enter). Every
+// (the whole Enter: the lookup and the line it adds); rows (lots found per Enter);
+// after_other_write_us (mode 助记码: the lookup right after another program wrote to the
+// file, when the warehouse's distinct codes are counted again in full), beside count_floor_us
+// (that count straight through SQLite) and like_after_write_us (the LIKE over every lot's
+// code, straight through SQLite, after such a write). Every
 // figure on a random product of its own, so none finds the pages of another in the cache.
 // --smoke: 1,200 lots and a few Enters.
 #include "BenchSupport.h"
@@ -181,6 +185,56 @@ void BM_QuickEntry(benchmark::State& state) {
         if (shop.w->MemTableEh1->rowCount() != 1)
             state.SkipWithError("the Enter added no line");
         state.SetIterationTime(lookup.back() / 1e6);
+    }
+    if (contains) {
+        // The lookup right after another program's write to the file (a sale at a second
+        // cash register), when the codes are counted again in full.
+        std::vector<double> recount;
+        db::Connection other;
+        other.open(shop.program.connection().path(), LocalSettings::load().databasePassword());
+        db::Query write(&other);
+        for (int i = 0; i < 5; ++i) {
+            write.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 数量 - 1 WHERE ID = :id"),
+                          {{"id", anyProduct(rng) + 1}});
+            const CodeLookup program{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, true};
+            const auto t0 = std::chrono::steady_clock::now();
+            program.prepare(q);
+            q.Open();
+            benchmark::DoNotOptimize(q.RecordCount());
+            q.Close();
+            recount.push_back(bench::msSince(t0) * 1000);
+        }
+        // Its floors, each after another such write: the same count straight through
+        // SQLite, and the LIKE over every lot's code.
+        std::vector<double> recountFloor, likeAfter;
+        Stmt count(shop.program.handle(),
+                   "SELECT 助记码, COUNT(*) AS 批次 FROM 库存表 WHERE 仓库 = ? AND 助记码 IS NOT "
+                   "NULL GROUP BY 助记码");
+        Stmt scan(shop.program.handle(), "SELECT * FROM 库存表 WHERE 仓库 = ? AND 助记码 LIKE ? ESCAPE '\\' "
+                                         "ORDER BY 入库时间, ID");
+        for (int i = 0; i < 5; ++i) {
+            write.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 数量 - 1 WHERE ID = :id"),
+                          {{"id", anyProduct(rng) + 1}});
+            auto t0 = std::chrono::steady_clock::now();
+            count.text(1, u8("本仓库"));
+            while (count.step())
+                benchmark::DoNotOptimize(sqlite3_column_text(count.get(), 0));
+            count.reset();
+            recountFloor.push_back(bench::msSince(t0) * 1000);
+            write.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 数量 - 1 WHERE ID = :id"),
+                          {{"id", anyProduct(rng) + 1}});
+            t0 = std::chrono::steady_clock::now();
+            scan.text(1, u8("本仓库"))
+                .text(2, GridRoutines::containsPattern(shop.code(mode, anyProduct(rng))).toUtf8());
+            while (scan.step())
+                benchmark::DoNotOptimize(sqlite3_column_int64(scan.get(), 0));
+            scan.reset();
+            likeAfter.push_back(bench::msSince(t0) * 1000);
+        }
+        q.clearParams();
+        state.counters["after_other_write_us"] = bench::median(recount);
+        state.counters["count_floor_us"] = bench::median(recountFloor);
+        state.counters["like_after_write_us"] = bench::median(likeAfter);
     }
     state.counters["lookup_us"] = bench::median(lookup);
     state.counters["floor_us"] = bench::median(base);

@@ -168,6 +168,8 @@ TEST_F(SchemaTest, StatementsOfTheCycleAndTheListsReadTheirIndexes) {
          "INDEX ix_库存表_仓库_助记码", true},
         {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 助记码 COLLATE NOCASE IN (:p2, :p3) ORDER BY 入库时间, ID",
          "INDEX ix_库存表_仓库_助记码 (仓库=? AND 助记码=?)", true},
+        {"SELECT 助记码, COUNT(*) AS 批次 FROM 库存表 WHERE 仓库 = :p1 AND 助记码 IS NOT NULL GROUP BY 助记码",
+         "COVERING INDEX ix_库存表_仓库_助记码 (仓库=?)"},
         {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 条码 = :p2 ORDER BY 入库时间, ID", "INDEX ix_库存表_条码_仓库",
          true},
         {"SELECT * FROM 库存表 WHERE 仓库 = :p1 AND 商品编号 = :p2 ORDER BY 入库时间, ID",

@@ -65,6 +65,9 @@ TEST_F(CodeLookupTest, ContainedCodesGiveTheRowsOfAFullReadAfterEveryChange) {
     lot(QStringLiteral("二仓"), QStringLiteral("SPAB"), QStringLiteral("2023-12-31"));
     lot(QStringLiteral("二仓"), QStringLiteral("ZZ"), QStringLiteral("2023-12-30"));
     lot(QVariant(), QStringLiteral("SPAB"), QStringLiteral("2023-12-29"));
+    // A warehouse first asked for after all the changes.
+    lot(QStringLiteral("三仓"), QStringLiteral("SPAB"), QStringLiteral("2023-12-28"));
+    lot(QStringLiteral("三仓"), QStringLiteral("PABQ"), QStringLiteral("2023-12-27"));
     ASSERT_EQ(found(QStringLiteral("pab")).size(), 3);
     compare("first");
 
@@ -100,9 +103,16 @@ TEST_F(CodeLookupTest, ContainedCodesGiveTheRowsOfAFullReadAfterEveryChange) {
              for (int i = 0; i < 230; ++i)
                  lot(QStringLiteral("本仓库"), QStringLiteral("A%1").arg(i), QStringLiteral("2022-01-01"));
          }},
+        {"changes to a warehouse not asked for yet",
+         [&] {
+             execute(QStringLiteral("DELETE FROM 库存表 WHERE 助记码 = 'PABQ'"));
+             lot(QStringLiteral("三仓"), QStringLiteral("XPAB"), QStringLiteral("2023-12-26"));
+         }},
     };
     for (const auto& [what, apply] : changes) {
         apply();
         compare(what);
     }
+    EXPECT_EQ(found(QStringLiteral("PAB"), QStringLiteral("三仓")),
+              read(QStringLiteral("PAB"), QStringLiteral("三仓")));
 }
