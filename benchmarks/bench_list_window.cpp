@@ -12,7 +12,8 @@
 // page_ratio (page_data_ms / page_floor_ms); counted_ms (the click to the count and sums
 // shown), count_floor_ms, count_ratio; last_ms ("末条" and its page); peak_rss_mb (the
 // process's peak resident memory from the click to "末条" painted, Qt included) and
-// rss_before_mb (resident memory before the click); rows.
+// rss_before_mb (resident memory before the click); page_cache_mb (what the connection's
+// page cache holds then, part of the peak: the cache size of setup.ini); rows.
 // --smoke: 2,000 rows, one iteration each.
 #include "BenchSupport.h"
 
@@ -141,7 +142,7 @@ double floorCount(sqlite3* db, const char* sql) {
 }
 
 struct Figures {
-    std::vector<double> page, pageData, pageFloor, counted, countFloor, last, peak, before;
+    std::vector<double> page, pageData, pageFloor, counted, countFloor, last, peak, before, cache;
     int rows = 0;
     void report(benchmark::State& state) const {
         const auto put = [&](const char* name, const std::vector<double>& v) {
@@ -155,6 +156,7 @@ struct Figures {
         put("last_ms", last);
         put("peak_rss_mb", peak);
         put("rss_before_mb", before);
+        put("page_cache_mb", cache);
         state.counters["page_ratio"] = bench::median(pageData) / std::max(1e-6, bench::median(pageFloor));
         state.counters["count_ratio"] = bench::median(counted) / std::max(1e-6, bench::median(countFloor));
         state.counters["rows"] = rows;
@@ -197,6 +199,9 @@ void runList(benchmark::State& state, Shop& shop, ListWindow* w, const std::func
         paint(w);
         f.last.push_back(bench::msSince(t0));
         f.peak.push_back(bench::peakMemoryMb());
+        int cacheBytes = 0, highest = 0;
+        sqlite3_db_status(shop.program.handle(), SQLITE_DBSTATUS_CACHE_USED, &cacheBytes, &highest, 0);
+        f.cache.push_back(cacheBytes / 1048576.0);
         state.SetIterationTime(f.page.back() / 1000);
     }
     w->close();
