@@ -163,7 +163,7 @@ const char* const indexDefs[] = {
     "商品表: 助记码",
     "商品表: 供应商编号",
     "库存表: 商品编号+仓库",
-    "库存表: 条码",
+    "库存表: 条码+仓库",
     "库存表: 助记码",
     // The stock list's order; the quick entry's "contains" lookup of 助记码, which reads
     // this index in place of the table's pages; the sets the low-stock count adds up.

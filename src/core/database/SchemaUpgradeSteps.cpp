@@ -759,6 +759,9 @@ Steps makeSteps() {
     step([](Upgrade& u) {
         for (const QString& table : u.c.tables())
             u.createIndexes(table);
+        // Indexes of earlier versions that these replace.
+        u.dropindex(u8("库存表"), u8("ix_库存表_条码"));
+        u.dropindex(u8("库存表"), u8("ix_库存表_进货单号"));
     });
 
     // Templates and the update program: another update program than the current

@@ -20,6 +20,8 @@ struct CodeLookup {
     static const QStringList& columns();
     bool valid() const { return columns().contains(column); }
     // Sets q's statement and bound values (lots oldest 入库时间 first, products by ID);
-    // false and q untouched when the column is not one of columns().
+    // false and q untouched when the column is not one of columns(). A lot's 助记码 that
+    // contains the code is looked up among the distinct codes first (PinyinCodes), which
+    // reads the database; throws db::Error then.
     bool prepare(db::Query& q) const;
 };

@@ -165,11 +165,13 @@ void ListWindow::FormShow() {
     ADOQuery1->setConnection(conn);
     ADOQuery2->setConnection(conn);
     ADOQuery2->Close();
+    // The opening log row before the load: a write while the list's cursor is still
+    // counting would make it read every key first.
+    if (!m_design.openLogText.isEmpty())
+        main().AddLog(m_design.openLogText);
     initialLoad();
     if (!m_design.layoutSection.isEmpty())
         DBGrideh1->restoreLayout(m_design.layoutSection);
-    if (!m_design.openLogText.isEmpty())
-        main().AddLog(m_design.openLogText);
 }
 
 void ListWindow::FormClose() {

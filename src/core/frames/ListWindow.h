@@ -121,8 +121,8 @@ public:
     QPushButton* loadButton(int i) const { return m_loadButtons[size_t(i)]; }
     int loadButtonCount() const { return int(m_loadButtons.size()); }
 
-    // Show step: connection for both queries, the initial load, the grid layout, the
-    // opening log row. Close step: queries closed, layout saved.
+    // Show step: connection for both queries, the opening log row, the initial load, the
+    // grid layout. Close step: queries closed, layout saved.
     void FormShow() override;
     void FormClose() override;
 

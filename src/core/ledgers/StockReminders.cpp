@@ -2,6 +2,8 @@
 
 #include "platform/Prompt.h"
 
+#include <utility>
+
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -38,65 +40,39 @@ QString countText(const QString& head, int n) {
 
 namespace {
 
-// The triggers that note the codes of changed lots (old and new code): a change of any
-// column the low-stock sets depend on. Temporary: on this connection only, nothing in the file.
-const char* const noteTriggers[] = {
-    "CREATE TEMP TRIGGER IF NOT EXISTS 库存变动_新增 AFTER INSERT ON main.库存表 "
-    "BEGIN INSERT INTO 库存变动商品 VALUES (new.商品编号); END",
-    "CREATE TEMP TRIGGER IF NOT EXISTS 库存变动_删除 AFTER DELETE ON main.库存表 "
-    "BEGIN INSERT INTO 库存变动商品 VALUES (old.商品编号); END",
-    "CREATE TEMP TRIGGER IF NOT EXISTS 库存变动_修改 AFTER UPDATE OF 商品编号, 品名, 规格, 单价, 库存下限, 数量 "
-    "ON main.库存表 BEGIN INSERT INTO 库存变动商品 VALUES (old.商品编号); "
-    "INSERT INTO 库存变动商品 VALUES (new.商品编号); END",
-};
-
-// A code as the NOCASE collation compares it: ASCII letters folded.
-QString foldedCode(const QString& code) {
-    QString key = code;
-    for (QChar& c : key)
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return key;
-}
-
-qint64 scalarOf(db::Query& q, const QString& sql) {
-    q.Open(sql, {});
-    const qint64 v = q.IsEmpty() ? 0 : q.value(0, 0).toLongLong();
-    q.Close();
-    return v;
+// The codes of changed lots (old and new code): a change of any column the low-stock
+// sets depend on.
+ChangeNotes lotNotes() {
+    return ChangeNotes(
+        QStringLiteral("库存变动商品 (商品编号 TEXT)"),
+        {QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS 库存变动_新增 AFTER INSERT ON main.库存表 "
+                        "BEGIN INSERT INTO 库存变动商品 VALUES (new.商品编号); END"),
+         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS 库存变动_删除 AFTER DELETE ON main.库存表 "
+                        "BEGIN INSERT INTO 库存变动商品 VALUES (old.商品编号); END"),
+         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS 库存变动_修改 AFTER UPDATE OF 商品编号, 品名, 规格, 单价, "
+                        "库存下限, 数量 ON main.库存表 BEGIN INSERT INTO 库存变动商品 VALUES (old.商品编号); "
+                        "INSERT INTO 库存变动商品 VALUES (new.商品编号); END")},
+        QStringLiteral("库存变动_"));
 }
 
 } // namespace
 
+LowStockTally::LowStockTally() : m_notes(lotNotes()) {}
+
 int LowStockTally::count(db::Query& q) {
-    db::Connection* c = q.connection();
-    if (c != m_conn) {
-        m_conn = c;
-        m_valid = false;
+    try {
+        if (!m_notes.current(q)) {
+            countAll(q);
+            // Inside a transaction the notes stay: it may still be rolled back.
+            if (!q.connection()->inTransaction())
+                m_notes.counted(q);
+        } else {
+            countProducts(q);
+        }
+    } catch (...) {
+        m_notes.invalidate();
+        throw;
     }
-    if (!c || !c->isOpen())
-        throw db::Error(QStringLiteral("数据库未打开。"));
-    // Inside a transaction the notes it holds may still be rolled back with it: counted
-    // in full, and in full again the next time.
-    if (c->inTransaction()) {
-        m_valid = false;
-        return lowStockCount(q);
-    }
-    // Another connection's commit changes data_version; this connection's own do not.
-    const qint64 version = scalarOf(q, QStringLiteral("PRAGMA data_version"));
-    const qint64 triggers = scalarOf(q, QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger' "
-                                                       "AND name LIKE '库存变动\\_%' ESCAPE '\\'"));
-    if (triggers != qint64(std::size(noteTriggers))) {
-        c->exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS 库存变动商品 (商品编号 TEXT)"));
-        for (const char* sql : noteTriggers)
-            c->exec(QString::fromUtf8(sql));
-        m_valid = false;
-    }
-    if (!m_valid || version != m_dataVersion)
-        countAll(q);
-    else
-        countProducts(q);
-    m_dataVersion = version;
     return m_total;
 }
 
@@ -106,7 +82,7 @@ void LowStockTally::add(const QVariant& code, int sets) {
         m_nullCode = sets;
         return;
     }
-    const QString key = foldedCode(code.toString());
+    const QString key = ChangeNotes::folded(code.toString());
     const auto it = m_perCode.find(key);
     m_total += sets - (it == m_perCode.end() ? 0 : it->second);
     if (sets == 0) {
@@ -118,8 +94,6 @@ void LowStockTally::add(const QVariant& code, int sets) {
 }
 
 void LowStockTally::countAll(db::Query& q) {
-    // Notes from before are part of the full count.
-    q.ExecSQL(QStringLiteral("DELETE FROM 库存变动商品"), {});
     m_perCode.clear();
     m_nullCode = 0;
     m_total = 0;
@@ -129,11 +103,10 @@ void LowStockTally::countAll(db::Query& q) {
         if (code.isNull())
             ++m_nullCode;
         else
-            ++m_perCode[foldedCode(code.toString())];
+            ++m_perCode[ChangeNotes::folded(code.toString())];
         ++m_total;
     }
     q.Close();
-    m_valid = true;
 }
 
 void LowStockTally::countProducts(db::Query& q) {
@@ -141,19 +114,14 @@ void LowStockTally::countProducts(db::Query& q) {
     std::vector<QVariant> codes;
     QStringList seen;
     bool nullSeen = false;
-    q.Open(QStringLiteral("SELECT DISTINCT 商品编号 FROM 库存变动商品"), {});
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QVariant code = q.value(QStringLiteral("商品编号"));
-        if (code.isNull() ? std::exchange(nullSeen, true) : seen.contains(foldedCode(code.toString())))
+    for (const QVariantList& note : m_notes.take(q)) {
+        const QVariant& code = note.value(0);
+        if (code.isNull() ? std::exchange(nullSeen, true) : seen.contains(ChangeNotes::folded(code.toString())))
             continue;
         if (!code.isNull())
-            seen << foldedCode(code.toString());
+            seen << ChangeNotes::folded(code.toString());
         codes.push_back(code);
     }
-    q.Close();
-    if (codes.empty())
-        return;
-    q.ExecSQL(QStringLiteral("DELETE FROM 库存变动商品"), {});
     for (const QVariant& code : codes) {
         const QString where = code.isNull() ? QStringLiteral("商品编号 IS NULL") : QStringLiteral("商品编号 = :code");
         q.setStatement(

@@ -9,6 +9,7 @@
 //
 // The counting and list functions throw db::Error. The functions that write into widgets
 // show a database error as a message and leave the widgets as they were.
+#include "core/database/ChangeNotes.h"
 #include "platform/db/Query.h"
 
 #include <QDate>
@@ -44,15 +45,14 @@ void openBirthdays(db::Query& q, const QDate& today);
 // as lowStockCount()'s. Throws db::Error.
 class LowStockTally {
 public:
+    LowStockTally();
     int count(db::Query& q);
 
 private:
     void countAll(db::Query& q);
     void countProducts(db::Query& q);
     void add(const QVariant& code, int sets);
-    db::Connection* m_conn = nullptr;
-    qint64 m_dataVersion = -1;
-    bool m_valid = false;
+    ChangeNotes m_notes;
     int m_total = 0;
     // Low sets per product code, as the database compares codes (ASCII case folded);
     // codes without a low set are left out. NULL codes have an entry of their own.

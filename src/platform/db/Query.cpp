@@ -255,6 +255,9 @@ struct Query::Pager final : PendingRead {
     int keyField = -1;
     int pageRows = 200;
     std::vector<qint64> keys;
+    bool countedTold = false;
+    int announced = 0; // keys the rows of the result are counted by so far (rowsAdded)
+    QElapsedTimer sinceAnnounced;
     bool complete = false;
     // The pass: SELECT key, sum fields... FROM (statement) [ORDER BY ...].
     QString scanSql;
@@ -278,7 +281,11 @@ struct Query::Pager final : PendingRead {
 
 namespace {
 constexpr int kKeptPages = 24;
-constexpr int kBackgroundSliceMs = 8;
+// The background reads keys for this long at a time, and tells of them at most this often
+// (each time the grid takes in the rows and may paint): the first page is painted first.
+constexpr int kBackgroundSliceMs = 16;
+constexpr int kAnnounceEveryMs = 250;
+constexpr int kFirstSliceAfterMs = 25;
 } // namespace
 
 Query::Query(Connection* c, QObject* parent) : QObject(parent), m_conn(c) {}
@@ -377,16 +384,60 @@ void Query::bind(Statement& st) const {
 }
 
 void Query::readAll(Statement& st) {
-    const int columns = sqlite3_column_count(st.get());
-    std::vector<QVariant> cells;
+    sqlite3_stmt* s = st.get();
+    const int columns = sqlite3_column_count(s);
+    std::vector<RawCell> cells;
+    QByteArray bytes;
     int rowCount = 0;
     while (st.step()) {
-        for (int col = 0; col < columns; ++col)
-            cells.push_back(columnValue(st, col));
+        for (int col = 0; col < columns; ++col) {
+            RawCell c;
+            c.type = sqlite3_column_type(s, col);
+            switch (c.type) {
+            case SQLITE_INTEGER:
+                c.integer = sqlite3_column_int64(s, col);
+                break;
+            case SQLITE_FLOAT:
+                c.real = sqlite3_column_double(s, col);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(s, col))
+                                                      : static_cast<const char*>(sqlite3_column_blob(s, col));
+                c.length = quint32(sqlite3_column_bytes(s, col));
+                c.offset = bytes.size();
+                bytes.append(p, qsizetype(c.length));
+                break;
+            }
+            default:
+                break;
+            }
+            cells.push_back(c);
+        }
         ++rowCount;
     }
     m_cells = std::move(cells);
+    m_bytes = std::move(bytes);
     m_rowCount = rowCount;
+}
+
+QVariant Query::cellValue(size_t i) const {
+    if (!m_edited.empty())
+        if (const auto it = m_edited.find(i); it != m_edited.end())
+            return it->second;
+    const RawCell& c = m_cells[i];
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(c.integer));
+    case SQLITE_FLOAT:
+        return QVariant(c.real);
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(m_bytes.constData() + c.offset, qsizetype(c.length)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(m_bytes.constData() + c.offset, qsizetype(c.length)));
+    default:
+        return QVariant();
+    }
 }
 
 void Query::run(bool select) {
@@ -431,7 +482,8 @@ void Query::run(bool select) {
         fields << QString::fromUtf8(sqlite3_column_name(st->get(), col));
     m_fields = fields;
     try {
-        const bool wrappable = isPlainSelect(*st);
+        // Only a cursor reading on demand or with an order stands inside another select.
+        const bool wrappable = (isOnDemand() || !m_orderField.isEmpty()) && isPlainSelect(*st);
         const int key = isOnDemand() ? fieldIndex(m_keyColumn) : -1;
         if (wrappable && key >= 0 && !c->inTransaction() && isRowKey(db, *st, key)) {
             openOnDemand(*st);
@@ -492,10 +544,13 @@ void Query::openOnDemand(Statement& preflight) {
         readWholeInstead(false);
         return;
     }
+    p.announced = int(p.keys.size());
+    p.countedTold = p.complete; // Open says so itself
+    p.sinceAnnounced.start();
     if (!p.keys.empty())
         page(0);
     if (!p.complete)
-        p.timer.start(0);
+        p.timer.start(kFirstSliceAfterMs);
 }
 
 // Steps the pass over at most rows rows (-1: to its end), or until msBudget ms have passed
@@ -538,19 +593,21 @@ bool Query::stepScan(int rows, int msBudget) {
 }
 
 void Query::readKeysTo(int row) {
-    if (!m_pager || m_pager->complete)
+    if (!m_pager)
         return;
-    const int before = int(m_pager->keys.size());
-    // A little beyond the row asked for, so that stepping on does not read one row at a time.
-    const bool pageable = stepScan(row < 0 ? -1 : row + 1 - before + m_pager->pageRows, -1);
-    announce(before, pageable);
+    bool pageable = true;
+    if (!m_pager->complete) {
+        // A little beyond the row asked for, so that stepping on does not read one row at a time.
+        const int known = int(m_pager->keys.size());
+        pageable = stepScan(row < 0 ? -1 : std::max(0, row + 1 - known) + m_pager->pageRows, -1);
+    }
+    announce(pageable);
 }
 
 void Query::readInBackground() {
     Pager* p = m_pager.get();
     if (!p || p->complete)
         return;
-    const int before = int(p->keys.size());
     bool pageable = true;
     try {
         pageable = stepScan(-1, kBackgroundSliceMs);
@@ -559,26 +616,30 @@ void Query::readInBackground() {
         p->timer.start(100);
         return;
     }
-    announce(before, pageable);
+    if (!pageable || p->complete || p->sinceAnnounced.elapsed() >= kAnnounceEveryMs)
+        announce(pageable);
     if (m_pager.get() == p && !p->complete)
         p->timer.start(0);
 }
 
-// Tells the grid about the keys read since before; a result that turned out not to be
+// Tells of the keys read and not yet told of; a result that turned out not to be
 // pageable is read whole instead.
-void Query::announce(int before, bool pageable) {
+void Query::announce(bool pageable) {
     if (!pageable) {
         readWholeInstead(true);
         return;
     }
     Pager* p = m_pager.get();
-    const int now = int(p->keys.size());
+    const int before = p->announced, now = int(p->keys.size());
+    p->announced = now;
+    p->sinceAnnounced.restart();
     if (now > before) {
         Q_EMIT rowsAdded(before, now - 1);
         if (m_pager.get() != p) // a receiver opened or closed the query
             return;
     }
-    if (p->complete) {
+    if (p->complete && !p->countedTold) {
+        p->countedTold = true;
         if (!p->sumsKnown)
             readSumsAgain();
         Q_EMIT counted();
@@ -699,6 +760,8 @@ void Query::Close() {
     m_pager.reset();
     m_fields.clear();
     m_cells.clear();
+    m_bytes.clear();
+    m_edited.clear();
     m_rowCount = 0;
     m_pos = 0;
     if (wasActive)
@@ -708,7 +771,7 @@ void Query::Close() {
 int Query::knownRowCount() const {
     if (!m_active)
         return 0;
-    return m_pager ? int(m_pager->keys.size()) : m_rowCount;
+    return m_pager ? m_pager->announced : m_rowCount;
 }
 
 bool Query::isCounted() const {
@@ -716,7 +779,7 @@ bool Query::isCounted() const {
 }
 
 void Query::countAll() {
-    if (m_pager && !m_pager->complete)
+    if (m_pager && (!m_pager->complete || m_pager->announced < int(m_pager->keys.size())))
         readKeysTo(-1);
 }
 
@@ -732,7 +795,7 @@ bool Query::hasRow(int row) const {
         return false;
     if (!m_pager)
         return row < m_rowCount;
-    if (row >= int(m_pager->keys.size()) && !m_pager->complete)
+    if (row >= m_pager->announced && (row < int(m_pager->keys.size()) || !m_pager->complete))
         const_cast<Query*>(this)->readKeysTo(row);
     return row < knownRowCount();
 }
@@ -743,7 +806,7 @@ int Query::findKey(const QVariant& key) const {
         return -1;
     if (!m_pager) {
         for (int r = 0; r < m_rowCount; ++r)
-            if (m_cells[size_t(r) * m_fields.size() + col] == key)
+            if (cellValue(size_t(r) * m_fields.size() + col) == key)
                 return r;
         return -1;
     }
@@ -846,7 +909,7 @@ QVariant Query::value(int row, int col) const {
     if (col < 0 || col >= int(m_fields.size()) || !hasRow(row))
         return {};
     if (!m_pager)
-        return m_cells[size_t(row) * m_fields.size() + col];
+        return cellValue(size_t(row) * m_fields.size() + col);
     if (!m_pager->changes.empty())
         if (const auto it = m_pager->changes.find({row, col}); it != m_pager->changes.end())
             return it->second;
@@ -986,7 +1049,7 @@ void Query::setCachedValue(int row, const QString& field, const QVariant& v) {
     if (col < 0 || !hasRow(row))
         return;
     if (!m_pager) {
-        m_cells[size_t(row) * m_fields.size() + col] = v;
+        m_edited[size_t(row) * m_fields.size() + col] = v;
     } else {
         // The sums follow the cell: the difference to what they counted for it.
         countAll();
@@ -998,7 +1061,7 @@ void Query::setCachedValue(int row, const QString& field, const QVariant& v) {
                     p.addTo(i, v, before);
             p.changes[{row, col}] = v;
         } else {
-            m_cells[size_t(row) * m_fields.size() + col] = v;
+            m_edited[size_t(row) * m_fields.size() + col] = v;
         }
     }
     Q_EMIT valueChanged(row, col);

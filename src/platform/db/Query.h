@@ -2,7 +2,8 @@
 // A query component in the protocol the windows follow: Close(); SQL.Clear();
 // SQL.Add(text); parameter by name (":str1"); Open() or ExecSQL(); walk the rows;
 // read fields by name; Close(). Open() reads all rows into memory, so several
-// windows may step through one result (a list window's cursor).
+// windows may step through one result (a list window's cursor); they are kept as SQLite
+// gives them and a cell becomes a value when it is read.
 //
 // Reading on demand (setOnDemand, a list's cursor over a large table): Open() reads the
 // row keys of the first page and that page's rows; the remaining keys follow in the
@@ -39,6 +40,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -186,7 +188,7 @@ private:
     bool stepScan(int rows, int msBudget);
     void readKeysTo(int row); // -1: to the end
     void readInBackground();
-    void announce(int before, bool pageable);
+    void announce(bool pageable);
     void readWholeInstead(bool tell);
     void readSumsAgain();
     const std::vector<QVariant>& page(int n) const;
@@ -200,7 +202,21 @@ private:
     // Refused values (parameter name, message), reported when a statement names them.
     std::vector<std::pair<QString, QString>> m_refused;
     QStringList m_fields;
-    std::vector<QVariant> m_cells; // the rows read, one after another, m_fields.size() cells each
+    // The rows read, one after another, m_fields.size() cells each, as SQLite gave them: a
+    // cell becomes a QVariant only when it is read. Texts and blobs stand in m_bytes.
+    struct RawCell {
+        int type = 0; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL
+        quint32 length = 0;
+        union {
+            qint64 integer = 0;
+            double real;
+            qint64 offset;
+        };
+    };
+    QVariant cellValue(size_t i) const;
+    std::vector<RawCell> m_cells;
+    QByteArray m_bytes;
+    std::unordered_map<size_t, QVariant> m_edited; // cells changed in memory (setCachedValue)
     int m_rowCount = 0;
     int m_pos = 0;
     bool m_active = false;

@@ -230,6 +230,9 @@ TEST_F(SchemaUpgradeTest, IndexesAnOlderDatabaseLacksAreAddedOnce) {
             name.contains(QStringLiteral("库存表")))
             connection().exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
     }
+    // Indexes of that version which newer ones replace.
+    connection().exec(QStringLiteral("CREATE INDEX ix_库存表_条码 ON 库存表 (条码)"));
+    connection().exec(QStringLiteral("CREATE INDEX ix_库存表_进货单号 ON 库存表 (进货单号)"));
     connection().rebuildTable(QStringLiteral("盘点记录表"),
                               {QStringLiteral("编号 INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("单号 TEXT"),
                                QStringLiteral("操作员 TEXT")},
@@ -237,7 +240,7 @@ TEST_F(SchemaUpgradeTest, IndexesAnOlderDatabaseLacksAreAddedOnce) {
     ASSERT_LT(rows(list).size(), indexes.size());
 
     upgrade();
-    EXPECT_EQ(rows(list), indexes) << "the same indexes as the creation tool makes";
+    EXPECT_EQ(rows(list), indexes) << "the same indexes as the creation tool makes, the replaced ones gone";
     const QStringList after = dump();
     upgrade();
     EXPECT_EQ(dump(), after);

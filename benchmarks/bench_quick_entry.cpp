@@ -1,0 +1,263 @@
+// The cash register's quick entry on a shop of 600,000 lots (50,000 products of twelve
+// lots each, half of them in the cash register's warehouse): one Enter in the code box
+// in mode 助记码 (the lots whose pinyin code contains what was typed), 条码 and 商品编号,
+// beside the same statement prepared once and run straight through SQLite (the floor),
+// in the same run.
+//
+//   QT_QPA_PLATFORM=offscreen bench_quick_entry [--smoke]
+// Counters (medians): lookup_us (the lookup as the window runs it: its statement set,
+// run, every matching row read), floor_us (that statement prepared once and run straight
+// through SQLite, every column of every row read), ratio; in mode 助记码 like_floor_us
+// (the same question as a LIKE over every lot's code, straight through SQLite); enter_us
+// (the whole Enter: the lookup and the line it adds); rows (lots found per Enter);
+// after_other_write_us (mode 助记码: the lookup right after another program wrote to the
+// file, when the warehouse's distinct codes are counted again in full), beside count_floor_us
+// (that count straight through SQLite) and like_after_write_us (the LIKE over every lot's
+// code, straight through SQLite, after such a write). Every
+// figure on a random product of its own, so none finds the pages of another in the cache.
+// --smoke: 1,200 lots and a few Enters.
+#include "BenchSupport.h"
+
+#include "core/frames/CodeLookup.h"
+#include "core/frames/GridRoutines.h"
+#include "core/frames/LineTable.h"
+#include "sales/TSalesTable.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+using bench::Stmt;
+using bench::u8;
+
+constexpr int LotsPerProduct = 12;
+
+// Four letters of a product's pinyin code; its 助记码 is "SP" followed by them.
+QByteArray letters(int p) {
+    QByteArray s(4, 'A');
+    for (int i = 3; i >= 0; --i, p /= 26)
+        s[i] = char('A' + p % 26);
+    return s;
+}
+
+struct Shop {
+    bench::Program program;
+    TSalesTable* w = nullptr;
+    int products;
+
+    explicit Shop(int lots) : products(lots / LotsPerProduct) {
+        sqlite3* db = program.handle();
+        program.connection().exec(QStringLiteral("BEGIN IMMEDIATE"));
+        {
+            Stmt lot(db,
+                     "INSERT INTO 库存表 (仓库, 进货单号, 商品编号, 商品类别, 品名, 规格, 单位, 条码, 助记码, 数量, "
+                     "进价, 单价, 默认折扣, 提成率, 库存下限, 入库时间) VALUES (?, ?, ?, '饮料', ?, '500ml', '瓶', ?, "
+                     "?, 100, 3, 5, 1, 0, 2, ?)");
+            // A product's lots come in over the years, in both warehouses.
+            for (int i = 0; i < lots; ++i) {
+                const int p = i % products;
+                lot.text(1, (i / products) % 2 ? u8("二仓") : u8("本仓库")).text(2, "J" + QByteArray::number(i));
+                lot.text(3, "P" + QByteArray::number(p)).text(4, u8("商品") + QByteArray::number(p));
+                lot.text(5, "69" + QByteArray::number(1000000 + p)).text(6, "SP" + letters(p));
+                lot.text(7,
+                         QDate(2019, 5, 6).addDays(i * 1826LL / lots).toString(QStringLiteral("yyyy-MM-dd")).toUtf8());
+                lot.run();
+            }
+        }
+        program.connection().exec(QStringLiteral("COMMIT"));
+        TForm1& f = *program.main;
+        f.LoadSettings();
+        f.PosCangku = QStringLiteral("本仓库");
+        f.SameCodePrompt = false; // every Enter adds a line, none opens the batch chooser
+        w = Forms::get<TSalesTable>();
+        w->FormShow();
+    }
+
+    QString code(const QString& mode, int p) const {
+        if (mode == QStringLiteral("条码"))
+            return QStringLiteral("69%1").arg(1000000 + p);
+        if (mode == QStringLiteral("商品编号"))
+            return QStringLiteral("P%1").arg(p);
+        return QString::fromLatin1(letters(p)); // contained in that product's code only
+    }
+};
+
+std::unique_ptr<Shop>& shopHolder() {
+    static std::unique_ptr<Shop> shop;
+    return shop;
+}
+Shop& shopOf(int lots) {
+    std::unique_ptr<Shop>& shop = shopHolder();
+    if (!shop || shop->products * LotsPerProduct != lots) {
+        shop.reset();
+        shop = std::make_unique<Shop>(lots);
+    }
+    return *shop;
+}
+
+const char* const Modes[] = {"助记码", "条码", "商品编号"};
+
+// The floor of a statement with its bound values: prepared once (kept by its text), run
+// straight through SQLite, every column of every row read.
+class Floor {
+public:
+    explicit Floor(sqlite3* db) : m_db(db) {}
+    int run(const db::Query& q, qint64& firstId) {
+        std::unique_ptr<Stmt>& st = m_kept[q.sql()];
+        if (!st)
+            st = std::make_unique<Stmt>(m_db, q.sql().toUtf8().constData());
+        for (const auto& [name, value] : q.params()) {
+            const int i = sqlite3_bind_parameter_index(st->get(), (u8(":") + name.toUtf8()).constData());
+            if (i > 0)
+                st->text(i, value.toString().toUtf8());
+        }
+        int rows = 0;
+        const int columns = sqlite3_column_count(st->get());
+        while (st->step()) {
+            for (int c = 0; c < columns; ++c)
+                if (sqlite3_column_type(st->get(), c) == SQLITE_TEXT)
+                    benchmark::DoNotOptimize(sqlite3_column_text(st->get(), c));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_double(st->get(), c));
+            if (rows++ == 0)
+                firstId = st->columnInt(0);
+        }
+        st->reset();
+        return rows;
+    }
+
+private:
+    sqlite3* m_db;
+    std::map<QString, std::unique_ptr<Stmt>> m_kept;
+};
+
+void BM_QuickEntry(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(1)));
+    const QString mode = QString::fromUtf8(Modes[state.range(0)]);
+    const bool contains = mode == QStringLiteral("助记码");
+    state.SetLabel(Modes[state.range(0)]);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> anyProduct(0, shop.products - 1);
+    db::Query q(&shop.program.connection());
+    Floor floor(shop.program.handle());
+    std::vector<double> lookup, base, like, enter;
+    int rows = 0;
+    for (auto _ : state) {
+        // Each on a product of its own, so that none finds the pages another just read.
+        const CodeLookup program{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, contains};
+        auto t0 = std::chrono::steady_clock::now();
+        program.prepare(q);
+        q.Open();
+        rows = q.RecordCount();
+        benchmark::DoNotOptimize(q.value(QStringLiteral("ID")));
+        q.Close();
+        lookup.push_back(bench::msSince(t0) * 1000);
+
+        const CodeLookup floorLookup{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, contains};
+        floorLookup.prepare(q);
+        qint64 first = 0;
+        t0 = std::chrono::steady_clock::now();
+        const int n = floor.run(q, first);
+        base.push_back(bench::msSince(t0) * 1000);
+        if (n != rows)
+            state.SkipWithError("the floor found another number of rows");
+        if (contains) {
+            // What reading every lot's code with LIKE takes SQLite.
+            q.setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND 助记码 LIKE :code ESCAPE '\\' "
+                                    "ORDER BY 入库时间, ID"));
+            q.setParam(QStringLiteral("code"), GridRoutines::containsPattern(shop.code(mode, anyProduct(rng))));
+            t0 = std::chrono::steady_clock::now();
+            floor.run(q, first);
+            like.push_back(bench::msSince(t0) * 1000);
+        }
+        q.Close();
+        q.clearParams();
+
+        shop.w->MemTableEh1->clear();
+        const QString code = shop.code(mode, anyProduct(rng));
+        t0 = std::chrono::steady_clock::now();
+        shop.w->quickEntry(mode, code);
+        enter.push_back(bench::msSince(t0) * 1000);
+        if (shop.w->MemTableEh1->rowCount() != 1)
+            state.SkipWithError("the Enter added no line");
+        state.SetIterationTime(lookup.back() / 1e6);
+    }
+    if (contains) {
+        // The lookup right after another program's write to the file (a sale at a second
+        // cash register), when the codes are counted again in full.
+        std::vector<double> recount;
+        db::Connection other;
+        other.open(shop.program.connection().path(), LocalSettings::load().databasePassword());
+        db::Query write(&other);
+        for (int i = 0; i < 5; ++i) {
+            write.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 数量 - 1 WHERE ID = :id"),
+                          {{"id", anyProduct(rng) + 1}});
+            const CodeLookup program{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, true};
+            const auto t0 = std::chrono::steady_clock::now();
+            program.prepare(q);
+            q.Open();
+            benchmark::DoNotOptimize(q.RecordCount());
+            q.Close();
+            recount.push_back(bench::msSince(t0) * 1000);
+        }
+        // Its floors, each after another such write: the same count straight through
+        // SQLite, and the LIKE over every lot's code.
+        std::vector<double> recountFloor, likeAfter;
+        Stmt count(shop.program.handle(),
+                   "SELECT 助记码, COUNT(*) AS 批次 FROM 库存表 WHERE 仓库 = ? AND 助记码 IS NOT "
+                   "NULL GROUP BY 助记码");
+        Stmt scan(shop.program.handle(), "SELECT * FROM 库存表 WHERE 仓库 = ? AND 助记码 LIKE ? ESCAPE '\\' "
+                                         "ORDER BY 入库时间, ID");
+        for (int i = 0; i < 5; ++i) {
+            write.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 数量 - 1 WHERE ID = :id"),
+                          {{"id", anyProduct(rng) + 1}});
+            auto t0 = std::chrono::steady_clock::now();
+            count.text(1, u8("本仓库"));
+            while (count.step())
+                benchmark::DoNotOptimize(sqlite3_column_text(count.get(), 0));
+            count.reset();
+            recountFloor.push_back(bench::msSince(t0) * 1000);
+            write.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 数量 - 1 WHERE ID = :id"),
+                          {{"id", anyProduct(rng) + 1}});
+            t0 = std::chrono::steady_clock::now();
+            scan.text(1, u8("本仓库"))
+                .text(2, GridRoutines::containsPattern(shop.code(mode, anyProduct(rng))).toUtf8());
+            while (scan.step())
+                benchmark::DoNotOptimize(sqlite3_column_int64(scan.get(), 0));
+            scan.reset();
+            likeAfter.push_back(bench::msSince(t0) * 1000);
+        }
+        q.clearParams();
+        state.counters["after_other_write_us"] = bench::median(recount);
+        state.counters["count_floor_us"] = bench::median(recountFloor);
+        state.counters["like_after_write_us"] = bench::median(likeAfter);
+    }
+    state.counters["lookup_us"] = bench::median(lookup);
+    state.counters["floor_us"] = bench::median(base);
+    state.counters["ratio"] = bench::median(lookup) / std::max(1e-9, bench::median(base));
+    if (contains)
+        state.counters["like_floor_us"] = bench::median(like);
+    state.counters["enter_us"] = bench::median(enter);
+    state.counters["rows"] = rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool smoke = bench::smokeRun(argc, argv);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    auto* b = benchmark::RegisterBenchmark("BM_QuickEntry", BM_QuickEntry);
+    b->UseManualTime()->Unit(benchmark::kMicrosecond)->ArgNames({"mode", "lots"});
+    for (int mode = 0; mode < 3; ++mode)
+        b->Args({mode, smoke ? 1200 : 600000});
+    b->Iterations(smoke ? 3 : 200);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shopHolder().reset();
+    return 0;
+}

@@ -1,0 +1,118 @@
+// The quick entry's lookup in mode 助记码 ("contains") through the warehouse's distinct
+// codes kept in memory: the same rows in the same order as reading every lot with LIKE,
+// after every kind of change to the lots, another program's write and more matching codes
+// than it looks through.
+#include "core/LocalSettings.h"
+#include "core/frames/CodeLookup.h"
+#include "core/frames/GridRoutines.h"
+#include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
+#include "support/ProgramFixture.h"
+
+#include <functional>
+
+namespace {
+
+class CodeLookupTest : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        openAsLoggedIn();
+    }
+    void lot(const QVariant& warehouse, const QVariant& code, const QString& time) {
+        execute(QStringLiteral("INSERT INTO 库存表 (仓库, 商品编号, 助记码, 入库时间) VALUES (:p1, 'P', :p2, :p3)"),
+                {warehouse, code, time});
+    }
+    // The lots a lookup lists, by ID in its order.
+    QStringList found(const QString& text, const QString& warehouse = QStringLiteral("本仓库")) {
+        db::Query q(&connection());
+        const CodeLookup l{QStringLiteral("助记码"), text, warehouse, false, true};
+        EXPECT_TRUE(l.prepare(q));
+        q.Open();
+        QStringList ids;
+        for (q.First(); !q.Eof(); q.Next())
+            ids << q.asString(QStringLiteral("ID"));
+        return ids;
+    }
+    // The same read with LIKE over every lot.
+    QStringList read(const QString& text, const QString& warehouse = QStringLiteral("本仓库")) {
+        return rows(QStringLiteral("SELECT ID FROM 库存表 WHERE 仓库 = '%1' AND 助记码 LIKE '%2' ESCAPE '\\' "
+                                   "ORDER BY 入库时间, ID")
+                        .arg(warehouse, GridRoutines::containsPattern(text).replace(u'\'', QStringLiteral("''"))));
+    }
+    void compare(const char* when) {
+        for (const char* text : {"PAB", "pab", "%", "_", "S", "Z", "ABC", "A", "中"}) {
+            EXPECT_EQ(found(QString::fromUtf8(text)), read(QString::fromUtf8(text))) << when << ": " << text;
+            EXPECT_EQ(found(QString::fromUtf8(text), QStringLiteral("二仓")),
+                      read(QString::fromUtf8(text), QStringLiteral("二仓")))
+                << when << ": " << text;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(CodeLookupTest, ContainedCodesGiveTheRowsOfAFullReadAfterEveryChange) {
+    // Codes in two cases, with wildcard characters, non-ASCII, missing; two warehouses,
+    // one lot without one; times that do not follow the IDs.
+    lot(QStringLiteral("本仓库"), QStringLiteral("SPAB"), QStringLiteral("2024-03-02"));
+    lot(QStringLiteral("本仓库"), QStringLiteral("spab"), QStringLiteral("2024-03-01"));
+    lot(QStringLiteral("本仓库"), QStringLiteral("XSPABY"), QStringLiteral("2024-03-01"));
+    lot(QStringLiteral("本仓库"), QStringLiteral("S%P"), QStringLiteral("2024-01-05"));
+    lot(QStringLiteral("本仓库"), QStringLiteral("S_P"), QStringLiteral("2024-01-06"));
+    lot(QStringLiteral("本仓库"), QStringLiteral("中ABC"), QStringLiteral("2024-01-07"));
+    lot(QStringLiteral("本仓库"), QVariant(), QStringLiteral("2024-01-08"));
+    lot(QStringLiteral("二仓"), QStringLiteral("SPAB"), QStringLiteral("2023-12-31"));
+    lot(QStringLiteral("二仓"), QStringLiteral("ZZ"), QStringLiteral("2023-12-30"));
+    lot(QVariant(), QStringLiteral("SPAB"), QStringLiteral("2023-12-29"));
+    // A warehouse first asked for after all the changes.
+    lot(QStringLiteral("三仓"), QStringLiteral("SPAB"), QStringLiteral("2023-12-28"));
+    lot(QStringLiteral("三仓"), QStringLiteral("PABQ"), QStringLiteral("2023-12-27"));
+    ASSERT_EQ(found(QStringLiteral("pab")).size(), 3);
+    compare("first");
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a new lot", [&] { lot(QStringLiteral("本仓库"), QStringLiteral("QPABQ"), QStringLiteral("2020-01-01")); }},
+        {"a code changed", [&] { execute(QStringLiteral("UPDATE 库存表 SET 助记码 = 'ZPAB' WHERE 助记码 = 'S%P'")); }},
+        {"a lot moved to the other warehouse",
+         [&] { execute(QStringLiteral("UPDATE 库存表 SET 仓库 = '二仓' WHERE 助记码 = 'XSPABY'")); }},
+        {"the last lot of a code gone", [&] { execute(QStringLiteral("DELETE FROM 库存表 WHERE 助记码 = 'ZZ'")); }},
+        {"a change rolled back",
+         [&] {
+             db::Transaction t(&connection());
+             execute(QStringLiteral("UPDATE 库存表 SET 助记码 = 'PAB' WHERE 助记码 = '中ABC'"));
+             EXPECT_EQ(found(QStringLiteral("PAB")), read(QStringLiteral("PAB"))) << "inside the transaction";
+         }},
+        {"a posting's changes committed together",
+         [&] {
+             db::Transaction t(&connection());
+             lot(QStringLiteral("本仓库"), QStringLiteral("pabx"), QStringLiteral("2019-06-01"));
+             execute(QStringLiteral("DELETE FROM 库存表 WHERE 助记码 = 'SPAB' AND 仓库 = '本仓库'"));
+             execute(QStringLiteral("UPDATE 库存表 SET 助记码 = 'ABC' WHERE 助记码 = 'ZPAB'"));
+             t.commit();
+         }},
+        {"another program's write",
+         [&] {
+             db::Connection other;
+             other.open(connection().path(), LocalSettings::load().databasePassword());
+             db::Query w(&other);
+             w.ExecSQL(QStringLiteral("UPDATE 库存表 SET 助记码 = 'SPABC' WHERE 助记码 = 'S_P'"), {});
+         }},
+        {"more codes than are looked through",
+         [&] {
+             for (int i = 0; i < 230; ++i)
+                 lot(QStringLiteral("本仓库"), QStringLiteral("A%1").arg(i), QStringLiteral("2022-01-01"));
+         }},
+        {"changes to a warehouse not asked for yet",
+         [&] {
+             execute(QStringLiteral("DELETE FROM 库存表 WHERE 助记码 = 'PABQ'"));
+             lot(QStringLiteral("三仓"), QStringLiteral("XPAB"), QStringLiteral("2023-12-26"));
+         }},
+    };
+    for (const auto& [what, apply] : changes) {
+        apply();
+        compare(what);
+    }
+    EXPECT_EQ(found(QStringLiteral("PAB"), QStringLiteral("三仓")),
+              read(QStringLiteral("PAB"), QStringLiteral("三仓")));
+}
