@@ -2,6 +2,7 @@
 
 #include "core/frames/LineTable.h"
 #include "core/ledgers/MoneyMovement.h"
+#include "core/ledgers/ReturnRemoval.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
@@ -253,61 +254,17 @@ void post(db::Query& q, const Return& r, const Context& ctx) {
 }
 
 bool remove(db::Query& q, const QString& number, const QString& operatorName, const QString& today) {
-    db::Transaction t(q.connection());
-    q.Open(
-        QStringLiteral("SELECT 编号, 操作账户, 金额, 退款 FROM 退货明细记录 WHERE 单号 = :n AND 收货仓库 IS NOT NULL "
-                       "ORDER BY 编号 LIMIT 1"),
-        {{"n", number}});
-    if (q.IsEmpty()) {
-        q.Close();
-        return false;
-    }
-    const qint64 id = q.asInteger(QStringLiteral("编号"));
-    const QString account = q.asString(QStringLiteral("操作账户"));
-    const Currency amount = q.asCurrency(QStringLiteral("金额"));
-    const bool refunded = q.asFlag(QStringLiteral("退款"));
-    q.Close();
-
-    struct Back {
-        qint64 lot;
-        QString code;
-        Currency quantity;
-    };
-    std::vector<Back> lines;
-    q.Open(QStringLiteral("SELECT 商品ID, 商品编号, 数量 FROM 退货明细记录表 WHERE 单号 = :n ORDER BY 编号"),
-           {{"n", number}});
-    for (q.First(); !q.Eof(); q.Next())
-        lines.push_back({q.asInteger(QStringLiteral("商品ID")), q.asString(QStringLiteral("商品编号")),
-                         q.asCurrency(QStringLiteral("数量"))});
-    q.Close();
-    // Out of the lot each line names while it holds the product; no ledger row: the
-    // return's 退货 rows go with it.
-    for (const Back& b : lines) {
-        Stock::Goods g;
-        g.code = b.code;
-        Stock::takeFromLot(q, b.lot, b.quantity, g, Stock::Record::none(), true);
-    }
-    if (refunded) {
-        MoneyMovement m;
-        m.account = account;
-        m.kind = QStringLiteral("销毁单");
-        m.number = number;
-        m.summary = QStringLiteral("销毁退货单");
-        m.date = today;
-        m.operatorName = operatorName;
-        if (amount < Currency())
-            m.out = -amount;
-        else
-            m.in = amount;
-        Money::move(q, m);
-    }
-    q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = '退货单' AND 单号 = :n"), {{"n", number}});
-    q.ExecSQL(QStringLiteral("DELETE FROM 退货明细记录表 WHERE 单号 = :n"), {{"n", number}});
-    q.ExecSQL(QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = '退货' AND 单号 = :n"), {{"n", number}});
-    log(q, operatorName, QStringLiteral("删除退货单记录,单号:") + number);
-    q.ExecSQL(QStringLiteral("DELETE FROM 退货明细记录 WHERE 编号 = :id"), {{"id", id}});
-    t.commit();
-    return true;
+    ReturnRemoval::Design d;
+    d.headerTable = QStringLiteral("退货明细记录");
+    d.completionColumn = QStringLiteral("收货仓库");
+    d.linesTable = QStringLiteral("退货明细记录表");
+    d.lotColumn = QStringLiteral("商品ID");
+    d.moneyKind = QStringLiteral("退货单");
+    d.stockKind = QStringLiteral("退货");
+    d.reversalSummary = QStringLiteral("销毁退货单");
+    d.logText = QStringLiteral("删除退货单记录,单号:");
+    d.goodsLeftStock = false;
+    return ReturnRemoval::remove(q, d, number, operatorName, today);
 }
 
 } // namespace SalesReturnPosting
