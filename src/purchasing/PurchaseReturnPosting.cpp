@@ -48,8 +48,10 @@ std::vector<Currency> reductions(const std::vector<Currency>& lineQuantities, Cu
         out[0] = q;
         return out;
     }
+    // A negative quantity (goods going out again) lands on the first line that holds at
+    // least that much, as it would on a single line; failing that, on the last.
     Currency rest = q;
-    for (std::size_t i = 0; i < out.size() && rest > Currency(); ++i) {
+    for (std::size_t i = 0; i < out.size() && rest != Currency(); ++i) {
         const Currency n = lineQuantities[i];
         if (rest <= n) {
             out[i] = rest;
@@ -61,7 +63,7 @@ std::vector<Currency> reductions(const std::vector<Currency>& lineQuantities, Cu
             rest -= give;
         }
     }
-    if (rest > Currency())
+    if (rest != Currency())
         out.back() += rest;
     return out;
 }

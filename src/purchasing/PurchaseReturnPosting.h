@@ -35,7 +35,8 @@ struct Return {
 
 // How much each of the purchase lines (quantities n, in order) is lowered by for a
 // returned quantity q: one line takes all; several are walked from the first, each giving
-// up to what it holds, and the last takes what is left (it may go below 0).
+// up to what it holds, and the last takes what is left (it may go below 0). A negative q
+// goes to the first line holding at least q, else to the last.
 std::vector<Currency> reductions(const std::vector<Currency>& lineQuantities, Currency q);
 
 // The refund the window proposes: the sum of 进价 × 数量 over the lines, less the freight.

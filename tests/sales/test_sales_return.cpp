@@ -134,6 +134,7 @@ TEST_F(SalesReturnTest, TheQuantityComesOffTheSaleLinesInTurn) {
         {{2, 5}, 3, {"0", "4"}},
         {{1, 1}, 3, {"0", "-1"}},
         {{5}, 7, {"-2"}},
+        {{2, 5}, -2, {"4", "5"}}, // a negative return adds to the first line, as to a single one
     };
     int n = 0;
     for (const Case& c : cases) {
