@@ -185,9 +185,16 @@ bool Tpandian_add::showDocument() {
     RzDateTimeEdit1->setDate(Clock::today());
     try {
         db::Query& q = *f.TEMPADO;
+        // Lines kept from before the window was closed stay counted in the warehouse they
+        // were picked for (the box is still locked); otherwise the first one is offered.
+        const bool locked = !FlatComboBox1->isEnabled();
+        const QString kept = FlatComboBox1->currentText();
         FlatComboBox1->clear();
         FlatComboBox1->addItems(ProductBoxes::optionList(q, QStringLiteral("仓库")));
-        FlatComboBox1->setCurrentIndex(FlatComboBox1->count() > 0 ? 0 : -1);
+        if (locked)
+            FlatComboBox1->setCurrentIndex(FlatComboBox1->findText(kept));
+        else
+            FlatComboBox1->setCurrentIndex(FlatComboBox1->count() > 0 ? 0 : -1);
 
         q.Open(QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"), {});
         const QStringList staff = ProductBoxes::readColumn(q, QStringLiteral("姓名"));

@@ -31,6 +31,8 @@ ViewWindow::Design design() {
         {"leibie", "商品类别"}, {"zjma", "助记码"},       {"pinpai", "品牌"},  {"beizhu", "备注"}};
     for (const auto& [field, column] : columns)
         d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
+    // Each line read goes ahead of the one before: the last line written comes first.
+    d.lineOrder = SavedLines::Order::NewestFirst;
     return d;
 }
 

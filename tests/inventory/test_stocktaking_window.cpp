@@ -163,6 +163,30 @@ TEST_F(StocktakingWindowTest, ShowStepPickerAndLines) {
     EXPECT_EQ(doc->RzEdit1->text(), first); // the released number is free again
 }
 
+// Lines kept over a close by the close box stay counted in the warehouse they were picked
+// for: the locked warehouse box does not fall back to the first warehouse at the next show.
+TEST_F(StocktakingWindowTest, LinesKeptOverACloseStayInTheirWarehouse) {
+    doc->open();
+    doc->FlatComboBox1->setCurrentText(QStringLiteral("B仓"));
+    ASSERT_EQ(doc->FlatComboBox1->currentText(), QStringLiteral("B仓"));
+    doc->ToolButton9Click();
+    addLot(2);
+    pick->close();
+    doc->close();
+    doc->open();
+    ASSERT_EQ(lines().rowCount(), 1);
+    EXPECT_FALSE(doc->FlatComboBox1->isEnabled());
+    EXPECT_EQ(doc->FlatComboBox1->currentText(), QStringLiteral("B仓"));
+    EXPECT_EQ(doc->count().warehouse, QStringLiteral("B仓"));
+
+    // Once cleared, the show step offers the first warehouse again.
+    doc->ToolButton2Click();
+    doc->close();
+    doc->open();
+    EXPECT_TRUE(doc->FlatComboBox1->isEnabled());
+    EXPECT_EQ(doc->FlatComboBox1->currentText(), QStringLiteral("本仓库"));
+}
+
 TEST_F(StocktakingWindowTest, TheCountedQuantityIsTypedIntoItsCellAndTheTotalsFollow) {
     doc->open();
     doc->ToolButton9Click();

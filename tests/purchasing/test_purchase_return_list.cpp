@@ -139,10 +139,12 @@ TEST_F(ReturnListTest, TheViewShowsTheCurrentReturnAndStepsThroughTheList) {
     EXPECT_FALSE(view->FlatComboBox1->isEnabled());
     EXPECT_FALSE(view->ToolButton8->isEnabled());
     const LineTable& t = *view->MemTableEh1;
+    // The last line written comes first.
     ASSERT_EQ(t.rowCount(), 2);
-    EXPECT_EQ(t.get(0, QStringLiteral("ID")).toLongLong(), apple);
-    EXPECT_EQ(t.text(1, QStringLiteral("商品编号")), "P2");
-    EXPECT_EQ(t.number(1, QStringLiteral("xiaoji")), Currency::fromInt(15)); // 进价 × 数量
+    EXPECT_EQ(t.get(0, QStringLiteral("ID")).toLongLong(), pear);
+    EXPECT_EQ(t.text(0, QStringLiteral("商品编号")), "P2");
+    EXPECT_EQ(t.number(0, QStringLiteral("xiaoji")), Currency::fromInt(15)); // 进价 × 数量
+    EXPECT_EQ(t.get(1, QStringLiteral("ID")).toLongLong(), apple);
 
     view->ToolButton2Click(); // at the last row: nothing
     EXPECT_EQ(view->FlatPanel2->text(), "T001");
