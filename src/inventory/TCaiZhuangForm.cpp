@@ -42,7 +42,7 @@ GridColumn column(const char* field, const char* title, int width, bool editable
     c.visible = visible;
     c.footer = footer;
     if (editable)
-        c.color = QColor(204, 232, 255);
+        c.color = GridColumn::editableColor();
     return c;
 }
 

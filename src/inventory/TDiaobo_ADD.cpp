@@ -70,7 +70,7 @@ TDiaobo_ADD::TDiaobo_ADD() : DocumentWindow(design()) {
     std::vector<GridColumn> columns = lineColumns("类别", "移动数量");
     columns[1].editButton = columns[3].editButton = true; // 商品编号 and 品名 open the picker
     columns[8].readOnly = false;                          // only the quantity to move is edited
-    columns[8].color = QColor(204, 232, 255);
+    columns[8].color = GridColumn::editableColor();
     DBGridEh1->setColumns(columns);
     DBGridEh1->setReadOnly(false);
     DBGridEh1->setDoubleClickEdits(false); // a double click opens the picker

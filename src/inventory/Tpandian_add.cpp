@@ -115,7 +115,7 @@ Tpandian_add::Tpandian_add() : DocumentWindow(design()) {
         c.visible = visible;
         c.readOnly = c.fieldName != QStringLiteral("pandianshu") && c.fieldName != QStringLiteral("jinjia");
         if (!c.readOnly)
-            c.color = QColor(204, 232, 255);
+            c.color = GridColumn::editableColor();
         return c;
     };
     std::vector<GridColumn> columns = {

@@ -140,39 +140,27 @@ TJinHuoDan::TJinHuoDan()
         QStringLiteral("提示：这里是本次进货的商品列表，软件将按照这里的内容登记进货，蓝色的列表示可以"
                        "直接编辑，请点上面的[选择商品]按钮来添加进货内容。"));
     bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
-    auto col = [](const char* field, const char* title, bool readOnly, bool visible = true,
-                  GridColumn::Footer footer = GridColumn::Footer::None) {
-        GridColumn c;
-        c.fieldName = QString::fromUtf8(field);
-        c.title = QString::fromUtf8(title);
-        c.readOnly = readOnly;
-        c.visible = visible;
-        c.footer = footer;
-        return c;
-    };
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
-        col("商品编号", "商品编号", true, true, F::Text),
-        col("leibie", "商品类别", true, false),
-        col("pinming", "品名", true),
-        col("guige", "规格", true),
-        col("danwei", "单位", true),
-        col("tiaoma", "条码", true, false),
-        col("jinjia", "进价", true, false),
-        col("scjinjia", "上次进价", true),
-        col("shijia", "进货实价", false),
-        col("shuliang", "数量", false, true, F::Sum),
-        col("danjia", "销售单价", false),
-        col("pifajia", "批发价", true, false),
-        col("xiaoji", "进价小计", true, true, F::Sum),
-        col("pinpai", "品牌", true, false),
-        col("beizhu", "备注", false, false),
+        GridColumn::line("商品编号", "商品编号", true, true, F::Text),
+        GridColumn::line("leibie", "商品类别", true, false),
+        GridColumn::line("pinming", "品名", true),
+        GridColumn::line("guige", "规格", true),
+        GridColumn::line("danwei", "单位", true),
+        GridColumn::line("tiaoma", "条码", true, false),
+        GridColumn::line("jinjia", "进价", true, false),
+        GridColumn::line("scjinjia", "上次进价", true),
+        GridColumn::line("shijia", "进货实价", false),
+        GridColumn::line("shuliang", "数量", false, true, F::Sum),
+        GridColumn::line("danjia", "销售单价", false),
+        GridColumn::line("pifajia", "批发价", true, false),
+        GridColumn::line("xiaoji", "进价小计", true, true, F::Sum),
+        GridColumn::line("pinpai", "品牌", true, false),
+        GridColumn::line("beizhu", "备注", false, false),
     };
     columns[0].footerText = QStringLiteral("合计：");
     columns[0].editButton = columns[2].editButton = true; // 商品编号 and 品名 open the product picker
-    for (GridColumn& c : columns)
-        if (!c.readOnly)
-            c.color = QColor(204, 232, 255); // the editable columns, as the grid's hint says
+    GridColumn::colourEditable(columns);
     DBGridEh1->setColumns(columns);
     DBGridEh1->setReadOnly(false);
     DBGridEh1->setDoubleClickEdits(false); // a double click opens the product picker

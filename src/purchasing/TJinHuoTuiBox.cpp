@@ -129,17 +129,10 @@ TJinHuoTuiBox::TJinHuoTuiBox()
 
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
     bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
+    // Columns are read-only unless marked editable.
     auto col = [](const char* field, const char* title, bool editable = false, bool visible = true,
                   GridColumn::Footer footer = GridColumn::Footer::None) {
-        GridColumn c;
-        c.fieldName = QString::fromUtf8(field);
-        c.title = QString::fromUtf8(title);
-        c.readOnly = !editable;
-        c.visible = visible;
-        c.footer = footer;
-        if (editable)
-            c.color = QColor(204, 232, 255);
-        return c;
+        return GridColumn::line(field, title, !editable, visible, footer);
     };
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
@@ -155,6 +148,7 @@ TJinHuoTuiBox::TJinHuoTuiBox()
         col("beizhu", "备注"),
         col("tiaoma", "条码", false, false),
     };
+    GridColumn::colourEditable(columns);
     columns[0].footerText = QStringLiteral("合计：");
     DBGridEh1->setColumns(columns);
     DBGridEh1->setReadOnly(false);

@@ -47,7 +47,6 @@ void showOverflow() {
 }
 
 // The editable columns are tinted, as the grid's hint tells the user.
-const QColor editableColor(204, 232, 255);
 
 } // namespace
 
@@ -139,34 +138,23 @@ SaleDocumentWindow::SaleDocumentWindow(const SaleDesign& d)
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setToolTip(d.gridHint);
     bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
-    auto col = [](const char* field, const char* title, bool readOnly, bool visible = true,
-                  GridColumn::Footer footer = GridColumn::Footer::None) {
-        GridColumn c;
-        c.fieldName = QString::fromUtf8(field);
-        c.title = QString::fromUtf8(title);
-        c.readOnly = readOnly;
-        c.visible = visible;
-        c.footer = footer;
-        if (!readOnly)
-            c.color = editableColor;
-        return c;
-    };
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
-        col("商品编号", "商品编号", true, true, F::Text),
-        col("pinming", "品名", true),
-        col("guige", "规格", true),
-        col("danwei", "单位", true),
-        col("scdanjia", "上次单价", true),
-        col("danjia", "单价", true, d.listPriceShown),
-        col("shijia", "实收单价", false),
-        col("shuliang", "数量", false, true, F::Sum),
-        col("zhekou", "折扣", false),
-        col("xiaoji", "小计", true, true, F::Sum),
-        col("pinpai", "品牌", true, false),
-        col("beizhu", "备注", true, false),
-        col("cangku", "仓库", true, false),
+        GridColumn::line("商品编号", "商品编号", true, true, F::Text),
+        GridColumn::line("pinming", "品名", true),
+        GridColumn::line("guige", "规格", true),
+        GridColumn::line("danwei", "单位", true),
+        GridColumn::line("scdanjia", "上次单价", true),
+        GridColumn::line("danjia", "单价", true, d.listPriceShown),
+        GridColumn::line("shijia", "实收单价", false),
+        GridColumn::line("shuliang", "数量", false, true, F::Sum),
+        GridColumn::line("zhekou", "折扣", false),
+        GridColumn::line("xiaoji", "小计", true, true, F::Sum),
+        GridColumn::line("pinpai", "品牌", true, false),
+        GridColumn::line("beizhu", "备注", true, false),
+        GridColumn::line("cangku", "仓库", true, false),
     };
+    GridColumn::colourEditable(columns);
     columns[0].footerText = QStringLiteral("合计：");
     columns[0].editButton = columns[1].editButton = true; // 商品编号 and 品名 open the stock-lot picker
     DBGridEh1->setColumns(columns);

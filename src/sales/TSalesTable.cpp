@@ -124,27 +124,18 @@ TSalesTable::TSalesTable()
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
-    auto col = [](const char* field, const char* title, bool readOnly,
-                  GridColumn::Footer footer = GridColumn::Footer::None) {
-        GridColumn c;
-        c.fieldName = QString::fromUtf8(field);
-        c.title = QString::fromUtf8(title);
-        c.readOnly = readOnly;
-        c.footer = footer;
-        return c;
-    };
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
-        col("商品编号", "商品编号", true, F::Text),
-        col("tiaoma", "条码", true),
-        col("pinming", "品名", true),
-        col("guige", "规格", true),
-        col("danjia", "单价", true),
-        col("shijia", "实价", false),
-        col("danwei", "单位", true),
-        col("shuliang", "数量", false, F::Sum),
-        col("zhekou", "折扣", false),
-        col("xiaoji", "小计", true, F::Sum),
+        GridColumn::line("商品编号", "商品编号", true, true, F::Text),
+        GridColumn::line("tiaoma", "条码", true),
+        GridColumn::line("pinming", "品名", true),
+        GridColumn::line("guige", "规格", true),
+        GridColumn::line("danjia", "单价", true),
+        GridColumn::line("shijia", "实价", false),
+        GridColumn::line("danwei", "单位", true),
+        GridColumn::line("shuliang", "数量", false, true, F::Sum),
+        GridColumn::line("zhekou", "折扣", false),
+        GridColumn::line("xiaoji", "小计", true, true, F::Sum),
     };
     columns[0].footerText = QStringLiteral("合计：");
     DBGridEh1->setColumns(columns);

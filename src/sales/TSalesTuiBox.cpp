@@ -45,7 +45,6 @@ const QString kCaption = QStringLiteral("提示");
 const QString kSaleList = QStringLiteral("TDingdanManger");
 const QString kNoCustomer = QStringLiteral("客户名称不能为空!");
 const QString kNoSaleNumber = QStringLiteral("请输入销售单号才能查询。");
-const QColor editableColor(204, 232, 255);
 
 Currency num(const LineTable& t, int row, const char* field) {
     return t.number(row, QString::fromUtf8(field)).value_or(Currency());
@@ -151,34 +150,23 @@ TSalesTuiBox::TSalesTuiBox()
 
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
     bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
-    auto col = [](const char* field, const char* title, bool readOnly, bool visible = true,
-                  GridColumn::Footer footer = GridColumn::Footer::None) {
-        GridColumn c;
-        c.fieldName = QString::fromUtf8(field);
-        c.title = QString::fromUtf8(title);
-        c.readOnly = readOnly;
-        c.visible = visible;
-        c.footer = footer;
-        if (!readOnly)
-            c.color = editableColor;
-        return c;
-    };
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
-        col("商品编号", "商品编号", true, true, F::Text),
-        col("leibie", "商品类别", true),
-        col("pinming", "品名", true),
-        col("guige", "规格", true),
-        col("danwei", "单位", true),
-        col("danjia", "单价", true),
-        col("shijia", "实价", false),
-        col("shuliang", "数量", false, true, F::Sum),
-        col("xiaoji", "小计", true, true, F::Sum),
-        col("scdanjia", "上次单价", true, false),
-        col("pinpai", "品牌", true, false),
-        col("beizhu", "备注", true, false),
-        col("tiaoma", "条码", true, false),
+        GridColumn::line("商品编号", "商品编号", true, true, F::Text),
+        GridColumn::line("leibie", "商品类别", true),
+        GridColumn::line("pinming", "品名", true),
+        GridColumn::line("guige", "规格", true),
+        GridColumn::line("danwei", "单位", true),
+        GridColumn::line("danjia", "单价", true),
+        GridColumn::line("shijia", "实价", false),
+        GridColumn::line("shuliang", "数量", false, true, F::Sum),
+        GridColumn::line("xiaoji", "小计", true, true, F::Sum),
+        GridColumn::line("scdanjia", "上次单价", true, false),
+        GridColumn::line("pinpai", "品牌", true, false),
+        GridColumn::line("beizhu", "备注", true, false),
+        GridColumn::line("tiaoma", "条码", true, false),
     };
+    GridColumn::colourEditable(columns);
     columns[0].footerText = QStringLiteral("合计：");
     columns[0].editButton = columns[2].editButton = true; // 商品编号 and 品名 open the stock-lot picker
     DBGridEh1->setColumns(columns);

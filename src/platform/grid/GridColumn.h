@@ -4,6 +4,8 @@
 #include <QString>
 #include <Qt>
 
+#include <vector>
+
 struct GridColumn {
     enum class Footer { None, Text, Sum };
 
@@ -30,5 +32,27 @@ struct GridColumn {
         c.title = title;
         c.width = width;
         return c;
+    }
+
+    // A column of a document's line grid: field (UTF-8) titled title, read-only or not,
+    // shown or hidden, with its footer; the width is the grid's default.
+    static GridColumn line(const char* field, const char* title, bool readOnly, bool visible = true,
+                           Footer footer = Footer::None) {
+        GridColumn c;
+        c.fieldName = QString::fromUtf8(field);
+        c.title = QString::fromUtf8(title);
+        c.readOnly = readOnly;
+        c.visible = visible;
+        c.footer = footer;
+        return c;
+    }
+
+    // The background of the cells a user may type into.
+    static QColor editableColor() { return QColor(204, 232, 255); }
+    // Gives every editable column of columns that background.
+    static void colourEditable(std::vector<GridColumn>& columns) {
+        for (GridColumn& c : columns)
+            if (!c.readOnly)
+                c.color = editableColor();
     }
 };
