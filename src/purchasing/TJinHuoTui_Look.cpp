@@ -99,15 +99,10 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ViewWindow(design()) {
     ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
 
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
+    // The view's columns are all read-only.
     auto col = [](const char* field, const char* title, bool visible = true,
                   GridColumn::Footer footer = GridColumn::Footer::None) {
-        GridColumn c;
-        c.fieldName = QString::fromUtf8(field);
-        c.title = QString::fromUtf8(title);
-        c.visible = visible;
-        c.footer = footer;
-        c.readOnly = true;
-        return c;
+        return GridColumn::line(field, title, true, visible, footer);
     };
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {

@@ -83,15 +83,10 @@ TLookTuiHuoDan::TLookTuiHuoDan() : ViewWindow(design()) {
     ToolButton7 = addToolButton(toolbar, "ToolButton7", "导  出", [this] { ToolButton7Click(); });
 
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
-    auto col = [](const char* f, const char* title, bool visible = true,
+    // The view's columns are all read-only.
+    auto col = [](const char* field, const char* title, bool visible = true,
                   GridColumn::Footer footer = GridColumn::Footer::None) {
-        GridColumn c;
-        c.fieldName = QString::fromUtf8(f);
-        c.title = QString::fromUtf8(title);
-        c.visible = visible;
-        c.footer = footer;
-        c.readOnly = true;
-        return c;
+        return GridColumn::line(field, title, true, visible, footer);
     };
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {col("商品编号", "商品编号", true, F::Text),
