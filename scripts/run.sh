@@ -5,10 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends $(grep -v '^#' .ci/packages)
+  # Wait for another package manager's lock instead of failing at once.
+  apt-get -o DPkg::Lock::Timeout=600 update
+  apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $(grep -v '^#' .ci/packages)
 fi
-scripts/build.sh
+# Only what starting needs; scripts/test.sh builds the tests and benchmarks.
+scripts/build.sh qimbarro fenlock qimbarro-mkdb
 bin=build/bin
 mkdir -p "$bin/data"
 cp -rn data/. "$bin/data/" 2>/dev/null || true
