@@ -8,6 +8,8 @@
 // Argument pairs: sale lines in the database, and 1 for the program's durable commits
 // (synchronous FULL: each commit waits for the disk) or 0 for disk syncing off (the
 // statements' work alone). Counters: cycle_ms and floor_ms (medians), ratio, cycle_p90_ms.
+// BM_NextNumber: the next number alone (the register's reservation after a sale), number_ms
+// beside floor_ms; with durable 0 it is the statements' work besides the commit's wait.
 // --smoke: one small database and two cycles (the build's check that this still runs).
 #include "BenchSupport.h"
 
@@ -163,13 +165,8 @@ public:
           money(db, "INSERT INTO 钱流明细账 (类别, 单号, 摘要, 收入总额, 支出总额, 账户余额, 操作账户, 制单, 日期) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           log(db, "INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (?, ?, ?)"),
-          // The low-stock count of the products whose lots changed.
-          version(db, "PRAGMA data_version"),
-          notesThere(db, "SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE '库存变动\\_%' "
-                         "ESCAPE '\\'"),
-          notes(db, "SELECT DISTINCT 商品编号 FROM 库存变动商品"), clearNotes(db, "DELETE FROM 库存变动商品"),
-          lowSets(db, "SELECT COUNT(*) FROM (SELECT 1 FROM 库存表 WHERE 商品编号 = ? GROUP BY 商品编号, 品名, 规格, "
-                      "单价, 库存下限 HAVING money(SUM(数量)) < 库存下限)"),
+          // The low-stock count, as the file keeps it.
+          lowCount(db, "SELECT 数值 FROM 统计数 WHERE 名称 = '库存不足商品'"),
           // The statistics.
           sinceDate(db, "SELECT COUNT(*) FROM 销售记录表 WHERE 日期 >= ? AND 已过账 <> 0"),
           between(db, "SELECT COUNT(*) FROM 销售记录表 WHERE 日期 >= ? AND 已过账 <> 0 AND 日期 < ?"),
@@ -177,7 +174,8 @@ public:
           vouchers(db, "SELECT COUNT(*) FROM 临时收支表 WHERE 日期 >= ? AND 有效 <> 0"),
           // The next number.
           release(db, "DELETE FROM 销售记录表 WHERE 仓库 IS NULL AND 操作员 = ?"),
-          rows(db, "SELECT COUNT(*) FROM 销售记录表"), taken(db, "SELECT COUNT(*) FROM 销售记录表 WHERE 单号 = ?"),
+          rows(db, "SELECT 数值 FROM 统计数 WHERE 名称 = '销售记录表'"),
+          taken(db, "SELECT COUNT(*) FROM 销售记录表 WHERE 单号 = ?"),
           reserve(db, "INSERT INTO 销售记录表 (日期, 单号, 操作员) VALUES (?, ?, ?)") {}
 
     struct Line {
@@ -271,17 +269,7 @@ private:
         commit.run();
     }
 
-    void lowStock() {
-        version.scalar();
-        notesThere.scalar();
-        std::vector<QByteArray> codes;
-        while (notes.step())
-            codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(notes.get(), 0)));
-        notes.reset();
-        clearNotes.run();
-        for (const QByteArray& code : codes)
-            lowSets.text(1, code).scalar();
-    }
+    void lowStock() { lowCount.scalar(); }
 
     void statistics() {
         sinceDate.text(1, "2024-05-01").scalar();
@@ -294,9 +282,19 @@ private:
     sqlite3* db;
     const QByteArray op = u8("收银二"), cash = u8("现金"), summary = u8("收银台销售"), today = "2024-05-06";
     Stmt begin, commit, header, enough, held, take, other, line, ledger, account, balance, money, log;
-    Stmt version, notesThere, notes, clearNotes, lowSets, sinceDate, between, onDate, vouchers;
+    Stmt lowCount, sinceDate, between, onDate, vouchers;
     Stmt release, rows, taken, reserve;
 };
+
+// Counters <what>_ms and floor_ms (medians), ratio, <what>_p90_ms.
+void report(benchmark::State& state, const std::string& what, const std::vector<double>& program,
+            const std::vector<double>& base) {
+    const double p = bench::median(program), f = bench::median(base);
+    state.counters[what + "_ms"] = p;
+    state.counters["floor_ms"] = f;
+    state.counters["ratio"] = f > 0 ? p / f : 0;
+    state.counters[what + "_p90_ms"] = bench::percentile90(program);
+}
 
 void BM_CashRegisterCycle(benchmark::State& state) {
     Shop& shop = shopOf(int(state.range(0)));
@@ -336,11 +334,32 @@ void BM_CashRegisterCycle(benchmark::State& state) {
         floor.cycle(lines);
         base.push_back(bench::msSince(t0));
     }
-    const double c = bench::median(cycle), f = bench::median(base);
-    state.counters["cycle_ms"] = c;
-    state.counters["floor_ms"] = f;
-    state.counters["ratio"] = f > 0 ? c / f : 0;
-    state.counters["cycle_p90_ms"] = bench::percentile90(cycle);
+    report(state, "cycle", cycle, base);
+}
+
+// The next number alone, as the cash register reserves it after a sale (its activation
+// step: the operator's placeholder released, the number worked out, the new placeholder
+// written and committed), beside the floor's reservation, alternately.
+void BM_NextNumber(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)));
+    db::Connection& conn = shop.program.connection();
+    conn.exec(state.range(1) ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=OFF"));
+    Floor floor(conn.handle());
+    std::vector<double> program, base;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        shop.w->FormActivate();
+        program.push_back(bench::msSince(t0));
+        if (shop.w->RzEdit1->text().isEmpty() || !shop.program.prompt.unexpected().isEmpty()) {
+            state.SkipWithError("no number was reserved");
+            break;
+        }
+        state.SetIterationTime(program.back() / 1000);
+        t0 = std::chrono::steady_clock::now();
+        floor.number = floor.nextNumber();
+        base.push_back(bench::msSince(t0));
+    }
+    report(state, "number", program, base);
 }
 
 } // namespace
@@ -351,13 +370,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     auto* b = benchmark::RegisterBenchmark("BM_CashRegisterCycle", BM_CashRegisterCycle);
     b->UseManualTime()->Unit(benchmark::kMillisecond)->ArgNames({"lines", "durable"});
+    auto* n = benchmark::RegisterBenchmark("BM_NextNumber", BM_NextNumber);
+    n->UseManualTime()->Unit(benchmark::kMillisecond)->ArgNames({"lines", "durable"});
     if (smoke) {
         b->Args({1000, 0})->Iterations(2);
+        n->Args({1000, 0})->Iterations(2);
     } else {
         for (int lines : {10000, 100000, 1000000, 2000000})
             b->Args({lines, 1});
         b->Args({2000000, 0});
         b->Iterations(60);
+        n->Args({2000000, 0})->Args({2000000, 1})->Iterations(100);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -310,7 +310,10 @@ void TSalesTable::runQuickEntry(const QString& typed) {
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());
     try {
-        lookup.prepare(q);
+        // The window needs the first lot and whether there is another: two rows, not all.
+        CodeLookup firstTwo = lookup;
+        firstTwo.firstRows = 2;
+        firstTwo.prepare(q);
         q.Open();
         if (q.IsEmpty()) {
             q.Close();

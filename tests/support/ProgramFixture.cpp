@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 
+#include "KeptCountsCheck.h"
 #include "app/AllForms.h"
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
@@ -46,6 +47,16 @@ void ProgramFixture::SetUp() {
 }
 
 void ProgramFixture::TearDown() {
+    // Whatever the test wrote, the figures the file keeps by triggers agree with its rows.
+    db::Connection* c = db::Connection::shared();
+    if (c && c->isOpen() && !c->inTransaction() && c->path() == dataFile(QStringLiteral("data.mdb"))) {
+        try {
+            const QStringList wrong = KeptCountsCheck::differences(*c);
+            EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+        } catch (const db::Error&) {
+            // A database the test left unreadable has no figures to compare.
+        }
+    }
     Forms::destroyAll();
     Forms::reset();
     AppExit::reset();
@@ -110,15 +121,5 @@ int ProgramFixture::count(const QString& table, const QString& where) {
 }
 
 QStringList ProgramFixture::rows(const QString& sql, db::Connection* c) {
-    db::Query q(c ? c : &connection());
-    q.setSql(sql);
-    q.Open();
-    QStringList out;
-    for (int r = 0; r < q.RecordCount(); ++r) {
-        QStringList cells;
-        for (int col = 0; col < q.fieldNames().size(); ++col)
-            cells << q.value(r, col).toString();
-        out << cells.join(u'|');
-    }
-    return out;
+    return KeptCountsCheck::rowsOf(c ? *c : connection(), sql);
 }

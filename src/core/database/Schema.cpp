@@ -1,5 +1,6 @@
 #include "core/database/Schema.h"
 
+#include "core/database/KeptCounts.h"
 #include "core/frames/DocumentNumbers.h"
 
 #include "platform/db/Query.h"
@@ -431,6 +432,7 @@ void create(db::Connection& c) {
         c.exec(s);
     for (const QString& s : indexStatements())
         c.exec(s);
+    KeptCounts::install(c);
     t.commit();
 }
 

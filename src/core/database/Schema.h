@@ -11,7 +11,8 @@ namespace Schema {
 QStringList tableStatements();
 // CREATE INDEX IF NOT EXISTS statements (the upgrade adds the ones an older database lacks).
 QStringList indexStatements();
-// Creates every table and index on an empty database.
+// Creates every table and index on an empty database, and the figures kept by triggers
+// (KeptCounts).
 void create(db::Connection& c);
 // Inserts the delivered rows: the settings rows, the option list 仓库 with one
 // warehouse (named by the cash-register warehouse setting), one 现金银行表 account,

@@ -4,6 +4,7 @@
 #include "core/LoginState.h"
 #include "core/TSysSetForm.h"
 #include "core/TUpdateReport.h"
+#include "core/database/KeptCounts.h"
 #include "core/database/Schema.h"
 #include "core/database/SchemaUpgrade.h"
 #include "core/update/UpdateFiles.h"
@@ -763,6 +764,10 @@ Steps makeSteps() {
         u.dropindex(u8("库存表"), u8("ix_库存表_条码"));
         u.dropindex(u8("库存表"), u8("ix_库存表_进货单号"));
     });
+
+    // The figures kept by triggers (document rows, low-stock count, pinyin codes), made
+    // anew after every table change above and counted from the rows.
+    step([](Upgrade& u) { u.guarded([&] { KeptCounts::install(u.c); }); });
 
     // Templates and the update program: another update program than the current
     // signed one (or none) fetches everything again.

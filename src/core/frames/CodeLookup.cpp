@@ -19,32 +19,36 @@ bool CodeLookup::prepare(db::Query& q) const {
         return false;
     const QString test =
         contains ? QStringLiteral("LIKE :code") + GridRoutines::likeEscape() : QStringLiteral("= :code");
+    const QString limit = firstRows > 0 ? QStringLiteral(" LIMIT %1").arg(firstRows) : QString();
     q.Close();
     q.clearParams();
     if (products) {
-        q.setSql(QStringLiteral("SELECT * FROM 商品表 WHERE %1 %2 ORDER BY ID").arg(db::quoteName(column), test));
+        q.setSql(
+            QStringLiteral("SELECT * FROM 商品表 WHERE %1 %2 ORDER BY ID%3").arg(db::quoteName(column), test, limit));
     } else {
         // A pinyin code that contains the code: the lots of the codes that do, found among
         // the warehouse's distinct codes instead of in every lot; the same rows in the same
-        // order. The codes come folded as NOCASE folds them, and are compared so.
+        // order (the first ones: among the codes whose oldest lots come first). The codes
+        // come folded as NOCASE folds them, and are compared so.
         if (contains && column == QStringLiteral("助记码")) {
             db::Query codes(q.connection());
-            if (const std::optional<QStringList> found =
-                    PinyinCodes::instance().containing(codes, warehouse, code, kMostCodes)) {
+            if (const std::optional<QStringList> found = PinyinCodes::instance().containing(
+                    codes, warehouse, code, kMostCodes, firstRows <= kMostCodes ? firstRows : 0)) {
                 QStringList in;
                 for (int i = 0; i < found->size(); ++i) {
                     in << QStringLiteral(":z%1").arg(i);
                     q.setParam(in.last(), found->at(i));
                 }
-                q.setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND %1 ORDER BY 入库时间, ID")
+                q.setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND %1 ORDER BY 入库时间, ID%2")
                              .arg(in.isEmpty() ? QStringLiteral("0")
-                                               : QStringLiteral("助记码 COLLATE NOCASE IN (%1)").arg(in.join(u','))));
+                                               : QStringLiteral("助记码 COLLATE NOCASE IN (%1)").arg(in.join(u',')),
+                                  limit));
                 q.setParam(QStringLiteral("ck"), warehouse);
                 return true;
             }
         }
-        q.setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND %1 %2 ORDER BY 入库时间, ID")
-                     .arg(db::quoteName(column), test));
+        q.setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND %1 %2 ORDER BY 入库时间, ID%3")
+                     .arg(db::quoteName(column), test, limit));
         q.setParam(QStringLiteral("ck"), warehouse);
     }
     q.setParam(QStringLiteral("code"), contains ? GridRoutines::containsPattern(code) : code);

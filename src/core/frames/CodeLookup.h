@@ -15,6 +15,7 @@ struct CodeLookup {
     QString warehouse;     // lots of 库存表 in this warehouse; ignored when products
     bool products = false; // products of 商品表 (a new purchase document) instead of lots
     bool contains = false; // the column contains the code instead of equalling it
+    int firstRows = 0;     // only the first rows of the order, at most this many; 0: every row
 
     // The lookup columns a window offers; no other name reaches statement text.
     static const QStringList& columns();
@@ -22,6 +23,7 @@ struct CodeLookup {
     // Sets q's statement and bound values (lots oldest 入库时间 first, products by ID);
     // false and q untouched when the column is not one of columns(). A lot's 助记码 that
     // contains the code is looked up among the distinct codes first (PinyinCodes), which
-    // reads the database; throws db::Error then.
+    // reads the database; throws db::Error then. With firstRows the statement ends with
+    // LIMIT firstRows.
     bool prepare(db::Query& q) const;
 };

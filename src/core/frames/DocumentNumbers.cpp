@@ -1,5 +1,6 @@
 #include "core/frames/DocumentNumbers.h"
 
+#include "core/database/KeptCounts.h"
 #include "platform/db/Transaction.h"
 
 namespace {
@@ -61,10 +62,17 @@ QString Makenewdanhao(db::Query& q, const DanhaoRequest& r) {
     db::Transaction tx(conn);
     deletePlaceholders(q, r);
 
-    // 编号 is the key and never NULL: COUNT(*) counts the same rows, from the smallest index.
-    qint64 n = r.withDate ? scalar(q, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :str1").arg(table, dateColumn),
-                                   {{"str1", r.date}})
-                          : scalar(q, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), {});
+    // The rows of the day from the index on the date column; the rows of the table from
+    // the count the file keeps (KeptCounts), or, where it keeps none, counted (编号 is the
+    // key and never NULL: COUNT(*) counts the same rows, from the smallest index).
+    qint64 n = 0;
+    if (r.withDate)
+        n = scalar(q, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :str1").arg(table, dateColumn),
+                   {{"str1", r.date}});
+    else if (const std::optional<qint64> rows = KeptCounts::documentRows(q, r.table))
+        n = *rows;
+    else
+        n = scalar(q, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table), {});
     ++n;
     QString number = formatDanhao(n, r.length, r.withDate, r.date);
     const QString taken = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 单号 = :str1").arg(table);

@@ -1,5 +1,6 @@
 #include "core/frames/PinyinCodes.h"
 
+#include "core/database/KeptCounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
@@ -10,49 +11,45 @@ PinyinCodes& PinyinCodes::instance() {
     return codes;
 }
 
-// Each lot that comes, goes or changes its warehouse or code: -1 for what it was, +1 for
-// what it is.
-PinyinCodes::PinyinCodes()
-    : m_notes(QStringLiteral("助记码变动 (仓库 TEXT, 助记码 TEXT, 增减 INTEGER)"),
-              {QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS 助记码变动_新增 AFTER INSERT ON main.库存表 "
-                              "BEGIN INSERT INTO 助记码变动 VALUES (new.仓库, new.助记码, 1); END"),
-               QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS 助记码变动_删除 AFTER DELETE ON main.库存表 "
-                              "BEGIN INSERT INTO 助记码变动 VALUES (old.仓库, old.助记码, -1); END"),
-               QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS 助记码变动_修改 AFTER UPDATE OF 仓库, 助记码 ON "
-                              "main.库存表 BEGIN INSERT INTO 助记码变动 VALUES (old.仓库, old.助记码, -1); "
-                              "INSERT INTO 助记码变动 VALUES (new.仓库, new.助记码, 1); END")},
-              QStringLiteral("助记码变动_")) {}
-
-void PinyinCodes::Codes::setLots(const QString& code, int added) {
-    const auto [it, fresh] = lots.try_emplace(code, 0);
-    it->second += added;
-    if (it->second <= 0) {
-        lots.erase(it);
-        textStale = textStale || !fresh;
-    } else {
-        textStale = textStale || fresh;
-    }
+QString PinyinCodes::folded(const QString& text) {
+    QString key = text;
+    for (QChar& c : key)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
 }
 
-void PinyinCodes::Codes::containing(const QString& wanted, int limit, QStringList& found, bool& tooMany) {
-    const auto take = [&](const QString& code) {
-        if (found.size() == limit)
-            tooMany = true;
-        else
-            found << code;
-    };
+bool PinyinCodes::Code::before(const Code& o) const {
+    if (timeNull != o.timeNull)
+        return timeNull;
+    if (!timeNull && time != o.time)
+        return time < o.time; // bytewise, as BINARY compares UTF-8 texts
+    return id < o.id;
+}
+
+void PinyinCodes::Codes::set(const QString& code, const Code& c) {
+    if (c.lots <= 0) {
+        textStale = codes.erase(code) > 0 || textStale;
+        return;
+    }
+    const auto [it, fresh] = codes.insert_or_assign(code, c);
+    textStale = textStale || fresh;
+}
+
+std::vector<QString> PinyinCodes::Codes::matching(const QString& wanted) {
+    std::vector<QString> found;
     // A text with the end mark in it, or none, is looked for code by code.
     if (wanted.isEmpty() || wanted.contains(QChar(u'\0'))) {
-        for (const auto& [code, n] : lots)
-            if (!tooMany && code.contains(wanted))
-                take(code);
-        return;
+        for (const auto& [code, c] : codes)
+            if (code.contains(wanted))
+                found.push_back(code);
+        return found;
     }
     if (textStale) {
         text.clear();
         starts.clear();
-        starts.reserve(lots.size());
-        for (const auto& [code, n] : lots) {
+        starts.reserve(codes.size());
+        for (const auto& [code, c] : codes) {
             starts.push_back(text.size());
             text += code;
             text += QChar(u'\0');
@@ -60,68 +57,105 @@ void PinyinCodes::Codes::containing(const QString& wanted, int limit, QStringLis
         textStale = false;
     }
     // A match never reaches over an end mark: each lies inside one code.
-    for (qsizetype from = 0; !tooMany;) {
+    for (qsizetype from = 0;;) {
         const qsizetype at = QStringView(text).indexOf(wanted, from);
         if (at < 0)
             break;
         const auto next = std::upper_bound(starts.begin(), starts.end(), at);
         const qsizetype begin = *(next - 1);
         const qsizetype end = next == starts.end() ? text.size() : *next;
-        take(text.mid(begin, end - begin - 1));
+        found.push_back(text.mid(begin, end - begin - 1));
         from = end;
     }
+    return found;
 }
 
-void PinyinCodes::add(const QVariant& warehouse, const QVariant& code, int lots) {
-    // A lot without a warehouse or a code is never found by the lookup; a warehouse not
-    // counted yet is counted in full when it is first asked for.
-    if (warehouse.isNull() || code.isNull())
+namespace {
+const QString codeColumns = QStringLiteral("助记码, 批次, 最早ID, 最早时间");
+} // namespace
+
+// The rows of 助记码批次 changed since the last read, into the warehouses held.
+void PinyinCodes::catchUp(db::Query& q) {
+    if (m_codes.empty()) {
+        // Nothing held: what changes from now on is what counts.
+        q.Open(QStringLiteral("SELECT COALESCE(MAX(序号), 0) FROM 助记码批次"), {});
+        m_seen = q.value(0, 0).toLongLong();
+        q.Close();
         return;
-    const auto it = m_codes.find(ChangeNotes::folded(warehouse.toString()));
-    if (it != m_codes.end())
-        it->second.setLots(ChangeNotes::folded(code.toString()), lots);
-}
-
-// The codes of one warehouse (as 仓库 = compares it: all spellings of its folded name),
-// from the index on 仓库 and 助记码.
-PinyinCodes::Codes& PinyinCodes::countWarehouse(db::Query& q, const QString& warehouse) {
-    Codes codes;
-    q.Open(QStringLiteral("SELECT 助记码, COUNT(*) AS 批次 FROM 库存表 WHERE 仓库 = :ck AND 助记码 IS NOT NULL "
-                          "GROUP BY 助记码"),
-           {{"ck", warehouse}});
+    }
+    q.Open(QStringLiteral("SELECT 仓库, %1, 序号 FROM 助记码批次 WHERE 序号 > :seen").arg(codeColumns),
+           {{"seen", m_seen}});
     for (q.First(); !q.Eof(); q.Next()) {
-        const QString key = ChangeNotes::folded(q.asString(QStringLiteral("助记码")));
-        codes.lots[key] += int(q.asInteger(QStringLiteral("批次")));
+        m_seen = std::max(m_seen, q.asInteger(QStringLiteral("序号")));
+        const auto it = m_codes.find(folded(q.asString(QStringLiteral("仓库"))));
+        if (it == m_codes.end())
+            continue;
+        Code c;
+        c.lots = int(q.asInteger(QStringLiteral("批次")));
+        c.timeNull = q.isNull(QStringLiteral("最早时间"));
+        c.time = q.asString(QStringLiteral("最早时间")).toUtf8();
+        c.id = q.asInteger(QStringLiteral("最早ID"));
+        it->second.set(folded(q.asString(QStringLiteral("助记码"))), c);
     }
     q.Close();
-    return m_codes[ChangeNotes::folded(warehouse)] = std::move(codes);
+}
+
+// A warehouse's codes (as 仓库 = compares it: all spellings of its folded name).
+PinyinCodes::Codes& PinyinCodes::load(db::Query& q, const QString& warehouse) {
+    Codes codes;
+    q.Open(QStringLiteral("SELECT %1 FROM 助记码批次 WHERE 仓库 = :ck AND 批次 > 0").arg(codeColumns),
+           {{"ck", warehouse}});
+    for (q.First(); !q.Eof(); q.Next()) {
+        Code c;
+        c.lots = int(q.asInteger(QStringLiteral("批次")));
+        c.timeNull = q.isNull(QStringLiteral("最早时间"));
+        c.time = q.asString(QStringLiteral("最早时间")).toUtf8();
+        c.id = q.asInteger(QStringLiteral("最早ID"));
+        codes.set(folded(q.asString(QStringLiteral("助记码"))), c);
+    }
+    q.Close();
+    return m_codes[folded(warehouse)] = std::move(codes);
 }
 
 std::optional<QStringList> PinyinCodes::containing(db::Query& q, const QString& warehouse, const QString& text,
-                                                   int limit) {
+                                                   int limit, int firstRows) {
+    db::Connection* conn = q.connection();
+    if (!conn || !conn->isOpen())
+        throw db::Error(QStringLiteral("数据库未打开。"));
+    // Inside a transaction the rows read could still be rolled back, and their 序号 given again.
+    if (conn->inTransaction())
+        return std::nullopt;
+    if (!KeptCounts::kept(*conn, KeptCounts::Figure::PinyinCodes)) {
+        m_codes.clear();
+        m_serial = 0;
+        return std::nullopt;
+    }
+    if (conn->serial() != m_serial) {
+        m_codes.clear();
+        m_serial = conn->serial();
+    }
     Codes* codes = nullptr;
     try {
-        if (!m_notes.current(q)) {
-            if (q.connection()->inTransaction())
-                return std::nullopt;
-            m_codes.clear();
-            codes = &countWarehouse(q, warehouse);
-            m_notes.counted(q);
-        } else {
-            for (const QVariantList& note : m_notes.take(q))
-                add(note.value(0), note.value(1), int(note.value(2).toLongLong()));
-            const auto it = m_codes.find(ChangeNotes::folded(warehouse));
-            codes = it != m_codes.end() ? &it->second : &countWarehouse(q, warehouse);
-        }
+        catchUp(q);
+        const auto it = m_codes.find(folded(warehouse));
+        codes = it != m_codes.end() ? &it->second : &load(q, warehouse);
     } catch (...) {
         m_codes.clear();
-        m_notes.invalidate();
+        m_serial = 0;
         throw;
     }
-    QStringList found;
-    bool tooMany = false;
-    codes->containing(ChangeNotes::folded(text), limit, found, tooMany);
-    if (tooMany)
+    std::vector<QString> found = codes->matching(folded(text));
+    if (firstRows > 0) {
+        // The codes of the first n lots: a code whose oldest lot comes after n other codes'
+        // oldest lots has none of its lots among the first n.
+        const auto order = [codes](const QString& a, const QString& b) {
+            return codes->codes.at(a).before(codes->codes.at(b));
+        };
+        const size_t n = std::min(found.size(), size_t(std::min(firstRows, limit)));
+        std::partial_sort(found.begin(), found.begin() + qsizetype(n), found.end(), order);
+        found.resize(n);
+    } else if (int(found.size()) > limit) {
         return std::nullopt;
-    return found;
+    }
+    return QStringList(found.begin(), found.end());
 }

@@ -1,8 +1,7 @@
 #include "core/ledgers/StockReminders.h"
 
+#include "core/database/KeptCounts.h"
 #include "platform/Prompt.h"
-
-#include <utility>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -38,101 +37,10 @@ QString countText(const QString& head, int n) {
 
 } // namespace
 
-namespace {
-
-// The codes of changed lots (old and new code): a change of any column the low-stock
-// sets depend on.
-ChangeNotes lotNotes() {
-    return ChangeNotes(
-        QStringLiteral("库存变动商品 (商品编号 TEXT)"),
-        {QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS 库存变动_新增 AFTER INSERT ON main.库存表 "
-                        "BEGIN INSERT INTO 库存变动商品 VALUES (new.商品编号); END"),
-         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS 库存变动_删除 AFTER DELETE ON main.库存表 "
-                        "BEGIN INSERT INTO 库存变动商品 VALUES (old.商品编号); END"),
-         QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS 库存变动_修改 AFTER UPDATE OF 商品编号, 品名, 规格, 单价, "
-                        "库存下限, 数量 ON main.库存表 BEGIN INSERT INTO 库存变动商品 VALUES (old.商品编号); "
-                        "INSERT INTO 库存变动商品 VALUES (new.商品编号); END")},
-        QStringLiteral("库存变动_"));
-}
-
-} // namespace
-
-LowStockTally::LowStockTally() : m_notes(lotNotes()) {}
-
 int LowStockTally::count(db::Query& q) {
-    try {
-        if (!m_notes.current(q)) {
-            countAll(q);
-            // Inside a transaction the notes stay: it may still be rolled back.
-            if (!q.connection()->inTransaction())
-                m_notes.counted(q);
-        } else {
-            countProducts(q);
-        }
-    } catch (...) {
-        m_notes.invalidate();
-        throw;
-    }
-    return m_total;
-}
-
-void LowStockTally::add(const QVariant& code, int sets) {
-    if (code.isNull()) {
-        m_total += sets - m_nullCode;
-        m_nullCode = sets;
-        return;
-    }
-    const QString key = ChangeNotes::folded(code.toString());
-    const auto it = m_perCode.find(key);
-    m_total += sets - (it == m_perCode.end() ? 0 : it->second);
-    if (sets == 0) {
-        if (it != m_perCode.end())
-            m_perCode.erase(it);
-    } else {
-        m_perCode[key] = sets;
-    }
-}
-
-void LowStockTally::countAll(db::Query& q) {
-    m_perCode.clear();
-    m_nullCode = 0;
-    m_total = 0;
-    q.Open(QStringLiteral("SELECT 商品编号 FROM (%1)").arg(lowStockGroups), {});
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QVariant code = q.value(QStringLiteral("商品编号"));
-        if (code.isNull())
-            ++m_nullCode;
-        else
-            ++m_perCode[ChangeNotes::folded(code.toString())];
-        ++m_total;
-    }
-    q.Close();
-}
-
-void LowStockTally::countProducts(db::Query& q) {
-    // Each code once, as the database compares codes.
-    std::vector<QVariant> codes;
-    QStringList seen;
-    bool nullSeen = false;
-    for (const QVariantList& note : m_notes.take(q)) {
-        const QVariant& code = note.value(0);
-        if (code.isNull() ? std::exchange(nullSeen, true) : seen.contains(ChangeNotes::folded(code.toString())))
-            continue;
-        if (!code.isNull())
-            seen << ChangeNotes::folded(code.toString());
-        codes.push_back(code);
-    }
-    for (const QVariant& code : codes) {
-        const QString where = code.isNull() ? QStringLiteral("商品编号 IS NULL") : QStringLiteral("商品编号 = :code");
-        q.setStatement(
-            QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 库存表 WHERE %1 "
-                           "GROUP BY 商品编号, 品名, 规格, 单价, 库存下限 HAVING money(SUM(数量)) < 库存下限)")
-                .arg(where),
-            {{"code", code}});
-        q.Open();
-        add(code, int(q.value(0, 0).toLongLong()));
-        q.Close();
-    }
+    if (const std::optional<int> kept = KeptCounts::lowStockCount(q))
+        return *kept;
+    return lowStockCount(q);
 }
 
 int lowStockCount(db::Query& q) {

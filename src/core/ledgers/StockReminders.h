@@ -9,12 +9,10 @@
 //
 // The counting and list functions throw db::Error. The functions that write into widgets
 // show a database error as a message and leave the widgets as they were.
-#include "core/database/ChangeNotes.h"
 #include "platform/db/Query.h"
 
 #include <QDate>
 #include <QString>
-#include <unordered_map>
 
 class QAbstractButton;
 class QLabel;
@@ -37,27 +35,12 @@ void openLowAccounts(db::Query& q, double limit); // 编号, 帐号名称, 金�
 // (negative once it has passed), ascending; staff without 出生日期 come last with no value.
 void openBirthdays(db::Query& q, const QDate& today);
 
-// The low-stock count of one connection kept without adding up every lot each time:
-// counted in full once, then again only for the products whose lots changed since
-// (temporary triggers on 库存表 note their codes on this connection), and in full again
-// when another program wrote to the file or the notes are gone (the table rebuilt, the
-// connection opened again, or a count asked inside a transaction). The count is the same
-// as lowStockCount()'s. Throws db::Error.
+// The low-stock count as the main window reads it: the count the file keeps (KeptCounts,
+// brought up to date by every program's writes to 库存表), or, in a database that keeps
+// none, lowStockCount(). Throws db::Error.
 class LowStockTally {
 public:
-    LowStockTally();
     int count(db::Query& q);
-
-private:
-    void countAll(db::Query& q);
-    void countProducts(db::Query& q);
-    void add(const QVariant& code, int sets);
-    ChangeNotes m_notes;
-    int m_total = 0;
-    // Low sets per product code, as the database compares codes (ASCII case folded);
-    // codes without a low set are left out. NULL codes have an entry of their own.
-    std::unordered_map<QString, int> m_perCode;
-    int m_nullCode = 0;
 };
 
 // "库存不足商品[n]".

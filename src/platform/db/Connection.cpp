@@ -16,6 +16,7 @@ namespace db {
 namespace {
 
 Connection* s_shared = nullptr;
+quint64 s_lastSerial = 0;
 
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -173,6 +174,7 @@ void Connection::open(const QString& path, const QString& key, bool create) {
     m_path = path;
     m_depth = 0;
     m_savepoints = 0;
+    m_serial = ++s_lastSerial;
     if (!s_shared)
         s_shared = this;
 }
@@ -218,6 +220,7 @@ void Connection::close() {
     dropStatements();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_serial = 0;
     m_path.clear();
     m_depth = 0;
     m_savepoints = 0;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
+    // The number of this open: no other open in this process had it (0 while closed). A
+    // figure kept in memory for a database knows by it that the connection is still the one
+    // it was read from.
+    quint64 serial() const { return m_serial; }
 
     // The page cache in KiB (PRAGMA cache_size); SQLite's default is 2,000 KiB.
     void setCacheSize(int kib);
@@ -121,6 +126,7 @@ private:
     std::vector<PendingRead*> m_pendingReads;
     int m_depth = 0;
     int m_savepoints = 0;
+    quint64 m_serial = 0;
 };
 
 // Quotes a program-chosen name for statement text: "名称" with inner quotes doubled.

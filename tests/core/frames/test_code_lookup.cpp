@@ -3,6 +3,7 @@
 // after every kind of change to the lots, another program's write and more matching codes
 // than it looks through.
 #include "core/LocalSettings.h"
+#include "core/database/KeptCounts.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/GridRoutines.h"
 #include "platform/db/Query.h"
@@ -24,9 +25,9 @@ protected:
                 {warehouse, code, time});
     }
     // The lots a lookup lists, by ID in its order.
-    QStringList found(const QString& text, const QString& warehouse = QStringLiteral("本仓库")) {
+    QStringList found(const QString& text, const QString& warehouse = QStringLiteral("本仓库"), int firstRows = 0) {
         db::Query q(&connection());
-        const CodeLookup l{QStringLiteral("助记码"), text, warehouse, false, true};
+        const CodeLookup l{QStringLiteral("助记码"), text, warehouse, false, true, firstRows};
         EXPECT_TRUE(l.prepare(q));
         q.Open();
         QStringList ids;
@@ -46,6 +47,11 @@ protected:
             EXPECT_EQ(found(QString::fromUtf8(text), QStringLiteral("二仓")),
                       read(QString::fromUtf8(text), QStringLiteral("二仓")))
                 << when << ": " << text;
+            // The first rows alone (the cash register reads two): those of a full read.
+            for (int n : {1, 2, 3})
+                EXPECT_EQ(found(QString::fromUtf8(text), QStringLiteral("本仓库"), n),
+                          read(QString::fromUtf8(text)).mid(0, n))
+                    << when << ": " << text << ", first " << n;
         }
     }
 };
@@ -103,6 +109,15 @@ TEST_F(CodeLookupTest, ContainedCodesGiveTheRowsOfAFullReadAfterEveryChange) {
              for (int i = 0; i < 230; ++i)
                  lot(QStringLiteral("本仓库"), QStringLiteral("A%1").arg(i), QStringLiteral("2022-01-01"));
          }},
+        {"the same times, told apart by ID",
+         [&] { execute(QStringLiteral("UPDATE 库存表 SET 入库时间 = '2021-06-01' WHERE 助记码 LIKE '%A%'")); }},
+        {"lots without a time, which come first",
+         [&] {
+             execute(QStringLiteral(
+                 "INSERT INTO 库存表 (仓库, 商品编号, 助记码, 入库时间) VALUES ('本仓库', 'P', 'A300', NULL)"));
+             execute(QStringLiteral("UPDATE 库存表 SET 入库时间 = NULL WHERE 助记码 = 'A7'"));
+         }},
+        {"the codes counted afresh", [&] { KeptCounts::install(connection()); }},
         {"changes to a warehouse not asked for yet",
          [&] {
              execute(QStringLiteral("DELETE FROM 库存表 WHERE 助记码 = 'PABQ'"));

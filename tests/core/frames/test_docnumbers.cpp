@@ -1,4 +1,5 @@
 // Document-number reservation and release on header tables of a created database.
+#include "core/database/KeptCounts.h"
 #include "core/database/Schema.h"
 #include "core/frames/DocumentNumbers.h"
 #include "platform/db/Connection.h"
@@ -131,6 +132,52 @@ TEST_F(DocNumbersTest, AnotherOperatorsPlaceholderIsCountedAndKept) {
     EXPECT_EQ(rows(sales), (QStringList{QStringLiteral("000001|2009-05-01|李四|NULL"),
                                         QStringLiteral("000003|2009-05-01|张三|主仓库"),
                                         QStringLiteral("000004|2009-05-01|张三|NULL")}));
+}
+
+// The rows of the table come from the count the file keeps; with the count not kept (an
+// older database) they are counted: the same numbers either way, after gaps, deletions and
+// other operators' placeholders.
+TEST_F(DocNumbersTest, KeptAndCountedRowsGiveTheSameNumbers) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> filled, deleted, placeholders; // placeholders: 李四's
+        const char* number;
+    };
+    const std::vector<Case> cases = {
+        {"empty table", {}, {}, {}, "000001"},
+        {"count + 1 taken",
+         {"000001", "000002", "000003", "000004", "000005", "000006", "000007", "000008", "000010"},
+         {},
+         {},
+         "000011"},
+        {"a middle row deleted", {"000001", "000002", "000003", "000004"}, {"000002"}, {}, "000005"},
+        {"the last row deleted", {"000001", "000002", "000003", "000004"}, {"000004"}, {}, "000004"},
+        {"two rows deleted", {"000001", "000002", "000003", "000004", "000005"}, {"000003", "000004"}, {}, "000004"},
+        {"another operator's placeholder", {"000003"}, {}, {"000001"}, "000004"},
+    };
+    const QStringList triggers = {QStringLiteral("计数_销售记录表_增"), QStringLiteral("计数_销售记录表_删")};
+    for (const Case& c : cases) {
+        for (bool kept : {true, false}) {
+            conn->exec(QStringLiteral("DELETE FROM 销售记录表"));
+            for (const char* n : c.filled)
+                addSale(QString::fromLatin1(n), May1, QStringLiteral("李四"), QStringLiteral("主仓库"));
+            for (const char* n : c.placeholders)
+                addSale(QString::fromLatin1(n), May1, QStringLiteral("李四"), {});
+            for (const char* n : c.deleted)
+                exec(QStringLiteral("DELETE FROM 销售记录表 WHERE 单号 = :p1"), {QString::fromLatin1(n)});
+            if (!kept)
+                for (const QString& t : triggers)
+                    conn->exec(QStringLiteral("DROP TRIGGER ") + db::quoteName(t));
+            db::Query q(conn.get());
+            EXPECT_EQ(KeptCounts::documentRows(q, QStringLiteral("销售记录表")).has_value(), kept);
+            EXPECT_EQ(reserve(sale(QStringLiteral("张三"))), QString::fromLatin1(c.number))
+                << c.what << (kept ? " (kept)" : " (counted)");
+            if (!kept)
+                KeptCounts::install(*conn);
+            q.Open(QStringLiteral("SELECT COUNT(*) FROM 销售记录表"), {});
+            EXPECT_EQ(KeptCounts::documentRows(q, QStringLiteral("销售记录表")), q.value(0, 0).toLongLong()) << c.what;
+        }
+    }
 }
 
 TEST_F(DocNumbersTest, FailedInsertKeepsTheOldPlaceholder) {
