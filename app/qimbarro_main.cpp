@@ -1,6 +1,7 @@
-// The main program: creates every window, shows the login window and runs the
-// message loop until the main window closes.
+// The main program: creates the main and login windows, shows the login window, creates
+// the other windows from the message loop and runs it until the main window closes.
 #include "app/AllForms.h"
+#include "core/TForm1.h"
 #include "core/TLoginForm.h"
 #include "core/update/MainProgramPresence.h"
 #include "platform/AppExit.h"
@@ -33,14 +34,20 @@ int main(int argc, char** argv) {
     Prompt::install(&prompt);
 
     registerAllForms();
-    Forms::createAll();
+    // The main window first (the application's main window, its status clock running from
+    // now on) and the login window, the first two of the creation order; the rest follow
+    // in that order from the event loop once the login window shows, and any one reached
+    // before its turn is made then.
+    Forms::get<TForm1>();
+    TLoginForm* login = Forms::get<TLoginForm>();
     MainProgramPresence presence; // lock file in data/, answers the update program's close request
     presence.start();
 
-    TLoginForm* login = Forms::get<TLoginForm>();
     login->open();
     if (!AppExit::requested())
         login->doit();
+    if (!AppExit::requested())
+        Forms::createLater();
     int code = AppExit::requested() ? AppExit::code() : app.exec();
     Forms::destroyAll();
     return code;

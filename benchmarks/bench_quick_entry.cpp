@@ -5,16 +5,19 @@
 // in the same run.
 //
 //   QT_QPA_PLATFORM=offscreen bench_quick_entry [--smoke]
-// Counters (medians): lookup_us (the lookup as the window runs it: its statement set,
-// run, every matching row read), floor_us (that statement prepared once and run straight
-// through SQLite, every column of every row read), ratio; in mode 助记码 like_floor_us
-// (the same question as a LIKE over every lot's code, straight through SQLite); enter_us
-// (the whole Enter: the lookup and the line it adds); rows (lots found per Enter);
-// after_other_write_us (mode 助记码: the lookup right after another program wrote to the
-// file, when the warehouse's distinct codes are counted again in full), beside count_floor_us
-// (that count straight through SQLite) and like_after_write_us (the LIKE over every lot's
-// code, straight through SQLite, after such a write). Every
-// figure on a random product of its own, so none finds the pages of another in the cache.
+// Counters (medians): lookup_us (the lookup as the window runs it: its statement set for
+// the first two rows, run, every row read), floor_us (that statement prepared once and run
+// straight through SQLite, every column of every row read), ratio; in mode 助记码
+// like_floor_us (the same question as a LIKE over every lot's code, straight through
+// SQLite); enter_us (the whole Enter: the lookup and the line it adds); rows (lots found
+// per Enter). Mode 助记码 also: random_p50_us and random_p90_us (the lookup of random
+// inputs of 1 to 6 letters; short ones match thousands of codes), random_floor_p90_us
+// (their statements straight through SQLite), random_like_p90_us (the LIKE over every lot's
+// code for them); after_other_write_us (the lookup right after another program changed a
+// lot's code row, which is then read again), beside floor_after_write_us (the statement
+// straight through SQLite after such a write) and like_after_write_us (the LIKE over every
+// lot's code then). Every figure on a random product of its own, so none finds the pages
+// of another in the cache.
 // --smoke: 1,200 lots and a few Enters.
 #include "BenchSupport.h"
 
@@ -48,8 +51,9 @@ struct Shop {
     bench::Program program;
     TSalesTable* w = nullptr;
     int products;
+    int randomInputs;
 
-    explicit Shop(int lots) : products(lots / LotsPerProduct) {
+    explicit Shop(int lots) : products(lots / LotsPerProduct), randomInputs(lots < 10000 ? 12 : 400) {
         sqlite3* db = program.handle();
         program.connection().exec(QStringLiteral("BEGIN IMMEDIATE"));
         {
@@ -148,7 +152,7 @@ void BM_QuickEntry(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
         // Each on a product of its own, so that none finds the pages another just read.
-        const CodeLookup program{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, contains};
+        const CodeLookup program{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, contains, 2};
         auto t0 = std::chrono::steady_clock::now();
         program.prepare(q);
         q.Open();
@@ -157,7 +161,8 @@ void BM_QuickEntry(benchmark::State& state) {
         q.Close();
         lookup.push_back(bench::msSince(t0) * 1000);
 
-        const CodeLookup floorLookup{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, contains};
+        const CodeLookup floorLookup{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, contains,
+                                     2};
         floorLookup.prepare(q);
         qint64 first = 0;
         t0 = std::chrono::steady_clock::now();
@@ -168,7 +173,7 @@ void BM_QuickEntry(benchmark::State& state) {
         if (contains) {
             // What reading every lot's code with LIKE takes SQLite.
             q.setSql(QStringLiteral("SELECT * FROM 库存表 WHERE 仓库 = :ck AND 助记码 LIKE :code ESCAPE '\\' "
-                                    "ORDER BY 入库时间, ID"));
+                                    "ORDER BY 入库时间, ID LIMIT 2"));
             q.setParam(QStringLiteral("code"), GridRoutines::containsPattern(shop.code(mode, anyProduct(rng))));
             t0 = std::chrono::steady_clock::now();
             floor.run(q, first);
@@ -187,16 +192,55 @@ void BM_QuickEntry(benchmark::State& state) {
         state.SetIterationTime(lookup.back() / 1e6);
     }
     if (contains) {
+        // Random inputs of 1 to 6 letters, as the window looks them up (its first two rows):
+        // short ones match thousands of codes. Beside them the same statements straight
+        // through SQLite, and a LIKE over every lot's code for the first two rows.
+        std::vector<double> random, randomFloor, randomLike;
+        std::uniform_int_distribution<int> length(1, 6), letter(0, 25);
+        Stmt like2(shop.program.handle(), "SELECT * FROM 库存表 WHERE 仓库 = ? AND 助记码 LIKE ? ESCAPE '\\' "
+                                          "ORDER BY 入库时间, ID LIMIT 2");
+        for (int i = 0; i < shop.randomInputs; ++i) {
+            QString typed;
+            for (int n = length(rng); n > 0; --n)
+                typed += QChar(u'A' + letter(rng));
+            const CodeLookup l{mode, typed, QStringLiteral("本仓库"), false, true, 2};
+            auto t0 = std::chrono::steady_clock::now();
+            l.prepare(q);
+            q.Open();
+            const int found = q.RecordCount();
+            benchmark::DoNotOptimize(q.value(QStringLiteral("ID")));
+            q.Close();
+            random.push_back(bench::msSince(t0) * 1000);
+            qint64 first = 0;
+            l.prepare(q);
+            t0 = std::chrono::steady_clock::now();
+            if (floor.run(q, first) != found)
+                state.SkipWithError("the floor found another number of rows");
+            randomFloor.push_back(bench::msSince(t0) * 1000);
+            q.Close();
+            t0 = std::chrono::steady_clock::now();
+            like2.text(1, u8("本仓库")).text(2, GridRoutines::containsPattern(typed).toUtf8());
+            while (like2.step())
+                benchmark::DoNotOptimize(sqlite3_column_int64(like2.get(), 0));
+            like2.reset();
+            randomLike.push_back(bench::msSince(t0) * 1000);
+        }
+        q.clearParams();
+        state.counters["random_p50_us"] = bench::median(random);
+        state.counters["random_p90_us"] = bench::percentile90(random);
+        state.counters["random_floor_p90_us"] = bench::percentile90(randomFloor);
+        state.counters["random_like_p90_us"] = bench::percentile90(randomLike);
+
         // The lookup right after another program's write to the file (a sale at a second
-        // cash register), when the codes are counted again in full.
+        // cash register), when the codes that changed are read again.
         std::vector<double> recount;
         db::Connection other;
         other.open(shop.program.connection().path(), LocalSettings::load().databasePassword());
         db::Query write(&other);
         for (int i = 0; i < 5; ++i) {
-            write.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 数量 - 1 WHERE ID = :id"),
+            write.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 数量 - 1, 入库时间 = 入库时间 WHERE ID = :id"),
                           {{"id", anyProduct(rng) + 1}});
-            const CodeLookup program{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, true};
+            const CodeLookup program{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, true, 2};
             const auto t0 = std::chrono::steady_clock::now();
             program.prepare(q);
             q.Open();
@@ -204,23 +248,21 @@ void BM_QuickEntry(benchmark::State& state) {
             q.Close();
             recount.push_back(bench::msSince(t0) * 1000);
         }
-        // Its floors, each after another such write: the same count straight through
-        // SQLite, and the LIKE over every lot's code.
-        std::vector<double> recountFloor, likeAfter;
-        Stmt count(shop.program.handle(),
-                   "SELECT 助记码, COUNT(*) AS 批次 FROM 库存表 WHERE 仓库 = ? AND 助记码 IS NOT "
-                   "NULL GROUP BY 助记码");
+        // Its floors, each after another such write: the program's statement straight
+        // through SQLite, and the LIKE over every lot's code.
+        std::vector<double> afterFloor, likeAfter;
         Stmt scan(shop.program.handle(), "SELECT * FROM 库存表 WHERE 仓库 = ? AND 助记码 LIKE ? ESCAPE '\\' "
-                                         "ORDER BY 入库时间, ID");
+                                         "ORDER BY 入库时间, ID LIMIT 2");
         for (int i = 0; i < 5; ++i) {
             write.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 数量 - 1 WHERE ID = :id"),
                           {{"id", anyProduct(rng) + 1}});
+            const CodeLookup program{mode, shop.code(mode, anyProduct(rng)), QStringLiteral("本仓库"), false, true, 2};
+            program.prepare(q);
+            qint64 first = 0;
             auto t0 = std::chrono::steady_clock::now();
-            count.text(1, u8("本仓库"));
-            while (count.step())
-                benchmark::DoNotOptimize(sqlite3_column_text(count.get(), 0));
-            count.reset();
-            recountFloor.push_back(bench::msSince(t0) * 1000);
+            floor.run(q, first);
+            afterFloor.push_back(bench::msSince(t0) * 1000);
+            q.Close();
             write.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = 数量 - 1 WHERE ID = :id"),
                           {{"id", anyProduct(rng) + 1}});
             t0 = std::chrono::steady_clock::now();
@@ -233,7 +275,7 @@ void BM_QuickEntry(benchmark::State& state) {
         }
         q.clearParams();
         state.counters["after_other_write_us"] = bench::median(recount);
-        state.counters["count_floor_us"] = bench::median(recountFloor);
+        state.counters["floor_after_write_us"] = bench::median(afterFloor);
         state.counters["like_after_write_us"] = bench::median(likeAfter);
     }
     state.counters["lookup_us"] = bench::median(lookup);

@@ -1,6 +1,9 @@
 #include "platform/Forms.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -16,6 +19,10 @@ std::vector<Registration> g_registry;
 QStringList g_order;
 std::vector<QString> g_created; // names, in creation order
 bool g_destroying = false;
+// createLater(): its turns while windows remain, the registrations in its order, the next.
+std::unique_ptr<QTimer> g_later;
+std::vector<int> g_laterQueue;
+size_t g_laterNext = 0;
 
 int indexOf(const QString& name) {
     for (size_t i = 0; i < g_registry.size(); ++i)
@@ -81,7 +88,44 @@ void createAll() {
         ensure(int(i));
 }
 
+void createLater(int sliceMs) {
+    // The windows in createAll()'s order, each made in its turn unless it was made before.
+    g_laterQueue.clear();
+    g_laterNext = 0;
+    for (const QString& name : std::as_const(g_order))
+        if (const int i = indexOf(name); i >= 0)
+            g_laterQueue.push_back(i);
+    for (size_t i = 0; i < g_registry.size(); ++i)
+        g_laterQueue.push_back(int(i));
+    if (!g_later) {
+        g_later = std::make_unique<QTimer>();
+        g_later->setInterval(0);
+    }
+    g_later->disconnect();
+    QObject::connect(g_later.get(), &QTimer::timeout, [sliceMs] {
+        QElapsedTimer slice;
+        slice.start();
+        while (g_laterNext < g_laterQueue.size()) {
+            const int i = g_laterQueue[g_laterNext++];
+            if (size_t(i) >= g_registry.size() || g_registry[size_t(i)].form)
+                continue;
+            ensure(i);
+            if (slice.elapsed() >= sliceMs)
+                break;
+        }
+        if (g_laterNext >= g_laterQueue.size())
+            g_later->stop();
+    });
+    g_later->start();
+}
+
+bool creatingLater() {
+    return g_later && g_later->isActive();
+}
+
 void destroyAll() {
+    if (g_later)
+        g_later->stop();
     g_destroying = true;
     while (!g_created.empty()) {
         const QString name = g_created.back();
@@ -98,6 +142,9 @@ void destroyAll() {
 
 void reset() {
     destroyAll();
+    g_later.reset();
+    g_laterQueue.clear();
+    g_laterNext = 0;
     g_registry.clear();
     g_order.clear();
 }
@@ -110,7 +157,9 @@ TForm* byType(std::type_index type) {
     return ensure(indexOf(type));
 }
 
-bool isRegistered(const QString& name) { return indexOf(name) >= 0; }
+bool isRegistered(const QString& name) {
+    return indexOf(name) >= 0;
+}
 
 QStringList created() {
     QStringList out;

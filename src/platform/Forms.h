@@ -1,8 +1,9 @@
 #pragma once
 // The window registry: every window class registers a factory under its design
 // name; createAll() makes them in the design's creation order (registered names
-// not in that order come after, in registration order). Windows are reached by
-// type or by name for the whole run.
+// not in that order come after, in registration order), createLater() does so from the
+// event loop, and a window reached before it was made is made then. Windows are reached
+// by type or by name for the whole run.
 #include "platform/TForm.h"
 
 #include <QString>
@@ -22,6 +23,13 @@ template <class T> void add(const QString& name) {
 void setCreationOrder(const QStringList& names);
 // Creates every registered window not yet created.
 void createAll();
+// Creates them as createAll() would, in its order, but a few each time the event loop
+// turns (for about sliceMs at a time), so that a window already shown answers meanwhile.
+// A window reached through the registry before its turn is created then, as always.
+// destroyAll() and reset() stop it.
+void createLater(int sliceMs = 8);
+// Whether createLater() still has windows to create.
+bool creatingLater();
 // Deletes every window (end of the program, or between tests).
 void destroyAll();
 // Forgets every registration too (tests).

@@ -83,6 +83,36 @@ TEST_F(FormsTest, CreatesInTheCreationOrderThenTheRestAndDestroysInReverse) {
     EXPECT_TRUE(Forms::created().isEmpty());
 }
 
+TEST_F(FormsTest, CreatesLaterInTheCreationOrderAFewAtATurn) {
+    Forms::setCreationOrder({QStringLiteral("TFormC"), QStringLiteral("TFormA")});
+    Forms::createLater(0); // one window a turn
+    EXPECT_TRUE(Forms::created().isEmpty());
+    EXPECT_TRUE(Forms::creatingLater());
+    // Reached before its turn: made at once, and not again in its turn.
+    FormB* b = Forms::get<FormB>();
+    std::vector<qsizetype> counts;
+    QElapsedTimer wait;
+    wait.start();
+    while (Forms::creatingLater() && wait.elapsed() < 5000) {
+        QApplication::processEvents();
+        counts.push_back(Forms::created().size());
+    }
+    EXPECT_FALSE(Forms::creatingLater());
+    EXPECT_EQ(g_log, QStringList({"new B", "new C", "new A"}));
+    EXPECT_EQ(Forms::get<FormB>(), b);
+    for (size_t i = 1; i < counts.size(); ++i)
+        EXPECT_LE(counts[i] - counts[i - 1], 1) << "turn " << i;
+
+    // Stopped by destroyAll(): nothing is made after it.
+    Forms::destroyAll();
+    g_log.clear();
+    Forms::createLater(0);
+    Forms::destroyAll();
+    EXPECT_FALSE(Forms::creatingLater());
+    QApplication::processEvents();
+    EXPECT_TRUE(g_log.isEmpty());
+}
+
 TEST_F(FormsTest, CreatesARegisteredWindowOnDemand) {
     FormB* b = Forms::get<FormB>();
     ASSERT_NE(b, nullptr);
