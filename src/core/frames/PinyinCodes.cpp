@@ -36,22 +36,25 @@ void PinyinCodes::Codes::set(const QString& code, const Code& c) {
     textStale = textStale || fresh;
 }
 
-std::vector<QString> PinyinCodes::Codes::matching(const QString& wanted) {
-    std::vector<QString> found;
+std::vector<const PinyinCodes::Codes::Entry*> PinyinCodes::Codes::matching(const QString& wanted) {
+    std::vector<const Entry*> found;
     // A text with the end mark in it, or none, is looked for code by code.
     if (wanted.isEmpty() || wanted.contains(QChar(u'\0'))) {
-        for (const auto& [code, c] : codes)
-            if (code.contains(wanted))
-                found.push_back(code);
+        for (const Entry& e : codes)
+            if (e.first.contains(wanted))
+                found.push_back(&e);
         return found;
     }
     if (textStale) {
         text.clear();
         starts.clear();
+        which.clear();
         starts.reserve(codes.size());
-        for (const auto& [code, c] : codes) {
+        which.reserve(codes.size());
+        for (const Entry& e : codes) {
             starts.push_back(text.size());
-            text += code;
+            which.push_back(&e);
+            text += e.first;
             text += QChar(u'\0');
         }
         textStale = false;
@@ -61,11 +64,9 @@ std::vector<QString> PinyinCodes::Codes::matching(const QString& wanted) {
         const qsizetype at = QStringView(text).indexOf(wanted, from);
         if (at < 0)
             break;
-        const auto next = std::upper_bound(starts.begin(), starts.end(), at);
-        const qsizetype begin = *(next - 1);
-        const qsizetype end = next == starts.end() ? text.size() : *next;
-        found.push_back(text.mid(begin, end - begin - 1));
-        from = end;
+        const size_t k = size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+        found.push_back(which[k]);
+        from = k + 1 < starts.size() ? starts[k + 1] : text.size();
     }
     return found;
 }
@@ -144,18 +145,20 @@ std::optional<QStringList> PinyinCodes::containing(db::Query& q, const QString& 
         m_serial = 0;
         throw;
     }
-    std::vector<QString> found = codes->matching(folded(text));
+    std::vector<const Codes::Entry*> found = codes->matching(folded(text));
     if (firstRows > 0) {
         // The codes of the first n lots: a code whose oldest lot comes after n other codes'
         // oldest lots has none of its lots among the first n.
-        const auto order = [codes](const QString& a, const QString& b) {
-            return codes->codes.at(a).before(codes->codes.at(b));
-        };
         const size_t n = std::min(found.size(), size_t(std::min(firstRows, limit)));
-        std::partial_sort(found.begin(), found.begin() + qsizetype(n), found.end(), order);
+        std::partial_sort(found.begin(), found.begin() + qsizetype(n), found.end(),
+                          [](const Codes::Entry* a, const Codes::Entry* b) { return a->second.before(b->second); });
         found.resize(n);
     } else if (int(found.size()) > limit) {
         return std::nullopt;
     }
-    return QStringList(found.begin(), found.end());
+    QStringList out;
+    out.reserve(qsizetype(found.size()));
+    for (const Codes::Entry* e : found)
+        out << e->first;
+    return out;
 }

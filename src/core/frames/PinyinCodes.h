@@ -46,12 +46,14 @@ private:
     // A warehouse's codes, and the codes one after another in one text, each ended by
     // U+0000, which one search goes through (made again after a code came or went).
     struct Codes {
+        using Entry = std::pair<const QString, Code>;
         std::unordered_map<QString, Code> codes;
         QString text;
-        std::vector<qsizetype> starts; // where each code of text begins, ascending
+        std::vector<qsizetype> starts;   // where each code of text begins, ascending
+        std::vector<const Entry*> which; // the code beginning there
         bool textStale = true;
         void set(const QString& code, const Code& c);
-        std::vector<QString> matching(const QString& wanted);
+        std::vector<const Entry*> matching(const QString& wanted);
     };
     PinyinCodes() = default;
     void catchUp(db::Query& q);

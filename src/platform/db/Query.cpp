@@ -237,6 +237,30 @@ struct Query::Pager final : PendingRead {
         overflow.assign(sumFields.size(), false);
         return columns;
     }
+    // Sum i counts column c of the pass's row; a number is read as it is (the pass reads
+    // every row, so no value is made of it), anything else as its value.
+    void addColumn(size_t i, const Statement& st, int c) {
+        const int type = sqlite3_column_type(st.get(), c);
+        if (type == SQLITE_NULL || overflow[i])
+            return;
+        if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
+            addTo(i, columnValue(st, c));
+            return;
+        }
+        // As addTo: a value beyond the range counts 0, a sum beyond it stays overflowed.
+        Currency v;
+        try {
+            v = type == SQLITE_FLOAT ? Currency::fromDouble(sqlite3_column_double(st.get(), c))
+                                     : Currency::fromInt(sqlite3_column_int64(st.get(), c));
+        } catch (const CurrencyOverflow&) {
+            return;
+        }
+        try {
+            sums[i] += v;
+        } catch (const CurrencyOverflow&) {
+            overflow[i] = true;
+        }
+    }
     // Sum i counts plus and no longer minus; a sum beyond the range stays overflowed.
     void addTo(size_t i, const QVariant& plus, const QVariant& minus = {}) {
         if (overflow[i])
@@ -587,7 +611,7 @@ bool Query::stepScan(int rows, int msBudget) {
             return false;
         p.keys.push_back(sqlite3_column_int64(s, 0));
         for (size_t i = 0; i < p.sumFields.size(); ++i)
-            p.addTo(i, columnValue(*p.scan, int(i) + 1));
+            p.addColumn(i, *p.scan, int(i) + 1);
     }
     return true;
 }
