@@ -3,10 +3,13 @@
 // a failing schema question or backup changes nothing.
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
+#include "core/database/KeptCounts.h"
 #include "core/database/SchemaUpgradeSteps.h"
+#include "core/frames/DocumentNumbers.h"
 #include "core/update/UpdateFiles.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
+#include "support/KeptCountsCheck.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramFixture.h"
 
@@ -214,6 +217,29 @@ TEST_F(SchemaUpgradeTest, OldLayoutIsCompleteAfterOneRun) {
     const QStringList after = dump();
     upgrade();
     EXPECT_EQ(dump(), after);
+}
+
+// A database of a version without the kept figures (and tables the upgrade rebuilds,
+// which loses their triggers) keeps them all after one run, counted from its rows.
+TEST_F(SchemaUpgradeTest, AnOlderDatabaseKeepsItsFiguresAfterOneRun) {
+    makeOldDatabase();
+    for (const char* t : {"统计数", "库存提醒组", "助记码批次"})
+        connection().exec(QStringLiteral("DROP TABLE IF EXISTS ") + db::quoteName(QString::fromUtf8(t)));
+    for (const QString& name : rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'")))
+        connection().exec(QStringLiteral("DROP TRIGGER ") + db::quoteName(name));
+    execute(QStringLiteral("UPDATE 库存表 SET 助记码 = 'QB' WHERE 进货单号 = 'JH1'"));
+
+    upgrade();
+
+    db::Query q(&connection());
+    EXPECT_TRUE(KeptCounts::kept(connection(), KeptCounts::Figure::LowStock));
+    EXPECT_TRUE(KeptCounts::kept(connection(), KeptCounts::Figure::PinyinCodes));
+    for (const DocumentTable& t : DocumentTables)
+        EXPECT_TRUE(KeptCounts::documentRows(q, t.header.toString())) << t.header.toString().toStdString();
+    EXPECT_EQ(KeptCounts::documentRows(q, QStringLiteral("销售记录表")), 1);
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("SELECT 仓库, 助记码, 批次 FROM 助记码批次")),
+              QStringList{QStringLiteral("本仓库|QB|1")});
 }
 
 TEST_F(SchemaUpgradeTest, IndexesAnOlderDatabaseLacksAreAddedOnce) {
