@@ -105,7 +105,7 @@ void emptyTable(db::Query& q, const QString& table, bool resetCounter) {
         q.ExecSQL(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :t"), {{"t", table}});
 }
 
-void productsFromStock(db::Query& q) {
+static void productsFromStockOnce(db::Query& q) {
     db::Transaction t(q.connection());
     emptyTable(q, QStringLiteral("商品表"), true);
     const QString columns =
@@ -115,6 +115,10 @@ void productsFromStock(db::Query& q) {
     q.ExecSQL(QStringLiteral("INSERT INTO 商品表 (%1) SELECT %1 FROM 库存表 ORDER BY ID").arg(columns), {});
     removeDuplicateProducts(q);
     t.commit();
+}
+
+void productsFromStock(db::Query& q) {
+    return db::Transaction::run(q.connection(), [&] { return productsFromStockOnce(q); });
 }
 
 QString repeatedAccount(db::Query& q) {
@@ -130,7 +134,7 @@ Defaults defaultsOf(const LoginState& f) {
             Currency::parse(f.DefaultTicheng).value_or(Currency())};
 }
 
-bool complete(db::Query& q, const Defaults& defaults, const QString& operatorName, const QDate& today) {
+static bool completeOnce(db::Query& q, const Defaults& defaults, const QString& operatorName, const QDate& today) {
     db::Transaction t(q.connection());
     fillStockLimits(q, defaults.upper, defaults.lower);
     q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 批发价 = 单价 WHERE 批发价 IS NULL"), {});
@@ -154,6 +158,10 @@ bool complete(db::Query& q, const Defaults& defaults, const QString& operatorNam
     }
     t.commit();
     return emptyLedger;
+}
+
+bool complete(db::Query& q, const Defaults& defaults, const QString& operatorName, const QDate& today) {
+    return db::Transaction::run(q.connection(), [&] { return completeOnce(q, defaults, operatorName, today); });
 }
 
 void reopen(db::Query& q) {

@@ -79,8 +79,8 @@ void TSaoMiaoForm::deleteCurrent() {
         q.ExecSQL(QStringLiteral("DELETE FROM 单据扫描记录表 WHERE 编号 = :id"), {{"id", id}});
         // An image another row still names stays.
         q.Open(QStringLiteral("SELECT count(*) FROM 单据扫描记录表 WHERE 文件名 = :name"), {{"name", name}});
-        if (!name.isEmpty() && q.value(0, 0).toLongLong() == 0)
-            file = name;
+        // Set by every run of the writes: the one that commits decides.
+        file = !name.isEmpty() && q.value(0, 0).toLongLong() == 0 ? name : QString();
         q.Close();
         return true;
     };

@@ -434,12 +434,15 @@ void TJiaGe_Edit::ToolButton3Click() {
 
     ProductEditing::SaveResult result = ProductEditing::SaveResult::NoSuchProduct;
     try {
-        db::Transaction t(&f.connection());
-        result = ProductEditing::save(q, OldBianhao, product, syncCost);
-        if (result == ProductEditing::SaveResult::Saved) {
-            f.AddLog(QStringLiteral("修改商品资料，商品编号：") + OldBianhao);
-            t.commit();
-        }
+        result = db::Transaction::run(&f.connection(), [&] {
+            db::Transaction saved(&f.connection()); // a savepoint: kept only when the product was saved
+            const ProductEditing::SaveResult r = ProductEditing::save(q, OldBianhao, product, syncCost);
+            if (r == ProductEditing::SaveResult::Saved) {
+                f.AddLog(QStringLiteral("修改商品资料，商品编号：") + OldBianhao);
+                saved.commit();
+            }
+            return r;
+        });
     } catch (const CurrencyOverflow&) {
         q.Close();
         p.message(CurrencyOverflow::message());
