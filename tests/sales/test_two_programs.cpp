@@ -137,6 +137,14 @@ TEST_F(TwoProgramsTest, AFailureAfterTheCommitIsItsOwnMessageAndTheSaleStaysSave
     EXPECT_EQ(stock(), QStringLiteral("9"));
     EXPECT_EQ(t().rowCount(), 0) << "the saved sale is off the screen: nobody enters it again";
 
+    // The window brought forward while the file is still busy: the reservation says so
+    // itself and the number box stays.
+    otherHolds("write", 1000);
+    prompt.expectMessage(QStringLiteral("未能取得单号：数据库正忙，请稍后重试。"));
+    w->FormActivate();
+    otherReleases();
+    EXPECT_EQ(w->RzEdit1->text(), number);
+
     // Cleared once the file is free: a new number, and the next sale goes through.
     w->FlatButton1Click();
     EXPECT_NE(w->RzEdit1->text(), number);
