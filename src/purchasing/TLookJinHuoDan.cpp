@@ -1,6 +1,7 @@
 #include "purchasing/TLookJinHuoDan.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -204,7 +205,7 @@ void TLookJinHuoDan::FormClose() {
 }
 
 void TLookJinHuoDan::ToolButton8Click() {
-    if (!Rights::check(main().LoginQuanxian, 3))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseAdmin))
         return;
     if (!RzCheckBox1->isChecked()) {
         Prompt::current().message(QStringLiteral("未生效的进货单无法编辑！"));
@@ -294,7 +295,7 @@ void TLookJinHuoDan::FlatButton2Click() {
 void TLookJinHuoDan::ToolButton6Click() {
     if (MemTableEh1->rowCount() == 0 || !Forms::isRegistered(kReturnWindow))
         return;
-    if (!Rights::check(main().LoginQuanxian, 14))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseReturnEntry))
         return;
     // A document that was never posted has no lots to return goods from.
     if (!RzCheckBox1->isChecked()) {

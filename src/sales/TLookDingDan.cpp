@@ -1,6 +1,7 @@
 #include "sales/TLookDingDan.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -221,7 +222,7 @@ void TLookDingDan::FormClose() {
 }
 
 void TLookDingDan::ToolButton8Click() {
-    if (!Rights::check(main().LoginQuanxian, 25))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::OrderAdmin))
         return;
     if (!RzCheckBox1->isChecked()) {
         Prompt::current().message(QStringLiteral("未生效的订单无法编辑！"));
