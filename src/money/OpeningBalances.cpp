@@ -1,5 +1,6 @@
 #include "money/OpeningBalances.h"
 
+#include "core/RightsTree.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/StockMovement.h"
 #include "core/ledgers/MonthEndSnapshot.h"
@@ -170,7 +171,7 @@ void reopen(db::Query& q) {
 
 void N31Click(LoginState& f) {
     Prompt& p = Prompt::current();
-    if (!Rights::check(f.LoginQuanxian, 96))
+    if (!Rights::check(f.LoginQuanxian, RightsTree::OpeningBalancesAdmin))
         return;
     if (f.JianzhangDone) {
         p.message(QStringLiteral("建账已经完成，无法再更改!"));
@@ -214,7 +215,7 @@ void N31Click(LoginState& f) {
 
 void N42Click(LoginState& f) {
     Prompt& p = Prompt::current();
-    if (!Rights::check(f.LoginQuanxian, 96))
+    if (!Rights::check(f.LoginQuanxian, RightsTree::OpeningBalancesAdmin))
         return;
     if (!f.JianzhangDone) {
         p.message(QStringLiteral("建账尚未完成！您已经可以进行期初数据录入操作"));

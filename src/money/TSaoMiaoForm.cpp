@@ -1,5 +1,6 @@
 #include "money/TSaoMiaoForm.h"
 
+#include "core/RightsTree.h"
 #include "money/ScanDocuments.h"
 #include "money/TAdd_Saomiao.h"
 #include "money/TLookSaomiao.h"
@@ -38,7 +39,7 @@ ListWindow::Design design() {
                        QStringLiteral("时间")};
     d.keyColumn = QStringLiteral("编号");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 10;
+    d.deleteRight = RightsTree::ScanAdmin;
     return d;
 }
 

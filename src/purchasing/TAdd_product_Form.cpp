@@ -1,6 +1,7 @@
 #include "purchasing/TAdd_product_Form.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -603,7 +604,7 @@ void TAdd_product_Form::addToPurchase() {
 }
 
 void TAdd_product_Form::ToolButton4Click() {
-    if (!Rights::check(main().LoginQuanxian, 1))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseEntry))
         return;
     Forms::get<TJinHuoDan>()->open();
 }

@@ -1,6 +1,7 @@
 #include "purchasing/TJiaGe_Edit.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/ListStep.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -473,7 +474,7 @@ void TJiaGe_Edit::ToolButton4Click() {
 }
 
 void TJiaGe_Edit::ToolButton5Click() {
-    if (!Rights::check(main().LoginQuanxian, 1))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseEntry))
         return;
     Forms::get<TJinHuoDan>()->open();
 }
