@@ -280,6 +280,7 @@ struct Query::Pager final : PendingRead {
     int pageRows = 200;
     std::vector<qint64> keys;
     bool countedTold = false;
+    bool firstSlice = true;
     int announced = 0; // keys the rows of the result are counted by so far (rowsAdded)
     QElapsedTimer sinceAnnounced;
     bool complete = false;
@@ -306,10 +307,11 @@ struct Query::Pager final : PendingRead {
 namespace {
 constexpr int kKeptPages = 24;
 // The background reads keys for this long at a time, and tells of them at most this often
-// (each time the grid takes in the rows and may paint): the first page is painted first.
+// (each time the grid takes in the rows and may paint). It starts at once with a short
+// slice, so that the first page is painted right after it.
 constexpr int kBackgroundSliceMs = 16;
 constexpr int kAnnounceEveryMs = 250;
-constexpr int kFirstSliceAfterMs = 25;
+constexpr int kFirstSliceMs = 2;
 } // namespace
 
 Query::Query(Connection* c, QObject* parent) : QObject(parent), m_conn(c) {}
@@ -574,7 +576,7 @@ void Query::openOnDemand(Statement& preflight) {
     if (!p.keys.empty())
         page(0);
     if (!p.complete)
-        p.timer.start(kFirstSliceAfterMs);
+        p.timer.start(0);
 }
 
 // Steps the pass over at most rows rows (-1: to its end), or until msBudget ms have passed
@@ -634,7 +636,7 @@ void Query::readInBackground() {
         return;
     bool pageable = true;
     try {
-        pageable = stepScan(-1, kBackgroundSliceMs);
+        pageable = stepScan(-1, std::exchange(p->firstSlice, false) ? kFirstSliceMs : kBackgroundSliceMs);
     } catch (const Error&) {
         // Tried again shortly; a step that needs the rows reports the error.
         p->timer.start(100);
