@@ -87,8 +87,8 @@ def main():
             sys.exit(f"run {i + 1}: no window was mapped")
         times.append(shown)
         cpus.append(cpu)
-        print(f"run {i + 1}: login window after {shown * 1000:.0f} ms, {cpu * 1000:.0f} ms of CPU")
-    print(f"median: {statistics.median(times) * 1000:.0f} ms to the login window, "
+        print(f"run {i + 1}: window after {shown * 1000:.0f} ms, {cpu * 1000:.0f} ms of CPU")
+    print(f"median: {statistics.median(times) * 1000:.0f} ms to the window, "
           f"{statistics.median(cpus) * 1000:.0f} ms of CPU ({args.runs} runs)")
 
 
