@@ -89,14 +89,14 @@ void TMoneyAll_Form::FlatButton1Click() {
         return;
     }
     // The payments and receipts windows list the movements of one document; from here they
-    // only show them: their adding button is disabled and they are told so.
+    // open with their adding button disabled. The payments window's "刷新数据" enables it
+    // again, as after any caller; the receipts window is told not to add at all.
     TForm* w = Forms::byName(source->window);
     if (!w)
         return;
     w->setProperty("Danhao", number);
     // The ledger holds neither the supplier nor the customer.
     if (source->via == Source::Via::Payments) {
-        w->setProperty("ViewOnly", true);
         w->setProperty("Shanghao", QString());
         w->setProperty("Shangming", QString());
     } else {

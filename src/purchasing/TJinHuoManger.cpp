@@ -201,7 +201,6 @@ void TJinHuoManger::FlatButton3Click() {
             add->setEnabled(false);
         Prompt::current().message(QStringLiteral("该进货单已清货款,点确定查看付款记录。"));
     }
-    pay->setProperty("ViewOnly", false);
     pay->setProperty("Danhao", currentKey());
     pay->setProperty("Shanghao", ADOQuery1->asString(QStringLiteral("商号")));
     pay->setProperty("Shangming", ADOQuery1->asString(QStringLiteral("商名")));

@@ -55,9 +55,6 @@ std::optional<Currency> TJinhuoPayMoney::book(Currency amount, const QString& ac
     case PurchasePayment::Result::NotEffective:
         p.message(QStringLiteral("该订单尚未生效，无法付款！"));
         break;
-    case PurchasePayment::Result::PaidOff:
-        p.message(QStringLiteral("该进货单已清货款，无需再付款。"));
-        break;
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RecordFields.h"
+#include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/Prompt.h"
@@ -128,13 +129,9 @@ void BalanceWindow::ToolButton3Click() {
 }
 
 void BalanceWindow::ToolButton4Click() {
-    // No amount, or a text that is no number: nothing is written. A number too large
-    // for an amount is refused.
-    if (RzNumericEdit1->isOutOfRange()) {
-        Prompt::current().message(CurrencyOverflow::message());
-        return;
-    }
-    const std::optional<Currency> amount = RzNumericEdit1->number();
+    // No amount, or a text that is no number: "金额必须是数字!"; a number too large for an
+    // amount: "数额超出范围。". Nothing is written then.
+    const std::optional<Currency> amount = ViewWindow::amountIn(RzNumericEdit1->text());
     if (!amount)
         return;
     LoginState* f = LoginState::current();

@@ -82,6 +82,11 @@ public:
     // The number of the document shown.
     virtual QString documentNumber() const = 0;
 
+    // An amount typed into a box: nullopt, and "金额必须是数字!" (or the overflow message)
+    // said, when it is no number; a blank one is 0 when blankIsZero. The amount check of
+    // the edits of posted documents and of the balance adjustments (BalanceWindow).
+    static std::optional<Currency> amountIn(const QString& text, bool blankIsZero = false);
+
 protected:
     // The view's grid over the line table.
     void bindGrid(DBGridEh* grid);
@@ -114,9 +119,6 @@ protected:
     // Fills the option lists of the edit's boxes, each keeping the text it shows: the
     // warehouses (属性设置表 类别 "仓库"), the accounts and the staff names. Errors are shown.
     static void fillOptionLists(QComboBox* warehouses, QComboBox* accounts, QComboBox* staff);
-    // An amount typed into a header box: nullopt, and "金额必须是数字!" (or the overflow
-    // message) said, when it is no number; a blank one is 0 when blankIsZero.
-    static std::optional<Currency> amountIn(const QString& text, bool blankIsZero = false);
     // Saves an edit: the account must be one of the accounts; write runs in one transaction
     // and returns the refusal to show (it is rolled back) or an empty text (committed). After
     // the commit done is said, the view closes and the low-stock count is refreshed. False
