@@ -125,3 +125,15 @@ TEST_F(StockPinTest, TheRowsASnapshotWrites) {
               }))
         << ReportShop::literal(lines).toStdString();
 }
+
+// Without ANALYZE, as on a shop's database: the batches are summed per product from the
+// index on 商品编号, 仓库, 数量 and 单价, never from the table.
+TEST_F(StockPinTest, TheStockSummaryReadsTheBatchIndex) {
+    for (const char* warehouse : {"所有仓库", "二仓"}) {
+        const StockSummary::Statement s = StockSummary::statement(false, QString::fromUtf8(warehouse));
+        const QString plan = planOf(s.sql, s.params);
+        EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX ix_库存表_商品编号_仓库_数量_单价")))
+            << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QStringLiteral("SEARCH TABLE 库存表"))) << plan.toStdString();
+    }
+}

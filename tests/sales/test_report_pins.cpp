@@ -622,3 +622,55 @@ TEST_F(SalesPinTest, TheCustomerTransactionReport) {
         EXPECT_EQ(got, p.rows) << ReportShop::literal(got).toStdString();
     }
 }
+
+// The plans SQLite chooses for them (no ANALYZE, as on a shop's database): grouped in the
+// order of a covering index or through a range of one, never a scan of the sales lines or
+// the stock ledger, never a subquery per row (but per month of the comparison).
+TEST_F(SalesPinTest, TheReportsReadTheirIndexes) {
+    const std::pair<const char*, QStringList> expected[] = {
+        {"销售汇总报表", {"COVERING INDEX ix_销售记录明细表_商品编号_品名_单位_已过账_数量_单价"}},
+        {"销售按供应商汇总", {"COVERING INDEX ix_销售记录明细表_供应商编号_已过账_数量"}},
+        {"商品入库量汇总", {"COVERING INDEX ix_库存明细账_分类_商品编号_操作数量 (分类=?)"}},
+        {"商品出库量汇总", {"COVERING INDEX ix_库存明细账_分类_商品编号_操作数量 (分类=?)"}},
+        {"商品退货量汇总", {"COVERING INDEX ix_库存明细账_分类_商品编号_操作数量 (分类=?)"}},
+        {"月度进销存汇总报表",
+         {"COVERING INDEX ix_结存明细表_商品编号_日期_数量", "INDEX ix_采购明细记录表_时间 (时间>? AND 时间<?)",
+          "INDEX ix_销售记录明细表_时间 (时间>? AND 时间<?)"}},
+    };
+    for (const ReportCentre::Branch& b : ReportCentre::branches())
+        for (const QString& name : b.reports) {
+            SCOPED_TRACE(name.toStdString());
+            db::Query q(&connection());
+            ASSERT_TRUE(ReportCentre::open(q, name, Clock::today()));
+            const QString plan = planOf(q.sql(), q.params());
+            for (const auto& [report, parts] : expected) {
+                if (name != QString::fromUtf8(report))
+                    continue;
+                for (const QString& part : parts)
+                    EXPECT_TRUE(plan.contains(part)) << part.toStdString() << "\n" << plan.toStdString();
+            }
+            // A scan of the table itself (a scan of an index names it).
+            for (const QString& line : plan.split(u'\n')) {
+                for (const char* big : {"TABLE 销售记录明细表", "TABLE 库存明细账"}) {
+                    EXPECT_FALSE(line.contains(QString::fromUtf8(big)) && !line.contains(u"INDEX"))
+                        << plan.toStdString();
+                }
+            }
+            if (name != u"月度业务对比报表") {
+                EXPECT_FALSE(plan.contains(QStringLiteral("CORRELATED"))) << plan.toStdString();
+            }
+        }
+
+    // The daily report and the customer report list their rows in order as they read them.
+    db::Query day(&connection()), customer(&connection());
+    SalesReports::openDayRows(day, QDate(2024, 1, 1), QDate(2024, 5, 20));
+    const QString dayPlan = planOf(day.sql(), day.params());
+    EXPECT_TRUE(dayPlan.contains(QStringLiteral("INDEX ix_销售记录表_日期 (日期>? AND 日期<?)")))
+        << dayPlan.toStdString();
+    EXPECT_FALSE(dayPlan.contains(QStringLiteral("TEMP B-TREE"))) << dayPlan.toStdString();
+    CustomerReport::openRows(customer, QDate(2024, 1, 1), QDate(2024, 5, 20), QStringLiteral("0"));
+    const QString customerPlan = planOf(customer.sql(), customer.params());
+    EXPECT_TRUE(customerPlan.contains(QStringLiteral("ix_销售记录表_客户编号 (客户编号=? AND rowid>? AND rowid<?)")))
+        << customerPlan.toStdString();
+    EXPECT_FALSE(customerPlan.contains(QStringLiteral("TEMP B-TREE"))) << customerPlan.toStdString();
+}

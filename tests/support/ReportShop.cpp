@@ -295,3 +295,15 @@ QStringList ReportShopTest::rowsOf(const QString& sql, const std::vector<std::pa
     q.Open();
     return ReportShop::dump(q);
 }
+
+QString ReportShopTest::planOf(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params) {
+    db::Query q(&connection());
+    q.setSql(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    for (const auto& [name, value] : params)
+        q.setParam(name, value);
+    q.Open();
+    QStringList plan;
+    for (q.First(); !q.Eof(); q.Next())
+        plan << q.asString(QStringLiteral("detail"));
+    return plan.join(u'\n');
+}

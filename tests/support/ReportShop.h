@@ -43,4 +43,7 @@ protected:
     void SetUp() override;
     // The dump of a statement with its bound values.
     QStringList rowsOf(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {});
+    // The query plan SQLite chooses for a statement (without ANALYZE, as on a shop's
+    // database), its lines joined by newlines.
+    QString planOf(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params = {});
 };

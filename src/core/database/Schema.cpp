@@ -162,7 +162,6 @@ const char* const indexDefs[] = {
     "商品表: 条码",
     "商品表: 助记码",
     "商品表: 供应商编号",
-    "库存表: 商品编号+仓库",
     "库存表: 条码+仓库",
     "库存表: 助记码",
     // The stock list's order; the quick entry's "contains" lookup of 助记码, which reads
@@ -208,7 +207,6 @@ const char* const indexDefs[] = {
     "钱流明细账: 日期",
     "日志表: 时间",
     // The main window's statistics count the month's, yesterday's and today's documents.
-    "销售记录表: 日期+已过账",
     "临时收支表: 日期+有效",
     // Settings, option lists, staff.
     "缺省值设定表: 类别",
@@ -216,9 +214,9 @@ const char* const indexDefs[] = {
     "员工资料表: 姓名",
 };
 
-// The indexes the reports and summaries group and filter by, in the same form. The first
-// of each table's product indexes replaces the index on 商品编号 alone, which it serves as
-// well (reportIndexReplaced()).
+// The indexes the reports and summaries group and filter by, in the same form. Four of
+// them replace narrower indexes of earlier versions with the same first columns, which they
+// serve as well (reportIndexReplaced()).
 const char* const reportIndexDefs[] = {
     // Sales lines: grouped per product and per supplier in the index's order without
     // reading the table; chosen by the document's date or the moment written.
@@ -228,12 +226,16 @@ const char* const reportIndexDefs[] = {
     "销售记录明细表: 时间",
     "采购明细记录表: 短日期",
     "采购明细记录表: 时间",
-    // The daily report lists a range's sales by 日期 and 编号.
+    // The daily report lists a range's sales by 日期 and 编号, and sums them (as the main
+    // window's statistics count them) from the index alone.
     "销售记录表: 日期",
+    "销售记录表: 日期+已过账+仓库+实收总额+欠款余额",
     // The ledger's movements of one kind per product.
     "库存明细账: 分类+商品编号+操作数量",
     // Each product's newest snapshot row, with its day and quantity.
     "结存明细表: 商品编号+日期+数量",
+    // The stock summary: each product's batches summed, of every warehouse or one.
+    "库存表: 商品编号+仓库+数量+单价",
 };
 
 QString declaredType(const QString& kind) {
@@ -441,10 +443,13 @@ QStringList reportIndexStatements() {
 }
 
 std::vector<std::pair<QString, QString>> reportIndexReplaced() {
-    return {
-        {QStringLiteral("销售记录明细表"),
-         indexName(QStringLiteral("销售记录明细表"), {QStringLiteral("商品编号")}, false)},
-        {QStringLiteral("结存明细表"), indexName(QStringLiteral("结存明细表"), {QStringLiteral("商品编号")}, false)}};
+    std::vector<std::pair<QString, QString>> out;
+    for (const char* def :
+         {"销售记录明细表: 商品编号", "结存明细表: 商品编号", "库存表: 商品编号+仓库", "销售记录表: 日期+已过账"}) {
+        const auto [table, cols] = indexDef(def);
+        out.emplace_back(table, indexName(table, cols, false));
+    }
+    return out;
 }
 
 QStringList indexStatements() {
