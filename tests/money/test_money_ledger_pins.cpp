@@ -76,3 +76,13 @@ TEST_F(MoneyLedgerPinTest, ThisMonthAndEverything) {
         << ReportShop::literal(all).toStdString();
     w->close();
 }
+
+TEST_F(MoneyLedgerPinTest, ThisMonthReadsTheMonthsKeysThroughTheTimeIndex) {
+    auto* w = Forms::get<TMoneyAll_Form>();
+    w->open();
+    const QString plan = planOf(w->ADOQuery1->sql(), w->ADOQuery1->params());
+    EXPECT_TRUE(plan.contains(QStringLiteral("USING INTEGER PRIMARY KEY (rowid>?)"))) << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX ix_钱流明细账_时间 (时间>?)"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+    w->close();
+}
