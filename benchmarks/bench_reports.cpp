@@ -29,11 +29,9 @@
 #include "core/ledgers/MonthEndSnapshot.h"
 #include "inventory/TKuCunHuizongForm.h"
 #include "money/TMoneyAll_Form.h"
-#include "purchasing/PurchaseReports.h"
 #include "purchasing/TGongyingReport.h"
 #include "purchasing/TJinhuoReport.h"
 #include "purchasing/TJinhuohuizong.h"
-#include "sales/SalesReports.h"
 #include "sales/TBaoBiaoCenter.h"
 #include "sales/TKehuReport.h"
 #include "sales/TSaleHuizong.h"
@@ -105,7 +103,23 @@ struct Shop {
             if (!QFile::copy(cachedDb, db) || !QFile::copy(cachedIni, ini))
                 throw std::runtime_error("the cached database could not be copied");
             reconnect();
+            // A database kept by an earlier build: its indexes as the upgrade leaves them,
+            // kept so for the next run.
+            const auto schema = [this] {
+                db::Query q(&program.connection());
+                q.Open(QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE type = 'index'"), {});
+                return q.asString(QStringLiteral("group_concat(name)"));
+            };
+            const QString before = schema();
             indexes();
+            for (const auto& [table, index] : Schema::reportIndexReplaced())
+                program.connection().exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::quoteName(index)));
+            if (schema() != before) {
+                program.connection().close();
+                QFile::remove(cachedDb);
+                QFile::copy(db, cachedDb);
+                reconnect();
+            }
         } else {
             fill();
             if (!cache.isEmpty()) {
@@ -673,21 +687,25 @@ const char* const MonthComparison =
     "strftime('%Y-%m', 日期) AS m, SUM(件数) AS q, SUM(金额) AS a FROM 退货明细记录 WHERE 日期 >= ?1 GROUP BY 1) r ON "
     "r.m = "
     "m.m";
-// Per lot: its product's newest snapshot row, and the product's purchases, returns and
-// sales since the day after it, each grouped once per product.
+// Per lot: its product's newest snapshot row (the highest 编号 of its code), and the
+// product's purchases, returns and sales since the day after it, read once through the
+// lines' time index from the earliest such day.
 const char* const MonthlyStock =
-    "WITH j AS (SELECT 结存明细表.商品编号, 日期, 数量 FROM (SELECT MAX(编号) AS id FROM 结存明细表 GROUP BY 商品编号) "
-    "n "
-    "JOIN 结存明细表 ON 结存明细表.编号 = n.id), "
-    "p AS (SELECT l.商品编号, SUM(l.数量) AS q FROM j JOIN 采购明细记录表 l ON l.商品编号 = j.商品编号 AND l.时间 >= "
-    "date(j.日期, '+1 day') AND l.时间 <= ?1 AND l.有效 <> 0 GROUP BY l.商品编号), "
-    "r AS (SELECT l.商品编号, SUM(l.数量) AS q FROM j JOIN 退货明细记录表 l ON l.商品编号 = j.商品编号 AND l.时间 >= "
-    "date(j.日期, '+1 day') AND l.时间 <= ?1 GROUP BY l.商品编号), "
-    "s AS (SELECT l.商品编号, SUM(l.数量) AS q FROM j JOIN 销售记录明细表 l ON l.商品编号 = j.商品编号 AND l.时间 >= "
-    "date(j.日期, '+1 day') AND l.时间 <= ?1 AND l.已过账 <> 0 GROUP BY l.商品编号) "
-    "SELECT k.商品编号, j.日期, j.数量, p.q, r.q, s.q, k.数量 FROM 库存表 k LEFT JOIN j ON j.商品编号 = k.商品编号 "
+    "WITH j AS (SELECT 商品编号, MAX(编号) AS id, 日期, 数量, date(日期, '+1 day') AS 起 FROM 结存明细表 GROUP BY "
+    "商品编号) "
+    "SELECT k.商品编号, j.日期, j.数量, m.p, m.r, m.s, k.数量 FROM 库存表 k LEFT JOIN j ON j.商品编号 = k.商品编号 "
     "LEFT "
-    "JOIN p ON p.商品编号 = k.商品编号 LEFT JOIN r ON r.商品编号 = k.商品编号 LEFT JOIN s ON s.商品编号 = k.商品编号";
+    "JOIN (SELECT j.商品编号, SUM(CASE WHEN x.t = 1 THEN x.q END) AS p, SUM(CASE WHEN x.t = 2 THEN x.q END) AS r, "
+    "SUM(CASE WHEN x.t = 3 THEN x.q END) AS s FROM (SELECT 1 AS t, 商品编号, 数量 AS q, 时间 FROM 采购明细记录表 WHERE "
+    "时间 "
+    ">= (SELECT MIN(起) FROM j) AND 时间 <= ?1 AND 有效 <> 0 UNION ALL SELECT 2, 商品编号, 数量, 时间 FROM "
+    "退货明细记录表 "
+    "WHERE 时间 <= ?1 UNION ALL SELECT 3, 商品编号, 数量, 时间 FROM 销售记录明细表 WHERE 时间 >= (SELECT MIN(起) FROM "
+    "j) "
+    "AND 时间 <= ?1 AND 已过账 <> 0) x CROSS JOIN j ON j.商品编号 = x.商品编号 AND x.时间 >= j.起 GROUP BY j.商品编号) "
+    "m ON "
+    "m.商品编号 = k.商品编号 ORDER BY k.ID";
+
 QByteArray monthlyFloor(const char* columns) {
     return QByteArray("SELECT strftime('%Y-%m', 日期) AS m, ") + columns +
            ", SUM(件数), SUM(实收总额) FROM 销售记录表 WHERE 已过账 <> 0 GROUP BY m, " + columns;
@@ -699,22 +717,68 @@ const char* const MonthlyPurchases =
     "SELECT strftime('%Y-%m', 日期) AS m, SUM(本次总额), SUM(件数) FROM 采购明细表 WHERE "
     "有效 <> 0 GROUP BY m";
 
-// The daily report: its totals and its rows.
-const char* const DayTotals =
-    "SELECT COUNT(*), SUM(实收总额), SUM(实收总额 - 欠款余额) FROM 销售记录表 WHERE 已过账 <> 0 "
-    "AND 日期 >= ?1 AND 日期 <= ?2";
-const char* const DayOwed = "SELECT SUM(欠款余额) FROM 销售记录表 WHERE 仓库 IS NOT NULL AND 日期 >= ?1 AND 日期 <= ?2";
+// The sales summary query: the sales or lines of the range, one row each or combined.
+const char* const SaleRows =
+    "SELECT DISTINCT 单号, 日期, 客户编号, 客户名称, 实收总额, 欠款余额, 实收总额 - 欠款余额, 利润, "
+    "收款账户, 件数, 业务员 FROM 销售记录表 WHERE 已过账 <> 0 AND 日期 >= ?1 AND 日期 <= ?2";
+const char* const SaleRowsBySeller =
+    "SELECT 业务员, 单号, 日期, 应收总额, 实收总额, 欠款余额, 实收总额 - 欠款余额, 利润, "
+    "收款账户, 件数 FROM 销售记录表 WHERE 已过账 <> 0 AND 日期 >= ?1 AND 日期 <= ?2";
+const char* const SaleRowsByCustomer =
+    "SELECT DISTINCT 单号, 日期, 客户编号, 应收总额, 欠款余额, 应收总额 - 欠款余额, 利润, "
+    "件数, 收款账户, 业务员 FROM 销售记录表 WHERE 已过账 <> 0 AND 日期 >= ?1 AND 日期 <= ?2";
+const char* const SaleRowsByWarehouse = "SELECT DISTINCT 仓库, 单号, 日期, 客户编号, 应收总额, 欠款余额, 应收总额 - "
+                                        "欠款余额, 利润, 件数, 收款账户, 业务员 FROM "
+                                        "销售记录表 WHERE 已过账 <> 0 AND 日期 >= ?1 AND 日期 <= ?2";
+const char* const LinesBySale =
+    "SELECT 单号, 商品编号, 品名, 规格, 单位, 数量, 单价, 实价, SUM(数量 * 实价) FROM 销售记录明细表 "
+    "WHERE 已过账 <> 0 AND 短日期 >= ?1 AND 短日期 <= ?2 GROUP BY 单号, 商品编号, 品名, 规格, "
+    "单位, 数量, 单价, 实价";
+const char* const LinesBySeller =
+    "SELECT 商品编号, 商品类别, 品名, 规格, 单位, SUM(数量), SUM(数量 * 实价), 销售员, 提成率 "
+    "FROM 销售记录明细表 WHERE 已过账 <> 0 AND 短日期 >= ?1 AND 短日期 <= ?2 GROUP BY "
+    "商品编号, 商品类别, 品名, 规格, 单位, 销售员, 提成率";
+const char* const LinesByWarehouse =
+    "SELECT 发货仓库, 单号, 商品编号, 品名, 规格, 单位, 数量, 实价, SUM(数量 * 实价) FROM "
+    "销售记录明细表 WHERE 已过账 <> 0 AND 短日期 >= ?1 AND 短日期 <= ?2 GROUP BY 发货仓库, "
+    "单号, 商品编号, 品名, 规格, 单位, 数量, 实价";
+// The purchase summary query.
+const char* const PurchaseDocuments =
+    "SELECT 日期, 商号, 商名, 本次总额, 欠款余额, 件数, 运费, 采购员 FROM 采购明细表 WHERE "
+    "有效 <> 0 AND 仓库 IS NOT NULL AND 日期 >= ?1 AND 日期 <= ?2 ORDER BY 日期, 编号";
+const char* const PurchaseLines =
+    "SELECT 单号, 商品类别, 商品编号, 品名, 规格, 单位, 数量 FROM 采购明细记录表 WHERE 有效 <> 0 "
+    "AND 短日期 >= ?1 AND 短日期 <= ?2 ORDER BY 编号";
+const char* const PurchaseRanking =
+    "SELECT 商品类别, 商品编号, 品名, 规格, 单位, SUM(数量) FROM 采购明细记录表 WHERE 有效 <> 0 "
+    "AND 短日期 >= ?1 AND 短日期 <= ?2 GROUP BY 商品类别, 商品编号, 品名, 规格, 单位 ORDER "
+    "BY 商品编号";
+
+// The daily report: its totals (the posted sales and every saved one, in one pass) and its rows.
+const char* const DayTotals = "SELECT COUNT(CASE WHEN 已过账 <> 0 THEN 1 END), SUM(CASE WHEN 已过账 <> 0 THEN 实收总额 "
+                              "END), SUM(CASE WHEN 已过账 "
+                              "<> 0 THEN 实收总额 - 欠款余额 END), SUM(CASE WHEN 仓库 IS NOT NULL THEN 欠款余额 END) "
+                              "FROM 销售记录表 WHERE 日期 >= "
+                              "?1 AND 日期 <= ?2";
 const char* const DayReceipts = "SELECT SUM(回款金额) FROM 欠款明细记录表 WHERE 入账日期 >= ?1 AND 入账日期 <= ?2";
 const char* const DayRefunds = "SELECT SUM(金额) FROM 退货明细记录 WHERE 退款 <> 0 AND 日期 >= ?1 AND 日期 <= ?2";
 const char* const DayRows =
     "SELECT * FROM 销售记录表 h LEFT JOIN 销售记录明细表 d ON d.单号 = h.单号 WHERE h.日期 >= ?1 "
     "AND h.日期 <= ?2 AND h.已过账 <> 0 ORDER BY h.日期, h.编号, d.编号";
-const char* const CustomerTotals =
-    "SELECT COUNT(*), SUM(实收总额), SUM(件数), SUM(欠款余额) FROM 销售记录表 WHERE 日期 >= "
-    "?1 AND 日期 <= ?2 AND 已过账 <> 0 AND 仓库 IS NOT NULL AND 客户编号 = ?3";
+// A customer's sales of the range: a range of the index on 客户编号 between the range's first
+// and last 编号.
+const char* const CustomerTotals = "SELECT COUNT(*), SUM(实收总额), SUM(件数), SUM(欠款余额) FROM 销售记录表 WHERE "
+                                   "日期 >= ?1 AND 日期 <= ?2 AND 已过账 <> 0 "
+                                   "AND 仓库 IS NOT NULL AND 客户编号 = ?3 AND 编号 BETWEEN (SELECT MIN(编号) FROM "
+                                   "销售记录表 WHERE 日期 >= ?1 AND 日期 "
+                                   "<= ?2) AND (SELECT MAX(编号) FROM 销售记录表 WHERE 日期 >= ?1 AND 日期 <= ?2)";
 const char* const CustomerRows =
     "SELECT * FROM 销售记录表 h LEFT JOIN 销售记录明细表 d ON d.单号 = h.单号 WHERE h.日期 >= ?1 AND h.日期 <= ?2 AND "
-    "h.已过账 <> 0 AND h.仓库 IS NOT NULL AND h.客户编号 = ?3 ORDER BY h.编号, d.编号";
+    "h.已过账 <> 0 AND h.仓库 IS NOT NULL AND h.客户编号 = ?3 AND h.编号 BETWEEN (SELECT MIN(编号) FROM 销售记录表 "
+    "WHERE "
+    "日期 >= ?1 AND 日期 <= ?2) AND (SELECT MAX(编号) FROM 销售记录表 WHERE 日期 >= ?1 AND 日期 <= ?2) ORDER BY "
+    "h.编号, "
+    "d.编号";
 const char* const PurchaseTotals =
     "SELECT COUNT(*), SUM(本次总额), SUM(件数) FROM 采购明细表 WHERE 有效 <> 0 AND 仓库 IS NOT "
     "NULL AND 日期 >= ?1 AND 日期 <= ?2";
@@ -735,7 +799,9 @@ const char* const StockByProduct =
     "SELECT p.商品类别, p.商品编号, p.品名, p.规格, p.单位, k.q, p.单价, k.a FROM (SELECT 商品编号, SUM(数量) AS q, "
     "SUM(数量 * 单价) AS a FROM 库存表 GROUP BY 商品编号) k LEFT JOIN 商品表 p ON p.商品编号 = k.商品编号";
 
-const char* const LedgerMonth = "SELECT * FROM 钱流明细账 WHERE 时间 > ?1 ORDER BY 时间";
+const char* const LedgerMonth =
+    "SELECT * FROM 钱流明细账 WHERE 编号 >= (SELECT MIN(+编号) FROM 钱流明细账 WHERE 时间 > ?1) "
+    "AND 时间 > ?1 ORDER BY 编号";
 const char* const LedgerAll = "SELECT * FROM 钱流明细账 ORDER BY 编号";
 
 const char* const SnapshotCopy = "INSERT INTO 结存明细表 (日期, 仓库, 商品编号, 品名, 规格, 单位, 数量, 商品类别, "
@@ -797,45 +863,35 @@ void registerAll(bool smoke) {
     }
 
     // The sales summary query over a year, every mode, per sale and as line detail.
-    const char* const modes[] = {"按商品编号", "按业务员", "按客户编号", "按仓库", "按供应商编号"};
-    for (const char* mode : modes)
-        for (const bool lines : {false, true}) {
-            if (QByteArray(mode) == "按供应商编号" && !lines)
-                continue; // the same statement either way
-            add(std::string("BM_SalesSummary/") + mode + (lines ? "/lines" : "/sales"), [=] {
-                Case c;
-                c.run = [=] { return salesSummary(QString::fromUtf8(mode), lines, yearStart); };
-                // The statement the viewer shows is the floor: one filter, one pass.
-                const SalesReports::Request r = [&] {
-                    SalesReports::Request q;
-                    q.mode = *SalesReports::modeOf(QString::fromUtf8(mode));
-                    q.lineDetail = lines;
-                    q.filter = QStringLiteral("全部");
-                    q.start = yearStart;
-                    q.end = Today;
-                    return q;
-                }();
-                keep.push_back(SalesReports::summaryStatement(r)
-                                   .sql.replace(QStringLiteral(":start"), QStringLiteral("?1"))
-                                   .replace(QStringLiteral(":end"), QStringLiteral("?2"))
-                                   .toUtf8());
-                c.floor = {{keep.back().constData(), {iso(yearStart), today}}};
-                return c;
-            });
-        }
+    struct Summary {
+        const char* mode;
+        bool lines;
+        const char* floor;
+    };
+    static const Summary summaries[] = {
+        {"按商品编号", false, SaleRows},           {"按商品编号", true, LinesBySale},
+        {"按业务员", false, SaleRowsBySeller},     {"按业务员", true, LinesBySeller},
+        {"按客户编号", false, SaleRowsByCustomer}, {"按客户编号", true, LinesBySale},
+        {"按仓库", false, SaleRowsByWarehouse},    {"按仓库", true, LinesByWarehouse},
+        {"按供应商编号", true, LinesBySale},
+    };
+    for (const Summary& s : summaries)
+        add(std::string("BM_SalesSummary/") + s.mode + (s.lines ? "/lines" : "/sales"), [=] {
+            Case c;
+            c.run = [=] { return salesSummary(QString::fromUtf8(s.mode), s.lines, yearStart); };
+            c.floor = {{s.floor, {iso(yearStart), today}}};
+            return c;
+        });
 
     // The purchase summary query over a year, and the monthly purchase report over a month
     // and a year.
-    const char* const kinds[] = {"进货汇总", "进货明细", "进货量排名"};
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"进货汇总", PurchaseDocuments}, {"进货明细", PurchaseLines}, {"进货量排名", PurchaseRanking}};
     for (int k = 0; k < 3; ++k)
-        add(std::string("BM_PurchaseSummary/") + kinds[k], [=] {
+        add(std::string("BM_PurchaseSummary/") + kinds[k].first, [=] {
             Case c;
             c.run = [=] { return purchaseSummary(k, yearStart); };
-            keep.push_back(PurchaseReports::statement(PurchaseReports::Kind(k), false, yearStart, Today)
-                               .sql.replace(QStringLiteral(":start"), QStringLiteral("?1"))
-                               .replace(QStringLiteral(":end"), QStringLiteral("?2"))
-                               .toUtf8());
-            c.floor = {{keep.back().constData(), {iso(yearStart), today}}};
+            c.floor = {{kinds[k].second, {iso(yearStart), today}}};
             return c;
         });
     for (const auto& [label, from] : {std::pair<const char*, QDate>{"month", monthStart}, {"year", yearStart}})
@@ -865,7 +921,7 @@ void registerAll(bool smoke) {
             Case c;
             c.run = [from] { return rangeReport(Forms::get<TSalesDayReport>(), from, Today); };
             const QList<QByteArray> v{iso(from), iso(Today)};
-            c.floor = {{DayTotals, v}, {DayOwed, v}, {DayReceipts, v}, {DayRefunds, v}, {DayRows, v}};
+            c.floor = {{DayTotals, v}, {DayReceipts, v}, {DayRefunds, v}, {DayRows, v}};
             c.pageFloor = c.floor;
             return c;
         });
