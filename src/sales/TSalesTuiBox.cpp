@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RecordFields.h"
+#include "core/RightsTree.h"
 #include "core/TSysSetForm.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LineChecks.h"
@@ -575,7 +576,7 @@ bool TSalesTuiBox::checkDocument() {
     const QString sale = RzButtonEdit3->text().trimmed();
     if (RzCheckBox1->isChecked() && !sale.isEmpty()) {
         // Deleting the sale is the sales list's right.
-        if (!Rights::check(main().LoginQuanxian, 25))
+        if (!Rights::check(main().LoginQuanxian, RightsTree::OrderAdmin))
             return false;
         try {
             const SaleList::Header h = SaleList::header(*ADOQuery1, sale);
