@@ -14,8 +14,10 @@
 // there and takes it from there on later runs (its indexes are brought up to the creation
 // tool's first).
 // Counters (medians over the iterations, each on a connection opened afresh, so the page
-// cache starts empty as after a login): shown_ms (the click to the first page shown),
-// done_ms (until every row is read and counted: the record count, the footers), floor_ms
+// cache starts empty as after a login): shown_ms (the click to the first page shown, or a
+// report window's rows opened), done_ms (until every row is read and counted: a grid's
+// record count and footers as it reads on in the background; a report's rows as printing
+// counts them), floor_ms
 // (the floor, every row read), ratio (done_ms / floor_ms); page_floor_ms and page_ratio
 // (shown_ms / page_floor_ms) for the reports that must show their first page at once;
 // added_mb (the process's peak resident memory during the step less what it held before,
@@ -515,8 +517,9 @@ void measure(benchmark::State& state, const Case& c) {
 
 // --- The program's steps ---
 
-// A query's step timed from t0: shown when the call returns and its window is painted, done
-// when every row is counted.
+// A query's step timed from t0: shown when the call returns and its window is painted
+// (painted: a grid's window), done when every row is counted: for a grid as it reads on in
+// the background, for a report's rows at once, as printing and export count them first.
 Step timed(const std::function<void()>& call, QWidget* painted, const std::function<db::Query&()>& query) {
     Step st;
     const auto t0 = std::chrono::steady_clock::now();
@@ -525,7 +528,10 @@ Step timed(const std::function<void()>& call, QWidget* painted, const std::funct
         paint(painted);
     st.shown = bench::msSince(t0);
     db::Query& q = query();
-    waitCounted(q);
+    if (painted)
+        waitCounted(q);
+    else
+        q.countAll();
     st.done = bench::msSince(t0);
     st.rows = q.Active() ? q.RecordCount() : 0;
     return st;
