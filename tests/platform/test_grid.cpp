@@ -12,11 +12,13 @@
 #include "support/RedrawSpy.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <cmath>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -139,6 +141,75 @@ TEST_F(GridTest, TitleClickSortsLoadedRowsAscendingThenDescending) {
     grid.setTitleSort(false);
     grid.view()->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(grid.sortColumn(), 1);
+}
+
+// The width a text needs in a cell of the grid not to be cut short (as the item delegate
+// lays it out, to a fraction of a pixel; its margins and the grid line).
+int cellNeed(const DBGridEh& grid, const QString& text) {
+    return int(std::ceil(QFontMetricsF(grid.view()->font()).horizontalAdvance(text))) + 6 + 1;
+}
+
+TEST_F(GridTest, ColumnsStartWideEnoughForTitleAndFirstRowsButKeepTheUsersWidth) {
+    const QString time = QStringLiteral("2026-12-15 21:52:10");
+    const QString longText = QString(200, QChar(u'长'));
+    std::vector<GridColumn> columns = {col(QStringLiteral("单号"), 30), col(QStringLiteral("品名"), 30),
+                                       col(QStringLiteral("数量"), 30), col(QStringLiteral("金额"), 30),
+                                       col(QStringLiteral("有效"), 30)};
+    columns[1].title = QStringLiteral("本次进货商品名称");
+    columns[3].footer = GridColumn::Footer::Sum;
+    grid.setColumns(columns);
+    grid.setColumnWidth(2, 30, true); // the user's width
+    grid.show();
+    QHeaderView* header = grid.view()->horizontalHeader();
+    // Titles before any row, as wide as the header itself would make them.
+    EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1));
+    EXPECT_GT(header->sectionSizeHint(1), 30);
+
+    for (int i = 0; i < 60; ++i)
+        rows.appendRow(
+            {time, i == 3 ? longText : QStringLiteral("苹果"), time, 12345678.5, i == 59 ? time : QString()});
+    QCoreApplication::processEvents();
+    EXPECT_GE(header->sectionSize(0), cellNeed(grid, time));
+    EXPECT_EQ(header->sectionSize(0), grid.shownWidth(0));
+    EXPECT_EQ(grid.columnWidth(0), 30) << "the column's own width stays as set";
+    // A long text widens its column to about forty characters, not to the whole text.
+    EXPECT_GE(header->sectionSize(1), cellNeed(grid, QString(30, QChar(u'x'))));
+    EXPECT_LT(header->sectionSize(1), cellNeed(grid, longText) / 2);
+    // The footer's sum fits under its column.
+    EXPECT_GE(header->sectionSize(3), grid.fontMetrics().horizontalAdvance(grid.footerValue(3)) + 6);
+    // The user's width stays; rows after the first screenful do not count.
+    EXPECT_EQ(header->sectionSize(2), 30);
+    EXPECT_LT(header->sectionSize(4), cellNeed(grid, time));
+
+    // A drag is the user's too; emptied, the other columns go back to their titles.
+    header->resizeSection(1, 44);
+    rows.clear();
+    rows.appendRow({QStringLiteral("D1"), longText, 1, 1, 0});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(1), 44);
+    EXPECT_LT(header->sectionSize(0), cellNeed(grid, time));
+}
+
+TEST_F(GridTest, FittingToTheGridWidthWidensColumnsButNeverSqueezesThem) {
+    const QString time = QStringLiteral("2026-12-15 21:52:10");
+    for (int i = 0; i < 3; ++i)
+        rows.appendRow({time, QStringLiteral("结算员甲"), 3, 1200.5, 0});
+    grid.setAutoFitColWidths(true);
+    grid.resize(900, 200);
+    grid.show();
+    QHeaderView* header = grid.view()->horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        EXPECT_GE(header->sectionSize(c), grid.shownWidth(c)) << c;
+        total += header->sectionSize(c);
+    }
+    EXPECT_EQ(total, grid.view()->viewport()->width()) << "room to spare is shared out";
+
+    // Narrower than the columns together: each keeps its width and the grid scrolls.
+    grid.resize(150, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(header->sectionSize(0), cellNeed(grid, time));
+    EXPECT_GT(grid.view()->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(GridTest, FlagColumnsShowCheckBoxes) {

@@ -6,15 +6,19 @@
 #include "platform/grid/GridFooter.h"
 #include "platform/grid/GridLayoutFile.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridValue.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/QueryRowSource.h"
 
 #include <QAbstractItemDelegate>
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <cmath>
 
 DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
     m_view = new GridView(this);
@@ -38,6 +42,7 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
     header->setStretchLastSection(false);
     header->setSortIndicatorShown(false);
 
+    m_view->viewport()->installEventFilter(this);
     m_checkBox = new CheckBoxDelegate(m_view);
     m_footer = new GridFooter(m_view, m_model, this);
     m_footer->setVisible(false);
@@ -54,15 +59,21 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
     });
     connect(header, &QHeaderView::sectionResized, this, [this](int c, int, int size) {
         if (!m_applying && size > 0 && c < m_model->columnCount())
-            m_model->rememberWidth(c, size);
+            m_model->rememberWidth(c, size, true); // the user's drag
     });
-    connect(m_model, &GridModel::sourceReset, this, &DBGridEh::followSource);
+    connect(m_model, &GridModel::sourceReset, this, [this] {
+        widthsChanged();
+        followSource();
+    });
     connect(m_model, &GridModel::sourceCurrentChanged, this, [this](int row) {
         m_syncing = true;
         selectRow(row);
         m_syncing = false;
     });
-    connect(m_model, &GridModel::footerChanged, this, [this] { m_footer->setVisible(m_model->hasFooter()); });
+    connect(m_model, &GridModel::footerChanged, this, [this] {
+        m_footer->setVisible(m_model->hasFooter());
+        widthsChanged(); // a footer's text (a sum) may need more room
+    });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 viewRowChanged(current.isValid() ? current.row() : -1);
@@ -85,7 +96,14 @@ void DBGridEh::setDataSource(RowSource* source) {
         delete m_queryAdapter;
         m_queryAdapter = nullptr;
     }
+    if (RowSource* old = m_model->source())
+        disconnect(old, nullptr, this, nullptr);
     m_model->setSource(source);
+    if (source) {
+        // Rows read or changed among the first ones may need wider columns.
+        connect(source, &RowSource::rowsAdded, this, [this](int first, int) { widthsChanged(first); });
+        connect(source, &RowSource::valuesChanged, this, [this](int row, int) { widthsChanged(row < 0 ? 0 : row); });
+    }
 }
 
 void DBGridEh::setQuery(db::Query* query) {
@@ -171,11 +189,87 @@ int DBGridEh::columnWidth(int c) const {
     return c >= 0 && c < columnCount() ? column(c).width : 0;
 }
 
-void DBGridEh::setColumnWidth(int c, int width) {
+void DBGridEh::setColumnWidth(int c, int width, bool byUser) {
     if (c < 0 || c >= columnCount() || width <= 0)
         return;
-    m_model->rememberWidth(c, width);
+    m_model->rememberWidth(c, width, byUser);
     applyColumnGeometry();
+}
+
+int DBGridEh::shownWidth(int c) const {
+    if (c < 0 || c >= columnCount())
+        return 0;
+    const GridColumn& col = column(c);
+    if (col.sized)
+        return col.width;
+    measureWidths();
+    // Long texts are cut at about forty characters; the title always fits.
+    const int limit = m_view->fontMetrics().averageCharWidth() * 40;
+    return std::max({col.width, m_titleFit[size_t(c)], std::min(m_textFit[size_t(c)], limit)});
+}
+
+void DBGridEh::widthsChanged(int firstRow) {
+    if (firstRow >= kMeasuredRows)
+        return;
+    m_widthsStale = true;
+    if (m_widthsPosted)
+        return;
+    m_widthsPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_widthsPosted = false;
+            if (m_widthsStale)
+                applyColumnGeometry();
+        },
+        Qt::QueuedConnection);
+}
+
+void DBGridEh::measureWidths() const {
+    if (!m_widthsStale && int(m_titleFit.size()) == columnCount())
+        return;
+    m_widthsStale = false;
+    const int n = columnCount();
+    m_titleFit.assign(size_t(n), 0);
+    m_textFit.assign(size_t(n), 0);
+    QHeaderView* header = m_view->horizontalHeader();
+    QStyle* style = m_view->style();
+    // Fractional widths, as the item delegate lays the text out (it elides a text whose
+    // laid-out width exceeds the room by any fraction of a pixel).
+    const QFontMetricsF cellFont(m_view->font());
+    const QFontMetricsF footerFont(m_footer->font());
+    auto textWidth = [](const QFontMetricsF& fm, const QString& text) {
+        return int(std::ceil(fm.horizontalAdvance(text)));
+    };
+    // The cell's text margins (as the item delegate draws them) and its grid line.
+    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 1;
+    const int buttonWidth = m_view->verticalHeader()->defaultSectionSize();
+    for (int c = 0; c < n; ++c) {
+        const GridColumn& col = column(c);
+        QStyleOptionHeader title;
+        title.initFrom(header);
+        title.orientation = Qt::Horizontal;
+        title.text = col.caption();
+        title.fontMetrics = header->fontMetrics();
+        int need = style->sizeFromContents(QStyle::CT_HeaderSection, &title, QSize(), header).width();
+        if (col.footer != GridColumn::Footer::None) // the footer draws 3 pixels in from each side
+            need = std::max(need, textWidth(footerFont, m_model->footerText(c)) + 8);
+        m_titleFit[size_t(c)] = need;
+    }
+    const RowSource* source = dataSource();
+    const int rows = source ? std::min(source->rowCount(), kMeasuredRows) : 0;
+    for (int row = 0; row < rows && source->isRowRead(row); ++row)
+        for (int c = 0; c < n; ++c) {
+            const GridColumn& col = column(c);
+            const int field = m_model->sourceField(c);
+            if (col.checkBox || field < 0)
+                continue;
+            const QString text = GridValue::displayText(source->value(row, field), col.displayFormat);
+            if (text.isEmpty())
+                continue;
+            const int need = textWidth(cellFont, text) + cellMargins + (col.editButton ? buttonWidth : 0);
+            m_textFit[size_t(c)] = std::max(m_textFit[size_t(c)], need);
+        }
 }
 
 bool DBGridEh::isColumnVisible(int c) const {
@@ -213,7 +307,6 @@ std::vector<int> DBGridEh::columnOrder() const {
 
 void DBGridEh::setAutoFitColWidths(bool on) {
     m_autoFit = on;
-    m_view->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     applyColumnGeometry();
 }
 
@@ -224,7 +317,7 @@ void DBGridEh::applyColumnGeometry() {
         const GridColumn& col = column(c);
         header->setSectionHidden(c, !col.visible);
         if (col.visible)
-            header->resizeSection(c, col.width);
+            header->resizeSection(c, shownWidth(c));
         m_view->setItemDelegateForColumn(c, col.checkBox ? m_checkBox : nullptr);
     }
     m_applying = false;
@@ -237,29 +330,31 @@ void DBGridEh::fitColumns() {
     int total = 0;
     for (int c = 0; c < columnCount(); ++c)
         if (column(c).visible)
-            total += column(c).width;
+            total += shownWidth(c);
     const int avail = m_view->viewport()->width();
     if (total <= 0 || avail <= 0)
         return;
     m_applying = true;
     QHeaderView* header = m_view->horizontalHeader();
+    // Never narrower than the columns' own widths: squeezed columns would show only "…".
+    const int target = std::max(avail, total);
     int used = 0, last = -1;
     for (int c : columnOrder())
         if (column(c).visible) {
-            const int w = qMax(8, column(c).width * avail / total);
+            const int w = qMax(8, int(qint64(shownWidth(c)) * target / total));
             header->resizeSection(c, w);
             used += w;
             last = c;
         }
-    if (last >= 0 && used != avail) // the rounding remainder goes to the last column
-        header->resizeSection(last, qMax(8, header->sectionSize(last) + avail - used));
+    if (last >= 0 && used != target) // the rounding remainder goes to the last column
+        header->resizeSection(last, qMax(8, header->sectionSize(last) + target - used));
     m_applying = false;
 }
 
-void DBGridEh::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (m_autoFit)
+bool DBGridEh::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_autoFit)
         fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DBGridEh::setFooterText(int c, const QString& text) {
