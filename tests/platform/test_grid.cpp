@@ -11,6 +11,7 @@
 #include "support/PromptFixture.h"
 #include "support/RedrawSpy.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -18,6 +19,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 #include <cmath>
 
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -210,6 +213,61 @@ TEST_F(GridTest, FittingToTheGridWidthWidensColumnsButNeverSqueezesThem) {
     QCoreApplication::processEvents();
     EXPECT_GE(header->sectionSize(0), cellNeed(grid, time));
     EXPECT_GT(grid.view()->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(GridTest, TabPastTheLastEditableCellGoesOnToTheNextFieldAndEnterStays) {
+    rows.appendRow({QStringLiteral("D1"), QStringLiteral("苹果"), 1, 2.5, 0});
+    rows.appendRow({QStringLiteral("D2"), QStringLiteral("梨"), 2, 3.5, 0});
+    rows.setEditable(true);
+    GridColumn readOnly = grid.column(0);
+    readOnly.readOnly = true;
+    grid.setColumn(0, readOnly);
+    grid.setColumnVisible(4, false);
+    grid.setReadOnly(false);
+    QWidget window;
+    QLineEdit before(&window), after(&window);
+    grid.setParent(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&before);
+    layout->addWidget(&grid);
+    layout->addWidget(&after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView* v = grid.view();
+    QWidget::setTabOrder(&before, v);
+    QWidget::setTabOrder(v, &after);
+    const QModelIndex last = v->model()->index(1, 3), first = v->model()->index(0, 1);
+
+    // Not editing, and from an open cell editor.
+    v->setFocus();
+    v->setCurrentIndex(last);
+    QTest::keyClick(v, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &after);
+    v->setFocus();
+    v->setCurrentIndex(last);
+    v->edit(last);
+    ASSERT_NE(QApplication::focusWidget(), v);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &after);
+    // Shift+Tab in the first editable cell goes back; Tab between cells stays in the grid.
+    v->setFocus();
+    v->setCurrentIndex(first);
+    QTest::keyClick(v, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &before);
+    v->setFocus();
+    v->setCurrentIndex(first);
+    QTest::keyClick(v, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), v);
+    EXPECT_EQ(v->currentIndex(), v->model()->index(0, 2));
+    // Enter in the last cell's editor commits and stays.
+    v->setCurrentIndex(last);
+    v->edit(last);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), v);
+    grid.setParent(nullptr);
 }
 
 TEST_F(GridTest, FlagColumnsShowCheckBoxes) {
