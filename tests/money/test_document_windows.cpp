@@ -1,5 +1,6 @@
-// Every document window as a user meets it: its number boxes show an ordinary amount with
-// its decimals whole.
+// Every document window as a keyboard user meets it: it starts in the field that is typed
+// into first (never in the read-only number box), and its number boxes show an ordinary
+// amount with its decimals whole.
 #include "core/frames/DocumentWindow.h"
 #include "inventory/TCaiZhuangForm.h"
 #include "inventory/TDiaobo_ADD.h"
@@ -15,6 +16,8 @@
 #include "sales/TSalesTuiBox.h"
 #include "support/ProgramFixture.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <functional>
@@ -24,6 +27,7 @@ namespace {
 struct Window {
     const char* name;
     std::function<DocumentWindow*()> get;
+    std::function<QWidget*(DocumentWindow*)> first; // where it starts
 };
 
 template <class T> std::function<DocumentWindow*()> window() {
@@ -32,13 +36,33 @@ template <class T> std::function<DocumentWindow*()> window() {
 
 const std::vector<Window>& windows() {
     static const std::vector<Window> all = {
-        {"TJinHuoDan", window<TJinHuoDan>()},         {"TJinHuoTuiBox", window<TJinHuoTuiBox>()},
-        {"TSalesBox", window<TSalesBox>()},           {"TSalesTemp", window<TSalesTemp>()},
-        {"TSalesTuiBox", window<TSalesTuiBox>()},     {"TSalesTable", window<TSalesTable>()},
-        {"Tpandian_add", window<Tpandian_add>()},     {"TDiaobo_ADD", window<TDiaobo_ADD>()},
-        {"TCaiZhuangForm", window<TCaiZhuangForm>()}, {"TAdd_shouzhi", window<TAdd_shouzhi>()},
+        {"TJinHuoDan", window<TJinHuoDan>(),
+         [](DocumentWindow* w) { return static_cast<TJinHuoDan*>(w)->RzButtonEdit2; }},
+        {"TJinHuoTuiBox", window<TJinHuoTuiBox>(),
+         [](DocumentWindow* w) { return static_cast<TJinHuoTuiBox*>(w)->RzButtonEdit2; }},
+        {"TSalesBox", window<TSalesBox>(), [](DocumentWindow* w) { return static_cast<TSalesBox*>(w)->RzButtonEdit2; }},
+        {"TSalesTemp", window<TSalesTemp>(),
+         [](DocumentWindow* w) { return static_cast<TSalesTemp*>(w)->RzButtonEdit2; }},
+        {"TSalesTuiBox", window<TSalesTuiBox>(),
+         [](DocumentWindow* w) { return static_cast<TSalesTuiBox*>(w)->RzButtonEdit2; }},
+        {"TSalesTable", window<TSalesTable>(),
+         [](DocumentWindow* w) { return static_cast<TSalesTable*>(w)->RzButtonEdit2; }},
+        {"Tpandian_add", window<Tpandian_add>(),
+         [](DocumentWindow* w) { return static_cast<Tpandian_add*>(w)->FlatComboBox1; }},
+        {"TDiaobo_ADD", window<TDiaobo_ADD>(),
+         [](DocumentWindow* w) { return static_cast<TDiaobo_ADD*>(w)->FlatComboBox2; }},
+        {"TCaiZhuangForm", window<TCaiZhuangForm>(),
+         [](DocumentWindow* w) { return static_cast<TCaiZhuangForm*>(w)->RzButtonEdit1; }},
+        {"TAdd_shouzhi", window<TAdd_shouzhi>(),
+         [](DocumentWindow* w) { return static_cast<TAdd_shouzhi*>(w)->FlatComboBox1; }},
     };
     return all;
+}
+
+// The widget with the focus in w, or within it (an editable box's own line edit).
+bool holdsFocus(QWidget* expected, QWidget* w) {
+    QWidget* f = w->focusWidget();
+    return f && (f == expected || expected->isAncestorOf(f));
 }
 
 class DocumentWindows : public ProgramFixture {
@@ -52,6 +76,26 @@ protected:
 };
 
 } // namespace
+
+TEST_F(DocumentWindows, StartInTheFieldTypedIntoFirstNeverInTheNumberBox) {
+    for (const Window& d : windows()) {
+        DocumentWindow* w = d.get();
+        w->open();
+        QWidget* expected = d.first(w);
+        EXPECT_TRUE(holdsFocus(expected, w))
+            << d.name << " starts in " << (w->focusWidget() ? qPrintable(w->focusWidget()->objectName()) : "nothing");
+        w->close();
+    }
+    // Opened again after the user typed elsewhere, it starts there again.
+    auto* purchase = Forms::get<TJinHuoDan>();
+    purchase->open();
+    purchase->DBNumberEditEh2->setFocus();
+    purchase->close();
+    purchase->open();
+    EXPECT_TRUE(holdsFocus(purchase->RzButtonEdit2, purchase));
+    // The read-only number box is out of the Tab order.
+    EXPECT_EQ(purchase->RzEdit1->focusPolicy(), Qt::ClickFocus);
+}
 
 TEST_F(DocumentWindows, NumberBoxesShowAnOrdinaryAmountWithItsDecimals) {
     for (const Window& d : windows()) {
