@@ -2,7 +2,9 @@
 
 #include "inventory/Tpandian_add.h"
 #include "platform/Forms.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
 
 #include <QCheckBox>
@@ -91,11 +93,33 @@ void TSelectProduct2Pandian::FlatButton1Click() {
     listLots(conditions, params);
 }
 
+bool TSelectProduct2Pandian::appendCurrent(LineTable& lines) {
+    db::Query& listed = *ADOQuery1;
+    db::Query lot(listed.connection());
+    try {
+        lot.Open(QStringLiteral("SELECT * FROM 库存表 WHERE ID = :id"), {{"id", listed.value(QStringLiteral("ID"))}});
+    } catch (const db::Error& e) {
+        db::showError(e);
+        return false;
+    }
+    // A lot deleted since the list was read is counted as it was listed.
+    if (lot.IsEmpty()) {
+        Tpandian_add::appendLot(lines, listed);
+        return true;
+    }
+    Tpandian_add::appendLot(lines, lot);
+    const int row = listed.RecNo();
+    for (const QString& field : lot.fieldNames())
+        if (listed.hasField(field) && listed.value(field) != lot.value(field))
+            listed.setCachedValue(row, field, lot.value(field));
+    return true;
+}
+
 void TSelectProduct2Pandian::FlatButton2Click() {
     Tpandian_add* doc = stocktaking();
     if (!hasRows() || !doc)
         return;
-    Tpandian_add::appendLot(*doc->MemTableEh1, *ADOQuery1);
+    appendCurrent(*doc->MemTableEh1);
 }
 
 void TSelectProduct2Pandian::FlatButton4Click() {
@@ -104,7 +128,8 @@ void TSelectProduct2Pandian::FlatButton4Click() {
         return;
     db::Query& q = *ADOQuery1;
     for (q.First(); !q.Eof(); q.Next())
-        Tpandian_add::appendLot(*doc->MemTableEh1, q);
+        if (!appendCurrent(*doc->MemTableEh1))
+            break;
     q.First();
 }
 

@@ -2,9 +2,12 @@
 // "请选择商品 添加到盘点列表": the stocktaking's lot picker. It lists the lots of every
 // warehouse, or with "查询所选仓库的商品" ticked only those of the stocktaking's
 // warehouse, and appends the current lot ("添  加", a double click) or every listed
-// lot ("全部添加") to the stocktaking's lines. It stays open for further choices.
+// lot ("全部添加") to the stocktaking's lines. It stays open for further choices, so a
+// line takes the lot as 库存表 holds it when it is picked (its 数量 is the line's 帐面数),
+// not as it was listed: a posting meanwhile may have changed it.
 #include "core/frames/PickerForm.h"
 
+class LineTable;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -39,4 +42,7 @@ private:
     void listLots(QStringList conditions, Params params);
     // The stocktaking's warehouse condition while the box is ticked.
     void addWarehouse(QStringList& conditions, Params& params) const;
+    // Appends the current listed lot to lines, read afresh from 库存表 (as listed when it is
+    // gone); the listed row takes the fresh values too. False (and said) on a database error.
+    bool appendCurrent(LineTable& lines);
 };

@@ -1,5 +1,6 @@
 #include "money/TMoneyAll_Form.h"
 
+#include "core/RightsTree.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -43,7 +44,7 @@ ListWindow::Design design() {
     d.openLogText = QStringLiteral("查看钱流明细");
     d.keyColumn = key;
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 76;
+    d.deleteRight = RightsTree::FinancialOverview;
     d.lacks = ListWindow::LacksNew;
     return d;
 }
@@ -89,14 +90,14 @@ void TMoneyAll_Form::FlatButton1Click() {
         return;
     }
     // The payments and receipts windows list the movements of one document; from here they
-    // only show them: their adding button is disabled and they are told so.
+    // open with their adding button disabled. The payments window's "刷新数据" enables it
+    // again, as after any caller; the receipts window is told not to add at all.
     TForm* w = Forms::byName(source->window);
     if (!w)
         return;
     w->setProperty("Danhao", number);
     // The ledger holds neither the supplier nor the customer.
     if (source->via == Source::Via::Payments) {
-        w->setProperty("ViewOnly", true);
         w->setProperty("Shanghao", QString());
         w->setProperty("Shangming", QString());
     } else {
@@ -117,7 +118,7 @@ void TMoneyAll_Form::deleteCurrent() {
         return;
     const QVariant id = ADOQuery1->value(QStringLiteral("编号"));
     Operation op;
-    op.right = 76;
+    op.right = RightsTree::FinancialOverview;
     op.ask = [] {
         return Prompt::current().question(
             QStringLiteral("真的要清除这条记录?此操作只是清除这里的一条记录，不会恢复库存和资金。"),

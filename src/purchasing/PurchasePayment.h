@@ -28,7 +28,6 @@ enum class Result {
     Paid,
     NotFound,     // no filled header of that number
     NotEffective, // the document is not posted
-    PaidOff,      // the document is already fully paid
 };
 
 struct Outcome {
@@ -37,8 +36,10 @@ struct Outcome {
     qint64 paymentId = 0; // 编号 of the new payment row
 };
 
-// Pays p.amount on the document: what it owes, read inside the transaction, less the
-// amount. 商号 and 商名 of the payment row come from the document's header. Throws db::Error.
+// Pays p.amount on the document, fully paid or not: what it owes, read inside the
+// transaction, less the amount. The money row carries a positive amount as 支出总额, zero or
+// a negative one as 收入总额 (its absolute value). 商号 and 商名 of the payment row come from
+// the document's header. Throws db::Error.
 Outcome pay(db::Query& q, const Payment& p);
 
 struct Settled {
@@ -48,8 +49,9 @@ struct Settled {
 
 // Settles the documents in the order given from one account on one date: each one still
 // effective and not fully paid, with what it owes as read inside the transaction, is paid in
-// full (已清款 set, 欠款余额 0, a payment row owing 0, the money row); the others are
-// skipped. Returns what was settled. Throws db::Error.
+// full (已清款 set, 欠款余额 0, a payment row owing 0, the money row with 收入总额 0 and
+// 支出总额 what it owed, a negative amount too); the others are skipped. Returns what was
+// settled. Throws db::Error.
 std::vector<Settled> settle(db::Query& q, const std::vector<QString>& numbers, const QString& account,
                             const QString& date, const QString& operatorName);
 

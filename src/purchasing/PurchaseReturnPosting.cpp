@@ -83,7 +83,7 @@ QString notSupplierPurchaseMessage(const QString& number) {
     return QStringLiteral("进货单") + number + QStringLiteral("不存在或不是该供应商的进货单。");
 }
 
-void post(db::Query& q, const Return& r, const QString& operatorName) {
+static void postOnce(db::Query& q, const Return& r, const QString& operatorName) {
     db::Transaction t(q.connection());
     Currency pieces;
     for (const Line& l : r.lines)
@@ -202,6 +202,10 @@ void post(db::Query& q, const Return& r, const QString& operatorName) {
     }
     log(q, operatorName, QStringLiteral("采购退货单，单号：") + r.number);
     t.commit();
+}
+
+void post(db::Query& q, const Return& r, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return postOnce(q, r, operatorName); });
 }
 
 bool remove(db::Query& q, const QString& number, const QString& operatorName, const QString& today) {

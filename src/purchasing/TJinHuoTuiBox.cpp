@@ -1,6 +1,7 @@
 #include "purchasing/TJinHuoTuiBox.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/TSysSetForm.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LotLineMapping.h"
@@ -415,7 +416,7 @@ bool TJinHuoTuiBox::checkDocument() {
     // right, and only a posted document of this supplier.
     const QString purchase = FlatComboBox6->currentText().trimmed();
     if (RzCheckBox1->isChecked() && !purchase.isEmpty()) {
-        if (!Rights::check(main().LoginQuanxian, 3))
+        if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseAdmin))
             return false;
         try {
             const PurchaseDeletion::Header h = PurchaseDeletion::header(*main().TEMPADO, purchase);

@@ -1,6 +1,7 @@
 #include "purchasing/TJinHuoTuiManger.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -55,7 +56,7 @@ ListWindow::Design design() {
     d.completionColumn = QStringLiteral("退货仓库");
     d.keyColumn = QStringLiteral("单号");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 16;
+    d.deleteRight = RightsTree::PurchaseReturnAdmin;
     d.newCommand = QStringLiteral("MenuItem4"); // the main window's 新建退货单
     return d;
 }

@@ -2,7 +2,7 @@
 // "采购退货单明细": the purchase return list. From here a return is viewed ("查看退货详细",
 // also how the ledgers open a return) and deleted with its stock put back into the lots
 // its lines record and its refund taken out of the account again
-// (PurchaseReturnPosting::remove, after right 16, the question and a backup).
+// (PurchaseReturnPosting::remove, after right PurchaseReturnAdmin, the question and a backup).
 #include "core/frames/ListWindow.h"
 
 class TJinHuoTuiManger : public ListWindow {

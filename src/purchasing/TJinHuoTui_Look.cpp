@@ -10,14 +10,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -25,6 +21,8 @@ ViewWindow::Design design() {
     ViewWindow::Design d;
     d.headerTable = QStringLiteral("采购退货表");
     d.gridSection = QStringLiteral("caigoutui2");
+    d.templateFile = &LoginState::JinhuoTuiFile;
+    d.exportWord = QStringLiteral("采购退货单");
     const std::pair<const char*, const char*> columns[] = {
         {"ID", "库存ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"},  {"tiaoma", "条码"},
         {"danjia", "单价"},     {"jinjia", "进价"},       {"shijia", "进价"},  {"danwei", "单位"}, {"shuliang", "数量"},
@@ -85,18 +83,8 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ViewWindow(design()) {
     FlatButton1 = named(new QPushButton(QStringLiteral("取  消"), this), "FlatButton1");
     FlatButton2 = named(new QPushButton(QStringLiteral("关  闭"), this), "FlatButton2");
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    toolbar->addSeparator();
-    ToolButton8 = addToolButton(toolbar, "ToolButton8", "退  货", [] {});
-    ToolButton6 = addToolButton(toolbar, "ToolButton6", "编  辑", [] {});
-    ToolButton8->setEnabled(false);
-    ToolButton6->setEnabled(false);
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
-    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
+    addToolbar({{&ToolButton8, "ToolButton8", "退  货"}, {&ToolButton6, "ToolButton6", "编  辑"}},
+               {&ToolButton3, &ToolButton5, &ToolButton9});
 
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
     // The view's columns are all read-only.
@@ -127,45 +115,17 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ViewWindow(design()) {
                                          DBNumberEditEh2, Label8, Edit1, FlatEdit7, FlatEdit1})
         addLockedControl(w);
 
-    auto* header = new QGridLayout;
-    auto put = [header](int row, int column, const char* label, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "退货日期：", FlatPanel1);
-    put(0, 1, "单    号：", FlatPanel2);
-    put(0, 2, "商    号：", FlatComboBox1);
-    put(0, 3, "商    名：", FlatComboBox3);
-    put(1, 0, "退货仓库：", FlatComboBox5);
-    auto* purchase = new QHBoxLayout;
-    purchase->addWidget(FlatComboBox2, 1);
-    purchase->addWidget(SpeedButton1);
-    header->addWidget(new QLabel(QStringLiteral("进货单号：")), 1, 2);
-    header->addLayout(purchase, 1, 3);
-    put(1, 2, "操作账户：", FlatComboBox4);
-    put(1, 3, "金    额：", DBNumberEditEh2);
-    put(2, 0, "采 购 员：", FlatEdit7);
-    put(2, 1, "运输费用：", FlatEdit1);
-    header->addWidget(RzCheckBox1, 2, 4);
-    for (int column = 1; column < 8; column += 2)
-        header->setColumnStretch(column, 1);
-    auto* footer = new QGridLayout;
-    footer->addWidget(new QLabel(QStringLiteral("附加说明：")), 0, 0);
-    footer->addWidget(Label8, 0, 1);
-    footer->addWidget(new QLabel(QStringLiteral("摘    要：")), 0, 2);
-    footer->addWidget(Edit1, 0, 3);
-    footer->addWidget(new QLabel(QStringLiteral("操作员：")), 0, 4);
-    footer->addWidget(Label2, 0, 5);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(FlatButton1);
-    buttons->addWidget(FlatButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(buttons);
+    Layout l;
+    l.header = {{label("退货日期："), FlatPanel1},    {label("单    号："), FlatPanel2},
+                {label("商    号："), FlatComboBox1}, {label("商    名："), FlatComboBox3},
+                {label("退货仓库："), FlatComboBox5}, {label("进货单号："), FlatComboBox2, 1, SpeedButton1},
+                {label("操作账户："), FlatComboBox4}, {label("金    额："), DBNumberEditEh2},
+                {label("采 购 员："), FlatEdit7},     {label("运输费用："), FlatEdit1}};
+    l.checks = {RzCheckBox1};
+    l.grid = DBGridEh1;
+    l.footer = {{label("附加说明："), Label8}, {label("摘    要："), Edit1}, {label("操作员："), Label2}};
+    l.buttons = {FlatButton1, FlatButton2};
+    layOut(l);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
@@ -231,16 +191,4 @@ std::optional<QString> TJinHuoTui_Look::reportVariable(const QString& name) cons
     if (is("操作员"))
         return main().LoginName;
     return ViewWindow::reportVariable(name);
-}
-
-void TJinHuoTui_Look::ToolButton3Click() {
-    printTemplate(main().JinhuoTuiFile, PrintMode::Print, QStringLiteral("采购退货单"));
-}
-
-void TJinHuoTui_Look::ToolButton5Click() {
-    printTemplate(main().JinhuoTuiFile, PrintMode::Preview, QStringLiteral("采购退货单"));
-}
-
-void TJinHuoTui_Look::ToolButton9Click() {
-    printTemplate(main().JinhuoTuiFile, PrintMode::Export, QStringLiteral("采购退货单"));
 }

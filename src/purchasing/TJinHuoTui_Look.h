@@ -33,16 +33,14 @@ public:
     QLabel* Label2;             // 操作员
     QCheckBox* RzCheckBox1;     // 退    款
     DBGridEh* DBGridEh1;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton8, *ToolButton6, *ToolButton3, *ToolButton5, *ToolButton9;
+    QToolButton *ToolButton8, *ToolButton6, *ToolButton3, *ToolButton5, *ToolButton9;
     QPushButton* FlatButton1; // 取  消
     QPushButton* FlatButton2; // 关  闭
 
-    void ToolButton1Click() { stepBack(); }    // 上  页
-    void ToolButton2Click() { stepForward(); } // 下  页
-    void ToolButton3Click();                   // 打  印
-    void ToolButton5Click();                   // 预  览
-    void ToolButton9Click();                   // 导  出
-    void SpeedButton1Click();                  // the purchase document of 进货单号
+    void ToolButton3Click() { printView(PrintMode::Print); }   // 打  印
+    void ToolButton5Click() { printView(PrintMode::Preview); } // 预  览
+    void ToolButton9Click() { printView(PrintMode::Export); }  // 导  出
+    void SpeedButton1Click();                                  // the purchase document of 进货单号
     void FlatButton1Click() { close(); }
     void FlatButton2Click() { close(); }
 

@@ -149,7 +149,7 @@ QString notCustomerSaleMessage(const QString& number) {
     return QStringLiteral("销售单") + number + QStringLiteral("不存在或不是该客户的销售单，没有删除。");
 }
 
-void post(db::Query& q, const Return& r, const Context& ctx) {
+static void postOnce(db::Query& q, const Return& r, const Context& ctx) {
     db::Transaction t(q.connection());
     Currency pieces;
     for (const Line& l : r.lines)
@@ -251,6 +251,10 @@ void post(db::Query& q, const Return& r, const Context& ctx) {
     }
     log(q, ctx.operatorName, QStringLiteral("销售退货单，单号：") + r.number);
     t.commit();
+}
+
+void post(db::Query& q, const Return& r, const Context& ctx) {
+    return db::Transaction::run(q.connection(), [&] { return postOnce(q, r, ctx); });
 }
 
 bool remove(db::Query& q, const QString& number, const QString& operatorName, const QString& today) {

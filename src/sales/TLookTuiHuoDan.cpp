@@ -6,14 +6,10 @@
 #include "sales/ReturnVariables.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -23,6 +19,8 @@ ViewWindow::Design design() {
     ViewWindow::Design d;
     d.headerTable = QStringLiteral("退货明细记录");
     d.gridSection = QStringLiteral("tuihuo2");
+    d.templateFile = &LoginState::TuihuoFile;
+    d.exportWord = QStringLiteral("退货单");
     d.extraFields = {{QStringLiteral("zhibao"), LineTable::Kind::Text, 20}};
     const std::pair<const char*, const char*> columns[] = {
         {"ID", "商品ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"},
@@ -69,18 +67,8 @@ TLookTuiHuoDan::TLookTuiHuoDan() : ViewWindow(design()) {
     connect(FlatButton1, &QPushButton::clicked, this, [this] { close(); });
     connect(FlatButton2, &QPushButton::clicked, this, [this] { close(); });
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "新增", [] {});
-    ToolButton4 = addToolButton(toolbar, "ToolButton4", "删除", [] {});
-    ToolButton3->setEnabled(false);
-    ToolButton4->setEnabled(false);
-    toolbar->addSeparator();
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "打  印", [this] { ToolButton5Click(); });
-    ToolButton6 = addToolButton(toolbar, "ToolButton6", "预   览", [this] { ToolButton6Click(); });
-    ToolButton7 = addToolButton(toolbar, "ToolButton7", "导  出", [this] { ToolButton7Click(); });
+    addToolbar({{&ToolButton3, "ToolButton3", "新增"}, {&ToolButton4, "ToolButton4", "删除"}},
+               {&ToolButton5, &ToolButton6, &ToolButton7, {"ToolButton5", "ToolButton6", "ToolButton7"}, "预   览"});
 
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
     // The view's columns are all read-only.
@@ -103,39 +91,17 @@ TLookTuiHuoDan::TLookTuiHuoDan() : ViewWindow(design()) {
     DBGridEh1->setColumns(columns);
     bindGrid(DBGridEh1);
 
-    auto* header = new QGridLayout;
-    auto put = [&](int row, int column, const char* caption, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(caption), this), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "单    号：", FlatPanel2);
-    put(0, 1, "退货日期：", FlatPanel1);
-    put(0, 2, "客户名称：", FlatEdit1);
-    put(1, 0, "收货仓库：", FlatEdit2);
-    put(1, 1, "发货仓库：", Label9);
-    put(1, 2, "业 务 员：", FlatEdit3);
-    put(2, 0, "销售单号：", FlatEdit4);
-    put(2, 1, "操作账户：", FlatEdit5);
-    put(2, 2, "金    额：", FlatEdit6);
-    header->addWidget(RzCheckBox2, 3, 5);
-    for (int column = 1; column < 6; column += 2)
-        header->setColumnStretch(column, 1);
-    auto* footer = new QHBoxLayout;
-    for (auto [caption, w] :
-         {std::pair{"附加说明：", Label8}, std::pair{"摘要：", Label10}, std::pair{"操作员：", Label2}}) {
-        footer->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        footer->addWidget(w, 1);
-    }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(FlatButton2);
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(buttons);
+    Layout l;
+    l.header = {{label("单    号："), FlatPanel2}, {label("退货日期："), FlatPanel1}, {label("客户名称："), FlatEdit1},
+                {label("收货仓库："), FlatEdit2},  {label("发货仓库："), Label9},     {label("业 务 员："), FlatEdit3},
+                {label("销售单号："), FlatEdit4},  {label("操作账户："), FlatEdit5},  {label("金    额："), FlatEdit6}};
+    l.perRow = 3;
+    l.checks = {RzCheckBox2};
+    l.grid = DBGridEh1;
+    l.footer = {{label("附加说明："), Label8}, {label("摘要："), Label10}, {label("操作员："), Label2}};
+    l.footerStretches = true;
+    l.buttons = {FlatButton2, FlatButton1};
+    layOut(l);
 }
 
 void TLookTuiHuoDan::fillHeader(const db::Query& row) {
@@ -165,18 +131,6 @@ void TLookTuiHuoDan::fillHeader(const db::Query& row) {
 
 QString TLookTuiHuoDan::documentNumber() const {
     return FlatPanel2->text();
-}
-
-void TLookTuiHuoDan::ToolButton5Click() {
-    printTemplate(LoginState::current()->TuihuoFile, PrintMode::Print, QStringLiteral("退货单"));
-}
-
-void TLookTuiHuoDan::ToolButton6Click() {
-    printTemplate(LoginState::current()->TuihuoFile, PrintMode::Preview, QStringLiteral("退货单"));
-}
-
-void TLookTuiHuoDan::ToolButton7Click() {
-    printTemplate(LoginState::current()->TuihuoFile, PrintMode::Export, QStringLiteral("退货单"));
 }
 
 std::optional<QString> TLookTuiHuoDan::reportVariable(const QString& name) const {

@@ -28,15 +28,13 @@ public:
     QLabel* Label10;        // 摘要
     QLabel* Label2;         // 操作员 (the return's own)
     DBGridEh* DBGridEh1;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton4, *ToolButton5, *ToolButton6, *ToolButton7;
+    QToolButton *ToolButton3, *ToolButton4, *ToolButton5, *ToolButton6, *ToolButton7;
     QPushButton* FlatButton1; // 取  消
     QPushButton* FlatButton2; // 确定
 
-    void ToolButton1Click() { stepBack(); }    // 上  页
-    void ToolButton2Click() { stepForward(); } // 下  页
-    void ToolButton5Click();                   // 打  印
-    void ToolButton6Click();                   // 预   览
-    void ToolButton7Click();                   // 导  出
+    void ToolButton5Click() { printView(PrintMode::Print); }   // 打  印
+    void ToolButton6Click() { printView(PrintMode::Preview); } // 预   览
+    void ToolButton7Click() { printView(PrintMode::Export); }  // 导  出
 
     QString documentNumber() const override;
     std::optional<QString> reportVariable(const QString& name) const override;

@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RecordFields.h"
+#include "core/RightsTree.h"
 #include "core/TSysSetForm.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LineChecks.h"
@@ -304,16 +305,13 @@ bool TSalesTuiBox::resolveTypedCustomer() {
         q.Open(
             QStringLiteral("SELECT 客户编号, 客户地址, 联系方式 FROM 客户表 WHERE 客户名称 = :n ORDER BY ID LIMIT 1"),
             {{"n", customerName().trimmed()}});
-        const bool found = !q.IsEmpty();
-        if (found) {
+        if (!q.IsEmpty()) {
             setCustomerCode(q.asString(QStringLiteral("客户编号")));
             Label5->setToolTip(q.asString(QStringLiteral("客户地址")));
             Label5->setProperty(TSelectKeHuForm::helpKeywordProperty(), q.asString(QStringLiteral("联系方式")));
         }
         q.Close();
-        if (!found)
-            Prompt::current().message(kNoCustomer);
-        return found;
+        return true;
     } catch (const db::Error& e) {
         q.Close();
         db::showError(e);
@@ -575,13 +573,14 @@ bool TSalesTuiBox::checkDocument() {
     } catch (const CurrencyOverflow&) {
         return fail(CurrencyOverflow::message());
     }
-    // A name typed by hand must be a customer of the customer table.
+    // A name typed by hand that a customer bears is that customer; any other name (the
+    // walk-in customer of a register sale among them) stays code "0".
     if (customerCode() == QLatin1String("0") && !resolveTypedCustomer())
         return false;
     const QString sale = RzButtonEdit3->text().trimmed();
     if (RzCheckBox1->isChecked() && !sale.isEmpty()) {
         // Deleting the sale is the sales list's right.
-        if (!Rights::check(main().LoginQuanxian, 25))
+        if (!Rights::check(main().LoginQuanxian, RightsTree::OrderAdmin))
             return false;
         try {
             const SaleList::Header h = SaleList::header(*ADOQuery1, sale);

@@ -89,7 +89,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The customer box holds a name typed by hand: the 客户表 row of that name gives the
-    // code; false (and said) when there is none.
+    // The customer box holds a name without a code ("0"): the 客户表 row of that name, when
+    // there is one, gives the code, address and contact; otherwise the code stays "0". False
+    // (and said) only on a database error.
     bool resolveTypedCustomer();
 };

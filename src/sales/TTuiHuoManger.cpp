@@ -1,6 +1,7 @@
 #include "sales/TTuiHuoManger.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -57,7 +58,7 @@ ListWindow::Design design() {
     d.completionColumn = QStringLiteral("收货仓库");
     d.keyColumn = QStringLiteral("单号");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 28;
+    d.deleteRight = RightsTree::SalesReturnAdmin;
     d.newCommand = QStringLiteral("FlatButton16"); // the main window's 销售退货 entry
     return d;
 }

@@ -286,6 +286,52 @@ TEST_F(StocktakingWindowTest, PostingWritesTheCountAndClearsForTheNext) {
     EXPECT_EQ(placeholder().section(u'|', 0, 0), doc->RzEdit1->text());
 }
 
+// The picker stays open over a posting: a lot picked again is booked at what it holds when
+// it is picked (12 after a count of 12), not at what the list read when it opened (10).
+TEST_F(StocktakingWindowTest, ALotPickedAgainAfterAPostingIsBookedAtItsQuantityThen) {
+    doc->open();
+    doc->ToolButton9Click();
+    addLot(1); // book 10 at 3
+    typeCell(0, "pandianshu", QStringLiteral("12"));
+    prompt.answerQuestion(true, kSure).expectMessage(kDone);
+    doc->SpeedButton1Click();
+    ASSERT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = 1")), QStringLiteral("12"));
+    ASSERT_TRUE(pick->isVisible());
+
+    addLot(1);
+    ASSERT_EQ(lines().rowCount(), 1);
+    EXPECT_EQ(lines().number(0, QStringLiteral("zhangmianshu")), Currency::fromInt(12));
+    EXPECT_EQ(lines().number(0, QStringLiteral("pandianshu")), Currency::fromInt(12));
+    EXPECT_EQ(pick->ADOQuery1->asCurrency(QStringLiteral("数量")), Currency::fromInt(12)) << "the list shows it too";
+    typeCell(0, "pandianshu", QStringLiteral("13"));
+    EXPECT_EQ(lines().number(0, QStringLiteral("shuliangcha")), Currency::fromInt(1));
+    EXPECT_EQ(totals(), QStringLiteral("0|0|1|3"));
+
+    // 全部添加 reads every lot afresh too; a lot gone since the list was read is counted as listed.
+    pick->RzCheckBox1->setChecked(false);
+    pick->RzCheckBox1Click(); // P4, P3, P2, P1
+    execute(QStringLiteral("UPDATE 库存表 SET 数量 = 20 WHERE ID = 3"));
+    execute(QStringLiteral("UPDATE 库存表 SET 数量 = 6 WHERE ID = 2"));
+    execute(QStringLiteral("DELETE FROM 库存表 WHERE ID = 4"));
+    pick->FlatButton4Click();
+    QStringList booked;
+    for (int r = 1; r < lines().rowCount(); ++r)
+        booked << lines().text(r, QStringLiteral("ID")) + u':' +
+                      lines().number(r, QStringLiteral("zhangmianshu")).value_or(Currency()).toString();
+    EXPECT_EQ(booked.join(u','), QStringLiteral("4:1,3:20,2:6,1:12"));
+
+    const QString number = doc->RzEdit1->text();
+    prompt.answerQuestion(true, kSure).expectMessage(kDone);
+    doc->SpeedButton1Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品ID, 帐面数, 盘点数, 数量差 FROM 盘点明细记录表 ORDER BY 编号")),
+              (QStringList{QStringLiteral("1|10|12|2"), QStringLiteral("1|12|13|1"), QStringLiteral("4|1|1|0"),
+                           QStringLiteral("3|20|20|0"), QStringLiteral("2|6|6|0"), QStringLiteral("1|12|12|0")}));
+    EXPECT_EQ(row(QStringLiteral("SELECT 盘盈总量, 盘盈总额 FROM 盘点记录表 WHERE 单号 = :p1"), {number}),
+              QStringLiteral("1|3"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, 数量 FROM 库存表 ORDER BY ID")),
+              (QStringList{QStringLiteral("1|13"), QStringLiteral("2|6"), QStringLiteral("3|20")}));
+}
+
 TEST_F(StocktakingWindowTest, ChecksAndTheEmptyListQuestion) {
     doc->open();
     const QString number = doc->RzEdit1->text();

@@ -7,6 +7,7 @@
 #include "money/TShouZhiManger.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/NumberBox.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/TJinHuoManger.h"
@@ -166,7 +167,8 @@ TEST_F(MoneyLedger, EachKindNamesTheWindowOfItsDocument) {
 }
 
 // 查看凭证 (and the double click) shows the document through its owner; an owner the user
-// has open keeps its rows and its place; the payments window opens view-only.
+// has open keeps its rows and its place; the payments window opens with its adding button
+// disabled.
 TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     execute(QStringLiteral("INSERT INTO 采购明细表 (单号, 日期, 操作员, 仓库, 商号, 商名, 本次总额, 有效, 时间) VALUES "
                            "('JH1', '2024-03-01', '王五', '主仓库', 'S1', '甲供应商', 100, -1, '2024-03-01 09:00:00'), "
@@ -216,7 +218,6 @@ TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     auto* pay = Forms::get<TJinhuoPayMoney>();
     ASSERT_TRUE(pay->isVisible());
     EXPECT_EQ(pay->Danhao, QStringLiteral("JH2"));
-    EXPECT_TRUE(pay->ViewOnly);
     EXPECT_FALSE(pay->FlatButton3->isEnabled());
     // Still open, it shows the next payment row's document.
     select(w, 6);
@@ -257,4 +258,36 @@ TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
             }
         }
     }
+}
+
+// The payments window opened from a 付款单 row starts with "添加支付记录" disabled; "刷新数据"
+// enables it, and it then pays on the document shown, as opened from any other caller.
+TEST_F(MoneyLedger, ThePaymentsWindowOpenedFromARowPaysAfterRefresh) {
+    execute(
+        QStringLiteral("INSERT INTO 采购明细表 (单号, 日期, 操作员, 仓库, 商号, 商名, 本次总额, 欠款余额, 有效, 时间) "
+                       "VALUES ('JH1', '2024-03-01', '王五', '主仓库', 'S1', '甲供应商', 100, 100, -1, "
+                       "'2024-03-01 09:00:00')"));
+    execute(QStringLiteral("UPDATE 现金银行表 SET 金额 = 500 WHERE 帐号名称 = '现金'"));
+    movement(1, "付款单", "JH1", "2024-03-04 10:00:00");
+    TMoneyAll_Form* w = ledger();
+    select(w, 1);
+    w->FlatButton1Click();
+    auto* pay = Forms::get<TJinhuoPayMoney>();
+    ASSERT_TRUE(pay->isVisible());
+    EXPECT_EQ(pay->Danhao, QStringLiteral("JH1"));
+    EXPECT_FALSE(pay->FlatButton3->isEnabled());
+
+    pay->FlatButton89Click();
+    ASSERT_TRUE(pay->FlatButton3->isEnabled());
+    const LedgerInvariants ledgers(connection());
+    pay->RzNumericEdit2->setText(QStringLiteral("30"));
+    prompt.expectMessage(QStringLiteral("操作完毕，请稍候再刷新，数据缓冲3-5秒才会刷新。"));
+    pay->FlatButton3Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 进货单号, 支付金额, 欠款余额, 商号, 商名 FROM 采购挂账记录表")),
+              QStringList{QStringLiteral("JH1|30|70|S1|甲供应商")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 欠款余额 FROM 采购明细表 WHERE 单号 = 'JH1'")), QStringLiteral("70"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = '现金'")), QStringLiteral("470"));
+    EXPECT_TRUE(ledgers.kept());
+    EXPECT_FALSE(pay->FlatButton3->isEnabled());
+    pay->close();
 }

@@ -165,16 +165,26 @@ TEST_F(PaymentTest, TheListHandsOverTheDocumentAndTheWindowRechecksWhenPressed) 
     EXPECT_EQ(pay->Danhao, "0002");
     EXPECT_EQ(pay->Shanghao, "G01");
     EXPECT_EQ(pay->Shangming, "甲商行");
-    EXPECT_FALSE(pay->ViewOnly);
     EXPECT_EQ(pay->windowTitle(), "进货单付款记录 进货单号：0002");
     EXPECT_FALSE(pay->FlatButton3->isEnabled());
-    // 刷新数据 offers the button again; pressing it finds the document fully paid.
+    // 刷新数据 offers the button again, and the fully paid document takes any amount: a
+    // reversal of 50 owes 50 again, puts 50 back into the account and books it as 收入总额.
     pay->FlatButton89Click();
     ASSERT_TRUE(pay->FlatButton3->isEnabled());
-    pay->RzNumericEdit2->setText(QStringLiteral("10"));
-    prompt.expectMessage(QStringLiteral("该进货单已清货款，无需再付款。"));
-    pay->FlatButton3Click();
-    EXPECT_EQ(payments(QStringLiteral("0002")).size(), 0);
+    {
+        const double before = cash();
+        const LedgerInvariants ledgers(connection());
+        pay->RzNumericEdit2->setText(QStringLiteral("-50"));
+        prompt.expectMessage(kPaidDone);
+        pay->FlatButton3Click();
+        EXPECT_EQ(header(QStringLiteral("0002")), "50|-1");
+        EXPECT_DOUBLE_EQ(cash(), before + 50);
+        const QStringList written = payments(QStringLiteral("0002"));
+        ASSERT_EQ(written.size(), 1);
+        EXPECT_EQ(written[0].section(u'|', 0, 1), "-50|50");
+        EXPECT_EQ(written[0].section(u'|', 7, 9), QStringLiteral("50|0|%1").arg(before + 50));
+        EXPECT_TRUE(ledgers.kept());
+    }
 
     openPayments(QStringLiteral("0001")); // visible already: only the fields and the button change
     EXPECT_EQ(pay->Danhao, "0001");
@@ -213,30 +223,40 @@ TEST_F(PaymentTest, TheListHandsOverTheDocumentAndTheWindowRechecksWhenPressed) 
     EXPECT_TRUE(ledgers.kept());
 }
 
-TEST_F(PaymentTest, AViewOnlyCallerNeverPays) {
+// The money ledger opens the window with the number only and the button disabled: it pays
+// nothing until "刷新数据" enables the button, and then pays as from any other caller.
+TEST_F(PaymentTest, AViewCallersDisabledButtonPaysAfterRefresh) {
     owing(QStringLiteral("0001"), 300, 0);
-    // The money ledger's way: the number only, the button disabled, view-only.
     pay->Danhao = QStringLiteral("0001");
-    pay->ViewOnly = true;
+    pay->Shanghao.clear();
+    pay->Shangming.clear();
     pay->FlatButton3->setEnabled(false);
     pay->open();
     EXPECT_EQ(pay->ADOQuery1->RecordCount(), 1);
-    pay->FlatButton89Click();
     EXPECT_FALSE(pay->FlatButton3->isEnabled());
     pay->RzNumericEdit2->setText(QStringLiteral("100"));
-    Q_EMIT pay->RzNumericEdit2->returnPressed();
-    pay->FlatButton3->setEnabled(true);
+    Q_EMIT pay->RzNumericEdit2->returnPressed(); // disabled: nothing
     pay->FlatButton3Click();
     EXPECT_EQ(header(QStringLiteral("0001")), "300|0");
     EXPECT_EQ(payments(QStringLiteral("0001")).size(), 0);
 
-    // The purchase list makes it a payment window again.
-    pay->close();
-    openPayments(QStringLiteral("0001"));
-    EXPECT_FALSE(pay->ViewOnly);
+    pay->FlatButton89Click();
+    ASSERT_TRUE(pay->FlatButton3->isEnabled());
     prompt.expectMessage(kPaidDone);
     Q_EMIT pay->RzNumericEdit2->returnPressed(); // Enter pays as the button does
     EXPECT_EQ(header(QStringLiteral("0001")), "200|0");
+    ASSERT_EQ(payments(QStringLiteral("0001")).size(), 1);
+    EXPECT_EQ(payments(QStringLiteral("0001"))[0].section(u'|', 5, 6), "G01|甲商行") << "the document's supplier";
+    EXPECT_FALSE(pay->FlatButton3->isEnabled());
+
+    // The purchase list offers the button at once.
+    pay->close();
+    openPayments(QStringLiteral("0001"));
+    EXPECT_TRUE(pay->FlatButton3->isEnabled());
+    pay->RzNumericEdit2->setText(QStringLiteral("100"));
+    prompt.expectMessage(kPaidDone);
+    pay->FlatButton3Click();
+    EXPECT_EQ(header(QStringLiteral("0001")), "100|0");
 
     pay->setWindowTitle(QStringLiteral("进货单付款记录 进货单号：0001"));
     prompt.answerExec(0, QStringLiteral("预览"));
@@ -314,7 +334,7 @@ TEST_F(PaymentTest, TheSettlementPaysEachSelectedDocumentInFullInOneGo) {
 TEST_F(PaymentTest, TheSettlementPaysWhatIsOwedWhenItRunsAndSkipsWhatIsNoLongerOpen) {
     owing(QStringLiteral("A"), 30, 0);
     owing(QStringLiteral("B"), 70, 0);
-    owing(QStringLiteral("N"), 0, 20); // owes -20: settling puts 20 back
+    owing(QStringLiteral("N"), 0, 20); // owes -20: settling pays -20, which puts 20 back
     openSettlement(QStringLiteral("A"));
     settle->FlatButton3Click(); // 全  选
     ASSERT_EQ(settle->selectedRows().size(), 3u);
@@ -339,7 +359,9 @@ TEST_F(PaymentTest, TheSettlementPaysWhatIsOwedWhenItRunsAndSkipsWhatIsNoLongerO
     EXPECT_EQ(header(QStringLiteral("N")), "0|-1");
     EXPECT_EQ(payments(QStringLiteral("A")).last().section(u'|', 0, 1), "10|0");
     EXPECT_EQ(payments(QStringLiteral("B")).size(), 0);
-    EXPECT_EQ(payments(QStringLiteral("N")).last().section(u'|', 7, 8), "20|0");
+    // What N owed (-20) is paid out as 支出总额 -20 (收入总额 0); the account rises by 20.
+    EXPECT_EQ(payments(QStringLiteral("N")).last().section(u'|', 0, 1), "-20|0");
+    EXPECT_EQ(payments(QStringLiteral("N")).last().section(u'|', 7, 8), "0|-20");
     EXPECT_TRUE(ledgers.kept());
 }
 

@@ -94,13 +94,25 @@ TEST_F(SupplierBalanceTest, EmptyBalanceCountsAsZero) {
     EXPECT_EQ(balance("G02").toDouble(), 50.0);
 }
 
-TEST_F(SupplierBalanceTest, NoAmountOrNoNumberWritesNothing) {
+// No amount or a text that is no number writes nothing and says "金额必须是数字!", by the
+// button and by Enter alike; a number too large for an amount says "数额超出范围。".
+TEST_F(SupplierBalanceTest, NoAmountOrNoNumberIsRefusedAndWritesNothing) {
     openFor("G01", "甲商行");
-    for (const char* amount : {"", "  ", "abc", "1a", "--3"}) {
-        w->RzNumericEdit1->setText(QString::fromUtf8(amount));
-        w->ToolButton4Click();
-        EXPECT_EQ(count(QStringLiteral("供应商余额调整表")), 0) << amount;
-        EXPECT_TRUE(w->ToolButton4->isEnabled()) << amount;
+    for (const char* amount :
+         {"", "  ", "abc", "1a", "--3", "１２", "12abc", "NaN", "1,000", "1e3", "99999999999999999"}) {
+        SCOPED_TRACE(amount);
+        const bool tooLarge = QString::fromUtf8(amount).startsWith(u'9');
+        for (bool byEnter : {false, true}) {
+            prompt.expectMessage(tooLarge ? QStringLiteral("数额超出范围。") : QStringLiteral("金额必须是数字!"));
+            if (byEnter) {
+                enter(QString::fromUtf8(amount));
+            } else {
+                w->RzNumericEdit1->setText(QString::fromUtf8(amount));
+                w->ToolButton4Click();
+            }
+            EXPECT_EQ(count(QStringLiteral("供应商余额调整表")), 0);
+            EXPECT_TRUE(w->ToolButton4->isEnabled());
+        }
     }
     EXPECT_EQ(balance("G01").toDouble(), 100.0);
     EXPECT_EQ(logRows(), 0);

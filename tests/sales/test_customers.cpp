@@ -214,10 +214,16 @@ TEST_F(CustomersTest, TheBalanceAdjustmentKeepsTheRunningBalance) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("客户余额调整 客户名称：甲店"));
     EXPECT_EQ(w->RzComboBox1->currentText(), QStringLiteral("预收"));
 
-    // Not a number: nothing written.
-    w->RzNumericEdit1->setText(QStringLiteral("abc"));
-    w->ToolButton4Click();
-    EXPECT_EQ(count(QStringLiteral("客户余额调整表")), 0);
+    // Not a number: refused, nothing written.
+    for (const char* amount : {"abc", "", "１２", "12abc", "NaN", "1,000"}) {
+        SCOPED_TRACE(amount);
+        w->RzNumericEdit1->setText(QString::fromUtf8(amount));
+        prompt.expectMessage(QStringLiteral("金额必须是数字!"));
+        w->ToolButton4Click();
+        EXPECT_EQ(count(QStringLiteral("客户余额调整表")), 0);
+        EXPECT_TRUE(w->ToolButton4->isEnabled());
+    }
+    EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 LIKE '客户余额调整%'")), 0);
 
     prompt.expectMessage(QStringLiteral("操作完毕，请点击刷新数据，新添加的记录才会出现。"));
     w->RzNumericEdit1->setText(QStringLiteral("-30"));

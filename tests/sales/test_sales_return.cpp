@@ -10,6 +10,8 @@
 #include "platform/db/Error.h"
 #include "sales/SalePosting.h"
 #include "sales/SalesReturnPosting.h"
+#include "sales/TDingdanManger.h"
+#include "sales/TLookDingDan.h"
 #include "sales/TLookTuiHuoDan.h"
 #include "sales/TSalesTuiBox.h"
 #include "sales/TSelectKeHuForm.h"
@@ -419,14 +421,9 @@ TEST_F(SalesReturnWindows, RefusalsWriteNothing) {
         std::function<void()> set;
         QString message;
     };
-    const QString typed = QStringLiteral("客户名称不能为空!");
     const Case cases[] = {
-        {"typed_stranger",
-         [&] {
-             doc->setCustomerCode(QStringLiteral("0"));
-             doc->RzButtonEdit1->setCurrentText(QStringLiteral("路人"));
-         },
-         typed},
+        {"blank_name", [&] { doc->RzButtonEdit1->setCurrentText(QStringLiteral("  ")); },
+         QStringLiteral("客户名称不能为空!")},
         {"others_sale",
          [&] {
              doc->RzButtonEdit3->setText(QStringLiteral("S2"));
@@ -475,6 +472,63 @@ TEST_F(SalesReturnWindows, RefusalsWriteNothing) {
     doc->SpeedButton1Click();
     EXPECT_EQ(row(QStringLiteral("SELECT 客户编号, 销售单号 FROM 退货明细记录 WHERE 收货仓库 IS NOT NULL")),
               QStringLiteral("C02|S1"));
+}
+
+// A register sale to the walk-in customer (散客, code "0") comes back through the sale view's
+// "退  货": the name is not blank, so the return posts, under code "0"; so does any typed name
+// no customer bears. Only a blank name is refused.
+TEST_F(SalesReturnWindows, AWalkInSaleIsReturnedUnderCodeZero) {
+    execute(QStringLiteral("INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('客户名称', '散客')"));
+    showRegister();
+    ASSERT_EQ(w->customerName(), QStringLiteral("散客"));
+    scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    const QString sale = w->RzEdit1->text();
+    prompt.answerQuestion(true);
+    w->SpeedButton1Click();
+    ASSERT_EQ(row(QStringLiteral("SELECT 客户名称, 客户编号 FROM 销售记录表 WHERE 单号 = :p1"), {sale}),
+              QStringLiteral("散客|0"));
+    const double stock = lotQty(lot);
+
+    auto* sales = Forms::get<TDingdanManger>();
+    sales->open();
+    db::Query& q = *sales->ADOQuery1;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        if (q.value(r, q.fieldIndex(QStringLiteral("单号"))).toString() == sale)
+            q.setRecNo(r);
+    ASSERT_EQ(sales->currentKey(), sale);
+    sales->FlatButton1Click();
+    auto* view = Forms::get<TLookDingDan>();
+    ASSERT_TRUE(view->isVisible());
+    view->ToolButton6Click();
+    ASSERT_TRUE(doc->isVisible());
+    EXPECT_EQ(doc->customerName(), QStringLiteral("散客"));
+    EXPECT_EQ(doc->customerCode(), QStringLiteral("0"));
+    ASSERT_EQ(doc->MemTableEh1->rowCount(), 1);
+    const QString number = doc->documentNumber();
+    const LedgerInvariants ledgers(connection());
+    prompt
+        .answerQuestion(true,
+                        QStringLiteral("退款金额为：") + doc->RzNumericEdit1->text() + QStringLiteral("，确认无误吗?"))
+        .expectMessage(QStringLiteral("操作完成!"));
+    doc->SpeedButton1Click();
+    EXPECT_EQ(
+        row(QStringLiteral("SELECT 客户名称, 客户编号, 销售单号, 件数 FROM 退货明细记录 WHERE 单号 = :p1"), {number}),
+        QStringLiteral("散客|0|") + sale + QStringLiteral("|1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 客户编号 FROM 退货明细记录表 WHERE 单号 = :p1"), {number}),
+              QStringLiteral("0"));
+    EXPECT_EQ(lotQty(lot), stock + 1);
+    EXPECT_EQ(saleLines(sale), QStringList{"0"});
+    EXPECT_TRUE(ledgers.kept());
+
+    // A name typed by hand that no customer bears.
+    addLine("1");
+    doc->RzButtonEdit1->setCurrentText(QStringLiteral("路人"));
+    ASSERT_EQ(doc->customerCode(), QStringLiteral("0"));
+    const QString typed = doc->documentNumber();
+    prompt.answerQuestion(true).expectMessage(QStringLiteral("操作完成!"));
+    doc->SpeedButton1Click();
+    EXPECT_EQ(row(QStringLiteral("SELECT 客户名称, 客户编号 FROM 退货明细记录 WHERE 单号 = :p1"), {typed}),
+              QStringLiteral("路人|0"));
 }
 
 TEST_F(SalesReturnWindows, TheStockLedgerOpensTheReturnBehindARow) {

@@ -3,9 +3,10 @@
 // adjustment rows in a read-only grid, and "添加支付记录" adding a signed amount to the
 // party's balance with its journal row and its operation-log row in one transaction
 // (BalanceJournal). The button is disabled after each adjustment until "刷新数据"; Enter in
-// the amount box adjusts whether or not it is enabled. A text that is no number adjusts
-// nothing. A window derives from it, names its tables and texts in a Design and hands the
-// party its caller set.
+// the amount box adjusts whether or not it is enabled. An empty box or a text that is no
+// number adjusts nothing and is refused with "金额必须是数字!" (ViewWindow::amountIn, as in
+// the other amount windows). A window derives from it, names its tables and texts in a
+// Design and hands the party its caller set.
 #include "core/ledgers/BalanceJournal.h"
 #include "platform/NumberBox.h"
 #include "platform/TForm.h"

@@ -11,7 +11,8 @@
 
 namespace ReturnRemoval {
 
-bool remove(db::Query& q, const Design& d, const QString& number, const QString& operatorName, const QString& today) {
+static bool removeOnce(db::Query& q, const Design& d, const QString& number, const QString& operatorName,
+                       const QString& today) {
     db::Transaction t(q.connection());
     q.Open(QStringLiteral("SELECT 编号, 操作账户, 金额, 退款 FROM %1 WHERE 单号 = :n AND %2 IS NOT NULL "
                           "ORDER BY 编号 LIMIT 1")
@@ -72,6 +73,10 @@ bool remove(db::Query& q, const Design& d, const QString& number, const QString&
     q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE 编号 = :id").arg(d.headerTable), {{"id", id}});
     t.commit();
     return true;
+}
+
+bool remove(db::Query& q, const Design& d, const QString& number, const QString& operatorName, const QString& today) {
+    return db::Transaction::run(q.connection(), [&] { return removeOnce(q, d, number, operatorName, today); });
 }
 
 } // namespace ReturnRemoval
