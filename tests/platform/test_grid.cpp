@@ -191,6 +191,15 @@ TEST_F(GridTest, ColumnsStartWideEnoughForTitleAndFirstRowsButKeepTheUsersWidth)
     QCoreApplication::processEvents();
     EXPECT_EQ(header->sectionSize(1), 44);
     EXPECT_LT(header->sectionSize(0), cellNeed(grid, time));
+
+    // A longer title given later widens its column, and only that column.
+    const int before = header->sectionSize(3);
+    GridColumn renamed = grid.column(0);
+    renamed.title = QStringLiteral("单号（采购明细表中的单据编号）");
+    grid.setColumn(0, renamed);
+    EXPECT_GE(header->sectionSize(0), header->sectionSizeHint(0));
+    EXPECT_GT(header->sectionSize(0), cellNeed(grid, time));
+    EXPECT_EQ(header->sectionSize(3), before);
 }
 
 TEST_F(GridTest, FittingToTheGridWidthWidensColumnsButNeverSqueezesThem) {

@@ -62,7 +62,7 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
             m_model->rememberWidth(c, size, true); // the user's drag
     });
     connect(m_model, &GridModel::sourceReset, this, [this] {
-        widthsChanged();
+        rowsChanged(0);
         followSource();
     });
     connect(m_model, &GridModel::sourceCurrentChanged, this, [this](int row) {
@@ -72,7 +72,7 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
     });
     connect(m_model, &GridModel::footerChanged, this, [this] {
         m_footer->setVisible(m_model->hasFooter());
-        widthsChanged(); // a footer's text (a sum) may need more room
+        footersChanged(); // a footer's text (a sum) may need more room
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -101,8 +101,8 @@ void DBGridEh::setDataSource(RowSource* source) {
     m_model->setSource(source);
     if (source) {
         // Rows read or changed among the first ones may need wider columns.
-        connect(source, &RowSource::rowsAdded, this, [this](int first, int) { widthsChanged(first); });
-        connect(source, &RowSource::valuesChanged, this, [this](int row, int) { widthsChanged(row < 0 ? 0 : row); });
+        connect(source, &RowSource::rowsAdded, this, [this](int first, int) { rowsChanged(first); });
+        connect(source, &RowSource::valuesChanged, this, [this](int row, int) { rowsChanged(row < 0 ? 0 : row); });
     }
 }
 
@@ -130,6 +130,7 @@ const GridColumn& DBGridEh::column(int c) const {
 
 void DBGridEh::setColumns(const std::vector<GridColumn>& columns) {
     m_model->setColumns(columns);
+    columnsChanged(-1);
     QHeaderView* header = m_view->horizontalHeader();
     for (int c = 0; c < header->count(); ++c) // back to the design order
         if (header->visualIndex(c) != c)
@@ -142,6 +143,7 @@ void DBGridEh::setColumn(int c, const GridColumn& column) {
     if (c < 0 || c >= columnCount())
         return;
     m_model->setColumn(c, column);
+    columnsChanged(c);
     applyColumnGeometry();
 }
 
@@ -150,6 +152,7 @@ int DBGridEh::addColumn(const GridColumn& column) {
     const std::vector<int> order = columnOrder();
     columns.push_back(column);
     m_model->setColumns(columns);
+    columnsChanged(-1);
     // Keep the existing columns' places; the new one goes last.
     QHeaderView* header = m_view->horizontalHeader();
     for (int pos = 0; pos < int(order.size()); ++pos)
@@ -202,16 +205,35 @@ int DBGridEh::shownWidth(int c) const {
     const GridColumn& col = column(c);
     if (col.sized)
         return col.width;
-    measureWidths();
-    // Long texts are cut at about forty characters; the title always fits.
+    measure(c);
+    // Long texts are cut at about forty characters; the title and the footer always fit.
     const int limit = m_view->fontMetrics().averageCharWidth() * 40;
-    return std::max({col.width, m_titleFit[size_t(c)], std::min(m_textFit[size_t(c)], limit)});
+    const size_t i = size_t(c);
+    return std::max({col.width, m_titleFit[i], m_footerFit[i], std::min(m_textFit[i], limit)});
 }
 
-void DBGridEh::widthsChanged(int firstRow) {
+void DBGridEh::columnsChanged(int c) {
+    if (c < 0) {
+        m_titleFit.clear(); // measure() starts them again
+    } else if (size_t(c) < m_titleFit.size()) {
+        m_titleFit[size_t(c)] = m_footerFit[size_t(c)] = m_textFit[size_t(c)] = -1;
+    }
+    postWidths();
+}
+
+void DBGridEh::footersChanged() {
+    std::fill(m_footerFit.begin(), m_footerFit.end(), -1);
+    postWidths();
+}
+
+void DBGridEh::rowsChanged(int firstRow) {
     if (firstRow >= kMeasuredRows)
         return;
-    m_widthsStale = true;
+    std::fill(m_textFit.begin(), m_textFit.end(), -1);
+    postWidths();
+}
+
+void DBGridEh::postWidths() {
     if (m_widthsPosted)
         return;
     m_widthsPosted = true;
@@ -219,57 +241,57 @@ void DBGridEh::widthsChanged(int firstRow) {
         this,
         [this] {
             m_widthsPosted = false;
-            if (m_widthsStale)
-                applyColumnGeometry();
+            applyColumnGeometry();
         },
         Qt::QueuedConnection);
 }
 
-void DBGridEh::measureWidths() const {
-    if (!m_widthsStale && int(m_titleFit.size()) == columnCount())
-        return;
-    m_widthsStale = false;
-    const int n = columnCount();
-    m_titleFit.assign(size_t(n), 0);
-    m_textFit.assign(size_t(n), 0);
-    QHeaderView* header = m_view->horizontalHeader();
+void DBGridEh::measure(int c) const {
+    const size_t n = size_t(columnCount());
+    if (m_titleFit.size() != n) {
+        m_titleFit.assign(n, -1);
+        m_footerFit.assign(n, -1);
+        m_textFit.assign(n, -1);
+    }
+    const size_t i = size_t(c);
+    const GridColumn& col = column(c);
     QStyle* style = m_view->style();
     // Fractional widths, as the item delegate lays the text out (it elides a text whose
     // laid-out width exceeds the room by any fraction of a pixel).
-    const QFontMetricsF cellFont(m_view->font());
-    const QFontMetricsF footerFont(m_footer->font());
     auto textWidth = [](const QFontMetricsF& fm, const QString& text) {
         return int(std::ceil(fm.horizontalAdvance(text)));
     };
-    // The cell's text margins (as the item delegate draws them) and its grid line.
-    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 1;
-    const int buttonWidth = m_view->verticalHeader()->defaultSectionSize();
-    for (int c = 0; c < n; ++c) {
-        const GridColumn& col = column(c);
+    if (m_titleFit[i] < 0) {
+        QHeaderView* header = m_view->horizontalHeader();
         QStyleOptionHeader title;
         title.initFrom(header);
         title.orientation = Qt::Horizontal;
         title.text = col.caption();
         title.fontMetrics = header->fontMetrics();
-        int need = style->sizeFromContents(QStyle::CT_HeaderSection, &title, QSize(), header).width();
-        if (col.footer != GridColumn::Footer::None) // the footer draws 3 pixels in from each side
-            need = std::max(need, textWidth(footerFont, m_model->footerText(c)) + 8);
-        m_titleFit[size_t(c)] = need;
+        m_titleFit[i] = style->sizeFromContents(QStyle::CT_HeaderSection, &title, QSize(), header).width();
     }
-    const RowSource* source = dataSource();
-    const int rows = source ? std::min(source->rowCount(), kMeasuredRows) : 0;
-    for (int row = 0; row < rows && source->isRowRead(row); ++row)
-        for (int c = 0; c < n; ++c) {
-            const GridColumn& col = column(c);
-            const int field = m_model->sourceField(c);
-            if (col.checkBox || field < 0)
-                continue;
+    if (m_footerFit[i] < 0) // the footer draws its text 3 pixels in from each side
+        m_footerFit[i] = col.footer == GridColumn::Footer::None
+                             ? 0
+                             : textWidth(QFontMetricsF(m_footer->font()), m_model->footerText(c)) + 8;
+    if (m_textFit[i] < 0) {
+        m_textFit[i] = 0;
+        const RowSource* source = dataSource();
+        const int field = m_model->sourceField(c);
+        if (!source || field < 0 || col.checkBox)
+            return;
+        const QFontMetricsF font(m_view->font());
+        // The cell's text margins (as the item delegate draws them), its grid line, and the
+        // ellipsis button of the current row.
+        const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 1 +
+                            (col.editButton ? m_view->verticalHeader()->defaultSectionSize() : 0);
+        const int rows = std::min(source->rowCount(), kMeasuredRows);
+        for (int row = 0; row < rows && source->isRowRead(row); ++row) {
             const QString text = GridValue::displayText(source->value(row, field), col.displayFormat);
-            if (text.isEmpty())
-                continue;
-            const int need = textWidth(cellFont, text) + cellMargins + (col.editButton ? buttonWidth : 0);
-            m_textFit[size_t(c)] = std::max(m_textFit[size_t(c)], need);
+            if (!text.isEmpty())
+                m_textFit[i] = std::max(m_textFit[i], textWidth(font, text) + margins);
         }
+    }
 }
 
 bool DBGridEh::isColumnVisible(int c) const {

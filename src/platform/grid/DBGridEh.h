@@ -144,10 +144,15 @@ protected:
 private:
     // The rows whose texts the starting widths take in: about a screenful.
     static constexpr int kMeasuredRows = 50;
-    // The titles or the first rows changed: the widths are measured again (at once when
-    // asked for, else once the event loop runs, however many changes came before).
-    void widthsChanged(int firstRow = 0);
-    void measureWidths() const;
+    // What the widths are measured from changed: column c's description (-1: every
+    // column's), the footers' texts, or rows from firstRow on. The columns concerned are
+    // measured again when their width is next asked for, and at the latest once the event
+    // loop runs, however many changes came before.
+    void columnsChanged(int c);
+    void footersChanged();
+    void rowsChanged(int firstRow);
+    void postWidths();
+    void measure(int c) const;
     void applyColumnGeometry();
     void fitColumns();
     void followSource();
@@ -169,8 +174,8 @@ private:
     bool m_autoFit = false;
     bool m_syncing = false;  // moving the view to the source's row
     bool m_applying = false; // setting section sizes ourselves
-    // Per column: the width its title and footer need, and the widest of its first rows.
-    mutable std::vector<int> m_titleFit, m_textFit;
-    mutable bool m_widthsStale = true;
+    // Per column, -1 until measured: the width its title needs, its footer's, and the
+    // widest of its first rows' texts.
+    mutable std::vector<int> m_titleFit, m_footerFit, m_textFit;
     bool m_widthsPosted = false;
 };
