@@ -371,10 +371,10 @@ struct Query::Reader final : PendingRead, Sums {
     int width = 0;
     int kept = 24;
     std::optional<Statement> pass;
-    int pos = 0;    // rows the pass has stepped over
-    Page building;  // the rows of page pos / pageRows read so far
+    int pos = 0;     // rows the pass has stepped over
+    Page building;   // the rows of page pos / pageRows read so far
     int asking = -1; // the page a step is reading for
-    int known = 0;  // rows known to be there
+    int known = 0;   // rows known to be there
     bool complete = false;
     int announced = 0;
     bool countedTold = false;
@@ -481,7 +481,7 @@ void Query::setSumFields(const QStringList& fields) {
             for (int row = 0; row < r.pos && r.summed >= 0; ++row) {
                 const int n = row / r.pageRows;
                 const auto it = r.pages.find(n);
-                const Reader::Page* p = it != r.pages.end() ? &it->second
+                const Reader::Page* p = it != r.pages.end()       ? &it->second
                                         : n == r.pos / r.pageRows ? &r.building
                                                                   : nullptr;
                 if (!p) {
@@ -489,8 +489,7 @@ void Query::setSumFields(const QStringList& fields) {
                     break;
                 }
                 for (size_t i = 0; i < r.sumFields.size(); ++i)
-                    r.addTo(i, rawValue(p->cells[size_t(row % r.pageRows) * size_t(r.width) +
-                                                 size_t(r.sumFields[i])],
+                    r.addTo(i, rawValue(p->cells[size_t(row % r.pageRows) * size_t(r.width) + size_t(r.sumFields[i])],
                                         p->bytes));
                 ++r.summed;
             }
@@ -639,9 +638,9 @@ void Query::run(bool select) {
         const int key = isOnDemand() ? fieldIndex(m_keyColumn) : -1;
         if (wrappable && m_inOrder && !c->inTransaction()) {
             const QString order = orderClause();
-            openInOrder(order.isEmpty() ? innerText(*st)
-                                        : QStringLiteral("SELECT * FROM (\n") + innerText(*st) + QStringLiteral("\n) ") +
-                                              order);
+            openInOrder(order.isEmpty()
+                            ? innerText(*st)
+                            : QStringLiteral("SELECT * FROM (\n") + innerText(*st) + QStringLiteral("\n) ") + order);
         } else if (wrappable && key >= 0 && !c->inTransaction() && isRowKey(db, *st, key)) {
             openOnDemand(*st);
         } else if (const QString order = orderClause(); wrappable && !order.isEmpty()) {
@@ -1094,6 +1093,20 @@ int Query::knownRowCount() const {
     if (m_reader)
         return m_reader->announced;
     return m_pager ? m_pager->announced : m_rowCount;
+}
+
+bool Query::isRowRead(int row) const {
+    if (row < 0 || row >= knownRowCount())
+        return false;
+    if (m_reader) // a page kept (the rows of the page the pass is in are not yet)
+        return m_reader->pages.count(row / m_reader->pageRows) > 0;
+    if (!m_pager)
+        return true;
+    // As page() finds a page it need not read again.
+    const Pager& p = *m_pager;
+    const int n = row / p.pageRows;
+    const auto it = p.pages.find(n);
+    return it != p.pages.end() && it->second.fetched >= std::min(p.pageRows, int(p.keys.size()) - n * p.pageRows);
 }
 
 bool Query::isCounted() const {
