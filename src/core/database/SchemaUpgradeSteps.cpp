@@ -765,6 +765,15 @@ Steps makeSteps() {
         u.dropindex(u8("库存表"), u8("ix_库存表_进货单号"));
     });
 
+    // The indexes the reports and summaries group and filter by, where their tables and
+    // columns exist; the narrower indexes they replace go.
+    step([](Upgrade& u) {
+        for (const QString& sql : Schema::reportIndexStatements())
+            u.guarded([&] { u.c.exec(sql); });
+        for (const auto& [table, index] : Schema::reportIndexReplaced())
+            u.dropindex(table, index);
+    });
+
     // The figures kept by triggers (document rows, low-stock count, pinyin codes), made
     // anew after every table change above and counted from the rows.
     step([](Upgrade& u) { u.guarded([&] { KeptCounts::install(u.c); }); });
