@@ -10,12 +10,15 @@ namespace {
 
 using db::money;
 
-// The purchase document named in the return goes with it: only a posted one of the
+// The purchase document named in the return may go with it when it is a posted one of the
 // return's supplier; its rows go, its stock and money stay as they are (no 销毁单 row).
-void deletePurchase(db::Query& q, const QString& number, const QString& supplier) {
+QString purchaseRefusal(db::Query& q, const QString& number, const QString& supplier) {
     const PurchaseDeletion::Header h = PurchaseDeletion::header(q, number);
-    if (!h.found || !h.effective || h.supplier != supplier)
-        throw db::Error(notSupplierPurchaseMessage(number));
+    return !h.found || !h.effective || h.supplier != supplier ? notSupplierPurchaseMessage(number) : QString();
+}
+
+void deletePurchase(db::Query& q, const QString& number) {
+    const PurchaseDeletion::Header h = PurchaseDeletion::header(q, number);
     PurchasePosting::deleteRecords(q, number);
     PurchaseDeletion::deleteDocument(q, h);
 }
@@ -33,6 +36,7 @@ const ReturnPosting::Design& design() {
                           {QStringLiteral("采购退货单"), QStringLiteral("采购退货单"), QStringLiteral("采购退货"),
                            QStringLiteral("销毁采购退货单"), QStringLiteral("删除采购退货单记录,单号:")},
                           placeholderMessage(),
+                          purchaseRefusal,
                           deletePurchase};
     return d;
 }

@@ -15,25 +15,42 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-ViewWindow::Design design() {
-    ViewWindow::Design d;
-    d.headerTable = QStringLiteral("采购退货表");
-    d.gridSection = QStringLiteral("caigoutui2");
-    const std::pair<const char*, const char*> columns[] = {
-        {"ID", "库存ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"},  {"tiaoma", "条码"},
-        {"danjia", "单价"},     {"jinjia", "进价"},       {"shijia", "进价"},  {"danwei", "单位"}, {"shuliang", "数量"},
-        {"leibie", "商品类别"}, {"zjma", "助记码"},       {"pinpai", "品牌"},  {"beizhu", "备注"}};
-    for (const auto& [field, column] : columns)
-        d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
+ReturnViewWindow::Design design() {
     // Each line read goes ahead of the one before: the last line written comes first.
-    d.lineOrder = SavedLines::Order::NewestFirst;
-    return d;
+    return {{QStringLiteral("采购退货表"),
+             QStringLiteral("caigoutui2"),
+             {},
+             SavedLines::columns({{"ID", "库存ID"},
+                                  {"商品编号", "商品编号"},
+                                  {"pinming", "品名"},
+                                  {"guige", "规格"},
+                                  {"tiaoma", "条码"},
+                                  {"danjia", "单价"},
+                                  {"jinjia", "进价"},
+                                  {"shijia", "进价"},
+                                  {"danwei", "单位"},
+                                  {"shuliang", "数量"},
+                                  {"leibie", "商品类别"},
+                                  {"zjma", "助记码"},
+                                  {"pinpai", "品牌"},
+                                  {"beizhu", "备注"}}),
+             SavedLines::Order::NewestFirst},
+            QStringLiteral("JinHuoTui_Look"),
+            QStringLiteral("查看采购退货单"),
+            {900, 600},
+            {{{"ToolButton8", "退  货"}, {"ToolButton6", "编  辑"}}},
+            {{{"ToolButton3", "打  印"}, {"ToolButton5", "预  览"}, {"ToolButton9", "导  出"}}},
+            {"RzCheckBox1", "退    款"},
+            "关  闭",
+            &LoginState::JinhuoTuiFile,
+            QStringLiteral("采购退货单")};
 }
 
 Currency num(const LineTable& t, int row, const char* field) {
@@ -42,31 +59,17 @@ Currency num(const LineTable& t, int row, const char* field) {
 
 } // namespace
 
-TJinHuoTui_Look::TJinHuoTui_Look() : ViewWindow(design()) {
-    setObjectName(QStringLiteral("JinHuoTui_Look"));
-    setWindowTitle(QStringLiteral("查看采购退货单"));
-    resize(900, 600);
+TJinHuoTui_Look::TJinHuoTui_Look() : ReturnViewWindow(design()) {
     // The view's subtotal is at cost (the entry window's uses the actual price).
     MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
         return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "jinjia"));
     });
 
-    auto named = [this](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto combo = [&](const char* name) {
+    auto combo = [this](const char* name) {
         auto* b = named(new QComboBox(this), name);
         b->setEditable(true);
         return b;
     };
-    auto panel = [&](const char* name) {
-        auto* l = named(new QLabel(this), name);
-        l->setFrameShape(QFrame::StyledPanel);
-        return l;
-    };
-    FlatPanel1 = panel("FlatPanel1");
-    FlatPanel2 = panel("FlatPanel2");
     FlatComboBox1 = combo("FlatComboBox1");
     FlatComboBox3 = combo("FlatComboBox3");
     FlatComboBox5 = combo("FlatComboBox5");
@@ -81,47 +84,21 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ViewWindow(design()) {
     FlatEdit7 = named(new QLineEdit(this), "FlatEdit7");
     FlatEdit1 = named(new QLineEdit(this), "FlatEdit1");
     Label2 = named(new QLabel(this), "Label2");
-    RzCheckBox1 = named(new QCheckBox(QStringLiteral("退    款"), this), "RzCheckBox1");
-    FlatButton1 = named(new QPushButton(QStringLiteral("取  消"), this), "FlatButton1");
-    FlatButton2 = named(new QPushButton(QStringLiteral("关  闭"), this), "FlatButton2");
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    toolbar->addSeparator();
-    ToolButton8 = addToolButton(toolbar, "ToolButton8", "退  货", [] {});
-    ToolButton6 = addToolButton(toolbar, "ToolButton6", "编  辑", [] {});
-    ToolButton8->setEnabled(false);
-    ToolButton6->setEnabled(false);
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
-    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
-
-    DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
-    // The view's columns are all read-only.
-    auto col = [](const char* field, const char* title, bool visible = true,
-                  GridColumn::Footer footer = GridColumn::Footer::None) {
-        return GridColumn::line(field, title, true, visible, footer);
-    };
     using F = GridColumn::Footer;
-    std::vector<GridColumn> columns = {
-        col("商品编号", "商品编号", true, F::Text),
-        col("pinming", "品名"),
-        col("guige", "规格"),
-        col("danwei", "单位"),
-        col("tiaoma", "条码", false),
-        col("danjia", "销售单价", false),
-        col("jinjia", "进价"),
-        col("shuliang", "数量", true, F::Sum),
-        col("xiaoji", "进价小计", true, F::Sum),
-        col("pinpai", "品牌"),
-        col("beizhu", "备注"),
-    };
-    columns[0].footerText = QStringLiteral("合计：");
-    DBGridEh1->setColumns(columns);
-    bindGrid(DBGridEh1);
-    RzCheckBox1->setEnabled(false);
+    setLineColumns({
+        lineColumn("商品编号", "商品编号", true, F::Text),
+        lineColumn("pinming", "品名"),
+        lineColumn("guige", "规格"),
+        lineColumn("danwei", "单位"),
+        lineColumn("tiaoma", "条码", false),
+        lineColumn("danjia", "销售单价", false),
+        lineColumn("jinjia", "进价"),
+        lineColumn("shuliang", "数量", true, F::Sum),
+        lineColumn("xiaoji", "进价小计", true, F::Sum),
+        lineColumn("pinpai", "品牌"),
+        lineColumn("beizhu", "备注"),
+    });
     for (QWidget* w :
          std::initializer_list<QWidget*>{FlatComboBox1, FlatComboBox3, FlatComboBox5, FlatComboBox2, FlatComboBox4,
                                          DBNumberEditEh2, Label8, Edit1, FlatEdit7, FlatEdit1})
@@ -156,26 +133,17 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ViewWindow(design()) {
     footer->addWidget(Edit1, 0, 3);
     footer->addWidget(new QLabel(QStringLiteral("操作员：")), 0, 4);
     footer->addWidget(Label2, 0, 5);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(FlatButton1);
-    buttons->addWidget(FlatButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(buttons);
+    layOut(header, footer, {FlatButton1, FlatButton2});
+    setTabChain({SpeedButton1, FlatButton1, FlatButton2, ToolButton1, ToolButton2, ToolButton8, ToolButton6,
+                 ToolButton3, ToolButton5, ToolButton9, DBGridEh1->view()});
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     setLocked(true);
 }
 
 void TJinHuoTui_Look::fillHeader(const db::Query& row) {
     auto text = [&row](const char* column) { return row.asString(QString::fromUtf8(column)); };
-    RzCheckBox1->setChecked(row.asFlag(QStringLiteral("退款")));
+    fillRefund(row.asFlag(QStringLiteral("退款")));
     FlatPanel1->setText(text("日期"));
     FlatPanel2->setText(text("单号"));
     FlatComboBox1->setCurrentText(text("商号"));
@@ -189,10 +157,6 @@ void TJinHuoTui_Look::fillHeader(const db::Query& row) {
     FlatEdit7->setText(text("采购员"));
     FlatEdit1->setText(text("运费"));
     Label2->setText(text("操作员"));
-}
-
-QString TJinHuoTui_Look::documentNumber() const {
-    return FlatPanel2->text();
 }
 
 void TJinHuoTui_Look::SpeedButton1Click() {
@@ -230,17 +194,5 @@ std::optional<QString> TJinHuoTui_Look::reportVariable(const QString& name) cons
     // The operator printing, not the one who posted the return.
     if (is("操作员"))
         return main().LoginName;
-    return ViewWindow::reportVariable(name);
-}
-
-void TJinHuoTui_Look::ToolButton3Click() {
-    printTemplate(main().JinhuoTuiFile, PrintMode::Print, QStringLiteral("采购退货单"));
-}
-
-void TJinHuoTui_Look::ToolButton5Click() {
-    printTemplate(main().JinhuoTuiFile, PrintMode::Preview, QStringLiteral("采购退货单"));
-}
-
-void TJinHuoTui_Look::ToolButton9Click() {
-    printTemplate(main().JinhuoTuiFile, PrintMode::Export, QStringLiteral("采购退货单"));
+    return ReturnViewWindow::reportVariable(name);
 }

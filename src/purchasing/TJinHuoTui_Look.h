@@ -1,52 +1,43 @@
 #pragma once
 // "查看采购退货单": one posted purchase return, filled by the return list's "查看退货详细"
 // from its current row. The user steps through the list, prints the return and opens the
-// purchase document it names; nothing is changed here.
-#include "core/frames/ViewWindow.h"
+// purchase document it names; nothing is changed here. What it shares with the sales
+// return's view stands in ReturnViewWindow.
+#include "core/frames/ReturnViewWindow.h"
 
-class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QToolButton;
 class NumberBox;
 
-class TJinHuoTui_Look : public ViewWindow {
+class TJinHuoTui_Look : public ReturnViewWindow {
     Q_OBJECT
 public:
     TJinHuoTui_Look();
 
-    QLabel* FlatPanel1;         // 退货日期
-    QLabel* FlatPanel2;         // 单    号
-    QComboBox* FlatComboBox1;   // 商    号
-    QComboBox* FlatComboBox3;   // 商    名
-    QComboBox* FlatComboBox5;   // 退货仓库
-    QComboBox* FlatComboBox2;   // 进货单号
-    QPushButton* SpeedButton1;  // opens the purchase document of 进货单号
-    QComboBox* FlatComboBox4;   // 操作账户
-    NumberBox* DBNumberEditEh2; // 金    额
-    QLineEdit* Label8;          // 附加说明
-    QLineEdit* Edit1;           // 摘    要
-    QLineEdit* FlatEdit7;       // 采 购 员
-    QLineEdit* FlatEdit1;       // 运输费用
-    QLabel* Label2;             // 操作员
-    QCheckBox* RzCheckBox1;     // 退    款
-    DBGridEh* DBGridEh1;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton8, *ToolButton6, *ToolButton3, *ToolButton5, *ToolButton9;
-    QPushButton* FlatButton1; // 取  消
-    QPushButton* FlatButton2; // 关  闭
+    QComboBox* FlatComboBox1;                 // 商    号
+    QComboBox* FlatComboBox3;                 // 商    名
+    QComboBox* FlatComboBox5;                 // 退货仓库
+    QComboBox* FlatComboBox2;                 // 进货单号
+    QPushButton* SpeedButton1;                // opens the purchase document of 进货单号
+    QComboBox* FlatComboBox4;                 // 操作账户
+    NumberBox* DBNumberEditEh2;               // 金    额
+    QLineEdit* Label8;                        // 附加说明
+    QLineEdit* Edit1;                         // 摘    要
+    QLineEdit* FlatEdit7;                     // 采 购 员
+    QLineEdit* FlatEdit1;                     // 运输费用
+    QLabel* Label2;                           // 操作员
+    QCheckBox* RzCheckBox1 = refundBox();     // 退    款
+    QToolButton* ToolButton8 = idleButton(0); // 退  货 (disabled)
+    QToolButton* ToolButton6 = idleButton(1); // 编  辑 (disabled)
+    QToolButton* ToolButton3 = printButton(0);
+    QToolButton* ToolButton5 = printButton(1);
+    QToolButton* ToolButton9 = printButton(2);
 
-    void ToolButton1Click() { stepBack(); }    // 上  页
-    void ToolButton2Click() { stepForward(); } // 下  页
-    void ToolButton3Click();                   // 打  印
-    void ToolButton5Click();                   // 预  览
-    void ToolButton9Click();                   // 导  出
-    void SpeedButton1Click();                  // the purchase document of 进货单号
-    void FlatButton1Click() { close(); }
-    void FlatButton2Click() { close(); }
+    void ToolButton3Click() { printAs(PrintMode::Print); }   // 打  印
+    void ToolButton5Click() { printAs(PrintMode::Preview); } // 预  览
+    void ToolButton9Click() { printAs(PrintMode::Export); }  // 导  出
+    void SpeedButton1Click();                                // the purchase document of 进货单号
 
-    QString documentNumber() const override;
     std::optional<QString> reportVariable(const QString& name) const override;
 
 protected:

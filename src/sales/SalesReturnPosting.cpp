@@ -43,12 +43,14 @@ Stock::NewLot newLotOf(const Line& l, const QString& warehouse, const Context& c
     return v;
 }
 
-// The sale named in the return goes with it: only a filled sale of the return's customer;
-// its rows go, its stock and money come back only through this return.
-void deleteSale(db::Query& q, const QString& number, const QString& customerCode) {
+// The sale named in the return may go with it when it is a filled sale of the return's
+// customer; its rows go, its stock and money come back only through this return.
+QString saleRefusal(db::Query& q, const QString& number, const QString& customerCode) {
     const SaleList::Header h = SaleList::header(q, number);
-    if (!h.found || h.customerCode != customerCode)
-        throw db::Error(notCustomerSaleMessage(number));
+    return !h.found || h.customerCode != customerCode ? notCustomerSaleMessage(number) : QString();
+}
+
+void deleteSale(db::Query& q, const QString& number) {
     SaleList::deletePostedRecords(q, number);
     SaleList::deleteDocument(q, number);
 }
@@ -122,6 +124,7 @@ const ReturnPosting::Design& design() {
         {QStringLiteral("销售退货单"), QStringLiteral("退货单"), QStringLiteral("退货"), QStringLiteral("销毁退货单"),
          QStringLiteral("删除退货单记录,单号:")},
         SalePosting::placeholderMessage(),
+        saleRefusal,
         deleteSale};
     return d;
 }

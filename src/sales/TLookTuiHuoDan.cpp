@@ -19,89 +19,58 @@ namespace {
 
 const char* const kContact = "helpKeyword";
 
-ViewWindow::Design design() {
-    ViewWindow::Design d;
-    d.headerTable = QStringLiteral("退货明细记录");
-    d.gridSection = QStringLiteral("tuihuo2");
-    d.extraFields = {{QStringLiteral("zhibao"), LineTable::Kind::Text, 20}};
-    const std::pair<const char*, const char*> columns[] = {
-        {"ID", "商品ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"},
-        {"tiaoma", "条码"},     {"danjia", "单价"},       {"danwei", "单位"},  {"shuliang", "数量"},
-        {"leibie", "商品类别"}, {"zjma", "助记码"},       {"pinpai", "品牌"},  {"beizhu", "备注"}};
-    for (const auto& [field, column] : columns)
-        d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
-    return d;
+ReturnViewWindow::Design design() {
+    return {{QStringLiteral("退货明细记录"),
+             QStringLiteral("tuihuo2"),
+             {{QStringLiteral("zhibao"), LineTable::Kind::Text, 20}},
+             SavedLines::columns({{"ID", "商品ID"},
+                                  {"商品编号", "商品编号"},
+                                  {"pinming", "品名"},
+                                  {"guige", "规格"},
+                                  {"tiaoma", "条码"},
+                                  {"danjia", "单价"},
+                                  {"danwei", "单位"},
+                                  {"shuliang", "数量"},
+                                  {"leibie", "商品类别"},
+                                  {"zjma", "助记码"},
+                                  {"pinpai", "品牌"},
+                                  {"beizhu", "备注"}})},
+            QStringLiteral("LookTuiHuoDan"),
+            QStringLiteral("查看退货单"),
+            {860, 560},
+            {{{"ToolButton3", "新增"}, {"ToolButton4", "删除"}}},
+            {{{"ToolButton5", "打  印"}, {"ToolButton6", "预   览"}, {"ToolButton7", "导  出"}}},
+            {"RzCheckBox2", "金额退款处理"},
+            "确定",
+            &LoginState::TuihuoFile,
+            QStringLiteral("退货单")};
 }
 
 } // namespace
 
-TLookTuiHuoDan::TLookTuiHuoDan() : ViewWindow(design()) {
-    setObjectName(QStringLiteral("LookTuiHuoDan"));
-    setWindowTitle(QStringLiteral("查看退货单"));
-    resize(860, 560);
-    auto named = [this](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto field = [&](const char* name) {
+TLookTuiHuoDan::TLookTuiHuoDan() : ReturnViewWindow(design()) {
+    auto field = [this](const char* name) {
         auto* e = named(new QLineEdit(this), name);
         e->setEnabled(false);
         return e;
     };
-    FlatPanel2 = named(new QLabel(this), "FlatPanel2");
-    FlatPanel1 = named(new QLabel(this), "FlatPanel1");
-    FlatPanel2->setFrameShape(QFrame::StyledPanel);
-    FlatPanel1->setFrameShape(QFrame::StyledPanel);
     FlatEdit1 = field("FlatEdit1");
     FlatEdit2 = field("FlatEdit2");
     FlatEdit3 = field("FlatEdit3");
     FlatEdit4 = field("FlatEdit4");
     FlatEdit5 = field("FlatEdit5");
     FlatEdit6 = field("FlatEdit6");
-    RzCheckBox2 = named(new QCheckBox(QStringLiteral("金额退款处理"), this), "RzCheckBox2");
-    RzCheckBox2->setEnabled(false);
     Label9 = named(new QLabel(this), "Label9");
     Label8 = named(new QLabel(this), "Label8");
     Label10 = named(new QLabel(this), "Label10");
     Label2 = named(new QLabel(this), "Label2");
-    FlatButton1 = named(new QPushButton(QStringLiteral("取  消"), this), "FlatButton1");
-    FlatButton2 = named(new QPushButton(QStringLiteral("确定"), this), "FlatButton2");
-    connect(FlatButton1, &QPushButton::clicked, this, [this] { close(); });
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { close(); });
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "新增", [] {});
-    ToolButton4 = addToolButton(toolbar, "ToolButton4", "删除", [] {});
-    ToolButton3->setEnabled(false);
-    ToolButton4->setEnabled(false);
-    toolbar->addSeparator();
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "打  印", [this] { ToolButton5Click(); });
-    ToolButton6 = addToolButton(toolbar, "ToolButton6", "预   览", [this] { ToolButton6Click(); });
-    ToolButton7 = addToolButton(toolbar, "ToolButton7", "导  出", [this] { ToolButton7Click(); });
-
-    DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
-    // The view's columns are all read-only.
-    auto col = [](const char* field, const char* title, bool visible = true,
-                  GridColumn::Footer footer = GridColumn::Footer::None) {
-        return GridColumn::line(field, title, true, visible, footer);
-    };
     using F = GridColumn::Footer;
-    std::vector<GridColumn> columns = {col("商品编号", "商品编号", true, F::Text),
-                                       col("pinming", "品名"),
-                                       col("guige", "规格"),
-                                       col("danwei", "单位"),
-                                       col("tiaoma", "条码"),
-                                       col("danjia", "单价"),
-                                       col("shuliang", "数量", true, F::Sum),
-                                       col("beizhu", "备注", false),
-                                       col("pinpai", "品牌", false),
-                                       col("leibie", "商品类别", false)};
-    columns[0].footerText = QStringLiteral("合计：");
-    DBGridEh1->setColumns(columns);
-    bindGrid(DBGridEh1);
+    setLineColumns({lineColumn("商品编号", "商品编号", true, F::Text), lineColumn("pinming", "品名"),
+                    lineColumn("guige", "规格"), lineColumn("danwei", "单位"), lineColumn("tiaoma", "条码"),
+                    lineColumn("danjia", "单价"), lineColumn("shuliang", "数量", true, F::Sum),
+                    lineColumn("beizhu", "备注", false), lineColumn("pinpai", "品牌", false),
+                    lineColumn("leibie", "商品类别", false)});
 
     auto* header = new QGridLayout;
     auto put = [&](int row, int column, const char* caption, QWidget* w) {
@@ -126,16 +95,7 @@ TLookTuiHuoDan::TLookTuiHuoDan() : ViewWindow(design()) {
         footer->addWidget(new QLabel(QString::fromUtf8(caption), this));
         footer->addWidget(w, 1);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(FlatButton2);
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(buttons);
+    layOut(header, footer, {FlatButton2, FlatButton1});
 }
 
 void TLookTuiHuoDan::fillHeader(const db::Query& row) {
@@ -143,8 +103,7 @@ void TLookTuiHuoDan::fillHeader(const db::Query& row) {
         const QString c = QString::fromUtf8(column);
         return row.hasField(c) && !row.IsEmpty() ? row.asString(c) : QString();
     };
-    RzCheckBox2->setChecked(row.hasField(QStringLiteral("退款")) && !row.IsEmpty() &&
-                            row.asFlag(QStringLiteral("退款")));
+    fillRefund(row.hasField(QStringLiteral("退款")) && !row.IsEmpty() && row.asFlag(QStringLiteral("退款")));
     FlatEdit1->setText(text("客户名称"));
     FlatEdit1->setToolTip(text("客户地址"));
     FlatEdit1->setProperty(kContact, text("联系方式"));
@@ -163,22 +122,6 @@ void TLookTuiHuoDan::fillHeader(const db::Query& row) {
     Label2->setText(text("操作员"));
 }
 
-QString TLookTuiHuoDan::documentNumber() const {
-    return FlatPanel2->text();
-}
-
-void TLookTuiHuoDan::ToolButton5Click() {
-    printTemplate(LoginState::current()->TuihuoFile, PrintMode::Print, QStringLiteral("退货单"));
-}
-
-void TLookTuiHuoDan::ToolButton6Click() {
-    printTemplate(LoginState::current()->TuihuoFile, PrintMode::Preview, QStringLiteral("退货单"));
-}
-
-void TLookTuiHuoDan::ToolButton7Click() {
-    printTemplate(LoginState::current()->TuihuoFile, PrintMode::Export, QStringLiteral("退货单"));
-}
-
 std::optional<QString> TLookTuiHuoDan::reportVariable(const QString& name) const {
     const ReturnTexts t{
         FlatPanel1->text(), FlatEdit1->text(), Label9->text(),           FlatEdit2->text(),
@@ -187,5 +130,5 @@ std::optional<QString> TLookTuiHuoDan::reportVariable(const QString& name) const
         Label10->text(),    Label2->text()};
     if (const auto v = returnVariable(name, t))
         return v;
-    return ViewWindow::reportVariable(name);
+    return ReturnViewWindow::reportVariable(name);
 }

@@ -258,8 +258,11 @@ void post(db::Query& q, const Design& d, const Return& r, const QString& operato
     Money::move(q, m);
 
     const QString document = r.documentNumber.trimmed();
-    if (r.deleteDocument && !document.isEmpty())
-        d.deleteDocument(q, document, r.partyCode);
+    if (r.deleteDocument && !document.isEmpty()) {
+        if (const QString refusal = d.deletionRefusal(q, document, r.partyCode); !refusal.isEmpty())
+            throw db::Error(refusal);
+        d.deleteDocument(q, document);
+    }
     log(q, operatorName, d.texts.word + QStringLiteral("，单号：") + r.number);
     t.commit();
 }

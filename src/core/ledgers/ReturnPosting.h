@@ -15,7 +15,8 @@
 //  3. the returned document's 件数 (when a number is given); on a refund the party's points,
 //     then the returned document's refundLowers columns;
 //  4. one money row of the design's kind, also without a refund (amounts 0 then);
-//  5. the returned document deleted, when asked and a number is given (the design's step);
+//  5. the returned document deleted, when asked and a number is given (the design's step;
+//     its refusal stops the posting);
 //  6. the log row.
 // remove() undoes a posted return: each line's quantity back through the lot its line row
 // records while that lot holds the product (no ledger row), a refund reversed with one 销毁单
@@ -95,9 +96,11 @@ struct Design {
     Points points;
     Texts texts;
     QString placeholderMessage; // the reserved header is gone or filled
-    // Deletes the returned document's rows (its stock and money stay), or throws db::Error
-    // with the side's refusal when number is no document of that party. Required.
-    void (*deleteDocument)(db::Query& q, const QString& number, const QString& partyCode) = nullptr;
+    // The returned document's deletion, the side's: the refusal when number is no document
+    // of that party the return may delete (empty when it may), and the deletion of its rows
+    // (its stock and money stay). Both required; both throw db::Error.
+    QString (*deletionRefusal)(db::Query& q, const QString& number, const QString& partyCode) = nullptr;
+    void (*deleteDocument)(db::Query& q, const QString& number) = nullptr;
 };
 
 struct Line {

@@ -66,6 +66,7 @@ TEST_F(ReturnPostingTest, EachDesignNamesColumnsTheSchemaHas) {
             const QSet<QString> party = columnsOf(d.points.table);
             EXPECT_TRUE(party.contains(d.points.codeColumn) && party.contains(d.points.column));
         }
+        EXPECT_NE(d.deletionRefusal, nullptr);
         EXPECT_NE(d.deleteDocument, nullptr);
         for (const QString& text : {d.texts.word, d.texts.moneyKind, d.texts.stockKind, d.texts.reversalSummary,
                                     d.texts.removalLog, d.placeholderMessage})
