@@ -133,23 +133,23 @@ void TClearHistory::FlatButton89Click() {
     db::Query* q = f->TEMPADO;
     try {
         // Every step or none: a refused statement leaves the database as it was.
-        db::Transaction t(&f->connection());
-        if (RzCheckBox6->isChecked())
-            q->ExecSQL(QStringLiteral("UPDATE \"缺省值设定表\" SET \"默认值\" = :str1 WHERE \"ID\" = 32"),
-                       {{"str1", QStringLiteral("否")}});
-        for (int i = 0; i < int(Items.size()); ++i) {
-            if (!Items[size_t(i)]->isChecked())
-                continue;
-            if (i == kStaff)
-                q->ExecSQL(QStringLiteral("DELETE FROM \"员工资料表\" WHERE \"ID\" <> 1"), {});
-            else if (i == kPoints)
-                q->ExecSQL(QStringLiteral("UPDATE \"客户表\" SET \"积分\" = 0"), {});
-            else
-                for (const QString& table : tablesOf(i))
-                    EmptyTable(q, table);
-        }
-        q->Close();
-        t.commit();
+        db::Transaction::run(&f->connection(), [&] {
+            if (RzCheckBox6->isChecked())
+                q->ExecSQL(QStringLiteral("UPDATE \"缺省值设定表\" SET \"默认值\" = :str1 WHERE \"ID\" = 32"),
+                           {{"str1", QStringLiteral("否")}});
+            for (int i = 0; i < int(Items.size()); ++i) {
+                if (!Items[size_t(i)]->isChecked())
+                    continue;
+                if (i == kStaff)
+                    q->ExecSQL(QStringLiteral("DELETE FROM \"员工资料表\" WHERE \"ID\" <> 1"), {});
+                else if (i == kPoints)
+                    q->ExecSQL(QStringLiteral("UPDATE \"客户表\" SET \"积分\" = 0"), {});
+                else
+                    for (const QString& table : tablesOf(i))
+                        EmptyTable(q, table);
+            }
+            q->Close();
+        });
     } catch (const db::Error& e) {
         q->Close();
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);

@@ -176,7 +176,7 @@ public:
     void MenuItem22Click();
     void ToolButton31Click();
     void ToolButton18Click();
-    // The scanned documents' entries (rights 8 and 9), offered by no control.
+    // The scanned documents' entries (rights ScanEntry and ScanDetails), offered by no control.
     void MenuItem1Click(); // a new scan: the scan list's 新增
     void MenuItem2Click(); // the scan list
     // System panel
@@ -196,7 +196,7 @@ public:
     void N58Click();
     void MenuItem7Click();
     void MenuItem9Click();
-    // Option-list views: the selected item's list in the option-list editor (right 97).
+    // Option-list views: the selected item's list in the option-list editor (right OptionListsAdmin).
     void ListView_JinhuoDblClick();
     void ListView_kucunDblClick();
     void ListView_SalesDblClick();

@@ -2,6 +2,7 @@
 
 #include "core/LocalSettings.h"
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/database/Backup.h"
 #include "core/routines/FileList.h"
 #include "core/routines/TextChecks.h"
@@ -41,9 +42,6 @@ const char* const kTemplateRows[17] = {
     "销售单文件",   "报价单文件",   "进货单文件",     "进货月报表文件", "盘点单文件",       "收支单文件",
     "条码模板文件", "退货单文件",   "销售日报表文件", "客户交易表文件", "供应商交易表文件", "调拨单文件",
     "订货单文件",   "商品标签文件", "采购退货单文件", "拆装单文件",     "收银台文件"};
-
-// The rights position that allows saving the settings.
-constexpr int kRightSave = 57;
 
 QStringList range(int from, int to) {
     QStringList out;
@@ -480,7 +478,8 @@ void TSysSetForm::FlatButton6Click() {
         Prompt::current().message(text);
         return;
     };
-    if (!Rights::check(f->LoginQuanxian, kRightSave))
+    // Saving the settings is allowed by the position of 盘点单明细.
+    if (!Rights::check(f->LoginQuanxian, RightsTree::StocktakingDetails))
         return;
     if (FlatComboBox1->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("会员折扣不能为空!"));

@@ -214,7 +214,7 @@ std::optional<QStringList> fillAssembly(db::Query& q, const QString& code, const
     return warnings;
 }
 
-void post(db::Query& q, const Disassembly& d, const QString& operatorName) {
+static void postOnce(db::Query& q, const Disassembly& d, const QString& operatorName) {
     db::Transaction t(q.connection());
     fillHeader(q, d, disassemblyKind(), Currency(), Currency(), operatorName);
 
@@ -245,7 +245,11 @@ void post(db::Query& q, const Disassembly& d, const QString& operatorName) {
     t.commit();
 }
 
-void post(db::Query& q, const Assembly& a, const QString& operatorName) {
+void post(db::Query& q, const Disassembly& d, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return postOnce(q, d, operatorName); });
+}
+
+static void postOnce(db::Query& q, const Assembly& a, const QString& operatorName) {
     db::Transaction t(q.connection());
     fillHeader(q, a, assemblyKind(), a.cost, a.price, operatorName);
 
@@ -275,6 +279,10 @@ void post(db::Query& q, const Assembly& a, const QString& operatorName) {
             throw db::Error(QStringLiteral("来源材料的库存已不存在，商品编号：") + l.code);
     }
     t.commit();
+}
+
+void post(db::Query& q, const Assembly& a, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return postOnce(q, a, operatorName); });
 }
 
 } // namespace AssemblyPosting

@@ -59,7 +59,7 @@ Totals totalsOf(const std::vector<Line>& lines) {
     return t;
 }
 
-void post(db::Query& q, const Count& c, const QString& operatorName) {
+static void postOnce(db::Query& q, const Count& c, const QString& operatorName) {
     db::Transaction t(q.connection());
     const Totals totals = totalsOf(c.lines);
     q.ExecSQL(QStringLiteral("UPDATE 盘点记录表 SET 盘点日期 = :date, 盘点人员 = :counter, 盘点仓库 = :w, 盘点方法 = "
@@ -121,6 +121,10 @@ void post(db::Query& q, const Count& c, const QString& operatorName) {
         QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
         {{"op", operatorName}, {"text", QStringLiteral("盘点单录入，单号：") + c.number}, {"time", Clock::now()}});
     t.commit();
+}
+
+void post(db::Query& q, const Count& c, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return postOnce(q, c, operatorName); });
 }
 
 } // namespace StocktakingPosting

@@ -1,5 +1,6 @@
 #include "inventory/TCaiZhuangMange.h"
 
+#include "core/RightsTree.h"
 #include "core/frames/ViewWindow.h"
 #include "platform/Forms.h"
 
@@ -49,7 +50,7 @@ ListWindow::Design design() {
     // The record's lines and any other header row of its number go with it; no stock moves.
     d.deletion = ListWindow::Deletion::WithLines;
     d.dependentTables = {QStringLiteral("拆装记录明细表"), QStringLiteral("拆装记录表")};
-    d.deleteRight = 67;
+    d.deleteRight = RightsTree::AssemblyAdmin;
     d.deleteQuestion = QStringLiteral("真的要删除这条记录吗?单号：");
     d.deleteQuestionNamesKey = true;
     d.deleteLogText = QStringLiteral("删除拆装记录,单号:");

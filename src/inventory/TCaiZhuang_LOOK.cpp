@@ -8,14 +8,11 @@
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +21,8 @@ ViewWindow::Design design() {
     ViewWindow::Design d;
     d.headerTable = QStringLiteral("拆装记录表");
     d.gridSection = QStringLiteral("Caizhuang2");
+    d.templateFile = &LoginState::CaizhuangFile;
+    d.exportWord = QStringLiteral("拆装单");
     const std::pair<const char*, const char*> columns[] = {
         {"ID", "库存ID"},   {"商品编号", "商品编号"}, {"pinming", "品名"},  {"guige", "规格"},  {"tiaoma", "条码"},
         {"jinjia", "进价"}, {"danwei", "单位"},       {"shuliang", "数量"}, {"danjia", "单价"}, {"leibie", "商品类别"},
@@ -97,18 +96,8 @@ TCaiZhuang_LOOK::TCaiZhuang_LOOK() : ViewWindow(design()) {
                                                      {"规格：", Z_Guige},
                                                      {"单位：", Z_Unit}}));
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    toolbar->addSeparator();
-    ToolButton8 = addToolButton(toolbar, "ToolButton8", "编  辑", [] {});
-    ToolButton10 = addToolButton(toolbar, "ToolButton10", "删除行", [] {});
-    ToolButton8->setEnabled(false);
-    ToolButton10->setEnabled(false);
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
-    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
+    addToolbar({{&ToolButton8, "ToolButton8", "编  辑"}, {&ToolButton10, "ToolButton10", "删除行"}},
+               {&ToolButton3, &ToolButton5, &ToolButton9});
 
     Z_DBGridEh = new DBGridEh(this);
     Z_DBGridEh->setObjectName(QStringLiteral("Z_DBGridEh"));
@@ -118,27 +107,18 @@ TCaiZhuang_LOOK::TCaiZhuang_LOOK() : ViewWindow(design()) {
     FlatButton1 = addPushButton("FlatButton1", "关  闭", [this] { close(); });
     FlatButton2 = addPushButton("FlatButton2", "取  消", [this] { close(); });
 
-    auto* header = new QGridLayout;
-    header->addWidget(new QLabel(QStringLiteral("单    号：")), 0, 0);
-    header->addWidget(FlatPanel2, 0, 1);
-    header->addWidget(new QLabel(QStringLiteral("拆装日期：")), 0, 2);
-    header->addWidget(FlatEdit1, 0, 3);
-    header->addWidget(new QLabel(QStringLiteral("存放仓库：")), 0, 4);
-    header->addWidget(FlatComboBox1, 0, 5);
-    header->addWidget(new QLabel(QStringLiteral("拆装说明：")), 1, 0);
-    header->addWidget(FlatComboBox2, 1, 1, 1, 3);
-    header->addWidget(new QLabel(QStringLiteral("操作员：")), 1, 4);
-    header->addWidget(Label2, 1, 5);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(FlatButton1);
-    buttons->addWidget(FlatButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(RzPageControl1);
-    layout->addWidget(Z_DBGridEh, 1);
-    layout->addLayout(buttons);
+    Layout l;
+    l.header = {{label("单    号："), FlatPanel2},
+                {label("拆装日期："), FlatEdit1},
+                {label("存放仓库："), FlatComboBox1},
+                {label("拆装说明："), FlatComboBox2, 2},
+                {label("操作员："), Label2}};
+    l.perRow = 3;
+    l.evenColumns = false;
+    l.aboveGrid = RzPageControl1;
+    l.grid = Z_DBGridEh;
+    l.buttons = {FlatButton1, FlatButton2};
+    layOut(l);
 
     // The product's present data, read when the code shown changes.
     connect(C_Code, &QLineEdit::textChanged, this, [this] { showLot(); });
@@ -213,16 +193,4 @@ std::optional<QString> TCaiZhuang_LOOK::reportVariable(const QString& name) cons
     if (name == QStringLiteral("操作员")) // the record's, as the view shows it
         return Label2->text();
     return ViewWindow::reportVariable(name);
-}
-
-void TCaiZhuang_LOOK::ToolButton3Click() {
-    printTemplate(main().CaizhuangFile, PrintMode::Print, QStringLiteral("拆装单"));
-}
-
-void TCaiZhuang_LOOK::ToolButton5Click() {
-    printTemplate(main().CaizhuangFile, PrintMode::Preview, QStringLiteral("拆装单"));
-}
-
-void TCaiZhuang_LOOK::ToolButton9Click() {
-    printTemplate(main().CaizhuangFile, PrintMode::Export, QStringLiteral("拆装单"));
 }

@@ -26,13 +26,11 @@ public:
     QLineEdit *Z_Code, *Z_Count, *Z_Price, *Z_Cost, *Z_Name, *Z_Brand, *Z_Guige, *Z_Unit;
     DBGridEh* Z_DBGridEh;
     QPushButton *FlatButton1, *FlatButton2; // 关  闭, 取  消
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton8, *ToolButton10, *ToolButton3, *ToolButton5, *ToolButton9;
+    QToolButton *ToolButton8, *ToolButton10, *ToolButton3, *ToolButton5, *ToolButton9;
 
-    void ToolButton1Click() { stepBack(); }    // 上  页
-    void ToolButton2Click() { stepForward(); } // 下  页
-    void ToolButton3Click();                   // 打  印
-    void ToolButton5Click();                   // 预  览
-    void ToolButton9Click();                   // 导  出
+    void ToolButton3Click() { printView(PrintMode::Print); }   // 打  印
+    void ToolButton5Click() { printView(PrintMode::Preview); } // 预  览
+    void ToolButton9Click() { printView(PrintMode::Export); }  // 导  出
 
     QString documentNumber() const override;
     std::optional<QString> reportVariable(const QString& name) const override;

@@ -1,5 +1,6 @@
 #include "inventory/TDiaoboManger.h"
 
+#include "core/RightsTree.h"
 #include "core/frames/ViewWindow.h"
 #include "platform/Forms.h"
 
@@ -41,7 +42,7 @@ ListWindow::Design design() {
     // stays as the posting left it.
     d.deletion = ListWindow::Deletion::WithLines;
     d.dependentTables = {QStringLiteral("调拨明细表"), QStringLiteral("调拨表")};
-    d.deleteRight = 25;
+    d.deleteRight = RightsTree::OrderAdmin;
     d.deleteQuestion = QStringLiteral("确认要删除这条记录吗?只是删除这里的记录，库存不会恢复，单号：");
     d.deleteQuestionNamesKey = true;
     d.deleteLogText = QStringLiteral("删除调拨记录,单号:");

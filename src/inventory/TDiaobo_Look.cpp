@@ -7,20 +7,18 @@
 #include "platform/grid/DBGridEh.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 ViewWindow::Design design() {
     ViewWindow::Design d;
     d.headerTable = QStringLiteral("调拨表");
     d.gridSection = QStringLiteral("diaobo3");
+    d.templateFile = &LoginState::DiaoboFile;
+    d.exportWord = QStringLiteral("调拨单");
     d.extraFields = {{TransferPosting::movedField(), LineTable::Kind::Number, 0}};
     const std::pair<const char*, const char*> columns[] = {
         {"ID", "商品ID"},       {"商品编号", "商品编号"},    {"pinming", "品名"},    {"guige", "规格"},
@@ -53,17 +51,8 @@ TDiaobo_Look::TDiaobo_Look() : ViewWindow(design()) {
     RzCheckBox1->setEnabled(false);
     FlatButton1 = named(new QPushButton(QStringLiteral("关  闭"), this), "FlatButton1");
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    toolbar->addSeparator();
-    ToolButton6 = addToolButton(toolbar, "ToolButton6", "撤 销", [] {});
-    ToolButton7 = addToolButton(toolbar, "ToolButton7", "新增", [] {});
-    ToolButton6->setEnabled(false);
-    ToolButton7->setEnabled(false);
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
+    addToolbar({{&ToolButton6, "ToolButton6", "撤 销"}, {&ToolButton7, "ToolButton7", "新增"}},
+               {&ToolButton3, &ToolButton5});
 
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
     DBGridEh1->setColumns(TDiaobo_ADD::lineColumns("商品类别", "调拨数"));
@@ -72,25 +61,17 @@ TDiaobo_Look::TDiaobo_Look() : ViewWindow(design()) {
         addLockedControl(w);
     TDiaobo_ADD::countLines(DBGridEh1, MemTableEh1);
 
-    auto* header = new QGridLayout;
-    auto put = [header](int row, int column, const char* label, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "单   号：", FlatPanel2);
-    put(0, 1, "调拨日期：", FlatEdit2);
-    put(0, 2, "操 作 员：", FlatEdit1);
-    put(1, 0, "调拨原因：", FlatComboBox1);
-    put(1, 1, "目标仓库：", FlatComboBox2);
-    header->addWidget(RzCheckBox1, 1, 4);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(buttons);
+    Layout l;
+    l.header = {{label("单   号："), FlatPanel2},
+                {label("调拨日期："), FlatEdit2},
+                {label("操 作 员："), FlatEdit1},
+                {label("调拨原因："), FlatComboBox1},
+                {label("目标仓库："), FlatComboBox2}};
+    l.perRow = 3;
+    l.checks = {RzCheckBox1};
+    l.grid = DBGridEh1;
+    l.buttons = {FlatButton1};
+    layOut(l);
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
     setLocked(true);
 }
@@ -124,14 +105,6 @@ std::optional<QString> TDiaobo_Look::reportVariable(const QString& name) const {
     if (name == QStringLiteral("操作员"))
         return FlatEdit1->text();
     return ViewWindow::reportVariable(name);
-}
-
-void TDiaobo_Look::ToolButton3Click() {
-    printTemplate(main().DiaoboFile, PrintMode::Print, QStringLiteral("调拨单"));
-}
-
-void TDiaobo_Look::ToolButton5Click() {
-    printTemplate(main().DiaoboFile, PrintMode::Preview, QStringLiteral("调拨单"));
 }
 
 void TDiaobo_Look::FlatButton1Click() {

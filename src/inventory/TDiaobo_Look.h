@@ -22,13 +22,11 @@ public:
     QCheckBox* RzCheckBox1;   // 直接过账 (ticked, fixed)
     DBGridEh* DBGridEh1;
     QPushButton* FlatButton1; // 关  闭
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton5, *ToolButton6, *ToolButton7;
+    QToolButton *ToolButton3, *ToolButton5, *ToolButton6, *ToolButton7;
 
-    void ToolButton1Click() { stepBack(); }    // 上  页
-    void ToolButton2Click() { stepForward(); } // 下  页
-    void ToolButton3Click();                   // 打  印
-    void ToolButton5Click();                   // 预  览
-    void FlatButton1Click();                   // 关  闭
+    void ToolButton3Click() { printView(PrintMode::Print); }   // 打  印
+    void ToolButton5Click() { printView(PrintMode::Preview); } // 预  览
+    void FlatButton1Click();                                   // 关  闭
 
     QString documentNumber() const override;
     std::optional<QString> reportVariable(const QString& name) const override;

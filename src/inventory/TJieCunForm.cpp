@@ -1,6 +1,7 @@
 #include "inventory/TJieCunForm.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/TShowSQLTable.h"
 #include "platform/Forms.h"
 #include "platform/Rights.h"
@@ -34,7 +35,7 @@ ListWindow::Design design() {
     d.deletion = ListWindow::Deletion::WithLines;
     d.dependentTables = {QStringLiteral("结存明细表")};
     d.dependentKey = QStringLiteral("日期");
-    d.deleteRight = 62;
+    d.deleteRight = RightsTree::SnapshotDetails;
     d.deleteLogText = QStringLiteral("删除结存记录，日期：");
     d.lacks = ListWindow::LacksSearch;
     return d;
@@ -57,7 +58,7 @@ void TJieCunForm::initialLoad() {
 }
 
 void TJieCunForm::FlatButton1Click() {
-    if (!Rights::check(main().LoginQuanxian, 61))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::SnapshotNew))
         return;
     if (TForm* w = Forms::byName(QStringLiteral("TJieCun_Add")))
         w->open();
@@ -65,7 +66,7 @@ void TJieCunForm::FlatButton1Click() {
 
 void TJieCunForm::FlatButton5Click() {
     LoginState& m = main();
-    if (!Rights::check(m.LoginQuanxian, 62) || !hasCurrentRow())
+    if (!Rights::check(m.LoginQuanxian, RightsTree::SnapshotDetails) || !hasCurrentRow())
         return;
     const QString day = ADOQuery1->asString(QStringLiteral("结存日期"));
     try {
@@ -78,7 +79,7 @@ void TJieCunForm::FlatButton5Click() {
     v->RzPanel1->setText(QStringLiteral(" 结存日期：") + day);
     v->SqlText->Close();
     v->SqlText->clearParams();
-    const bool cost = Rights::grantsExplicitly(m.LoginQuanxian, 11);
+    const bool cost = Rights::grantsExplicitly(m.LoginQuanxian, RightsTree::ProductManagement);
     v->SqlText->setSql(cost ? QStringLiteral("SELECT 仓库, 商品类别, 商品编号, 品名, 规格, 单位, 品牌, 数量, 进价, "
                                              "money(数量 * 进价) AS 小计 FROM 结存明细表 WHERE 日期 = :day")
                             : QStringLiteral("SELECT 仓库, 商品类别, 商品编号, 品名, 规格, 单位, 品牌, 数量, 单价 "

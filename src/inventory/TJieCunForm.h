@@ -15,8 +15,8 @@ public:
     QPushButton* FlatButton3; // 刷新数据
     QPushButton* FlatButton5; // 查看明细
 
-    void FlatButton1Click(); // the snapshot window (right 61)
-    void FlatButton5Click(); // the lines of the current snapshot (right 62)
+    void FlatButton1Click(); // the snapshot window (right SnapshotNew)
+    void FlatButton5Click(); // the lines of the current snapshot (right SnapshotDetails)
     void viewCurrent() override { FlatButton5Click(); }
 
 protected:

@@ -1,5 +1,6 @@
 #include "inventory/TKuCunChuRu.h"
 
+#include "core/RightsTree.h"
 #include "inventory/StockOperations.h"
 #include "platform/db/Query.h"
 
@@ -36,7 +37,7 @@ ListWindow::Design ledgerDesign() {
     d.keyColumn = key;
     d.idColumn = key;
     d.deletion = ListWindow::Deletion::Plain;
-    d.deleteRight = 52;
+    d.deleteRight = RightsTree::StockLedgerAdmin;
     d.deleteLogText = QStringLiteral("删除出入库信息，编号：");
     const bool hidden = false;
     d.columns = {col("编号", 60),

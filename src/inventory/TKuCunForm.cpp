@@ -1,6 +1,7 @@
 #include "inventory/TKuCunForm.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/GridRoutines.h"
 #include "inventory/StockOperations.h"
 #include "platform/Forms.h"
@@ -41,7 +42,7 @@ ListWindow::Design stockListDesign() {
     d.initialLoad = -1;
     d.idColumn = QStringLiteral("ID");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 55;
+    d.deleteRight = RightsTree::StockInfoAdmin;
     const auto hidden = false;
     d.columns = {col("进货单号", 90),
                  col("仓库", 70),
@@ -170,7 +171,7 @@ void TKuCunForm::FlatButton8Click() {
 }
 
 void TKuCunForm::ToolButton3Click() {
-    if (!Rights::check(LoginState::current()->LoginQuanxian, 53))
+    if (!Rights::check(LoginState::current()->LoginQuanxian, RightsTree::StockProductNew))
         return;
     if (TForm* w = Forms::byName(QStringLiteral("TAdd_product_Form")))
         w->open();

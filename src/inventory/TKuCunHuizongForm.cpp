@@ -1,6 +1,7 @@
 #include "inventory/TKuCunHuizongForm.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/TShowSQLTable.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -94,7 +95,7 @@ void TKuCunHuizongForm::FlatButton1Click() {
         return;
     }
     const bool cost = CheckBox1->isChecked();
-    if (cost && !Rights::allows(m.LoginQuanxian, 2)) {
+    if (cost && !Rights::allows(m.LoginQuanxian, RightsTree::PurchaseDetails)) {
         Prompt::current().message(QStringLiteral("您没有进货明细的权限!"));
         return;
     }

@@ -4,24 +4,20 @@
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
-
-const QString kWord = QStringLiteral("盘点单");
 
 ViewWindow::Design design() {
     using K = LineTable::Kind;
     ViewWindow::Design d;
     d.headerTable = QStringLiteral("盘点记录表");
     d.gridSection = QStringLiteral("pandian3");
+    d.templateFile = &LoginState::PandianFile;
+    d.exportWord = QStringLiteral("盘点单");
     d.extraFields = {{QStringLiteral("zhangmianshu"), K::Number, 0},
                      {QStringLiteral("pandianshu"), K::Number, 0},
                      {QStringLiteral("shuliangcha"), K::Number, 0},
@@ -72,19 +68,9 @@ TLook_Pandian::TLook_Pandian() : ViewWindow(design()) {
     FlatButton1 = new QPushButton(QStringLiteral("关  闭"), this);
     FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    toolbar->addSeparator();
     // A saved stocktaking is neither added to nor deleted from here.
-    ToolButton6 = addToolButton(toolbar, "ToolButton6", "新增", [] {});
-    ToolButton7 = addToolButton(toolbar, "ToolButton7", "删除", [] {});
-    ToolButton6->setEnabled(false);
-    ToolButton7->setEnabled(false);
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
-    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
+    addToolbar({{&ToolButton6, "ToolButton6", "新增"}, {&ToolButton7, "ToolButton7", "删除"}},
+               {&ToolButton3, &ToolButton5, &ToolButton9});
 
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -115,33 +101,14 @@ TLook_Pandian::TLook_Pandian() : ViewWindow(design()) {
     DBGridEh1->setColumns(columns);
     bindGrid(DBGridEh1);
 
-    auto* header = new QGridLayout;
-    auto put = [header](int row, int column, const char* label, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "盘点日期：", FlatPanel1);
-    put(0, 1, "单    号：", FlatPanel2);
-    put(0, 2, "盘点人员：", Edit1);
-    put(0, 3, "盘点范围：", Edit2);
-    put(1, 0, "盘点仓库：", Edit3);
-    put(1, 1, "盘点方法：", Edit4);
-    put(1, 2, "损失总量：", Edit5);
-    put(1, 3, "损失总额：", Edit6);
-    put(2, 0, "盘盈总量：", Edit7);
-    put(2, 1, "盘盈总额：", Edit8);
-    put(2, 2, "盘点概况：", Edit9);
-    put(2, 3, "操作员：", Label13);
-    for (int column = 1; column < 8; column += 2)
-        header->setColumnStretch(column, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(buttons);
+    Layout l;
+    l.header = {{label("盘点日期："), FlatPanel1}, {label("单    号："), FlatPanel2}, {label("盘点人员："), Edit1},
+                {label("盘点范围："), Edit2},      {label("盘点仓库："), Edit3},      {label("盘点方法："), Edit4},
+                {label("损失总量："), Edit5},      {label("损失总额："), Edit6},      {label("盘盈总量："), Edit7},
+                {label("盘盈总额："), Edit8},      {label("盘点概况："), Edit9},      {label("操作员："), Label13}};
+    l.grid = DBGridEh1;
+    l.buttons = {FlatButton1};
+    layOut(l);
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
 }
 
@@ -187,16 +154,4 @@ std::optional<QString> TLook_Pandian::reportVariable(const QString& name) const 
 void TLook_Pandian::FormClose() {
     MemTableEh1->clear();
     ViewWindow::FormClose();
-}
-
-void TLook_Pandian::ToolButton3Click() {
-    printTemplate(main().PandianFile, PrintMode::Print, kWord);
-}
-
-void TLook_Pandian::ToolButton5Click() {
-    printTemplate(main().PandianFile, PrintMode::Preview, kWord);
-}
-
-void TLook_Pandian::ToolButton9Click() {
-    printTemplate(main().PandianFile, PrintMode::Export, kWord);
 }

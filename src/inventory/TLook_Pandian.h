@@ -21,15 +21,13 @@ public:
     QLineEdit* Edit9;                         // 盘点概况
     QLabel* Label13;                          // 操作员
     DBGridEh* DBGridEh1;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton3, *ToolButton5, *ToolButton9, *ToolButton6, *ToolButton7;
+    QToolButton *ToolButton3, *ToolButton5, *ToolButton9, *ToolButton6, *ToolButton7;
     QPushButton* FlatButton1; // 关  闭
 
-    void ToolButton1Click() { stepBack(); }    // 上  页
-    void ToolButton2Click() { stepForward(); } // 下  页
-    void ToolButton3Click();                   // 打  印
-    void ToolButton5Click();                   // 预  览
-    void ToolButton9Click();                   // 导  出
-    void FlatButton1Click() { close(); }       // 关  闭
+    void ToolButton3Click() { printView(PrintMode::Print); }   // 打  印
+    void ToolButton5Click() { printView(PrintMode::Preview); } // 预  览
+    void ToolButton9Click() { printView(PrintMode::Export); }  // 导  出
+    void FlatButton1Click() { close(); }                       // 关  闭
 
     QString documentNumber() const override;
     std::optional<QString> reportVariable(const QString& name) const override;

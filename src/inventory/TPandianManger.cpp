@@ -1,6 +1,7 @@
 #include "inventory/TPandianManger.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "inventory/TLook_Pandian.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -49,7 +50,7 @@ ListWindow::Design design() {
     d.completionColumn = QStringLiteral("盘点仓库");
     d.keyColumn = QStringLiteral("单号");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 59;
+    d.deleteRight = RightsTree::StockSummary;
     return d;
 }
 
@@ -85,7 +86,7 @@ void TPandianManger::initialLoad() {
 }
 
 void TPandianManger::ToolButton3Click() {
-    if (!Rights::check(main().LoginQuanxian, 39))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::SalesUnnamed39))
         return;
     if (TForm* w = Forms::byName(QStringLiteral("Tpandian_add")))
         w->open();
@@ -99,7 +100,7 @@ void TPandianManger::deleteCurrent() {
     const QString number = ADOQuery1->asString(QStringLiteral("单号"));
     const QString day = ADOQuery1->asString(QStringLiteral("盘点日期"));
     Operation op;
-    op.right = 59;
+    op.right = RightsTree::StockSummary;
     op.ask = [] {
         return Prompt::current().question(QStringLiteral("真的要删除这条记录吗?如果要调整数据请新建盘点。"),
                                           QStringLiteral("提示"), Prompt::Icon::Question);

@@ -1,6 +1,6 @@
 #pragma once
-// "库存盘点记录": the saved stocktakings (盘点记录表). A new stocktaking (right 39), the
-// deletion of one with its lines (right 59; the stock it changed stays as counted), the
+// "库存盘点记录": the saved stocktakings (盘点记录表). A new stocktaking (right SalesUnnamed39),
+// the deletion of one with its lines (right StockSummary; the stock it changed stays as counted), the
 // view of one (TLook_Pandian) and a blank count sheet of every stock lot for counting
 // by hand.
 #include "core/frames/ListWindow.h"

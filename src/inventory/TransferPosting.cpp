@@ -84,7 +84,7 @@ QString refusal(const QString& target, const std::vector<Line>& lines) {
     return {};
 }
 
-void post(db::Query& q, const Transfer& tr, const Context& ctx) {
+static void postOnce(db::Query& q, const Transfer& tr, const Context& ctx) {
     const QString refused = refusal(tr.target, tr.lines);
     if (!refused.isEmpty())
         throw db::Error(refused);
@@ -162,6 +162,10 @@ void post(db::Query& q, const Transfer& tr, const Context& ctx) {
         QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
         {{"op", ctx.operatorName}, {"text", QStringLiteral("调拨单，单号：") + tr.number}, {"time", Clock::now()}});
     t.commit();
+}
+
+void post(db::Query& q, const Transfer& tr, const Context& ctx) {
+    db::Transaction::run(q.connection(), [&] { postOnce(q, tr, ctx); });
 }
 
 } // namespace TransferPosting

@@ -28,8 +28,8 @@ bool accountExists(db::Query& q, const QString& account) {
     return found;
 }
 
-bool adjust(db::Query& q, const QString& account, Currency newBalance, const QString& summary,
-            const QString& operatorName, const QString& date) {
+static bool adjustOnce(db::Query& q, const QString& account, Currency newBalance, const QString& summary,
+                       const QString& operatorName, const QString& date) {
     db::Transaction t(q.connection());
     const Currency current = Money::balance(q, account);
     if (newBalance == current)
@@ -44,8 +44,14 @@ bool adjust(db::Query& q, const QString& account, Currency newBalance, const QSt
     return true;
 }
 
-void transfer(db::Query& q, const QString& source, const QString& target, Currency amount, const QString& summary,
-              const QString& operatorName, const QString& date) {
+bool adjust(db::Query& q, const QString& account, Currency newBalance, const QString& summary,
+            const QString& operatorName, const QString& date) {
+    return db::Transaction::run(q.connection(),
+                                [&] { return adjustOnce(q, account, newBalance, summary, operatorName, date); });
+}
+
+static void transferOnce(db::Query& q, const QString& source, const QString& target, Currency amount,
+                         const QString& summary, const QString& operatorName, const QString& date) {
     db::Transaction t(q.connection());
     // The source's row first, then the target's; with two different accounts the order of
     // the balance changes does not change either balance.
@@ -56,6 +62,12 @@ void transfer(db::Query& q, const QString& source, const QString& target, Curren
     in.in = amount;
     Money::move(q, in);
     t.commit();
+}
+
+void transfer(db::Query& q, const QString& source, const QString& target, Currency amount, const QString& summary,
+              const QString& operatorName, const QString& date) {
+    return db::Transaction::run(q.connection(),
+                                [&] { return transferOnce(q, source, target, amount, summary, operatorName, date); });
 }
 
 } // namespace FundOperations

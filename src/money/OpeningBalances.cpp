@@ -1,5 +1,6 @@
 #include "money/OpeningBalances.h"
 
+#include "core/RightsTree.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/StockMovement.h"
 #include "core/ledgers/MonthEndSnapshot.h"
@@ -105,7 +106,7 @@ void emptyTable(db::Query& q, const QString& table, bool resetCounter) {
         q.ExecSQL(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :t"), {{"t", table}});
 }
 
-void productsFromStock(db::Query& q) {
+static void productsFromStockOnce(db::Query& q) {
     db::Transaction t(q.connection());
     emptyTable(q, QStringLiteral("商品表"), true);
     const QString columns =
@@ -115,6 +116,10 @@ void productsFromStock(db::Query& q) {
     q.ExecSQL(QStringLiteral("INSERT INTO 商品表 (%1) SELECT %1 FROM 库存表 ORDER BY ID").arg(columns), {});
     removeDuplicateProducts(q);
     t.commit();
+}
+
+void productsFromStock(db::Query& q) {
+    return db::Transaction::run(q.connection(), [&] { return productsFromStockOnce(q); });
 }
 
 QString repeatedAccount(db::Query& q) {
@@ -130,7 +135,7 @@ Defaults defaultsOf(const LoginState& f) {
             Currency::parse(f.DefaultTicheng).value_or(Currency())};
 }
 
-bool complete(db::Query& q, const Defaults& defaults, const QString& operatorName, const QDate& today) {
+static bool completeOnce(db::Query& q, const Defaults& defaults, const QString& operatorName, const QDate& today) {
     db::Transaction t(q.connection());
     fillStockLimits(q, defaults.upper, defaults.lower);
     q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 批发价 = 单价 WHERE 批发价 IS NULL"), {});
@@ -156,13 +161,17 @@ bool complete(db::Query& q, const Defaults& defaults, const QString& operatorNam
     return emptyLedger;
 }
 
+bool complete(db::Query& q, const Defaults& defaults, const QString& operatorName, const QDate& today) {
+    return db::Transaction::run(q.connection(), [&] { return completeOnce(q, defaults, operatorName, today); });
+}
+
 void reopen(db::Query& q) {
     q.ExecSQL(QStringLiteral("UPDATE 缺省值设定表 SET 默认值 = :v WHERE ID = 32"), {{"v", QStringLiteral("否")}});
 }
 
 void N31Click(LoginState& f) {
     Prompt& p = Prompt::current();
-    if (!Rights::check(f.LoginQuanxian, 96))
+    if (!Rights::check(f.LoginQuanxian, RightsTree::OpeningBalancesAdmin))
         return;
     if (f.JianzhangDone) {
         p.message(QStringLiteral("建账已经完成，无法再更改!"));
@@ -206,7 +215,7 @@ void N31Click(LoginState& f) {
 
 void N42Click(LoginState& f) {
     Prompt& p = Prompt::current();
-    if (!Rights::check(f.LoginQuanxian, 96))
+    if (!Rights::check(f.LoginQuanxian, RightsTree::OpeningBalancesAdmin))
         return;
     if (!f.JianzhangDone) {
         p.message(QStringLiteral("建账尚未完成！您已经可以进行期初数据录入操作"));

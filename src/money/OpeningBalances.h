@@ -60,7 +60,7 @@ bool complete(db::Query& q, const Defaults& defaults, const QString& operatorNam
 // 建账完成 (settings row ID 32) back to "否". Throws db::Error.
 void reopen(db::Query& q);
 
-// The main window's handlers: rights position 96, the state, the question, the writes;
+// The main window's handlers: the right OpeningBalancesAdmin, the state, the question, the writes;
 // then the login state's JianzhangDone, the snapshot (completion, when agreed), the log
 // and the closing message.
 void N31Click(LoginState& f);

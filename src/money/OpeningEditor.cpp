@@ -222,9 +222,9 @@ void OpeningEditor::ToolButton3Click() {
         return;
     }
     try {
-        db::Transaction t(&main().connection());
-        OpeningBalances::emptyTable(scratch(), QString::fromUtf8(m_design.table), m_design.resetCounter);
-        t.commit();
+        db::Transaction::run(&main().connection(), [&] {
+            OpeningBalances::emptyTable(scratch(), QString::fromUtf8(m_design.table), m_design.resetCounter);
+        });
     } catch (const db::Error& e) {
         db::showError(e);
         return;

@@ -11,6 +11,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <stdexcept>
+#include <utility>
 
 namespace ScanDocuments {
 
@@ -109,20 +110,21 @@ QString saveWorkFile(LoginState& f, const QString& danhao, const QString& leibie
     db::Connection& conn = f.connection();
     QString name, copy;
     try {
-        db::Transaction t(&conn);
-        db::Query q(&conn);
-        name = freeFileName(q, Clock::today());
-        copy = imagePath(name);
-        QFile source(work.filePath());
-        if (!source.copy(copy)) {
-            copy.clear(); // nothing of ours to remove
-            throw std::runtime_error(source.errorString().toStdString());
-        }
-        q.ExecSQL(QStringLiteral("INSERT INTO 单据扫描记录表 (单号, 类别, 备注, 文件名) "
-                                 "VALUES (:danhao, :leibie, :beizhu, :name)"),
-                  {{"danhao", danhao}, {"leibie", leibie}, {"beizhu", beizhu}, {"name", name}});
-        f.AddLog(QStringLiteral("新的扫描"));
-        t.commit();
+        db::Transaction::run(&conn, [&] {
+            // A run that did not commit (a busy file runs the writes again) leaves no copy.
+            if (!copy.isEmpty())
+                QFile::remove(std::exchange(copy, QString()));
+            db::Query q(&conn);
+            name = freeFileName(q, Clock::today());
+            QFile source(work.filePath());
+            if (!source.copy(imagePath(name)))
+                throw std::runtime_error(source.errorString().toStdString());
+            copy = imagePath(name);
+            q.ExecSQL(QStringLiteral("INSERT INTO 单据扫描记录表 (单号, 类别, 备注, 文件名) "
+                                     "VALUES (:danhao, :leibie, :beizhu, :name)"),
+                      {{"danhao", danhao}, {"leibie", leibie}, {"beizhu", beizhu}, {"name", name}});
+            f.AddLog(QStringLiteral("新的扫描"));
+        });
     } catch (...) {
         if (!copy.isEmpty())
             QFile::remove(copy);

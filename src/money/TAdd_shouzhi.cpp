@@ -284,11 +284,11 @@ QString TAdd_shouzhi::postingQuestion() const {
 void TAdd_shouzhi::postDocument() {
     LoginState& f = main();
     db::Query& q = *f.TEMPADO;
-    db::Transaction t(q.connection());
     const Vouchers::Voucher v = voucher().value();
-    Vouchers::save(q, v, f.LoginName);
-    f.AddLog(QStringLiteral("收支单，单号：") + v.number);
-    t.commit();
+    db::Transaction::run(q.connection(), [&] {
+        Vouchers::save(q, v, f.LoginName);
+        f.AddLog(QStringLiteral("收支单，单号：") + v.number);
+    });
 }
 
 void TAdd_shouzhi::SpeedButton1Click() {

@@ -1,5 +1,6 @@
 #include "money/TChengBenForm.h"
 
+#include "core/RightsTree.h"
 #include "core/frames/GridRoutines.h"
 #include "platform/db/Query.h"
 
@@ -28,7 +29,7 @@ ListWindow::Design design() {
     d.initialLoad = -1;
     d.keyColumn = QStringLiteral("预算名称"); // the deletion's log names the item
     d.idColumn = QStringLiteral("ID");
-    d.deleteRight = 85;
+    d.deleteRight = RightsTree::CostBudgetAdmin;
     d.deleteLogText = QStringLiteral("删除成本预算记录,预算名称:");
     return d;
 }
@@ -38,7 +39,7 @@ RecordListWindow::Records budgetRecords() {
                                 QStringLiteral("支出金额=float"), QStringLiteral("收入金额=float"),
                                 QStringLiteral("预算备注=stringlist")};
     RecordListWindow::Records r;
-    r.newRight = 53;
+    r.newRight = RightsTree::StockProductNew;
     r.newCaption = QStringLiteral("新建成本预算");
     r.viewCaption = QStringLiteral("成本预算详细");
     r.newFields = fields;

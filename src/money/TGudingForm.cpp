@@ -1,5 +1,6 @@
 #include "money/TGudingForm.h"
 
+#include "core/RightsTree.h"
 #include "core/TLookMemoForm.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
@@ -36,7 +37,7 @@ ListWindow::Design design() {
                        QStringLiteral("资产单位"), QStringLiteral("资产规格"), QStringLiteral("资产备注")};
     d.keyColumn = QStringLiteral("资产编号");
     d.idColumn = QStringLiteral("ID");
-    d.deleteRight = 82;
+    d.deleteRight = RightsTree::FixedAssetAdmin;
     d.deleteLogText = QStringLiteral("删除固定资产，资产编号：");
     return d;
 }
@@ -49,7 +50,7 @@ RecordListWindow::Records assetRecords() {
                           QStringLiteral("保修信息=stringlist"), QStringLiteral("厂家名称=stringlist"),
                           QStringLiteral("厂家电话=string"),     QStringLiteral("资产备注=stringlist")};
     RecordListWindow::Records r;
-    r.newRight = 50;
+    r.newRight = RightsTree::SalesUnnamed50;
     r.newCaption = QStringLiteral("新建固定资产");
     r.viewCaption = QStringLiteral("固定资产信息");
     r.newFields = fields;

@@ -6,20 +6,18 @@
 #include "platform/grid/DBGridEh.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 ViewWindow::Design design() {
     ViewWindow::Design d;
     d.headerTable = QStringLiteral("临时收支表");
+    d.templateFile = &LoginState::ShouzhiFile;
+    d.exportWord = QStringLiteral("收支单");
     d.extraFields = {{QStringLiteral("beizhu"), LineTable::Kind::Text, 50}};
     d.lineColumns = {{QStringLiteral("pinming"), QStringLiteral("费用名称")},
                      {QStringLiteral("danjia"), QStringLiteral("收入金额")},
@@ -58,18 +56,8 @@ TLook_shouzhi::TLook_shouzhi() : ViewWindow(design()) {
     FlatButton2 = new QPushButton(QStringLiteral("取  消"), this);
     FlatButton2->setObjectName(QStringLiteral("FlatButton2"));
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    toolbar->addSeparator();
-    ToolButton6 = addToolButton(toolbar, "ToolButton6", "新增", [] {});
-    ToolButton7 = addToolButton(toolbar, "ToolButton7", "删除", [] {});
-    ToolButton6->setEnabled(false);
-    ToolButton7->setEnabled(false);
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
-    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
+    addToolbar({{&ToolButton6, "ToolButton6", "新增"}, {&ToolButton7, "ToolButton7", "删除"}},
+               {&ToolButton3, &ToolButton5, &ToolButton9});
 
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -84,33 +72,16 @@ TLook_shouzhi::TLook_shouzhi() : ViewWindow(design()) {
         {col("pinming", "费用名称"), col("danjia", "收入金额"), col("jinjia", "支出金额"), col("beizhu", "费用备注")});
     bindGrid(DBGridEh1);
 
-    auto* header = new QGridLayout;
-    auto put = [header](int row, int column, const char* label, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "单    号：", RzEdit1);
-    put(0, 1, "日    期：", RzEdit2);
-    put(0, 2, "收支类别：", FlatComboBox1);
-    put(1, 0, "收支单位：", FlatComboBox2);
-    put(1, 1, "使 用 人：", FlatComboBox3);
-    put(1, 2, "操作账户：", FlatComboBox4);
-    put(2, 0, "摘    要：", edit1);
-    put(2, 1, "附加说明：", FlatComboBox5);
-    for (int c : {1, 3, 5})
-        header->setColumnStretch(c, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(QStringLiteral("操作员：")));
-    buttons->addWidget(Label9);
-    buttons->addWidget(RzCheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(FlatButton1);
-    buttons->addWidget(FlatButton2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(buttons);
+    Layout l;
+    l.header = {{label("单    号："), RzEdit1},       {label("日    期："), RzEdit2},
+                {label("收支类别："), FlatComboBox1}, {label("收支单位："), FlatComboBox2},
+                {label("使 用 人："), FlatComboBox3}, {label("操作账户："), FlatComboBox4},
+                {label("摘    要："), edit1},         {label("附加说明："), FlatComboBox5}};
+    l.perRow = 3;
+    l.grid = DBGridEh1;
+    l.beforeButtons = {label("操作员："), Label9, RzCheckBox1};
+    l.buttons = {FlatButton1, FlatButton2};
+    layOut(l);
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
 }
@@ -149,16 +120,4 @@ std::optional<QString> TLook_shouzhi::reportVariable(const QString& name) const 
     v.note = FlatComboBox5->text();
     v.summary = edit1->text();
     return Vouchers::reportVariable(v, main().LoginName, name);
-}
-
-void TLook_shouzhi::ToolButton3Click() {
-    printTemplate(main().ShouzhiFile, PrintMode::Print, QStringLiteral("收支单"));
-}
-
-void TLook_shouzhi::ToolButton5Click() {
-    printTemplate(main().ShouzhiFile, PrintMode::Preview, QStringLiteral("收支单"));
-}
-
-void TLook_shouzhi::ToolButton9Click() {
-    printTemplate(main().ShouzhiFile, PrintMode::Export, QStringLiteral("收支单"));
 }

@@ -25,16 +25,14 @@ public:
     QLabel* Label9;           // 操作员
     QCheckBox* RzCheckBox1;   // 有效收支单
     DBGridEh* DBGridEh1;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton6, *ToolButton7, *ToolButton3, *ToolButton5, *ToolButton9;
+    QToolButton *ToolButton6, *ToolButton7, *ToolButton3, *ToolButton5, *ToolButton9;
     QPushButton* FlatButton1; // 确定
     QPushButton* FlatButton2; // 取  消
 
-    void ToolButton1Click() { stepBack(); }    // 上  页
-    void ToolButton2Click() { stepForward(); } // 下  页
-    void ToolButton3Click();                   // 打  印
-    void ToolButton5Click();                   // 预  览
-    void ToolButton9Click();                   // 导  出
-    void FlatButton1Click();                   // 确定 (and 取  消): the lines emptied, closed
+    void ToolButton3Click() { printView(PrintMode::Print); }   // 打  印
+    void ToolButton5Click() { printView(PrintMode::Preview); } // 预  览
+    void ToolButton9Click() { printView(PrintMode::Export); }  // 导  出
+    void FlatButton1Click();                                   // 确定 (and 取  消): the lines emptied, closed
 
     QString documentNumber() const override;
     std::optional<QString> reportVariable(const QString& name) const override;

@@ -1,6 +1,7 @@
 #include "money/TMoneyATMForm.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "money/TMoneyDiaobo.h"
 #include "money/TMoneySetForm.h"
 #include "platform/Currency.h"
@@ -159,7 +160,7 @@ void TMoneyATMForm::ToolButton4Click() {
 }
 
 void TMoneyATMForm::ToolButton5Click() {
-    if (!Rights::check(LoginState::current()->LoginQuanxian, 78))
+    if (!Rights::check(LoginState::current()->LoginQuanxian, RightsTree::CashAndBankAdmin))
         return;
     qint64 id = 0;
     QString name, amount;

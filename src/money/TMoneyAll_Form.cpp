@@ -1,5 +1,6 @@
 #include "money/TMoneyAll_Form.h"
 
+#include "core/RightsTree.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -43,7 +44,7 @@ ListWindow::Design design() {
     d.openLogText = QStringLiteral("查看钱流明细");
     d.keyColumn = key;
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 76;
+    d.deleteRight = RightsTree::FinancialOverview;
     d.lacks = ListWindow::LacksNew;
     return d;
 }
@@ -117,7 +118,7 @@ void TMoneyAll_Form::deleteCurrent() {
         return;
     const QVariant id = ADOQuery1->value(QStringLiteral("编号"));
     Operation op;
-    op.right = 76;
+    op.right = RightsTree::FinancialOverview;
     op.ask = [] {
         return Prompt::current().question(
             QStringLiteral("真的要清除这条记录?此操作只是清除这里的一条记录，不会恢复库存和资金。"),

@@ -140,12 +140,13 @@ bool TQCKuCun::FormCloseQuery() {
     db::Query& q = scratch();
     bool noWarehouse = false;
     try {
-        db::Transaction t(&f.connection());
-        OpeningBalances::fillStockLimits(q, Currency::fromDouble(f.KucunMaxDefault),
-                                         Currency::fromDouble(f.KucunMinDefault));
-        for (const char* field : {"数量", "单价", "进价"})
-            q.ExecSQL(QStringLiteral("UPDATE 库存表 SET %1 = 0 WHERE %1 IS NULL").arg(QString::fromUtf8(field)), {});
-        t.commit();
+        db::Transaction::run(&f.connection(), [&] {
+            OpeningBalances::fillStockLimits(q, Currency::fromDouble(f.KucunMaxDefault),
+                                             Currency::fromDouble(f.KucunMinDefault));
+            for (const char* field : {"数量", "单价", "进价"})
+                q.ExecSQL(QStringLiteral("UPDATE 库存表 SET %1 = 0 WHERE %1 IS NULL").arg(QString::fromUtf8(field)),
+                          {});
+        });
         noWarehouse = valuesOf(q, QStringLiteral("SELECT COUNT(*) FROM 库存表 WHERE 仓库 IS NULL OR trim(仓库) = ''"))
                           .value(0)
                           .toLongLong() > 0;

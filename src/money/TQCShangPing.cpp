@@ -93,11 +93,11 @@ bool TQCShangPing::FormCloseQuery() {
         return false;
     LoginState& f = main();
     try {
-        db::Transaction t(&f.connection());
-        OpeningBalances::fillStockLimits(scratch(), Currency::fromDouble(f.KucunMaxDefault),
-                                         Currency::fromDouble(f.KucunMinDefault));
-        OpeningBalances::removeDuplicateProducts(scratch());
-        t.commit();
+        db::Transaction::run(&f.connection(), [&] {
+            OpeningBalances::fillStockLimits(scratch(), Currency::fromDouble(f.KucunMaxDefault),
+                                             Currency::fromDouble(f.KucunMinDefault));
+            OpeningBalances::removeDuplicateProducts(scratch());
+        });
     } catch (const db::Error& e) {
         db::showError(e);
         return false;

@@ -1,5 +1,6 @@
 #include "money/TSaoMiaoForm.h"
 
+#include "core/RightsTree.h"
 #include "money/ScanDocuments.h"
 #include "money/TAdd_Saomiao.h"
 #include "money/TLookSaomiao.h"
@@ -38,7 +39,7 @@ ListWindow::Design design() {
                        QStringLiteral("时间")};
     d.keyColumn = QStringLiteral("编号");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 10;
+    d.deleteRight = RightsTree::ScanAdmin;
     return d;
 }
 
@@ -79,8 +80,8 @@ void TSaoMiaoForm::deleteCurrent() {
         q.ExecSQL(QStringLiteral("DELETE FROM 单据扫描记录表 WHERE 编号 = :id"), {{"id", id}});
         // An image another row still names stays.
         q.Open(QStringLiteral("SELECT count(*) FROM 单据扫描记录表 WHERE 文件名 = :name"), {{"name", name}});
-        if (!name.isEmpty() && q.value(0, 0).toLongLong() == 0)
-            file = name;
+        // Set by every run of the writes: the one that commits decides.
+        file = !name.isEmpty() && q.value(0, 0).toLongLong() == 0 ? name : QString();
         q.Close();
         return true;
     };

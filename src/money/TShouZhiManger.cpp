@@ -1,6 +1,7 @@
 #include "money/TShouZhiManger.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/ViewWindow.h"
 #include "money/Vouchers.h"
 #include "platform/Clock.h"
@@ -60,7 +61,7 @@ ListWindow::Design design() {
     d.completionColumn = QStringLiteral("操作账户");
     d.keyColumn = QStringLiteral("单号");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 73;
+    d.deleteRight = RightsTree::IncomeExpenseAdmin;
     return d;
 }
 
@@ -137,7 +138,7 @@ void TShouZhiManger::deleteCurrent() {
     const qint64 id = ADOQuery1->asInteger(QStringLiteral("编号"));
     const QString number = currentKey();
     Operation op;
-    op.right = 73;
+    op.right = RightsTree::IncomeExpenseAdmin;
     op.ask = [&] {
         return Prompt::current().question(QStringLiteral("真的要删除这张收支单吗?资金将会恢复，单号：") + number,
                                           kCaption, Prompt::Icon::Question);

@@ -77,7 +77,7 @@ QString placeholderMessage() {
     return QStringLiteral("单号已失效（该单号不是本人未保存的收支单），本单未保存，请清空列表后重新录入。");
 }
 
-void save(db::Query& q, const Voucher& v, const QString& operatorName) {
+static void saveOnce(db::Query& q, const Voucher& v, const QString& operatorName) {
     db::Transaction t(q.connection());
     const auto [in, out] = totals(v.lines);
     q.ExecSQL(
@@ -119,7 +119,11 @@ void save(db::Query& q, const Voucher& v, const QString& operatorName) {
     t.commit();
 }
 
-MakeValid makeValid(db::Query& q, qint64 id, const QString& operatorName, const QString& today) {
+void save(db::Query& q, const Voucher& v, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return saveOnce(q, v, operatorName); });
+}
+
+static MakeValid makeValidOnce(db::Query& q, qint64 id, const QString& operatorName, const QString& today) {
     db::Transaction t(q.connection());
     const Stored s = read(q, id);
     if (!s.found)
@@ -133,7 +137,11 @@ MakeValid makeValid(db::Query& q, qint64 id, const QString& operatorName, const 
     return MakeValid::Booked;
 }
 
-bool remove(db::Query& q, qint64 id, const QString& operatorName, const QString& today) {
+MakeValid makeValid(db::Query& q, qint64 id, const QString& operatorName, const QString& today) {
+    return db::Transaction::run(q.connection(), [&] { return makeValidOnce(q, id, operatorName, today); });
+}
+
+static bool removeOnce(db::Query& q, qint64 id, const QString& operatorName, const QString& today) {
     db::Transaction t(q.connection());
     const Stored s = read(q, id);
     if (!s.found)
@@ -146,6 +154,10 @@ bool remove(db::Query& q, qint64 id, const QString& operatorName, const QString&
     q.ExecSQL(QStringLiteral("DELETE FROM 临时收支表 WHERE 编号 = :id"), {{"id", id}});
     t.commit();
     return true;
+}
+
+bool remove(db::Query& q, qint64 id, const QString& operatorName, const QString& today) {
+    return db::Transaction::run(q.connection(), [&] { return removeOnce(q, id, operatorName, today); });
 }
 
 QString allValues() {

@@ -7,7 +7,8 @@
 
 namespace PurchaseDeletion {
 
-Result remove(db::Query& q, const Header& h, bool restore, const QString& operatorName, const QString& today) {
+static Result removeOnce(db::Query& q, const Header& h, bool restore, const QString& operatorName,
+                         const QString& today) {
     db::Transaction t(q.connection());
     Result r;
     if (h.effective)
@@ -19,12 +20,16 @@ Result remove(db::Query& q, const Header& h, bool restore, const QString& operat
     return r;
 }
 
+Result remove(db::Query& q, const Header& h, bool restore, const QString& operatorName, const QString& today) {
+    return db::Transaction::run(q.connection(), [&] { return removeOnce(q, h, restore, operatorName, today); });
+}
+
 void deleteDocument(db::Query& q, const Header& h) {
     q.ExecSQL(QStringLiteral("DELETE FROM 采购明细记录表 WHERE 单号 = :n"), {{"n", h.number}});
     q.ExecSQL(QStringLiteral("DELETE FROM 采购明细表 WHERE 编号 = :id"), {{"id", h.id}});
 }
 
-void setPaid(db::Query& q, const QString& number, bool zeroOwed) {
+static void setPaidOnce(db::Query& q, const QString& number, bool zeroOwed) {
     db::Transaction t(q.connection());
     if (zeroOwed) {
         q.ExecSQL(
@@ -38,10 +43,18 @@ void setPaid(db::Query& q, const QString& number, bool zeroOwed) {
     t.commit();
 }
 
-void setUnpaid(db::Query& q, const QString& number) {
+void setPaid(db::Query& q, const QString& number, bool zeroOwed) {
+    return db::Transaction::run(q.connection(), [&] { return setPaidOnce(q, number, zeroOwed); });
+}
+
+static void setUnpaidOnce(db::Query& q, const QString& number) {
     db::Transaction t(q.connection());
     q.ExecSQL(QStringLiteral("UPDATE 采购明细表 SET 已清款 = 0 WHERE 单号 = :n AND 仓库 IS NOT NULL"), {{"n", number}});
     t.commit();
+}
+
+void setUnpaid(db::Query& q, const QString& number) {
+    return db::Transaction::run(q.connection(), [&] { return setUnpaidOnce(q, number); });
 }
 
 } // namespace PurchaseDeletion

@@ -11,7 +11,7 @@ namespace PurchaseEdit {
 
 using db::money;
 
-Outcome save(db::Query& q, const Edit& e, const QString& operatorName) {
+static Outcome saveOnce(db::Query& q, const Edit& e, const QString& operatorName) {
     db::Transaction t(q.connection());
     Outcome out;
     const PurchasePosting::Header h = PurchasePosting::header(q, e.number);
@@ -110,6 +110,10 @@ Outcome save(db::Query& q, const Edit& e, const QString& operatorName) {
     t.commit();
     out.result = Result::Saved;
     return out;
+}
+
+Outcome save(db::Query& q, const Edit& e, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return saveOnce(q, e, operatorName); });
 }
 
 } // namespace PurchaseEdit

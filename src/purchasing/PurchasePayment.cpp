@@ -41,7 +41,7 @@ qint64 book(db::Query& q, const PurchasePosting::Header& h, Currency amount, Cur
 
 } // namespace
 
-Outcome pay(db::Query& q, const Payment& p) {
+static Outcome payOnce(db::Query& q, const Payment& p) {
     db::Transaction t(q.connection());
     Outcome out;
     const PurchasePosting::Header h = PurchasePosting::header(q, p.number);
@@ -64,8 +64,12 @@ Outcome pay(db::Query& q, const Payment& p) {
     return out;
 }
 
-std::vector<Settled> settle(db::Query& q, const std::vector<QString>& numbers, const QString& account,
-                            const QString& date, const QString& operatorName) {
+Outcome pay(db::Query& q, const Payment& p) {
+    return db::Transaction::run(q.connection(), [&] { return payOnce(q, p); });
+}
+
+static std::vector<Settled> settleOnce(db::Query& q, const std::vector<QString>& numbers, const QString& account,
+                                       const QString& date, const QString& operatorName) {
     db::Transaction t(q.connection());
     std::vector<Settled> settled;
     for (const QString& number : numbers) {
@@ -80,6 +84,11 @@ std::vector<Settled> settle(db::Query& q, const std::vector<QString>& numbers, c
     }
     t.commit();
     return settled;
+}
+
+std::vector<Settled> settle(db::Query& q, const std::vector<QString>& numbers, const QString& account,
+                            const QString& date, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return settleOnce(q, numbers, account, date, operatorName); });
 }
 
 } // namespace PurchasePayment

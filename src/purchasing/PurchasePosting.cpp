@@ -126,7 +126,7 @@ Stock::NewLot lotOf(const Document& doc, const Line& line, const Product& p, con
 
 } // namespace
 
-void save(db::Query& q, const Document& doc, const Context& ctx) {
+static void saveOnce(db::Query& q, const Document& doc, const Context& ctx) {
     db::Transaction t(q.connection());
     Currency pieces;
     for (const Line& l : doc.lines)
@@ -221,6 +221,10 @@ void save(db::Query& q, const Document& doc, const Context& ctx) {
     t.commit();
 }
 
+void save(db::Query& q, const Document& doc, const Context& ctx) {
+    return db::Transaction::run(q.connection(), [&] { return saveOnce(q, doc, ctx); });
+}
+
 Header header(db::Query& q, const QString& number) {
     q.Open(QStringLiteral("SELECT 编号, 单号, 仓库, 付款账户, 日期, 商号, 商名, 本次总额, 欠款余额, 有效, 已清款 "
                           "FROM 采购明细表 WHERE 单号 = :n AND 仓库 IS NOT NULL ORDER BY 编号 LIMIT 1"),
@@ -250,7 +254,7 @@ bool isPosted(db::Query& q, const QString& number) {
     return h.found && h.effective;
 }
 
-LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
+static LaterResult postLaterOnce(db::Query& q, const QString& number, const Context& ctx) {
     // The state is read inside the transaction, so no other writer can post the document in between.
     db::Transaction t(q.connection());
     const Header h = header(q, number);
@@ -332,6 +336,10 @@ LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
                {"time", Clock::now()}});
     t.commit();
     return LaterResult::Posted;
+}
+
+LaterResult postLater(db::Query& q, const QString& number, const Context& ctx) {
+    return db::Transaction::run(q.connection(), [&] { return postLaterOnce(q, number, ctx); });
 }
 
 Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& operatorName, const QString& today) {

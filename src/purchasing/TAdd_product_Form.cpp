@@ -1,6 +1,7 @@
 #include "purchasing/TAdd_product_Form.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -508,51 +509,51 @@ bool TAdd_product_Form::savepro() {
     const QString code = BianhaoEdit->text();
     bool duplicate = false;
     try {
-        db::Transaction transaction(&f.connection());
-        q.setStatement(QStringLiteral("SELECT ID FROM 商品表 WHERE 商品编号 = :code LIMIT 1"));
-        q.setParam(QStringLiteral("code"), code);
-        q.Open();
-        duplicate = !q.IsEmpty();
-        q.Close();
-        if (!duplicate) {
-            q.setStatement(
-                QStringLiteral("INSERT INTO 商品表 (商品类别, 商品编号, 品名, 助记码, 规格, 单位, 质保期, 备注, "
-                               "进价, 单价, 条码, 供应商编号, 批发价, 品牌, 产地, 特价, 创建时间, 库存上限, "
-                               "库存下限, 会员价, 默认折扣, 提成率) VALUES (:leibie, :code, :pinming, :zjma, "
-                               ":guige, :danwei, :zhibao, :beizhu, :jinjia, :danjia, :tiaoma, :gys, :pifajia, "
-                               ":pinpai, :chandi, :tejia, :created, :kmax, :kmin, :huiyuan, :zhekou, "
-                               ":ticheng)"));
-            const std::pair<const char*, QVariant> values[] = {
-                {"leibie", LeibieBox->currentText()},
-                {"code", code},
-                {"pinming", PinmingBox->currentText()},
-                {"zjma", ZjmaEdit->text()},
-                {"guige", GuigeBox->currentText()},
-                {"danwei", DanweiBox->currentText()},
-                {"zhibao", ZhibaoBox->currentText()},
-                {"beizhu", BeizhuBox->currentText()},
-                {"jinjia", money(JinjiaEdit)},
-                {"danjia", money(DanjiaEdit)},
-                {"tiaoma", TiaomaEdit->text()},
-                {"gys", ShanghaoEdit->text()},
-                {"pifajia", money(PifajiaEdit)},
-                {"pinpai", PinpaiBox->currentText()},
-                {"chandi", ChandiBox->currentText()},
-                {"tejia", TejiaCheck->isChecked()},
-                {"created", Clock::now()},
-                {"kmax", money(KucunMaxEdit)},
-                {"kmin", money(KucunMinEdit)},
-                {"huiyuan", money(HuiyuanjiaEdit)},
-                {"zhekou", money(ZhekouEdit)},
-                {"ticheng", money(TichengEdit)},
-            };
-            for (const auto& [name, v] : values)
-                q.setParam(QString::fromUtf8(name), v);
-            q.ExecSQL();
+        db::Transaction::run(&f.connection(), [&] {
+            q.setStatement(QStringLiteral("SELECT ID FROM 商品表 WHERE 商品编号 = :code LIMIT 1"));
+            q.setParam(QStringLiteral("code"), code);
+            q.Open();
+            duplicate = !q.IsEmpty();
             q.Close();
-            f.AddLog(windowTitle() + QStringLiteral(",商品编号") + code);
-            transaction.commit();
-        }
+            if (!duplicate) {
+                q.setStatement(
+                    QStringLiteral("INSERT INTO 商品表 (商品类别, 商品编号, 品名, 助记码, 规格, 单位, 质保期, 备注, "
+                                   "进价, 单价, 条码, 供应商编号, 批发价, 品牌, 产地, 特价, 创建时间, 库存上限, "
+                                   "库存下限, 会员价, 默认折扣, 提成率) VALUES (:leibie, :code, :pinming, :zjma, "
+                                   ":guige, :danwei, :zhibao, :beizhu, :jinjia, :danjia, :tiaoma, :gys, :pifajia, "
+                                   ":pinpai, :chandi, :tejia, :created, :kmax, :kmin, :huiyuan, :zhekou, "
+                                   ":ticheng)"));
+                const std::pair<const char*, QVariant> values[] = {
+                    {"leibie", LeibieBox->currentText()},
+                    {"code", code},
+                    {"pinming", PinmingBox->currentText()},
+                    {"zjma", ZjmaEdit->text()},
+                    {"guige", GuigeBox->currentText()},
+                    {"danwei", DanweiBox->currentText()},
+                    {"zhibao", ZhibaoBox->currentText()},
+                    {"beizhu", BeizhuBox->currentText()},
+                    {"jinjia", money(JinjiaEdit)},
+                    {"danjia", money(DanjiaEdit)},
+                    {"tiaoma", TiaomaEdit->text()},
+                    {"gys", ShanghaoEdit->text()},
+                    {"pifajia", money(PifajiaEdit)},
+                    {"pinpai", PinpaiBox->currentText()},
+                    {"chandi", ChandiBox->currentText()},
+                    {"tejia", TejiaCheck->isChecked()},
+                    {"created", Clock::now()},
+                    {"kmax", money(KucunMaxEdit)},
+                    {"kmin", money(KucunMinEdit)},
+                    {"huiyuan", money(HuiyuanjiaEdit)},
+                    {"zhekou", money(ZhekouEdit)},
+                    {"ticheng", money(TichengEdit)},
+                };
+                for (const auto& [name, v] : values)
+                    q.setParam(QString::fromUtf8(name), v);
+                q.ExecSQL();
+                q.Close();
+                f.AddLog(windowTitle() + QStringLiteral(",商品编号") + code);
+            }
+        });
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
         return false;
@@ -603,7 +604,7 @@ void TAdd_product_Form::addToPurchase() {
 }
 
 void TAdd_product_Form::ToolButton4Click() {
-    if (!Rights::check(main().LoginQuanxian, 1))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseEntry))
         return;
     Forms::get<TJinHuoDan>()->open();
 }

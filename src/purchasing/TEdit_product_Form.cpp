@@ -1,6 +1,7 @@
 #include "purchasing/TEdit_product_Form.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/ListStep.h"
 #include "core/frames/ListWindow.h"
 #include "platform/Forms.h"
@@ -174,11 +175,12 @@ std::optional<QString> TEdit_product_Form::reportVariable(const QString& name) c
 
 void TEdit_product_Form::FormShow() {
     const QString& rights = LoginState::current()->LoginQuanxian;
-    if (rights.size() < 11)
+    const int at = RightsTree::ProductManagement - 1;
+    if (rights.size() <= at)
         return;
-    if (rights.at(10) == u'1')
+    if (rights.at(at) == u'1')
         Panel2->hide();
-    else if (rights.at(10) == u'0')
+    else if (rights.at(at) == u'0')
         Panel2->show();
 }
 
@@ -226,7 +228,7 @@ void TEdit_product_Form::ToolButton2Click() {
 
 void TEdit_product_Form::ToolButton3Click() {
     // The right that opens the product list.
-    if (!Rights::check(LoginState::current()->LoginQuanxian, 11))
+    if (!Rights::check(LoginState::current()->LoginQuanxian, RightsTree::ProductManagement))
         return;
     Forms::get<TJiaGe_Edit>()->editProduct(BianhaoEdit->text());
 }

@@ -78,7 +78,7 @@ public:
     report::Report& frxReport1();
     std::optional<QString> reportVariable(const QString& name) const;
 
-    // Show step: the cover follows position 11 of the rights ("1" lifts it, "0" lays it;
+    // Show step: the cover follows the rights position ProductManagement ("1" lifts it, "0" lays it;
     // anything else leaves it as it was).
     void FormShow() override;
 

@@ -1,6 +1,7 @@
 #include "purchasing/TGongYingForm.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/TAdd_Data_Form.h"
 #include "core/TLOOK_DataForm.h"
 #include "core/TPubDateSearch.h"
@@ -44,7 +45,7 @@ ListWindow::Design design() {
     d.keyColumn = QStringLiteral("商号");
     d.idColumn = QStringLiteral("ID");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 7;
+    d.deleteRight = RightsTree::SupplierAdmin;
     return d;
 }
 
@@ -208,7 +209,7 @@ void TGongYingForm::FlatButton3Click() {
 }
 
 void TGongYingForm::FlatButton5Click() {
-    if (!hasCurrentRow() || !Rights::check(main().LoginQuanxian, 3))
+    if (!hasCurrentRow() || !Rights::check(main().LoginQuanxian, RightsTree::PurchaseAdmin))
         return;
     Forms::get<TGongyingJZ>()->openForSupplier(current("商号"), current("商名"));
 }

@@ -1,6 +1,7 @@
 #include "purchasing/TJiaGe_Edit.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/ListStep.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -434,12 +435,15 @@ void TJiaGe_Edit::ToolButton3Click() {
 
     ProductEditing::SaveResult result = ProductEditing::SaveResult::NoSuchProduct;
     try {
-        db::Transaction t(&f.connection());
-        result = ProductEditing::save(q, OldBianhao, product, syncCost);
-        if (result == ProductEditing::SaveResult::Saved) {
-            f.AddLog(QStringLiteral("修改商品资料，商品编号：") + OldBianhao);
-            t.commit();
-        }
+        result = db::Transaction::run(&f.connection(), [&] {
+            db::Transaction saved(&f.connection()); // a savepoint: kept only when the product was saved
+            const ProductEditing::SaveResult r = ProductEditing::save(q, OldBianhao, product, syncCost);
+            if (r == ProductEditing::SaveResult::Saved) {
+                f.AddLog(QStringLiteral("修改商品资料，商品编号：") + OldBianhao);
+                saved.commit();
+            }
+            return r;
+        });
     } catch (const CurrencyOverflow&) {
         q.Close();
         p.message(CurrencyOverflow::message());
@@ -470,7 +474,7 @@ void TJiaGe_Edit::ToolButton4Click() {
 }
 
 void TJiaGe_Edit::ToolButton5Click() {
-    if (!Rights::check(main().LoginQuanxian, 1))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseEntry))
         return;
     Forms::get<TJinHuoDan>()->open();
 }

@@ -1,6 +1,7 @@
 #include "purchasing/TJinHuoManger.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -72,7 +73,7 @@ ListWindow::Design design() {
     d.completionColumn = QStringLiteral("仓库");
     d.keyColumn = QStringLiteral("单号");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 3;
+    d.deleteRight = RightsTree::PurchaseAdmin;
     d.newCommand = QStringLiteral("FlatButton6"); // the main window's 进货单 entry
     return d;
 }
@@ -184,7 +185,7 @@ void TJinHuoManger::FlatButton5Click() {
 void TJinHuoManger::FlatButton3Click() {
     if (!hasCurrentRow())
         return;
-    if (!Rights::check(mainWindow().LoginQuanxian, 2))
+    if (!Rights::check(mainWindow().LoginQuanxian, RightsTree::PurchaseDetails))
         return;
     if (!ADOQuery1->asFlag(QStringLiteral("有效"))) {
         Prompt::current().message(QStringLiteral("该订单尚未生效，无法查看！"));
@@ -210,7 +211,7 @@ void TJinHuoManger::FlatButton3Click() {
 void TJinHuoManger::FlatButton10Click() {
     if (!hasCurrentRow())
         return;
-    if (!Rights::check(mainWindow().LoginQuanxian, 2))
+    if (!Rights::check(mainWindow().LoginQuanxian, RightsTree::PurchaseDetails))
         return;
     auto* settle = Forms::isRegistered(kSettleWindow) ? Forms::get<TGongyingJZ>() : nullptr;
     if (!settle)

@@ -1,6 +1,7 @@
 #include "purchasing/TJinHuoTuiBox.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/TSysSetForm.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LotLineMapping.h"
@@ -54,7 +55,7 @@ ReturnEntryWindow::Design design() {
     d.refundCaption = QStringLiteral("供应商退款");
     d.deleteCaption = QStringLiteral("删除整个进货单");
     d.noPickWarehouse = QStringLiteral("请选择退货仓库！");
-    d.deleteRight = 3;
+    d.deleteRight = RightsTree::PurchaseAdmin;
     d.backupFailed = QStringLiteral("备份数据库失败，删除已取消。");
     d.done = QStringLiteral("操作完成。");
     d.templateFile = &LoginState::JinhuoTuiFile;

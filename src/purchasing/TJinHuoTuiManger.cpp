@@ -1,5 +1,6 @@
 #include "purchasing/TJinHuoTuiManger.h"
 
+#include "core/RightsTree.h"
 #include "purchasing/PurchaseReturnPosting.h"
 
 #include <QPushButton>
@@ -24,7 +25,7 @@ ReturnListWindow::Design TJinHuoTuiManger::design() {
             {QStringLiteral("单号"), QStringLiteral("商名"), QStringLiteral("操作账户"), QStringLiteral("附加说明"),
              QStringLiteral("摘要"), QStringLiteral("采购员")},
             QStringLiteral("默认仅显示最近数据，如果要看全部数据请点击[所有数据]"),
-            16,
+            RightsTree::PurchaseReturnAdmin,
             QStringLiteral("MenuItem4")}; // the main window's 新建退货单
 }
 

@@ -10,47 +10,31 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 ReturnViewWindow::Design design() {
+    const std::pair<const char*, const char*> lines[] = {
+        {"ID", "库存ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"},  {"tiaoma", "条码"},
+        {"danjia", "单价"},     {"jinjia", "进价"},       {"shijia", "进价"},  {"danwei", "单位"}, {"shuliang", "数量"},
+        {"leibie", "商品类别"}, {"zjma", "助记码"},       {"pinpai", "品牌"},  {"beizhu", "备注"}};
     // Each line read goes ahead of the one before: the last line written comes first.
-    return {{QStringLiteral("采购退货表"),
-             QStringLiteral("caigoutui2"),
-             {},
-             SavedLines::columns({{"ID", "库存ID"},
-                                  {"商品编号", "商品编号"},
-                                  {"pinming", "品名"},
-                                  {"guige", "规格"},
-                                  {"tiaoma", "条码"},
-                                  {"danjia", "单价"},
-                                  {"jinjia", "进价"},
-                                  {"shijia", "进价"},
-                                  {"danwei", "单位"},
-                                  {"shuliang", "数量"},
-                                  {"leibie", "商品类别"},
-                                  {"zjma", "助记码"},
-                                  {"pinpai", "品牌"},
-                                  {"beizhu", "备注"}}),
-             SavedLines::Order::NewestFirst},
-            QStringLiteral("JinHuoTui_Look"),
-            QStringLiteral("查看采购退货单"),
-            {900, 600},
-            {{{"ToolButton8", "退  货"}, {"ToolButton6", "编  辑"}}},
-            {{{"ToolButton3", "打  印"}, {"ToolButton5", "预  览"}, {"ToolButton9", "导  出"}}},
-            {"RzCheckBox1", "退    款"},
-            "关  闭",
-            &LoginState::JinhuoTuiFile,
-            QStringLiteral("采购退货单")};
+    const ViewWindow::Design view{
+        QStringLiteral("采购退货表"), QStringLiteral("caigoutui2"),   {},
+        SavedLines::columns(lines),   SavedLines::Order::NewestFirst, &LoginState::JinhuoTuiFile,
+        QStringLiteral("采购退货单")};
+    ReturnViewWindow::Design d{view, QStringLiteral("JinHuoTui_Look"), QStringLiteral("查看采购退货单"), {900, 600}};
+    d.idle = {{{"ToolButton8", "退  货"}, {"ToolButton6", "编  辑"}}};
+    d.printing = {"ToolButton3", "ToolButton5", "ToolButton9"};
+    d.previewCaption = "预  览";
+    d.refund = {"RzCheckBox1", "退    款"};
+    d.closeCaption = "关  闭";
+    return d;
 }
 
 Currency num(const LineTable& t, int row, const char* field) {
@@ -64,7 +48,6 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ReturnViewWindow(design()) {
     MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
         return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "jinjia"));
     });
-
     auto combo = [this](const char* name) {
         auto* b = named(new QComboBox(this), name);
         b->setEditable(true);
@@ -85,6 +68,8 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ReturnViewWindow(design()) {
     FlatEdit1 = named(new QLineEdit(this), "FlatEdit1");
     Label2 = named(new QLabel(this), "Label2");
 
+    buildCommon(&RzCheckBox1, {&ToolButton8, &ToolButton6}, {&ToolButton3, &ToolButton5, &ToolButton9});
+
     using F = GridColumn::Footer;
     setLineColumns({
         lineColumn("商品编号", "商品编号", true, F::Text),
@@ -104,38 +89,15 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ReturnViewWindow(design()) {
                                          DBNumberEditEh2, Label8, Edit1, FlatEdit7, FlatEdit1})
         addLockedControl(w);
 
-    auto* header = new QGridLayout;
-    auto put = [header](int row, int column, const char* label, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "退货日期：", FlatPanel1);
-    put(0, 1, "单    号：", FlatPanel2);
-    put(0, 2, "商    号：", FlatComboBox1);
-    put(0, 3, "商    名：", FlatComboBox3);
-    put(1, 0, "退货仓库：", FlatComboBox5);
-    auto* purchase = new QHBoxLayout;
-    purchase->addWidget(FlatComboBox2, 1);
-    purchase->addWidget(SpeedButton1);
-    header->addWidget(new QLabel(QStringLiteral("进货单号：")), 1, 2);
-    header->addLayout(purchase, 1, 3);
-    put(1, 2, "操作账户：", FlatComboBox4);
-    put(1, 3, "金    额：", DBNumberEditEh2);
-    put(2, 0, "采 购 员：", FlatEdit7);
-    put(2, 1, "运输费用：", FlatEdit1);
-    header->addWidget(RzCheckBox1, 2, 4);
-    for (int column = 1; column < 8; column += 2)
-        header->setColumnStretch(column, 1);
-    auto* footer = new QGridLayout;
-    footer->addWidget(new QLabel(QStringLiteral("附加说明：")), 0, 0);
-    footer->addWidget(Label8, 0, 1);
-    footer->addWidget(new QLabel(QStringLiteral("摘    要：")), 0, 2);
-    footer->addWidget(Edit1, 0, 3);
-    footer->addWidget(new QLabel(QStringLiteral("操作员：")), 0, 4);
-    footer->addWidget(Label2, 0, 5);
-    layOut(header, footer, {FlatButton1, FlatButton2});
-    setTabChain({SpeedButton1, FlatButton1, FlatButton2, ToolButton1, ToolButton2, ToolButton8, ToolButton6,
-                 ToolButton3, ToolButton5, ToolButton9, DBGridEh1->view()});
+    Layout l;
+    l.header = {{label("退货日期："), FlatPanel1},    {label("单    号："), FlatPanel2},
+                {label("商    号："), FlatComboBox1}, {label("商    名："), FlatComboBox3},
+                {label("退货仓库："), FlatComboBox5}, {label("进货单号："), FlatComboBox2, 1, SpeedButton1},
+                {label("操作账户："), FlatComboBox4}, {label("金    额："), DBNumberEditEh2},
+                {label("采 购 员："), FlatEdit7},     {label("运输费用："), FlatEdit1}};
+    l.footer = {{label("附加说明："), Label8}, {label("摘    要："), Edit1}, {label("操作员："), Label2}};
+    l.buttons = {FlatButton1, FlatButton2};
+    layOutReturn(l);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     setLocked(true);

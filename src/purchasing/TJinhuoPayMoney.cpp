@@ -1,6 +1,7 @@
 #include "purchasing/TJinhuoPayMoney.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/OneTransaction.h"
 #include "platform/NumberBox.h"
 #include "platform/db/Error.h"
@@ -21,7 +22,7 @@ PaymentRecordsWindow::Design design() {
     d.amountLabel = QStringLiteral("付款金额：");
     d.dateLabel = QStringLiteral("支付日期：");
     d.addCaption = QStringLiteral("添加支付记录");
-    d.right = 2;
+    d.right = RightsTree::PurchaseDetails;
     d.paidQuestion = QStringLiteral("欠款余额小于等于零，是否将该进货单状态改为[已清款]？");
     d.paidQuestionIcon = Prompt::Icon::Information;
     d.done = QStringLiteral("操作完毕，请稍候再刷新，数据缓冲3-5秒才会刷新。");

@@ -18,7 +18,7 @@ public:
 
 protected:
     bool addingAllowed() const override { return true; }
-    // PurchasePayment::pay with its log row, the right 2 tested first.
+    // PurchasePayment::pay with its log row, the right PurchaseDetails tested first.
     std::optional<Currency> book(Currency amount, const QString& account, const QString& date) override;
     void markPaid() override;
 };

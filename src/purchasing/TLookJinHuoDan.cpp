@@ -1,6 +1,7 @@
 #include "purchasing/TLookJinHuoDan.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -28,6 +28,8 @@ ViewWindow::Design design() {
     ViewWindow::Design d;
     d.headerTable = QStringLiteral("采购明细表");
     d.gridSection = QStringLiteral("jinhuo3");
+    d.templateFile = &LoginState::JinhuoFile;
+    d.exportWord = QStringLiteral("进货单");
     d.extraFields = {{QStringLiteral("RealID"), LineTable::Kind::Integer, 0}};
     const std::pair<const char*, const char*> columns[] = {
         {"ID", "商品ID"},      {"商品编号", "商品编号"}, {"pinming", "品名"},  {"guige", "规格"},  {"tiaoma", "条码"},
@@ -91,17 +93,10 @@ TLookJinHuoDan::TLookJinHuoDan() : ViewWindow(design()) {
     Button1 = named(new QPushButton(QStringLiteral("锁定"), this), "Button1");
     Button1->setVisible(false);
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    toolbar->addSeparator();
-    ToolButton6 = addToolButton(toolbar, "ToolButton6", "退  货", [this] { ToolButton6Click(); });
-    ToolButton8 = addToolButton(toolbar, "ToolButton8", "编  辑", [this] { ToolButton8Click(); });
-    ToolButton10 = addToolButton(toolbar, "ToolButton10", "删除行", [this] { ToolButton10Click(); });
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
-    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
+    addToolbar({{&ToolButton6, "ToolButton6", "退  货", [this] { ToolButton6Click(); }},
+                {&ToolButton8, "ToolButton8", "编  辑", [this] { ToolButton8Click(); }},
+                {&ToolButton10, "ToolButton10", "删除行", [this] { ToolButton10Click(); }}},
+               {&ToolButton3, &ToolButton5, &ToolButton9});
 
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
     auto col = [](const char* field, const char* title, bool visible = true,
@@ -140,20 +135,17 @@ TLookJinHuoDan::TLookJinHuoDan() : ViewWindow(design()) {
                                                       FlatEdit1, FlatButton2, ToolButton10})
         addLockedControl(w);
 
-    layOut(toolbar,
-           {{label("单    号："), FlatPanel2},
-            {label("下单日期："), FlatPanel1},
-            {label("商    号："), FlatComboBox1},
-            {label("商    名："), FlatComboBox3},
-            {label("采 购 员："), FlatComboBox5},
-            {label("收货仓库："), FlatComboBox2},
-            {label("欠款余额："), FlatComboBox4},
-            {Label7, DBNumberEditEh2},
-            {label("收款账户："), FlatEdit7},
-            {label("运输费用："), FlatEdit1}},
-           {RzCheckBox1, RzCheckBox2}, DBGridEh1,
-           {{label("附加说明："), Label8}, {label("摘    要："), Edit1}, {label("操作员："), Label2}},
-           {Button1, FlatButton2, FlatButton1});
+    Layout l;
+    l.header = {{label("单    号："), FlatPanel2},    {label("下单日期："), FlatPanel1},
+                {label("商    号："), FlatComboBox1}, {label("商    名："), FlatComboBox3},
+                {label("采 购 员："), FlatComboBox5}, {label("收货仓库："), FlatComboBox2},
+                {label("欠款余额："), FlatComboBox4}, {Label7, DBNumberEditEh2},
+                {label("收款账户："), FlatEdit7},     {label("运输费用："), FlatEdit1}};
+    l.checks = {RzCheckBox1, RzCheckBox2};
+    l.grid = DBGridEh1;
+    l.footer = {{label("附加说明："), Label8}, {label("摘    要："), Edit1}, {label("操作员："), Label2}};
+    l.buttons = {Button1, FlatButton2, FlatButton1};
+    layOut(l);
 
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
@@ -213,7 +205,7 @@ void TLookJinHuoDan::FormClose() {
 }
 
 void TLookJinHuoDan::ToolButton8Click() {
-    if (!Rights::check(main().LoginQuanxian, 3))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseAdmin))
         return;
     if (!RzCheckBox1->isChecked()) {
         Prompt::current().message(QStringLiteral("未生效的进货单无法编辑！"));
@@ -303,7 +295,7 @@ void TLookJinHuoDan::FlatButton2Click() {
 void TLookJinHuoDan::ToolButton6Click() {
     if (MemTableEh1->rowCount() == 0 || !Forms::isRegistered(kReturnWindow))
         return;
-    if (!Rights::check(main().LoginQuanxian, 14))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseReturnEntry))
         return;
     // A document that was never posted has no lots to return goods from.
     if (!RzCheckBox1->isChecked()) {
@@ -365,16 +357,4 @@ std::optional<QString> TLookJinHuoDan::reportVariable(const QString& name) const
     if (value("摘要"))
         return Edit1->text();
     return ViewWindow::reportVariable(name);
-}
-
-void TLookJinHuoDan::ToolButton3Click() {
-    printTemplate(main().JinhuoFile, PrintMode::Print, QStringLiteral("进货单"));
-}
-
-void TLookJinHuoDan::ToolButton5Click() {
-    printTemplate(main().JinhuoFile, PrintMode::Preview, QStringLiteral("进货单"));
-}
-
-void TLookJinHuoDan::ToolButton9Click() {
-    printTemplate(main().JinhuoFile, PrintMode::Export, QStringLiteral("进货单"));
 }

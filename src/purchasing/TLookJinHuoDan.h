@@ -43,24 +43,21 @@ public:
     QCheckBox* RzCheckBox1;     // 有效进货单
     QCheckBox* RzCheckBox2;     // 已清款
     DBGridEh* DBGridEh1;
-    QToolButton *ToolButton1, *ToolButton2, *ToolButton6, *ToolButton8, *ToolButton10, *ToolButton3, *ToolButton5,
-        *ToolButton9;
+    QToolButton *ToolButton6, *ToolButton8, *ToolButton10, *ToolButton3, *ToolButton5, *ToolButton9;
     QPushButton* FlatButton2; // 保存修改
     QPushButton* FlatButton1; // 关  闭
     QPushButton* Button1;     // 锁定 (invisible)
     db::Query* ADOQuery1;
 
-    void ToolButton1Click() { stepBack(); }    // 上  页
-    void ToolButton2Click() { stepForward(); } // 下  页
-    void ToolButton6Click();                   // 退  货
-    void ToolButton8Click();                   // 编  辑
-    void ToolButton10Click();                  // 删除行
-    void ToolButton3Click();                   // 打  印
-    void ToolButton5Click();                   // 预  览
-    void ToolButton9Click();                   // 导  出
-    void FlatButton2Click();                   // 保存修改
-    void FlatButton1Click() { close(); }       // 关  闭
-    void Button1Click() { setLocked(true); }   // 锁定
+    void ToolButton6Click();                                   // 退  货
+    void ToolButton8Click();                                   // 编  辑
+    void ToolButton10Click();                                  // 删除行
+    void ToolButton3Click() { printView(PrintMode::Print); }   // 打  印
+    void ToolButton5Click() { printView(PrintMode::Preview); } // 预  览
+    void ToolButton9Click() { printView(PrintMode::Export); }  // 导  出
+    void FlatButton2Click();                                   // 保存修改
+    void FlatButton1Click() { close(); }                       // 关  闭
+    void Button1Click() { setLocked(true); }                   // 锁定
 
     QString documentNumber() const override;
     std::optional<QString> reportVariable(const QString& name) const override;

@@ -34,8 +34,8 @@ Member read(db::Query& q, const QString& condition, const QVariant& key) {
 }
 
 // The new points and the history row of one operation on the member as stored now.
-Change apply(db::Query& q, qint64 memberId, Currency after, Currency delta, const QString& item, const QString& remark,
-             const QString& operatorName, bool fromStored) {
+Change applyOnce(db::Query& q, qint64 memberId, Currency after, Currency delta, const QString& item,
+                 const QString& remark, const QString& operatorName, bool fromStored) {
     db::Transaction t(q.connection());
     const Member m = read(q, QStringLiteral("ID = :k"), memberId);
     Change c;
@@ -65,13 +65,19 @@ Change apply(db::Query& q, qint64 memberId, Currency after, Currency delta, cons
     return c;
 }
 
+Change apply(db::Query& q, qint64 memberId, Currency after, Currency delta, const QString& item, const QString& remark,
+             const QString& operatorName, bool fromStored) {
+    return db::Transaction::run(
+        q.connection(), [&] { return applyOnce(q, memberId, after, delta, item, remark, operatorName, fromStored); });
+}
+
 } // namespace
 
 Member find(db::Query& q, const QString& code) {
     return read(q, QStringLiteral("客户编号 = :k"), code);
 }
 
-bool issue(db::Query& q, const Card& c, const QString& operatorName) {
+static bool issueOnce(db::Query& q, const Card& c, const QString& operatorName) {
     db::Transaction t(q.connection());
     if (find(q, c.code).found)
         return false;
@@ -90,6 +96,10 @@ bool issue(db::Query& q, const Card& c, const QString& operatorName) {
     log(q, operatorName, QStringLiteral("发行会员卡，客户编号：") + c.code);
     t.commit();
     return true;
+}
+
+bool issue(db::Query& q, const Card& c, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return issueOnce(q, c, operatorName); });
 }
 
 bool remove(db::Query& q, qint64 memberId) {

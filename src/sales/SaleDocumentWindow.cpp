@@ -1,6 +1,7 @@
 #include "sales/SaleDocumentWindow.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LotLineMapping.h"
 #include "core/routines/MoneyWords.h"
@@ -557,7 +558,7 @@ void SaleDocumentWindow::RefreshTotals() {
 }
 
 void SaleDocumentWindow::ToolButton7Click() {
-    if (!Rights::check(main().LoginQuanxian, 24))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::OrderDetails))
         return;
     try {
         const SalePosting::Amounts a = SalePosting::amountsOf(SalePosting::linesFrom(*MemTableEh1));

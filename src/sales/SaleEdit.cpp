@@ -45,7 +45,7 @@ std::vector<Stored> storedLines(db::Query& q, const QString& number) {
 
 } // namespace
 
-Outcome save(db::Query& q, const Edit& e, const QString& operatorName) {
+static Outcome saveOnce(db::Query& q, const Edit& e, const QString& operatorName) {
     db::Transaction t(q.connection());
     Outcome out;
     const SaleList::Header h = SaleList::header(q, e.number);
@@ -152,6 +152,10 @@ Outcome save(db::Query& q, const Edit& e, const QString& operatorName) {
     t.commit();
     out.result = Result::Saved;
     return out;
+}
+
+Outcome save(db::Query& q, const Edit& e, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return saveOnce(q, e, operatorName); });
 }
 
 } // namespace SaleEdit

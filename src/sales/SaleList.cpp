@@ -69,7 +69,8 @@ Header header(db::Query& q, const QString& number) {
     return h;
 }
 
-LaterResult postLater(db::Query& q, const QString& number, const QString& operatorName, const QString& today) {
+static LaterResult postLaterOnce(db::Query& q, const QString& number, const QString& operatorName,
+                                 const QString& today) {
     db::Transaction t(q.connection());
     const Header h = header(q, number);
     if (!h.found)
@@ -118,7 +119,12 @@ LaterResult postLater(db::Query& q, const QString& number, const QString& operat
     return LaterResult::Posted;
 }
 
-Removal remove(db::Query& q, const QString& number, bool restore, const QString& operatorName, const QString& today) {
+LaterResult postLater(db::Query& q, const QString& number, const QString& operatorName, const QString& today) {
+    return db::Transaction::run(q.connection(), [&] { return postLaterOnce(q, number, operatorName, today); });
+}
+
+static Removal removeOnce(db::Query& q, const QString& number, bool restore, const QString& operatorName,
+                          const QString& today) {
     db::Transaction t(q.connection());
     const Header h = header(q, number);
     Removal r;
@@ -160,6 +166,10 @@ Removal remove(db::Query& q, const QString& number, bool restore, const QString&
     return r;
 }
 
+Removal remove(db::Query& q, const QString& number, bool restore, const QString& operatorName, const QString& today) {
+    return db::Transaction::run(q.connection(), [&] { return removeOnce(q, number, restore, operatorName, today); });
+}
+
 void deletePostedRecords(db::Query& q, const QString& number) {
     q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = '销售单' AND 单号 = :n"), {{"n", number}});
     // Only the sale's own rows: a purchase of the same number may have written 出库
@@ -175,7 +185,7 @@ void deleteDocument(db::Query& q, const QString& number) {
     q.ExecSQL(QStringLiteral("DELETE FROM 销售记录表 WHERE 单号 = :n"), {{"n", number}});
 }
 
-bool setPaid(db::Query& q, const QString& number, bool zeroOwed, const QString& operatorName) {
+static bool setPaidOnce(db::Query& q, const QString& number, bool zeroOwed, const QString& operatorName) {
     db::Transaction t(q.connection());
     const Header h = header(q, number);
     if (!h.found || h.paid)
@@ -194,7 +204,11 @@ bool setPaid(db::Query& q, const QString& number, bool zeroOwed, const QString& 
     return true;
 }
 
-bool setUnpaid(db::Query& q, const QString& number, const QString& operatorName) {
+bool setPaid(db::Query& q, const QString& number, bool zeroOwed, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return setPaidOnce(q, number, zeroOwed, operatorName); });
+}
+
+static bool setUnpaidOnce(db::Query& q, const QString& number, const QString& operatorName) {
     db::Transaction t(q.connection());
     const Header h = header(q, number);
     if (!h.found || !h.paid)
@@ -204,6 +218,10 @@ bool setUnpaid(db::Query& q, const QString& number, const QString& operatorName)
     log(q, operatorName, QStringLiteral("销售单改为未清款状态，单号：") + number);
     t.commit();
     return true;
+}
+
+bool setUnpaid(db::Query& q, const QString& number, const QString& operatorName) {
+    return db::Transaction::run(q.connection(), [&] { return setUnpaidOnce(q, number, operatorName); });
 }
 
 } // namespace SaleList

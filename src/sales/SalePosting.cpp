@@ -124,7 +124,7 @@ QString placeholderMessage() {
     return QStringLiteral("单号已失效（本单的预留记录不存在或已被保存），本单未保存，请清除此单后重新录入。");
 }
 
-Result post(db::Query& q, const Sale& sale, const Context& ctx) {
+static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
     db::Transaction t(q.connection());
     const QString today = Clock::canonical(Clock::today());
     const QString saleDate = sale.date.isEmpty() ? today : sale.date;
@@ -281,6 +281,10 @@ Result post(db::Query& q, const Sale& sale, const Context& ctx) {
               {{"op", ctx.operatorName}, {"text", logText}, {"time", Clock::now()}});
     t.commit();
     return result;
+}
+
+Result post(db::Query& q, const Sale& sale, const Context& ctx) {
+    return db::Transaction::run(q.connection(), [&] { return postOnce(q, sale, ctx); });
 }
 
 } // namespace SalePosting

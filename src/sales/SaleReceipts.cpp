@@ -49,7 +49,7 @@ void setOwed(db::Query& q, const QString& number, Currency owed, bool paid) {
 
 } // namespace
 
-Outcome receive(db::Query& q, const QString& number, Currency amount, const Booking& b) {
+static Outcome receiveOnce(db::Query& q, const QString& number, Currency amount, const Booking& b) {
     db::Transaction t(q.connection());
     Outcome out;
     const SaleList::Header h = SaleList::header(q, number);
@@ -67,13 +67,17 @@ Outcome receive(db::Query& q, const QString& number, Currency amount, const Book
     return out;
 }
 
+Outcome receive(db::Query& q, const QString& number, Currency amount, const Booking& b) {
+    return db::Transaction::run(q.connection(), [&] { return receiveOnce(q, number, amount, b); });
+}
+
 bool markPaid(db::Query& q, const QString& number) {
     return q.ExecSQL(
                QStringLiteral("UPDATE 销售记录表 SET 已清款 = -1 WHERE 单号 = :n AND 仓库 IS NOT NULL AND 仓库 <> ''"),
                {{"n", number}}) > 0;
 }
 
-std::vector<Settled> settle(db::Query& q, const std::vector<QString>& numbers, const Booking& b) {
+static std::vector<Settled> settleOnce(db::Query& q, const std::vector<QString>& numbers, const Booking& b) {
     db::Transaction t(q.connection());
     std::vector<Settled> settled;
     for (const QString& number : numbers) {
@@ -86,6 +90,10 @@ std::vector<Settled> settle(db::Query& q, const std::vector<QString>& numbers, c
     }
     t.commit();
     return settled;
+}
+
+std::vector<Settled> settle(db::Query& q, const std::vector<QString>& numbers, const Booking& b) {
+    return db::Transaction::run(q.connection(), [&] { return settleOnce(q, numbers, b); });
 }
 
 } // namespace SaleReceipts

@@ -129,7 +129,7 @@ const ReturnPosting::Design& design() {
     return d;
 }
 
-void post(db::Query& q, const Return& r, const Context& ctx) {
+static void postOnce(db::Query& q, const Return& r, const Context& ctx) {
     db::Transaction t(q.connection());
     const Currency cost = costOf(r.lines);
     const QString department = departmentOf(q, r.salesperson);
@@ -164,6 +164,11 @@ void post(db::Query& q, const Return& r, const Context& ctx) {
     }
     ReturnPosting::post(q, design(), p, ctx.operatorName);
     t.commit();
+}
+
+// The department is read inside the posting's transaction, which is retried whole.
+void post(db::Query& q, const Return& r, const Context& ctx) {
+    db::Transaction::run(q.connection(), [&] { postOnce(q, r, ctx); });
 }
 
 bool remove(db::Query& q, const QString& number, const QString& operatorName, const QString& today) {

@@ -80,7 +80,7 @@ std::optional<QString> openShift(db::Query& q, const QString& operatorName) {
     return start;
 }
 
-std::optional<QString> start(db::Query& q, const QString& operatorName, const QDateTime& now) {
+static std::optional<QString> startOnce(db::Query& q, const QString& operatorName, const QDateTime& now) {
     db::Transaction t(q.connection());
     if (std::optional<QString> open = openShift(q, operatorName))
         return open;
@@ -91,7 +91,11 @@ std::optional<QString> start(db::Query& q, const QString& operatorName, const QD
     return std::nullopt;
 }
 
-std::optional<Settlement> settle(db::Query& q, const QString& operatorName, const QDateTime& now) {
+std::optional<QString> start(db::Query& q, const QString& operatorName, const QDateTime& now) {
+    return db::Transaction::run(q.connection(), [&] { return startOnce(q, operatorName, now); });
+}
+
+static std::optional<Settlement> settleOnce(db::Query& q, const QString& operatorName, const QDateTime& now) {
     db::Transaction t(q.connection());
     const std::optional<QString> open = openShift(q, operatorName);
     if (!open)
@@ -133,6 +137,10 @@ std::optional<Settlement> settle(db::Query& q, const QString& operatorName, cons
     log(q, operatorName, QStringLiteral("下班登记"));
     t.commit();
     return s;
+}
+
+std::optional<Settlement> settle(db::Query& q, const QString& operatorName, const QDateTime& now) {
+    return db::Transaction::run(q.connection(), [&] { return settleOnce(q, operatorName, now); });
 }
 
 QByteArray ticketBytes(const Settlement& s) {

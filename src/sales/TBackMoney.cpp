@@ -1,6 +1,7 @@
 #include "sales/TBackMoney.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/OneTransaction.h"
 #include "platform/NumberBox.h"
 #include "platform/db/Query.h"
@@ -21,7 +22,7 @@ PaymentRecordsWindow::Design design() {
     d.amountLabel = QStringLiteral("回款金额：");
     d.dateLabel = QStringLiteral("入账日期：");
     d.addCaption = QStringLiteral("添加回款记录");
-    d.right = 15;
+    d.right = RightsTree::PurchaseReturnDetails;
     d.paidQuestion = QStringLiteral("欠款余额小于等于零，是否将该销售单状态改为[已清款]？");
     d.done = QStringLiteral("操作完毕，稍后请刷新，数据缓冲3-5秒才会刷新。");
     d.stretchRows = true;

@@ -1,6 +1,7 @@
 #include "sales/TDingdanManger.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -72,7 +73,7 @@ ListWindow::Design design() {
     d.completionColumn = QStringLiteral("仓库");
     d.keyColumn = QStringLiteral("单号");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 25;
+    d.deleteRight = RightsTree::OrderAdmin;
     d.lacks = ListWindow::LacksNew;
     return d;
 }
@@ -270,7 +271,7 @@ void TDingdanManger::deleteCurrent() {
 void TDingdanManger::FlatButton3Click() {
     if (!hasCurrentRow() || !Forms::isRegistered(kReceiptsWindow))
         return;
-    if (!Rights::check(mainWindow().LoginQuanxian, 15))
+    if (!Rights::check(mainWindow().LoginQuanxian, RightsTree::PurchaseReturnDetails))
         return;
     const QString number = currentKey();
     bool paid = ADOQuery1->asFlag(QStringLiteral("已清款"));
@@ -292,7 +293,7 @@ void TDingdanManger::FlatButton3Click() {
 void TDingdanManger::FlatButton10Click() {
     if (!hasCurrentRow() || !Forms::isRegistered(kSettleWindow))
         return;
-    if (!Rights::check(mainWindow().LoginQuanxian, 15))
+    if (!Rights::check(mainWindow().LoginQuanxian, RightsTree::PurchaseReturnDetails))
         return;
     Forms::get<TKehuJZ>()->openFor(ADOQuery1->asString(QStringLiteral("客户编号")),
                                    ADOQuery1->asString(QStringLiteral("客户名称")));

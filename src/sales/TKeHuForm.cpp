@@ -3,6 +3,7 @@
 #include "sales/TKehuJZ.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/TLOOK_DataForm.h"
 #include "core/TPubDateSearch.h"
 #include "core/TShowSQLTable.h"
@@ -64,7 +65,7 @@ ListWindow::Design design() {
     d.keyColumn = QStringLiteral("客户编号");
     d.idColumn = QStringLiteral("ID");
     d.deletion = ListWindow::Deletion::Custom;
-    d.deleteRight = 30;
+    d.deleteRight = RightsTree::CustomerDetails;
     return d;
 }
 
@@ -202,7 +203,7 @@ void TKeHuForm::FlatButton6Click() {
 }
 
 void TKeHuForm::FlatButton9Click() {
-    if (!hasCurrentRow() || !Rights::check(main().LoginQuanxian, 15))
+    if (!hasCurrentRow() || !Rights::check(main().LoginQuanxian, RightsTree::PurchaseReturnDetails))
         return;
     if (Forms::isRegistered(kSettleWindow))
         Forms::get<TKehuJZ>()->openFor(code(), name());

@@ -1,6 +1,7 @@
 #include "sales/TLookDingDan.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -30,6 +30,8 @@ ViewWindow::Design design() {
     ViewWindow::Design d;
     d.headerTable = QStringLiteral("销售记录表");
     d.gridSection = QStringLiteral("Dingdan6");
+    d.templateFile = &LoginState::SalesFile;
+    d.exportWord = QStringLiteral("销售单");
     d.extraFields = {{QStringLiteral("RealID"), LineTable::Kind::Integer, 0}};
     const std::pair<const char*, const char*> columns[] = {{"ID", "商品ID"},
                                                            {"商品编号", "商品编号"},
@@ -113,18 +115,11 @@ TLookDingDan::TLookDingDan() : ViewWindow(design()) {
     Button1 = named(new QPushButton(QStringLiteral("锁定"), this), "Button1");
     Button1->setVisible(false);
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    toolbar->addSeparator();
-    ToolButton6 = addToolButton(toolbar, "ToolButton6", "退  货", [this] { ToolButton6Click(); });
-    ToolButton8 = addToolButton(toolbar, "ToolButton8", "编  辑", [this] { ToolButton8Click(); });
-    ToolButton10 = addToolButton(toolbar, "ToolButton10", "删除行", [this] { ToolButton10Click(); });
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
-    ToolButton9 = addToolButton(toolbar, "ToolButton9", "导  出", [this] { ToolButton9Click(); });
-    ToolButton7 = addToolButton(toolbar, "ToolButton7", "打印小票", [this] { ToolButton7Click(); });
+    addToolbar({{&ToolButton6, "ToolButton6", "退  货", [this] { ToolButton6Click(); }},
+                {&ToolButton8, "ToolButton8", "编  辑", [this] { ToolButton8Click(); }},
+                {&ToolButton10, "ToolButton10", "删除行", [this] { ToolButton10Click(); }}},
+               {&ToolButton3, &ToolButton5, &ToolButton9},
+               {{&ToolButton7, "ToolButton7", "打印小票", [this] { ToolButton7Click(); }}});
 
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
     auto col = [](const char* field, const char* title, bool visible = true,
@@ -156,20 +151,17 @@ TLookDingDan::TLookDingDan() : ViewWindow(design()) {
                                                       FlatEdit1, Label8, Edit1, FlatButton2, ToolButton10})
         addLockedControl(w);
 
-    layOut(toolbar,
-           {{label("单    号："), FlatPanel2},
-            {label("下单日期："), FlatPanel1},
-            {label("客户编号："), FlatComboBox1},
-            {Label5, FlatComboBox3},
-            {label("发货仓库："), FlatComboBox2},
-            {label("业 务 员："), FlatComboBox5},
-            {Label7, DBNumberEditEh2},
-            {label("欠款余额："), FlatComboBox4},
-            {label("收款账户："), FlatEdit7},
-            {label("运    费："), FlatEdit1}},
-           {RzCheckBox1, RzCheckBox2}, DBGridEh1,
-           {{label("附加说明："), Label8}, {label("摘    要："), Edit1}, {label("操作员："), Label2}},
-           {Button1, FlatButton2, FlatButton1});
+    Layout l;
+    l.header = {
+        {label("单    号："), FlatPanel2}, {label("下单日期："), FlatPanel1},    {label("客户编号："), FlatComboBox1},
+        {Label5, FlatComboBox3},           {label("发货仓库："), FlatComboBox2}, {label("业 务 员："), FlatComboBox5},
+        {Label7, DBNumberEditEh2},         {label("欠款余额："), FlatComboBox4}, {label("收款账户："), FlatEdit7},
+        {label("运    费："), FlatEdit1}};
+    l.checks = {RzCheckBox1, RzCheckBox2};
+    l.grid = DBGridEh1;
+    l.footer = {{label("附加说明："), Label8}, {label("摘    要："), Edit1}, {label("操作员："), Label2}};
+    l.buttons = {Button1, FlatButton2, FlatButton1};
+    layOut(l);
 
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
@@ -230,7 +222,7 @@ void TLookDingDan::FormClose() {
 }
 
 void TLookDingDan::ToolButton8Click() {
-    if (!Rights::check(main().LoginQuanxian, 25))
+    if (!Rights::check(main().LoginQuanxian, RightsTree::OrderAdmin))
         return;
     if (!RzCheckBox1->isChecked()) {
         Prompt::current().message(QStringLiteral("未生效的订单无法编辑！"));
@@ -383,18 +375,6 @@ std::optional<QString> TLookDingDan::reportVariable(const QString& name) const {
     if (is("操作员"))
         return Label2->text();
     return ViewWindow::reportVariable(name);
-}
-
-void TLookDingDan::ToolButton3Click() {
-    printTemplate(main().SalesFile, PrintMode::Print, QStringLiteral("销售单"));
-}
-
-void TLookDingDan::ToolButton5Click() {
-    printTemplate(main().SalesFile, PrintMode::Preview, QStringLiteral("销售单"));
-}
-
-void TLookDingDan::ToolButton9Click() {
-    printTemplate(main().SalesFile, PrintMode::Export, QStringLiteral("销售单"));
 }
 
 // The raw receipt on the receipt port, or the receipt template on a printer; then the

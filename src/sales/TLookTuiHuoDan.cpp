@@ -6,44 +6,34 @@
 #include "sales/ReturnVariables.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 const char* const kContact = "helpKeyword";
 
 ReturnViewWindow::Design design() {
-    return {{QStringLiteral("退货明细记录"),
-             QStringLiteral("tuihuo2"),
-             {{QStringLiteral("zhibao"), LineTable::Kind::Text, 20}},
-             SavedLines::columns({{"ID", "商品ID"},
-                                  {"商品编号", "商品编号"},
-                                  {"pinming", "品名"},
-                                  {"guige", "规格"},
-                                  {"tiaoma", "条码"},
-                                  {"danjia", "单价"},
-                                  {"danwei", "单位"},
-                                  {"shuliang", "数量"},
-                                  {"leibie", "商品类别"},
-                                  {"zjma", "助记码"},
-                                  {"pinpai", "品牌"},
-                                  {"beizhu", "备注"}})},
-            QStringLiteral("LookTuiHuoDan"),
-            QStringLiteral("查看退货单"),
-            {860, 560},
-            {{{"ToolButton3", "新增"}, {"ToolButton4", "删除"}}},
-            {{{"ToolButton5", "打  印"}, {"ToolButton6", "预   览"}, {"ToolButton7", "导  出"}}},
-            {"RzCheckBox2", "金额退款处理"},
-            "确定",
-            &LoginState::TuihuoFile,
-            QStringLiteral("退货单")};
+    const std::pair<const char*, const char*> lines[] = {
+        {"ID", "商品ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"},
+        {"tiaoma", "条码"},     {"danjia", "单价"},       {"danwei", "单位"},  {"shuliang", "数量"},
+        {"leibie", "商品类别"}, {"zjma", "助记码"},       {"pinpai", "品牌"},  {"beizhu", "备注"}};
+    const ViewWindow::Design view{QStringLiteral("退货明细记录"),
+                                  QStringLiteral("tuihuo2"),
+                                  {{QStringLiteral("zhibao"), LineTable::Kind::Text, 20}},
+                                  SavedLines::columns(lines),
+                                  SavedLines::Order::Written,
+                                  &LoginState::TuihuoFile,
+                                  QStringLiteral("退货单")};
+    ReturnViewWindow::Design d{view, QStringLiteral("LookTuiHuoDan"), QStringLiteral("查看退货单"), {860, 560}};
+    d.idle = {{{"ToolButton3", "新增"}, {"ToolButton4", "删除"}}};
+    d.printing = {"ToolButton5", "ToolButton6", "ToolButton7"};
+    d.previewCaption = "预   览";
+    d.refund = {"RzCheckBox2", "金额退款处理"};
+    d.closeCaption = "确定";
+    return d;
 }
 
 } // namespace
@@ -65,6 +55,8 @@ TLookTuiHuoDan::TLookTuiHuoDan() : ReturnViewWindow(design()) {
     Label10 = named(new QLabel(this), "Label10");
     Label2 = named(new QLabel(this), "Label2");
 
+    buildCommon(&RzCheckBox2, {&ToolButton3, &ToolButton4}, {&ToolButton5, &ToolButton6, &ToolButton7});
+
     using F = GridColumn::Footer;
     setLineColumns({lineColumn("商品编号", "商品编号", true, F::Text), lineColumn("pinming", "品名"),
                     lineColumn("guige", "规格"), lineColumn("danwei", "单位"), lineColumn("tiaoma", "条码"),
@@ -72,30 +64,15 @@ TLookTuiHuoDan::TLookTuiHuoDan() : ReturnViewWindow(design()) {
                     lineColumn("beizhu", "备注", false), lineColumn("pinpai", "品牌", false),
                     lineColumn("leibie", "商品类别", false)});
 
-    auto* header = new QGridLayout;
-    auto put = [&](int row, int column, const char* caption, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(caption), this), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "单    号：", FlatPanel2);
-    put(0, 1, "退货日期：", FlatPanel1);
-    put(0, 2, "客户名称：", FlatEdit1);
-    put(1, 0, "收货仓库：", FlatEdit2);
-    put(1, 1, "发货仓库：", Label9);
-    put(1, 2, "业 务 员：", FlatEdit3);
-    put(2, 0, "销售单号：", FlatEdit4);
-    put(2, 1, "操作账户：", FlatEdit5);
-    put(2, 2, "金    额：", FlatEdit6);
-    header->addWidget(RzCheckBox2, 3, 5);
-    for (int column = 1; column < 6; column += 2)
-        header->setColumnStretch(column, 1);
-    auto* footer = new QHBoxLayout;
-    for (auto [caption, w] :
-         {std::pair{"附加说明：", Label8}, std::pair{"摘要：", Label10}, std::pair{"操作员：", Label2}}) {
-        footer->addWidget(new QLabel(QString::fromUtf8(caption), this));
-        footer->addWidget(w, 1);
-    }
-    layOut(header, footer, {FlatButton2, FlatButton1});
+    Layout l;
+    l.header = {{label("单    号："), FlatPanel2}, {label("退货日期："), FlatPanel1}, {label("客户名称："), FlatEdit1},
+                {label("收货仓库："), FlatEdit2},  {label("发货仓库："), Label9},     {label("业 务 员："), FlatEdit3},
+                {label("销售单号："), FlatEdit4},  {label("操作账户："), FlatEdit5},  {label("金    额："), FlatEdit6}};
+    l.perRow = 3;
+    l.footer = {{label("附加说明："), Label8}, {label("摘要："), Label10}, {label("操作员："), Label2}};
+    l.footerStretches = true;
+    l.buttons = {FlatButton2, FlatButton1};
+    layOutReturn(l);
 }
 
 void TLookTuiHuoDan::fillHeader(const db::Query& row) {

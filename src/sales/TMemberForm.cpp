@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RecordFields.h"
+#include "core/RightsTree.h"
 #include "core/TTypeForm.h"
 #include "core/frames/GridRoutines.h"
 #include "core/routines/TextChecks.h"
@@ -248,7 +249,9 @@ TMemberForm::Page TMemberForm::currentPage() const {
 }
 
 void TMemberForm::showPage(Page page) {
-    const int right = page == NewCard ? 32 : (page == Points || page == History) ? 33 : 0;
+    const int right = page == NewCard                       ? RightsTree::MemberCardIssue
+                      : (page == Points || page == History) ? RightsTree::MemberPoints
+                                                            : 0;
     if (right && !Rights::check(mainWindow().LoginQuanxian, right))
         return;
     RzPageControl1->setCurrentIndex(page);
@@ -258,7 +261,7 @@ void TMemberForm::showPage(Page page) {
 
 void TMemberForm::FlatButton1Click() {
     LoginState& f = mainWindow();
-    if (!Rights::check(f.LoginQuanxian, 23))
+    if (!Rights::check(f.LoginQuanxian, RightsTree::CreditSaleEntry))
         return;
     const QStringList columns{QStringLiteral("客户编号"), QStringLiteral("客户区域"), QStringLiteral("客户名称"),
                               QStringLiteral("联系人")};
@@ -277,7 +280,7 @@ void TMemberForm::FlatButton1Click() {
 }
 
 void TMemberForm::FlatButton2Click() {
-    if (!Rights::check(mainWindow().LoginQuanxian, 34))
+    if (!Rights::check(mainWindow().LoginQuanxian, RightsTree::MemberAdmin))
         return;
     db::Query& q = *ADOQuery1;
     if (!q.Active() || q.IsEmpty())
@@ -301,7 +304,7 @@ void TMemberForm::FlatButton3Click() {
 
 void TMemberForm::DBGridEh1DblClick() {
     db::Query& q = *ADOQuery1;
-    if (!q.Active() || q.IsEmpty() || !Rights::check(mainWindow().LoginQuanxian, 33))
+    if (!q.Active() || q.IsEmpty() || !Rights::check(mainWindow().LoginQuanxian, RightsTree::MemberPoints))
         return;
     Edit9->setText(q.asString(QStringLiteral("客户编号")));
     Edit9KeyPressEnter();

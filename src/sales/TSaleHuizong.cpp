@@ -1,6 +1,7 @@
 #include "sales/TSaleHuizong.h"
 
 #include "core/LoginState.h"
+#include "core/RightsTree.h"
 #include "core/TShowSQLTable.h"
 #include "core/frames/DateRange.h"
 #include "platform/Forms.h"
@@ -179,7 +180,7 @@ void TSaleHuizong::FlatButton1Click() {
     const std::optional<SalesReports::Mode> mode = SalesReports::modeOf(RzComboBox1->currentText());
     if (!mode)
         return;
-    if (*mode == SalesReports::Mode::Supplier && !Rights::allows(f.LoginQuanxian, 6)) {
+    if (*mode == SalesReports::Mode::Supplier && !Rights::allows(f.LoginQuanxian, RightsTree::SupplierDetails)) {
         Prompt::current().message(QStringLiteral("您没有查看供应商明细的权限!"));
         return;
     }
@@ -187,7 +188,7 @@ void TSaleHuizong::FlatButton1Click() {
     r.mode = *mode;
     r.lineDetail = RzCheckBox1->isChecked();
     r.byWriteTime = RzCheckBox2->isChecked();
-    r.costColumns = Rights::grantsExplicitly(f.LoginQuanxian, 2);
+    r.costColumns = Rights::grantsExplicitly(f.LoginQuanxian, RightsTree::PurchaseDetails);
     r.filter = RzButtonEdit1->currentText();
     r.filterHint = RzButtonEdit1->lineEdit()->toolTip();
     r.start = RzDateTimeEdit1->date();

@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RecordFields.h"
+#include "core/RightsTree.h"
 #include "core/TSysSetForm.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LineChecks.h"
@@ -69,7 +70,7 @@ ReturnEntryWindow::Design design() {
     d.refundCaption = QStringLiteral("金额退款处理");
     d.deleteCaption = QStringLiteral("删除整个销售单");
     d.noPickWarehouse = QStringLiteral("请选择发货仓库！");
-    d.deleteRight = 25; // deleting a sale is the sales list's right
+    d.deleteRight = RightsTree::OrderAdmin; // deleting a sale is the sales list's right
     d.backupFailed = QStringLiteral("备份数据库失败，操作已取消。");
     d.done = QStringLiteral("操作完成!");
     d.templateFile = &LoginState::TuihuoFile;

@@ -1,5 +1,6 @@
 #include "sales/TTuiHuoManger.h"
 
+#include "core/RightsTree.h"
 #include "sales/SalesReturnPosting.h"
 
 #include <QPushButton>
@@ -25,7 +26,7 @@ ReturnListWindow::Design TTuiHuoManger::design() {
             {QStringLiteral("单号"), QStringLiteral("日期"), QStringLiteral("客户名称"), QStringLiteral("操作账户"),
              QStringLiteral("业务员"), QStringLiteral("摘要")},
             {},
-            28,
+            RightsTree::SalesReturnAdmin,
             QStringLiteral("FlatButton16")}; // the main window's 销售退货 entry
 }
 

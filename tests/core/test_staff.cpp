@@ -56,6 +56,97 @@ TEST_F(Staff, RightsTreeHasFiveGroupsOfOneHundredNamedPositions) {
     EXPECT_EQ(q->RzCheckTree1->topLevelItem(1)->childCount(), 30);
 }
 
+TEST_F(Staff, EachRightsConstantIsThePositionOfItsActionInTheTree) {
+    auto* q = Forms::get<TQuanXianForm>();
+    // Written from the tree's captions, not from the table the constants come from.
+    const struct {
+        int position;
+        const char* caption;
+    } cases[] = {{RightsTree::PurchaseEntry, "1--进货单录入"},
+                 {RightsTree::PurchaseDetails, "2--进货单明细"},
+                 {RightsTree::PurchaseAdmin, "3--进货单管理员"},
+                 {RightsTree::ProductSummary, "4--商品汇总"},
+                 {RightsTree::SupplierEntry, "5--供应商录入"},
+                 {RightsTree::SupplierDetails, "6--供应商明细"},
+                 {RightsTree::SupplierAdmin, "7--供应商管理员"},
+                 {RightsTree::ScanEntry, "8--扫描件录入"},
+                 {RightsTree::ScanDetails, "9--扫描件明细"},
+                 {RightsTree::ScanAdmin, "10--扫描件管理员"},
+                 {RightsTree::ProductManagement, "11--商品管理"},
+                 {RightsTree::PurchaseMonthlyReport, "12--进货月报"},
+                 {RightsTree::PurchaseSummary, "13--进货汇总"},
+                 {RightsTree::PurchaseReturnEntry, "14--采购退货单录入"},
+                 {RightsTree::PurchaseReturnDetails, "15--采购退货单明细"},
+                 {RightsTree::PurchaseReturnAdmin, "16--采购退货单管理员"},
+                 {RightsTree::CashSaleEntry, "21--全款销售录入"},
+                 {RightsTree::CashRegisterEntry, "22--收银台录入"},
+                 {RightsTree::CreditSaleEntry, "23--欠款销售录入"},
+                 {RightsTree::OrderDetails, "24--订单明细"},
+                 {RightsTree::OrderAdmin, "25--订单管理员"},
+                 {RightsTree::SalesReturnEntry, "26--退货录入"},
+                 {RightsTree::SalesReturnDetails, "27--退货明细"},
+                 {RightsTree::SalesReturnAdmin, "28--退货管理员"},
+                 {RightsTree::CustomerEntry, "29--客户录入"},
+                 {RightsTree::CustomerDetails, "30--客户明细"},
+                 {RightsTree::CustomerAdmin, "31--客户管理员"},
+                 {RightsTree::MemberCardIssue, "32--会员卡发行"},
+                 {RightsTree::MemberPoints, "33--会员积分操作"},
+                 {RightsTree::MemberAdmin, "34--会员管理员"},
+                 {RightsTree::SalesDailyReport, "35--销售日报"},
+                 {RightsTree::CreditReceiptDetails, "36--回款明细"},
+                 {RightsTree::SalesVolumeQuery, "37--销量查询"},
+                 {RightsTree::CombinedQuery, "38--综合查询"},
+                 {RightsTree::SalesUnnamed39, "39--"},
+                 {RightsTree::SalesUnnamed50, "50--"},
+                 {RightsTree::StockLedgerDetails, "51--商品明细账明细"},
+                 {RightsTree::StockLedgerAdmin, "52--商品明细账管理员"},
+                 {RightsTree::StockProductNew, "53--库存商品新建"},
+                 {RightsTree::StockInfoDetails, "54--库存信息明细"},
+                 {RightsTree::StockInfoAdmin, "55--库存信息管理员"},
+                 {RightsTree::StocktakingNew, "56--盘点单新建"},
+                 {RightsTree::StocktakingDetails, "57--盘点单明细"},
+                 {RightsTree::StocktakingAdmin, "58--盘点单管理员"},
+                 {RightsTree::StockSummary, "59--库存汇总"},
+                 {RightsTree::TransferAdmin, "60--调拨管理员"},
+                 {RightsTree::SnapshotNew, "61--结存新建"},
+                 {RightsTree::SnapshotDetails, "62--结存明细"},
+                 {RightsTree::SnapshotAdmin, "63--结存管理员"},
+                 {RightsTree::ProductTracing, "64--商品跟踪查询"},
+                 {RightsTree::AssemblyNew, "65--商品拆装新建"},
+                 {RightsTree::AssemblyRecords, "66--商品拆装记录"},
+                 {RightsTree::AssemblyAdmin, "67--商品拆装管理员"},
+                 {RightsTree::IncomeExpenseEntry, "71--其它收支录入"},
+                 {RightsTree::IncomeExpenseDetails, "72--其它收支明细"},
+                 {RightsTree::IncomeExpenseAdmin, "73--其它收支管理员"},
+                 {RightsTree::MoneyLedger, "74--钱流明细账"},
+                 {RightsTree::MoneyLedgerAdmin, "75--钱流明细账管理员"},
+                 {RightsTree::FinancialOverview, "76--财务概况"},
+                 {RightsTree::CashAndBank, "77--现金银行"},
+                 {RightsTree::CashAndBankAdmin, "78--现金银行管理员"},
+                 {RightsTree::ReportCentre, "79--报表中心"},
+                 {RightsTree::FixedAssetEntry, "80--固定资产录入"},
+                 {RightsTree::FixedAssetDetails, "81--固定资产明细"},
+                 {RightsTree::FixedAssetAdmin, "82--固定资产管理员"},
+                 {RightsTree::CostBudgetEntry, "83--成本预算录入"},
+                 {RightsTree::CostBudgetDetails, "84--成本预算明细"},
+                 {RightsTree::CostBudgetAdmin, "85--成本预算管理员"},
+                 {RightsTree::IncomeExpenseSummary, "86--收支汇总"},
+                 {RightsTree::BusinessAnalysis, "87--营业分析"},
+                 {RightsTree::BasicSettings, "91--基础设置"},
+                 {RightsTree::RightsSettings, "92--权限设置"},
+                 {RightsTree::AutoReminders, "93--自动提醒"},
+                 {RightsTree::OperationLog, "94--操作日志"},
+                 {RightsTree::DocumentTemplateSetup, "95--设定报表单据"},
+                 {RightsTree::OpeningBalancesAdmin, "96--期初建账管理员"},
+                 {RightsTree::OptionListsAdmin, "97--自定义选项管理员"},
+                 {RightsTree::StaffManagement, "98--人员资料管理"}};
+    for (const auto& c : cases) {
+        ASSERT_GE(c.position, 1);
+        ASSERT_LE(c.position, int(q->leaves().size()));
+        EXPECT_EQ(q->leaves().at(c.position - 1)->text(0), QString::fromUtf8(c.caption)) << c.position;
+    }
+}
+
 TEST_F(Staff, RightsRoundTripByIdWritesExactlyOneHundredCharacters) {
     auto* q = Forms::get<TQuanXianForm>();
     q->open();

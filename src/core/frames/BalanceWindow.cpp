@@ -2,13 +2,13 @@
 
 #include "core/LoginState.h"
 #include "core/RecordFields.h"
+#include "core/frames/OneTransaction.h"
 #include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/PrintDBGridEh.h"
 
@@ -135,23 +135,16 @@ void BalanceWindow::ToolButton4Click() {
     if (!amount)
         return;
     LoginState* f = LoginState::current();
-    try {
-        db::Transaction t(&f->connection());
-        db::Query q(&f->connection());
-        BalanceJournal::adjust(q, m_design.ledger,
-                               {partyCode(), partyName(), *amount,
-                                RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd")),
-                                RzComboBox1->currentText(), f->LoginName});
-        f->AddLog(m_design.logPrefix + partyCode() + QStringLiteral("，支付金额：") + RzNumericEdit1->text());
-        t.commit();
-    } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    // A database error, or a balance after it that does not fit: shown, nothing written.
+    if (!OneTransaction::run([&](db::Query& q) {
+            BalanceJournal::adjust(q, m_design.ledger,
+                                   {partyCode(), partyName(), *amount,
+                                    RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                                    RzComboBox1->currentText(), f->LoginName});
+            f->AddLog(m_design.logPrefix + partyCode() + QStringLiteral("，支付金额：") + RzNumericEdit1->text());
+            return true;
+        }))
         return;
-    } catch (const CurrencyOverflow&) {
-        // The balance after it does not fit: nothing was written.
-        Prompt::current().message(CurrencyOverflow::message());
-        return;
-    }
     Prompt::current().message(m_design.done);
     ToolButton4->setEnabled(false);
 }

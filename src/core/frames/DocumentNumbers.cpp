@@ -47,7 +47,7 @@ QString formatDanhao(qint64 count, const QString& length, bool withDate, const Q
     return withDate ? date.toString(QStringLiteral("yyMMdd")) + text : text;
 }
 
-QString Makenewdanhao(db::Query& q, const DanhaoRequest& r) {
+static QString MakenewdanhaoOnce(db::Query& q, const DanhaoRequest& r) {
     db::Connection* conn = q.connection();
     if (!conn)
         throw db::Error(QStringLiteral("没有数据库连接。"));
@@ -75,6 +75,10 @@ QString Makenewdanhao(db::Query& q, const DanhaoRequest& r) {
               {{"str1", r.date}, {"str2", number}, {"str3", r.operatorName}});
     tx.commit();
     return number;
+}
+
+QString Makenewdanhao(db::Query& q, const DanhaoRequest& r) {
+    return db::Transaction::run(q.connection(), [&] { return MakenewdanhaoOnce(q, r); });
 }
 
 void ClearEmptyDan(db::Query& q, const DanhaoRequest& r) {

@@ -48,7 +48,8 @@ struct DanhaoRequest {
 };
 
 // Deletes the operator's unfilled placeholders of the table, works out the next free number
-// and inserts the new placeholder (date column = date, 单号, 操作员), in one transaction.
+// and inserts the new placeholder (date column = date, 单号, 操作员), in one transaction
+// (db::Transaction::run: db::Busy when another program keeps the file past the busy limit).
 // Returns the number for the window's number box. Throws db::Error.
 QString Makenewdanhao(db::Query& q, const DanhaoRequest& r);
 

@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <exception>
+#include <functional>
 
 DocumentWindow::DocumentWindow(const Design& design, QWidget* parent)
     : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection),
@@ -60,10 +61,20 @@ DanhaoRequest DocumentWindow::danhaoRequest() const {
 }
 
 void DocumentWindow::reserveNumber() {
+    reserveNext(false);
+}
+
+void DocumentWindow::reserveNext(bool afterSave) {
     try {
         m_numberBox->setText(Makenewdanhao(*main().TEMPADO, danhaoRequest()));
     } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        QString text = e.message();
+        if (afterSave)
+            text = QStringLiteral("本单已保存，但下一单的单号未能取得：") +
+                   (db::isBusy(e) ? QStringLiteral("数据库正忙，请稍后清空本单重新取号。") : text);
+        else if (db::isBusy(e))
+            text = QStringLiteral("未能取得单号：") + db::Busy::waitMessage();
+        Prompt::current().message(text, {}, Prompt::Icon::Error);
     }
 }
 
@@ -116,13 +127,27 @@ bool DocumentWindow::saveDocument() {
         p.message(QStringLiteral("操作失败，本单未保存：") + QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
         return false;
     }
+    // Saved: no step after the commit undoes it or reports it as not saved. A step that
+    // fails shows its own message and the others still run, so the window is cleared for
+    // the next document either way.
+    const auto afterSave = [&p](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const db::Error& e) {
+            p.message(QStringLiteral("本单已保存。") + e.message(), {}, Prompt::Icon::Error);
+        } catch (const CurrencyOverflow&) {
+            p.message(QStringLiteral("本单已保存。") + CurrencyOverflow::message());
+        } catch (const std::exception& e) {
+            p.message(QStringLiteral("本单已保存。") + QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
+        }
+    };
     LoginState& f = main();
     if (m_refreshWithPosting)
-        f.UpdateKucunTixing();
-    afterPosting();
-    clearForNextDocument();
+        afterSave([&f] { f.UpdateKucunTixing(); });
+    afterSave([this] { afterPosting(); });
+    afterSave([this] { clearForNext(true); });
     if (!m_refreshWithPosting)
-        f.UpdateKucunTixing();
+        afterSave([&f] { f.UpdateKucunTixing(); });
     return true;
 }
 
@@ -131,7 +156,11 @@ void DocumentWindow::afterPosting() {
 }
 
 void DocumentWindow::clearForNextDocument() {
-    reserveNumber();
+    clearForNext(false);
+}
+
+void DocumentWindow::clearForNext(bool afterSave) {
+    reserveNext(afterSave);
     MemTableEh1->clear();
     resetDocumentFields();
 }

@@ -53,8 +53,12 @@ public:
     // transaction (postDocument); the completion step (afterPosting, "操作完成!" unless the
     // window says otherwise); clearing for the next document; the low-stock refresh
     // UpdateKucunTixing. A posting that fails in any way, a database error or another
-    // (an amount that cannot be computed), shows its message with nothing written and
-    // leaves the lines and the number as they were. True when the document was posted.
+    // (an amount that cannot be computed; the file still busy at the limit:
+    // "数据库正忙，本单未保存，请稍后重试。"), shows its message with nothing written and
+    // leaves the lines and the number as they were. Once the posting has committed the
+    // document counts as saved: a step after it that fails shows its own message
+    // ("本单已保存。" and the failure; the next number: "本单已保存，但下一单的单号未能取得：…")
+    // and the other steps still run, the clearing included. True when the document was posted.
     bool saveDocument();
     // Clearing for the next document: number reservation, the line table emptied, then
     // the window's own fields (resetDocumentFields).
@@ -62,7 +66,8 @@ public:
 
     // Number reservation: replaces this operator's placeholder of the header table by a
     // new one dated by the date box; the number goes into the number box. A database
-    // error is shown and leaves the number box as it was.
+    // error is shown ("未能取得单号：数据库正忙，请稍后重试。" for a busy file) and leaves
+    // the number box as it was.
     void reserveNumber();
     // Releases this operator's placeholders of the header table (errors ignored).
     void releaseNumber();
@@ -119,4 +124,9 @@ protected:
     QLineEdit* m_numberBox = nullptr;
     QDateEdit* m_dateBox = nullptr;
     DBGridEh* m_grid = nullptr;
+
+private:
+    // Reservation and clearing; afterSave: a document was just saved, and a failure says so.
+    void reserveNext(bool afterSave);
+    void clearForNext(bool afterSave);
 };

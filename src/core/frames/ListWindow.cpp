@@ -560,17 +560,20 @@ bool ListWindow::runOperation(const Operation& op) {
     try {
         WaitCursor wait(op.waitCursor);
         db::Connection& conn = f.connection();
-        db::Transaction t(&conn); // rolled back unless committed
-        db::Query q(&conn);
-        if (op.write(q, refusal)) {
+        // Run again whole while another program holds the file.
+        written = db::Transaction::run(&conn, [&] {
+            db::Transaction refusable(&conn); // a savepoint: a refusal undoes what the write did
+            db::Query q(&conn);
+            if (!op.write(q, refusal))
+                return false;
             if (op.log) {
                 const QString text = op.log();
                 if (!text.isEmpty())
                     f.AddLog(text);
             }
-            t.commit();
-            written = true;
-        }
+            refusable.commit();
+            return true;
+        });
     } catch (const CurrencyOverflow&) {
         return fail(CurrencyOverflow::message(), Prompt::Icon::None, true);
     } catch (const std::exception& e) {

@@ -190,7 +190,9 @@ public:
         bool waitCursor = false;
         // 4. The writes, on a query of the list's connection inside one transaction.
         //    Returning false rolls everything back and stops; refusal, when the hook set
-        //    it, is shown once the transaction has ended.
+        //    it, is shown once the transaction has ended. Run again from the start while
+        //    another program holds the file (db::Transaction::run): they change nothing
+        //    outside the database.
         std::function<bool(db::Query& q, QString& refusal)> write;
         // 5. The operation-log row, written in the same transaction after the writes;
         //    an empty text writes none.

@@ -13,12 +13,14 @@ bool run(const std::function<bool(db::Query& q)>& write) {
     db::Connection& conn = LoginState::current()->connection();
     Prompt& p = Prompt::current();
     try {
-        db::Transaction t(&conn); // rolled back unless committed
-        db::Query q(&conn);
-        if (!write(q))
-            return false;
-        t.commit();
-        return true;
+        return db::Transaction::run(&conn, [&] {
+            db::Transaction refusable(&conn); // a savepoint: a refusal undoes what the writes did
+            db::Query q(&conn);
+            if (!write(q))
+                return false;
+            refusable.commit();
+            return true;
+        });
     } catch (const CurrencyOverflow&) {
         p.message(CurrencyOverflow::message());
     } catch (const db::Error& e) {

@@ -3,12 +3,9 @@
 #include "platform/grid/DBGridEh.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 ReturnViewWindow::ReturnViewWindow(const Design& design) : ViewWindow(design.view), m_design(design) {
     setObjectName(design.objectName);
@@ -21,27 +18,23 @@ ReturnViewWindow::ReturnViewWindow(const Design& design) : ViewWindow(design.vie
     };
     FlatPanel1 = panel("FlatPanel1");
     FlatPanel2 = panel("FlatPanel2");
+}
+
+void ReturnViewWindow::buildCommon(QCheckBox** refund, std::array<QToolButton**, 2> idle,
+                                   std::array<QToolButton**, 3> print) {
+    const Design& design = m_design;
     m_refund = named(new QCheckBox(QString::fromUtf8(design.refund.caption), this), design.refund.name);
+    *refund = m_refund;
     m_refund->setEnabled(false);
     FlatButton1 = named(new QPushButton(QStringLiteral("取  消"), this), "FlatButton1");
     FlatButton2 = named(new QPushButton(QString::fromUtf8(design.closeCaption), this), "FlatButton2");
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
 
-    m_toolbar = new QToolBar(this);
-    ToolButton1 = addToolButton(m_toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
-    ToolButton2 = addToolButton(m_toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
-    m_toolbar->addSeparator();
-    for (std::size_t i = 0; i < m_idle.size(); ++i) {
-        m_idle[i] = addToolButton(m_toolbar, design.idle[i].name, design.idle[i].caption, [] {});
-        m_idle[i]->setEnabled(false);
-    }
-    m_toolbar->addSeparator();
-    const PrintMode modes[] = {PrintMode::Print, PrintMode::Preview, PrintMode::Export};
-    for (std::size_t i = 0; i < m_print.size(); ++i)
-        m_print[i] = addToolButton(m_toolbar, design.print[i].name, design.print[i].caption,
-                                   [this, mode = modes[i]] { printAs(mode); });
-
+    const std::array<const char*, 3>& p = design.printing;
+    addToolbar({{idle[0], design.idle[0].name, design.idle[0].caption},
+                {idle[1], design.idle[1].name, design.idle[1].caption}},
+               {print[0], print[1], print[2], {p[0], p[1], p[2]}, design.previewCaption});
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
 }
 
@@ -59,23 +52,12 @@ void ReturnViewWindow::setLineColumns(std::vector<GridColumn> columns) {
     bindGrid(DBGridEh1);
 }
 
+void ReturnViewWindow::layOutReturn(Layout l) {
+    l.checks = {m_refund};
+    l.grid = DBGridEh1;
+    layOut(l);
+}
+
 void ReturnViewWindow::fillRefund(bool refunded) {
     m_refund->setChecked(refunded);
-}
-
-void ReturnViewWindow::printAs(PrintMode mode) {
-    printTemplate(main().*m_design.templateFile, mode, m_design.exportWord);
-}
-
-void ReturnViewWindow::layOut(QLayout* header, QLayout* footer, const std::vector<QPushButton*>& buttons) {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton* b : buttons)
-        row->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(row);
 }

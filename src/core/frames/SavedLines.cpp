@@ -8,7 +8,7 @@
 
 namespace SavedLines {
 
-std::vector<Column> columns(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+std::vector<Column> columns(std::span<const std::pair<const char*, const char*>> pairs) {
     std::vector<Column> out;
     for (const auto& [field, column] : pairs)
         out.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});

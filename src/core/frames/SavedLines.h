@@ -6,7 +6,7 @@
 #include "core/frames/DocumentNumbers.h"
 
 #include <QString>
-#include <initializer_list>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -24,7 +24,7 @@ struct Column {
 };
 
 // Columns from (field, column) pairs.
-std::vector<Column> columns(std::initializer_list<std::pair<const char*, const char*>> pairs);
+std::vector<Column> columns(std::span<const std::pair<const char*, const char*>> pairs);
 
 enum class Order { Written, NewestFirst };
 

@@ -15,11 +15,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 ViewWindow::ViewWindow(const Design& design, QWidget* parent)
     : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection),
-      m_lineColumns(design.lineColumns), m_lineOrder(design.lineOrder) {
+      m_templateFile(design.templateFile), m_exportWord(design.exportWord), m_lineColumns(design.lineColumns),
+      m_lineOrder(design.lineOrder) {
     Q_ASSERT(m_table);
     MemTableEh1 = new LineTable(design.extraFields, this);
     MemTableEh1->setObjectName(QStringLiteral("MemTableEh1"));
@@ -100,6 +102,11 @@ void ViewWindow::printTemplate(const QString& fileName, PrintMode mode, const QS
     TemplatePrint::run(
         fileName, mode, *MemTableEh1, [this](const QString& name) { return reportVariable(name); },
         exportWord + documentNumber() + QStringLiteral(".doc"));
+}
+
+void ViewWindow::printView(PrintMode mode) {
+    Q_ASSERT(m_templateFile);
+    printTemplate(main().*m_templateFile, mode, m_exportWord);
 }
 
 std::optional<QString> ViewWindow::reportVariable(const QString& name) const {
@@ -200,35 +207,76 @@ QWidget* ViewWindow::label(const char* text) {
     return new QLabel(QString::fromUtf8(text));
 }
 
-void ViewWindow::layOut(QToolBar* toolbar, const std::vector<Field>& header, const std::vector<QWidget*>& checks,
-                        QWidget* grid, const std::vector<Field>& footer, const std::vector<QWidget*>& buttons) {
+void ViewWindow::addToolbar(std::initializer_list<Tool> own, const PrintTools& print,
+                            std::initializer_list<Tool> after) {
+    m_toolbar = new QToolBar(this);
+    ToolButton1 = addToolButton(m_toolbar, "ToolButton1", "上  页", [this] { ToolButton1Click(); });
+    ToolButton2 = addToolButton(m_toolbar, "ToolButton2", "下  页", [this] { ToolButton2Click(); });
+    auto add = [this](const Tool& t) {
+        *t.member = addToolButton(
+            m_toolbar, t.name, t.caption, t.click ? t.click : [] {});
+        (*t.member)->setEnabled(bool(t.click));
+    };
+    m_toolbar->addSeparator();
+    for (const Tool& t : own)
+        add(t);
+    m_toolbar->addSeparator();
+    add({print.print, print.names[0], "打  印", [this] { printView(PrintMode::Print); }});
+    add({print.preview, print.names[1], print.previewCaption, [this] { printView(PrintMode::Preview); }});
+    if (print.exportTo)
+        add({print.exportTo, print.names[2], "导  出", [this] { printView(PrintMode::Export); }});
+    for (const Tool& t : after)
+        add(t);
+}
+
+void ViewWindow::layOut(const Layout& l) {
     auto* top = new QGridLayout;
     int at = 0;
-    for (const Field& f : header) {
-        top->addWidget(f.label, at / 4, at % 4 * 2);
-        top->addWidget(f.box, at / 4, at % 4 * 2 + 1);
-        ++at;
+    for (const Field& f : l.header) {
+        const int row = at / l.perRow;
+        const int column = at % l.perRow * 2;
+        top->addWidget(f.label, row, column);
+        if (f.button) {
+            auto* box = new QHBoxLayout;
+            box->addWidget(f.box, 1);
+            box->addWidget(f.button);
+            top->addLayout(box, row, column + 1, 1, f.span * 2 - 1);
+        } else {
+            top->addWidget(f.box, row, column + 1, 1, f.span * 2 - 1);
+        }
+        at += f.span;
     }
-    const int lastRow = (at - 1) / 4;
-    int column = (at - 1) % 4 * 2 + 2;
-    for (QWidget* w : checks)
-        top->addWidget(w, lastRow, column++);
-    for (int c = 1; c < 8; c += 2)
-        top->setColumnStretch(c, 1);
-    auto* bottom = new QGridLayout;
-    column = 0;
-    for (const Field& f : footer) {
-        bottom->addWidget(f.label, 0, column++);
-        bottom->addWidget(f.box, 0, column++);
+    // After the last field, or on the next row ending at the last column when the row is full.
+    const bool full = at % l.perRow == 0;
+    int column = full ? l.perRow * 2 - int(l.checks.size()) : at % l.perRow * 2;
+    for (QWidget* w : l.checks)
+        top->addWidget(w, at / l.perRow, column++);
+    if (l.evenColumns)
+        for (int c = 1; c < l.perRow * 2; c += 2)
+            top->setColumnStretch(c, 1);
+    auto* layout = new QVBoxLayout(this);
+    if (m_toolbar)
+        layout->addWidget(m_toolbar);
+    layout->addLayout(top);
+    if (l.aboveGrid)
+        layout->addWidget(l.aboveGrid);
+    layout->addWidget(l.grid, 1);
+    if (!l.footer.empty()) {
+        auto* bottom = new QGridLayout;
+        column = 0;
+        for (const Field& f : l.footer) {
+            bottom->addWidget(f.label, 0, column++);
+            if (l.footerStretches)
+                bottom->setColumnStretch(column, 1);
+            bottom->addWidget(f.box, 0, column++);
+        }
+        layout->addLayout(bottom);
     }
     auto* row = new QHBoxLayout;
+    for (QWidget* w : l.beforeButtons)
+        row->addWidget(w);
     row->addStretch();
-    for (QWidget* b : buttons)
+    for (QWidget* b : l.buttons)
         row->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(top);
-    layout->addWidget(grid, 1);
-    layout->addLayout(bottom);
     layout->addLayout(row);
 }

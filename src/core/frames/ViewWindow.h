@@ -5,7 +5,8 @@
 // and have the list fill the view again; template printing runs as in the document
 // windows, with the view's own number; the grid layout is kept under the window's section.
 // A view changes nothing in the database. A window derives from it, builds its own
-// components and copies its header fields (fillHeader).
+// components, its tools (addToolbar) and its layout (layOut), and copies its header fields
+// (fillHeader).
 #include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineTable.h"
 #include "core/frames/SavedLines.h"
@@ -15,13 +16,16 @@
 
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
 class DBGridEh;
 class QComboBox;
 class QToolBar;
+class QToolButton;
 class ListWindow;
 class LoginState;
 namespace db {
@@ -37,10 +41,16 @@ public:
         std::vector<LineTable::Field> extraFields;
         std::vector<SavedLines::Column> lineColumns; // each line field and the column it is read from
         SavedLines::Order lineOrder = SavedLines::Order::Written;
+        // The template the print tools use (a file name of the login state) and the word the
+        // export's proposed file name starts with.
+        QString LoginState::*templateFile = nullptr;
+        QString exportWord;
     };
     explicit ViewWindow(const Design& design, QWidget* parent = nullptr);
 
     LineTable* MemTableEh1;
+    QToolButton* ToolButton1 = nullptr; // 上  页
+    QToolButton* ToolButton2 = nullptr; // 下  页
 
     // The fill, run by the owning list's view operation for its cursor's current row: the
     // line table emptied, the view locked, the header fields copied (fillHeader), then the
@@ -57,6 +67,8 @@ public:
     // Nothing at either end, on a closed or empty list, or after a fill through a lent cursor.
     void stepBack();
     void stepForward();
+    void ToolButton1Click() { stepBack(); }
+    void ToolButton2Click() { stepForward(); }
     // Whether the view can step through its list at all.
     bool steps() const;
     ListWindow* owningList() const;
@@ -70,6 +82,8 @@ public:
     // and the view's variables; prints, previews or exports it as RTF proposing
     // exportWord + the view's number + ".doc".
     void printTemplate(const QString& fileName, PrintMode mode, const QString& exportWord);
+    // The print tools: the design's template and export word.
+    void printView(PrintMode mode);
     // The base answers 单号 (the view's number) and the company fields; a window adds its
     // header fields and falls back on this.
     virtual std::optional<QString> reportVariable(const QString& name) const;
@@ -103,15 +117,53 @@ protected:
     // After the lock changed: what the window shows besides the controls (label colours).
     virtual void lockChanged(bool) {}
 
-    // The layout the views share: the toolbar; the header fields four to a row, each a
-    // label and its box, then the check boxes at the end of the last row; the grid; the
-    // footer fields in one row; the buttons at the right.
+    // A button of the toolbar: the window's member it is kept in, its design name, its caption
+    // and its handler. A tool without a handler is offered disabled: the view shows the
+    // document windows' buttons but does not add, delete or undo.
+    struct Tool {
+        QToolButton** member;
+        const char* name;
+        const char* caption;
+        std::function<void()> click = {};
+    };
+    // The print tools: "打  印", "预  览" and "导  出", in the members given; each click prints
+    // the design's template in its mode (printView), as the window's handler of that name
+    // does. A view without exportTo offers no export.
+    struct PrintTools {
+        QToolButton** print;
+        QToolButton** preview;
+        QToolButton** exportTo = nullptr;
+        std::array<const char*, 3> names = {"ToolButton3", "ToolButton5", "ToolButton9"};
+        const char* previewCaption = "预  览";
+    };
+    // The toolbar the views share: "上  页" and "下  页" (ToolButton1, ToolButton2), a
+    // separator, the window's own tools, a separator, the print tools and the tools after
+    // them. The layout puts it on top.
+    void addToolbar(std::initializer_list<Tool> own, const PrintTools& print, std::initializer_list<Tool> after = {});
+
+    // The layout the views share: the toolbar; the header fields perRow to a row, each a label
+    // and its box, then the check boxes after the last field (on a row of their own, ending at
+    // the last column, when that row is full); a widget above the grid; the grid; the footer
+    // fields in one row; the widgets at the left of the last row and the buttons at its right.
     struct Field {
         QWidget* label;
         QWidget* box;
+        int span = 1;              // places of the row the field takes
+        QWidget* button = nullptr; // beside the box (a "..." opening what the box names)
     };
-    void layOut(QToolBar* toolbar, const std::vector<Field>& header, const std::vector<QWidget*>& checks, QWidget* grid,
-                const std::vector<Field>& footer, const std::vector<QWidget*>& buttons);
+    struct Layout {
+        std::vector<Field> header;
+        int perRow = 4;
+        bool evenColumns = true; // the boxes' columns share the width evenly
+        std::vector<QWidget*> checks;
+        QWidget* aboveGrid = nullptr;
+        QWidget* grid = nullptr;
+        std::vector<Field> footer;
+        bool footerStretches = false; // the footer's boxes share the row's width
+        std::vector<QWidget*> beforeButtons;
+        std::vector<QWidget*> buttons;
+    };
+    void layOut(const Layout& l);
     // A label of the layout.
     static QWidget* label(const char* text);
 
@@ -131,6 +183,9 @@ private:
     void step(int by);
     const DocumentTable* m_table;
     QString m_gridSection;
+    QString LoginState::*m_templateFile;
+    QString m_exportWord;
+    QToolBar* m_toolbar = nullptr;
     std::vector<SavedLines::Column> m_lineColumns;
     SavedLines::Order m_lineOrder;
     std::vector<QWidget*> m_lockedControls;

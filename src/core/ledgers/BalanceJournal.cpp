@@ -5,7 +5,7 @@
 
 namespace BalanceJournal {
 
-Currency adjust(db::Query& q, const Ledger& l, const Adjustment& a) {
+static Currency adjustOnce(db::Query& q, const Ledger& l, const Adjustment& a) {
     db::Transaction t(q.connection());
     const QString party = db::quoteName(l.partyTable);
     const QString code = db::quoteName(l.codeColumn);
@@ -28,6 +28,10 @@ Currency adjust(db::Query& q, const Ledger& l, const Adjustment& a) {
               {{"amount", db::money(a.amount)}, {"code", a.code}});
     t.commit();
     return after;
+}
+
+Currency adjust(db::Query& q, const Ledger& l, const Adjustment& a) {
+    return db::Transaction::run(q.connection(), [&] { return adjustOnce(q, l, a); });
 }
 
 } // namespace BalanceJournal

@@ -31,7 +31,7 @@ bool due(db::Query& q, const QDate& date) {
     return isMonthEnd(date) && !snapshotExists(q, date);
 }
 
-bool take(db::Query& q, const QDate& date, const QString& name, const std::function<void(int)>& progress) {
+static bool takeOnce(db::Query& q, const QDate& date, const QString& name, const std::function<void(int)>& progress) {
     db::Transaction t(q.connection());
     if (snapshotExists(q, date))
         return false;
@@ -72,6 +72,10 @@ bool take(db::Query& q, const QDate& date, const QString& name, const std::funct
     q.Close();
     t.commit();
     return true;
+}
+
+bool take(db::Query& q, const QDate& date, const QString& name, const std::function<void(int)>& progress) {
+    return db::Transaction::run(q.connection(), [&] { return takeOnce(q, date, name, progress); });
 }
 
 bool takeSilently() {

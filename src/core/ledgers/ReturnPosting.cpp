@@ -219,7 +219,7 @@ std::vector<Currency> reductions(const std::vector<Currency>& lineQuantities, Cu
     return out;
 }
 
-void post(db::Query& q, const Design& d, const Return& r, const QString& operatorName) {
+static void postOnce(db::Query& q, const Design& d, const Return& r, const QString& operatorName) {
     db::Transaction t(q.connection());
     const bool out = d.direction == Direction::ToSupplier;
     Currency pieces;
@@ -267,7 +267,8 @@ void post(db::Query& q, const Design& d, const Return& r, const QString& operato
     t.commit();
 }
 
-bool remove(db::Query& q, const Design& d, const QString& number, const QString& operatorName, const QString& today) {
+static bool removeOnce(db::Query& q, const Design& d, const QString& number, const QString& operatorName,
+                       const QString& today) {
     db::Transaction t(q.connection());
     q.Open(QStringLiteral("SELECT 编号, 操作账户, 金额, 退款 FROM %1 WHERE 单号 = :n AND %2 IS NOT NULL "
                           "ORDER BY 编号 LIMIT 1")
@@ -328,6 +329,15 @@ bool remove(db::Query& q, const Design& d, const QString& number, const QString&
     q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE 编号 = :id").arg(d.header.table), {{"id", id}});
     t.commit();
     return true;
+}
+
+// Each retried whole while another program holds the file.
+void post(db::Query& q, const Design& d, const Return& r, const QString& operatorName) {
+    db::Transaction::run(q.connection(), [&] { postOnce(q, d, r, operatorName); });
+}
+
+bool remove(db::Query& q, const Design& d, const QString& number, const QString& operatorName, const QString& today) {
+    return db::Transaction::run(q.connection(), [&] { return removeOnce(q, d, number, operatorName, today); });
 }
 
 } // namespace ReturnPosting

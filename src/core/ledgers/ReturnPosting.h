@@ -5,7 +5,8 @@
 // Design says which tables and texts a side writes, which way goods and money go, and
 // where goods go whose lot is gone.
 //
-// post(), in this order, in one transaction (a savepoint inside the caller's):
+// post(), in this order, in one transaction (a savepoint inside the caller's), run again
+// from its start while another program holds the file (db::Transaction::run):
 //  1. the reserved header is filled: exactly one row, this operator's of that 单号 whose
 //     completion column is NULL, else the design's placeholder message and nothing written;
 //  2. per line, in order: its line row, then its goods through the lot it names while that
@@ -21,7 +22,8 @@
 // remove() undoes a posted return: each line's quantity back through the lot its line row
 // records while that lot holds the product (no ledger row), a refund reversed with one 销毁单
 // row, then the return's own money rows, lines, stock-ledger rows, the log row and the
-// header. What the return did to the returned document stays.
+// header, in one transaction run as post()'s is. What the return did to the returned
+// document stays.
 //
 // Invariants: every stock and money change goes through Stock and Money; a line row's lot
 // column and its stock-ledger row's 商品ID name the same lot; the money row's 收入总额 −

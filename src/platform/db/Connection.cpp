@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
 
 namespace db {
 
@@ -17,7 +18,7 @@ namespace {
 
 Connection* s_shared = nullptr;
 
-constexpr int kBusyTimeoutMs = 5000;
+static_assert(BusyCode == SQLITE_BUSY);
 
 void resultText(sqlite3_context* ctx, const QString& s) {
     const QByteArray utf8 = s.toUtf8();
@@ -158,7 +159,7 @@ void Connection::open(const QString& path, const QString& key, bool create) {
         rc = sqlite3_key(handle, k.constData(), int(k.size()));
         if (rc != SQLITE_OK)
             throw sqliteError(handle, rc);
-        sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+        sqlite3_busy_handler(handle, &Connection::onBusy, this);
         // A wrong key or a damaged file shows on the first read (SQLITE_NOTADB).
         textRows(handle, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         rc = sqlite3_exec(handle, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
@@ -175,6 +176,25 @@ void Connection::open(const QString& path, const QString& key, bool create) {
     m_savepoints = 0;
     if (!s_shared)
         s_shared = this;
+}
+
+int Connection::onBusy(void* self, int count) {
+    auto* c = static_cast<Connection*>(self);
+    const BusyClock::time_point now = BusyClock::now();
+    if (count == 0)
+        c->m_waitDeadline = now + std::chrono::milliseconds(c->m_busyLimitMs);
+    const BusyClock::time_point deadline = c->m_runDeadline.value_or(c->m_waitDeadline);
+    if (now >= deadline)
+        return 0;
+    // Short pauses, so that the file is taken soon after the other program lets go.
+    const auto pause =
+        std::min<BusyClock::duration>(std::chrono::milliseconds(std::min(count + 1, 20)), deadline - now);
+    std::this_thread::sleep_for(pause);
+    return 1;
+}
+
+void Connection::setBusyLimit(int ms) {
+    m_busyLimitMs = std::max(ms, 0);
 }
 
 void Connection::dropStatements() {
@@ -274,6 +294,8 @@ void Connection::exec(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
+        if ((rc & 0xff) == SQLITE_BUSY)
+            throw Error(Busy::waitMessage(), rc);
         throw Error(message, rc);
     }
 }

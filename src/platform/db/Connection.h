@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -38,7 +40,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens path with key as the SQLCipher key (given before anything else is read),
-    // rollback journal, a busy timeout, and the program's SQL functions registered.
+    // rollback journal, the busy wait (busyLimit()), and the program's SQL functions registered.
     // create: make the file when missing (the creation tool only; the program never
     // creates its database). Throws Error when the key is empty, the file is missing
     // (and !create), cannot be opened, or cannot be read with that key.
@@ -53,6 +55,14 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
     sqlite3* handle() const { return m_db; }
+
+    // How long the connection waits for another program that holds the file (its
+    // transaction, or its readers a commit must wait for), in ms: each wait of a read or
+    // a single statement, and the whole of a write run by Transaction::run, its retries
+    // included. Then the call fails with a busy error (isBusy()).
+    static constexpr int DefaultBusyLimitMs = 10000;
+    void setBusyLimit(int ms);
+    int busyLimit() const { return m_busyLimitMs; }
 
     // The page cache in KiB (PRAGMA cache_size); SQLite's default is 2,000 KiB.
     void setCacheSize(int kib);
@@ -113,6 +123,10 @@ public:
 
 private:
     friend class Transaction;
+    using BusyClock = std::chrono::steady_clock;
+    // SQLite's busy handler: waits on while the wait's (or the running write's) deadline
+    // has not passed.
+    static int onBusy(void* self, int count);
     void requireOpen() const;
     void dropStatements();
     sqlite3* m_db = nullptr;
@@ -121,6 +135,9 @@ private:
     std::vector<PendingRead*> m_pendingReads;
     int m_depth = 0;
     int m_savepoints = 0;
+    int m_busyLimitMs = DefaultBusyLimitMs;
+    BusyClock::time_point m_waitDeadline;
+    std::optional<BusyClock::time_point> m_runDeadline; // set by Transaction::run
 };
 
 // Quotes a program-chosen name for statement text: "名称" with inner quotes doubled.

@@ -15,4 +15,23 @@ private:
     QString m_message;
     int m_code;
 };
+
+// SQLITE_BUSY: another program holds the file (its transaction, or readers a commit waits for).
+inline constexpr int BusyCode = 5;
+
+// The file stayed busy beyond the connection's busy limit. Every wait for another
+// program ends so with the message "数据库正忙，请稍后重试。"; a write run by
+// Transaction::run throws Busy, with nothing written.
+inline bool isBusy(const Error& e) {
+    return (e.code() & 0xff) == BusyCode;
+}
+
+class Busy : public Error {
+public:
+    Busy() : Error(writeMessage(), BusyCode) {}
+    // "数据库正忙，本单未保存，请稍后重试。"
+    static QString writeMessage() { return QStringLiteral("数据库正忙，本单未保存，请稍后重试。"); }
+    // "数据库正忙，请稍后重试。": a read or a single statement that waited in vain.
+    static QString waitMessage() { return QStringLiteral("数据库正忙，请稍后重试。"); }
+};
 } // namespace db

@@ -8,7 +8,10 @@
 
 namespace db {
 
+// The error of a failed call; a busy file gets the program's own words, not SQLite's.
 inline Error sqliteError(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_BUSY)
+        return Error(Busy::waitMessage(), rc);
     return Error(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/Transaction.h"
 
 #include <sqlite3.h>
+#include <thread>
 
 namespace db {
 
@@ -56,6 +57,46 @@ void Transaction::rollback() {
         m_conn->exec(QStringLiteral("ROLLBACK"));
     else
         m_conn->exec(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(m_savepoint));
+}
+
+void Transaction::runAttempts(Connection* c, const std::function<void()>& attempt) {
+    Connection* conn = c ? c : Connection::shared();
+    if (!conn || !conn->isOpen())
+        throw Error(QStringLiteral("数据库未打开。"));
+    if (conn->m_depth > 0) {
+        Transaction t(conn);
+        attempt();
+        t.commit();
+        return;
+    }
+    using BusyClock = Connection::BusyClock;
+    const BusyClock::time_point deadline = BusyClock::now() + std::chrono::milliseconds(conn->busyLimit());
+    // Every wait of the attempts ends by the same deadline.
+    struct RunDeadline {
+        Connection* c;
+        ~RunDeadline() { c->m_runDeadline.reset(); }
+    } scope{conn};
+    conn->m_runDeadline = deadline;
+    for (int failed = 1;; ++failed) {
+        try {
+            Transaction t(conn);
+            attempt();
+            t.commit();
+            return;
+        } catch (const Error& e) {
+            // Anything but a busy file is the write's own failure; the attempt's
+            // transaction has rolled back either way.
+            if (!isBusy(e))
+                throw;
+        }
+        // A busy failure that did not wait (SQLite gives up at once where waiting could
+        // deadlock) waits here a little before the next attempt.
+        const BusyClock::time_point now = BusyClock::now();
+        if (now >= deadline)
+            throw Busy();
+        std::this_thread::sleep_for(
+            std::min<BusyClock::duration>(std::chrono::milliseconds(std::min(5 * failed, 50)), deadline - now));
+    }
 }
 
 } // namespace db

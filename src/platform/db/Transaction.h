@@ -3,7 +3,15 @@
 // savepoints (SAVEPOINT spN ... RELEASE spN, or ROLLBACK TO spN). Not committed when
 // it goes out of scope: rolled back, without throwing. Inner ones end before outer ones.
 // Without a connection it uses Connection::shared(); throws Error when none is open.
+//
+// Transaction::run is how the program writes: the write function in one transaction,
+// run again from its start while another program holds the file.
 #include "platform/db/Connection.h"
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace db {
 class Transaction {
@@ -16,7 +24,32 @@ public:
     void commit();
     void rollback();
 
+    // Runs write() in one transaction on c and commits it when write returns; returns what
+    // write returned. A failure of any kind rolls everything back and is rethrown, except
+    // a busy file (isBusy(): another program's transaction, or its readers holding up the
+    // commit): then write runs again from the start in a new transaction, until the
+    // connection's busy limit has passed since the first attempt (every wait inside
+    // included); past it Busy is thrown, with nothing written. So write must change nothing
+    // outside the database before it returns: no prompt, no print, no in-memory state that
+    // a second run would take as done.
+    // Inside a transaction already open, write runs once, as a savepoint; a busy failure
+    // goes to the outermost run, which runs the whole again.
+    template <class F> static auto run(Connection* c, F&& write) -> std::invoke_result_t<F&> {
+        using R = std::invoke_result_t<F&>;
+        if constexpr (std::is_void_v<R>) {
+            runAttempts(c, [&] { write(); });
+        } else {
+            std::optional<R> result;
+            runAttempts(c, [&] {
+                result.reset();
+                result.emplace(write());
+            });
+            return std::move(*result);
+        }
+    }
+
 private:
+    static void runAttempts(Connection* c, const std::function<void()>& attempt);
     void leave();
     Connection* m_conn;
     QString m_savepoint; // empty for the outermost
