@@ -2,21 +2,13 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
-#include "core/TSysSetForm.h"
-#include "core/frames/CodeLookup.h"
 #include "core/frames/LotLineMapping.h"
-#include "core/ledgers/MoneyMovement.h"
 #include "core/routines/MoneyWords.h"
-#include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
 #include "platform/Prompt.h"
-#include "platform/Rights.h"
-#include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
-#include "purchasing/PurchaseDeletion.h"
 #include "purchasing/TJinHuoManger.h"
 #include "purchasing/TSales_SelectPro.h"
 
@@ -31,7 +23,6 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 

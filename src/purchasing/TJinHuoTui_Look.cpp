@@ -3,8 +3,6 @@
 #include "core/LoginState.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/NumberBox.h"
-#include "platform/Prompt.h"
-#include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/TJinHuoManger.h"
 

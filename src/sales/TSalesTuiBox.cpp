@@ -3,23 +3,17 @@
 #include "core/LoginState.h"
 #include "core/RecordFields.h"
 #include "core/RightsTree.h"
-#include "core/TSysSetForm.h"
-#include "core/frames/CodeLookup.h"
 #include "core/frames/LineChecks.h"
 #include "core/frames/ListWindow.h"
 #include "core/frames/LotLineMapping.h"
-#include "core/ledgers/MoneyMovement.h"
-#include "platform/Clock.h"
 #include "platform/DropDownBox.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
 #include "platform/Prompt.h"
-#include "platform/Rights.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
-#include "purchasing/TSales_SelectPro.h"
 #include "sales/ReturnVariables.h"
 #include "sales/SaleList.h"
 #include "sales/TSelectKeHuForm.h"
@@ -33,12 +27,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStyle>
+#include <QPushButton>
 #include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
