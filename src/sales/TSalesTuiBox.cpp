@@ -27,8 +27,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -252,13 +252,6 @@ bool TSalesTuiBox::resolveTypedCustomer() {
 }
 
 // --- Show and clearing ---
-
-bool TSalesTuiBox::showDocument() {
-    if (!ReturnEntryWindow::showDocument())
-        return false;
-    RzButtonEdit2->setFocus();
-    return true;
-}
 
 void TSalesTuiBox::resetDocumentFields() {
     ReturnEntryWindow::resetDocumentFields();

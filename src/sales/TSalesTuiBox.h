@@ -51,7 +51,6 @@ public:
     SalesReturnPosting::Return document() const;
 
 protected:
-    bool showDocument() override;
     void quickEntryLine(int row, const db::Query& q) override;
     Currency proposedAmount() override;
     QString returnedNumber() const override;

@@ -166,6 +166,10 @@ bool ReturnEntryWindow::showDocument() {
     return true;
 }
 
+QWidget* ReturnEntryWindow::firstField() const {
+    return RzButtonEdit2;
+}
+
 void ReturnEntryWindow::setLookupMode(const QString& mode) {
     const int i = RzComboBox1->findText(mode);
     if (i >= 0)

@@ -95,6 +95,8 @@ protected:
     // date today, the lookup column, the warehouses, staff and accounts, and the option
     // lists 退货单摘要 and 退货单附加说明 (each box showing its first value).
     bool showDocument() override;
+    // A scanned or typed code goes into the code box from the first key.
+    QWidget* firstField() const override;
     virtual void showReturn(db::Query& q) { Q_UNUSED(q); }
     // The stored lookup column chosen; one the box lacks leaves it as it was.
     virtual void setLookupMode(const QString& mode);
