@@ -262,13 +262,8 @@ std::optional<PurchaseEdit::Edit> TLookJinHuoDan::edit() const {
 }
 
 void TLookJinHuoDan::FlatButton2Click() {
-    if (isLocked())
-        return;
-    const std::optional<PurchaseEdit::Edit> e = edit();
-    if (!e)
-        return;
-    const QString operatorName = main().LoginName;
-    saveEdit(kEditing, e->number, e->account, [&](db::Query& q) { return PurchaseEdit::save(q, *e, operatorName); });
+    saveEdit(
+        kEditing, [this] { return edit(); }, PurchaseEdit::save);
 }
 
 void TLookJinHuoDan::ToolButton6Click() {

@@ -280,13 +280,8 @@ std::optional<SaleEdit::Edit> TLookDingDan::edit() const {
 }
 
 void TLookDingDan::FlatButton2Click() {
-    if (isLocked())
-        return;
-    const std::optional<SaleEdit::Edit> e = edit();
-    if (!e)
-        return;
-    const QString operatorName = main().LoginName;
-    saveEdit(kEditing, e->number, e->account, [&](db::Query& q) { return SaleEdit::save(q, *e, operatorName); });
+    saveEdit(
+        kEditing, [this] { return edit(); }, SaleEdit::save);
 }
 
 void TLookDingDan::ToolButton6Click() {

@@ -192,8 +192,12 @@ void ViewWindow::deleteEditedLine() {
     MemTableEh1->removeRow(MemTableEh1->currentRow());
 }
 
-bool ViewWindow::saveEdit(const Editing& e, const QString& number, const QString& account,
-                          const std::function<PostedEdit::Outcome(db::Query&)>& save) {
+QString ViewWindow::loginName() {
+    return main().LoginName;
+}
+
+bool ViewWindow::commitEdit(const Editing& e, const QString& number, const QString& account,
+                            const std::function<PostedEdit::Outcome(db::Query&)>& save) {
     LoginState& f = main();
     Prompt& p = Prompt::current();
     // The account the difference moves through must be one of the accounts.

@@ -184,17 +184,28 @@ protected:
     bool unlockForEdit(const Editing& e, bool posted);
     // 删除行: the current line goes, while the view is being edited.
     void deleteEditedLine();
-    // 保存修改 of the document number: the account must be one of the accounts; save runs in
-    // one transaction and reports its outcome. Saved: the log row in the same transaction,
-    // then done said, the view closed and the low-stock count refreshed. Any other outcome
-    // rolls back and is said (a missing lot: "商品…的库存批次已不存在，不能修改数量。"). False when
-    // nothing was saved.
-    bool saveEdit(const Editing& e, const QString& number, const QString& account,
-                  const std::function<PostedEdit::Outcome(db::Query&)>& save);
+    // 保存修改, while the view is being edited: build gives the edit as the view holds it
+    // (nullopt when it refused, and said so); its account must be one of the accounts; save
+    // (PurchaseEdit::save, SaleEdit::save) runs in one transaction and reports its outcome.
+    // Saved: the log row in the same transaction, then done said, the view closed and the
+    // low-stock count refreshed. Any other outcome rolls back and is said (a missing lot:
+    // "商品…的库存批次已不存在，不能修改数量。"). False when nothing was saved.
+    template <class Build, class Save> bool saveEdit(const Editing& e, Build build, Save save) {
+        if (isLocked())
+            return false;
+        const auto edit = build();
+        if (!edit)
+            return false;
+        const QString operatorName = loginName();
+        return commitEdit(e, edit->number, edit->account, [&](db::Query& q) { return save(q, *edit, operatorName); });
+    }
 
     DBGridEh* m_grid = nullptr;
 
 private:
+    static QString loginName();
+    bool commitEdit(const Editing& e, const QString& number, const QString& account,
+                    const std::function<PostedEdit::Outcome(db::Query&)>& save);
     void step(int by);
     const DocumentTable* m_table;
     QString m_gridSection;
