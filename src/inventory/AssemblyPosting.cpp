@@ -1,12 +1,12 @@
 #include "inventory/AssemblyPosting.h"
 
 #include "core/frames/LineTable.h"
+#include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
 #include "inventory/LotCopy.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "purchasing/PurchasePosting.h"
 
 namespace AssemblyPosting {
 
@@ -117,7 +117,7 @@ void fillHeader(db::Query& q, const Header& h, const QString& kind, Currency cos
                {"n", h.number},
                {"op", operatorName}});
     if (q.rowsChanged() != 1)
-        throw db::Error(PurchasePosting::placeholderMessage());
+        throw db::Error(Postings::placeholderMessage());
 }
 
 void keepLine(db::Query& q, const Header& h, const QString& kind, const Line& l) {

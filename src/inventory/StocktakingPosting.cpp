@@ -1,12 +1,12 @@
 #include "inventory/StocktakingPosting.h"
 
 #include "core/frames/LineTable.h"
+#include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "purchasing/PurchasePosting.h"
 
 namespace StocktakingPosting {
 
@@ -80,7 +80,7 @@ static void postOnce(db::Query& q, const Count& c, const QString& operatorName) 
     // Only this operator's unfilled placeholder is filled: a number saved already, or
     // released meanwhile, saves nothing.
     if (q.rowsChanged() != 1)
-        throw db::Error(PurchasePosting::placeholderMessage());
+        throw db::Error(Postings::placeholderMessage());
     Stock::Record record;
     record.kind = QStringLiteral("盘点");
     record.summary = QStringLiteral("新建盘点单");

@@ -1,13 +1,13 @@
 #include "inventory/TransferPosting.h"
 
 #include "core/frames/LineTable.h"
+#include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
 #include "inventory/LotCopy.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "purchasing/PurchasePosting.h"
 
 namespace TransferPosting {
 
@@ -99,7 +99,7 @@ static void postOnce(db::Query& q, const Transfer& tr, const Context& ctx) {
                {"number", tr.number},
                {"op", ctx.operatorName}});
     if (q.rowsChanged() != 1)
-        throw db::Error(PurchasePosting::placeholderMessage());
+        throw db::Error(Postings::placeholderMessage());
 
     for (const Line& l : tr.lines) {
         const Currency moved = *l.moved;
