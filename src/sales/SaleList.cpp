@@ -1,8 +1,8 @@
 #include "sales/SaleList.h"
 
+#include "core/OperationLog.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/StockMovement.h"
-#include "platform/Clock.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -12,11 +12,6 @@ namespace SaleList {
 namespace {
 
 using db::money;
-
-void log(db::Query& q, const QString& operatorName, const QString& text) {
-    q.ExecSQL(QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-              {{"op", operatorName}, {"text", text}, {"time", Clock::now()}});
-}
 
 struct Line {
     qint64 lot = 0;
@@ -114,7 +109,7 @@ static LaterResult postLaterOnce(db::Query& q, const QString& number, const QStr
     for (const Line& l : linesOf(q, number))
         Stock::consume(q, l.lot, h.warehouse, l.quantity, l.jinjia, l.goods, out);
 
-    log(q, operatorName, QStringLiteral("确认订单已过账，单号：") + number);
+    OperationLog::write(q, operatorName, QStringLiteral("确认订单已过账，单号：") + number);
     t.commit();
     return LaterResult::Posted;
 }
@@ -161,7 +156,7 @@ static Removal removeOnce(db::Query& q, const QString& number, bool restore, con
         deletePostedRecords(q, number);
     }
     deleteDocument(q, number);
-    log(q, operatorName, QStringLiteral("删除销售单,单号:") + number);
+    OperationLog::write(q, operatorName, QStringLiteral("删除销售单,单号:") + number);
     t.commit();
     return r;
 }
@@ -199,7 +194,7 @@ static bool setPaidOnce(db::Query& q, const QString& number, bool zeroOwed, cons
         q.ExecSQL(QStringLiteral("UPDATE 销售记录表 SET 已清款 = :on WHERE 单号 = :n AND 仓库 IS NOT NULL"),
                   {{"on", true}, {"n", number}});
     }
-    log(q, operatorName, QStringLiteral("销售单改为已清款状态，单号：") + number);
+    OperationLog::write(q, operatorName, QStringLiteral("销售单改为已清款状态，单号：") + number);
     t.commit();
     return true;
 }
@@ -215,7 +210,7 @@ static bool setUnpaidOnce(db::Query& q, const QString& number, const QString& op
         return false;
     q.ExecSQL(QStringLiteral("UPDATE 销售记录表 SET 已清款 = :off WHERE 单号 = :n AND 仓库 IS NOT NULL"),
               {{"off", false}, {"n", number}});
-    log(q, operatorName, QStringLiteral("销售单改为未清款状态，单号：") + number);
+    OperationLog::write(q, operatorName, QStringLiteral("销售单改为未清款状态，单号：") + number);
     t.commit();
     return true;
 }

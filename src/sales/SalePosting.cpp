@@ -1,5 +1,7 @@
 #include "sales/SalePosting.h"
 
+#include "core/OperationLog.h"
+#include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineChecks.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/MoneyMovement.h"
@@ -200,15 +202,16 @@ static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
 
     // The header: this operator's placeholder of this number, still without its warehouse.
     // 部门 is the operator's (or the salesperson's), empty when no staff row bears the name.
-    q.setStatement(
-        QStringLiteral(
-            "UPDATE 销售记录表 SET 客户名称 = :name, 客户编号 = :code, 业务员 = :seller, 仓库 = :w, 收款账户 = :a, "
-            "实收总额 = :t, 摘要 = :z, 已过账 = :posted, 已清款 = :paid, 部门 = COALESCE((SELECT 部门 FROM "
-            "员工资料表 WHERE 姓名 = :staff ORDER BY ID LIMIT 1), ''), 进价总额 = :cost, 件数 = :pieces, "
-            "应收总额 = :list, 欠款余额 = :debt, 客户地址 = :addr, 联系方式 = :contact, 利润 = :profit, 日期 = :d, "
-            "附加说明 = CASE WHEN :setNote THEN :x ELSE 附加说明 END, 运费 = CASE WHEN :setFreight THEN :f ELSE 运费 "
-            "END, 付款日期 = CASE WHEN :setDue THEN :due ELSE 付款日期 END WHERE 单号 = :n AND 操作员 = :op AND "
-            "仓库 IS NULL"),
+    DocumentNumbers::claim(
+        q, {u"销售记录表", sale.number, ctx.operatorName},
+        QStringLiteral("客户名称 = :name, 客户编号 = :code, 业务员 = :seller, 仓库 = :w, 收款账户 = :a, 实收总额 = :t, "
+                       "摘要 = :z, 已过账 = :posted, 已清款 = :paid, "
+                       "部门 = COALESCE((SELECT 部门 FROM 员工资料表 WHERE 姓名 = :staff ORDER BY ID LIMIT 1), ''), "
+                       "进价总额 = :cost, 件数 = :pieces, 应收总额 = :list, 欠款余额 = :debt, 客户地址 = :addr, "
+                       "联系方式 = :contact, 利润 = :profit, 日期 = :d, "
+                       "附加说明 = CASE WHEN :setNote THEN :x ELSE 附加说明 END, "
+                       "运费 = CASE WHEN :setFreight THEN :f ELSE 运费 END, "
+                       "付款日期 = CASE WHEN :setDue THEN :due ELSE 付款日期 END"),
         {{"name", sale.customerName},
          {"code", sale.customerCode},
          {"seller", sale.salesperson},
@@ -232,11 +235,8 @@ static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
          {"setFreight", sale.freight.has_value()},
          {"f", money(sale.freight.value_or(Currency()))},
          {"setDue", sale.paymentDate.has_value()},
-         {"due", sale.paymentDate.value_or(QString())},
-         {"n", sale.number},
-         {"op", ctx.operatorName}});
-    if (q.ExecSQL() != 1)
-        throw db::Error(placeholderMessage());
+         {"due", sale.paymentDate.value_or(QString())}},
+        placeholderMessage());
 
     const Currency moneyIn = ctx.moneyIn.value_or(sale.received);
     if (ctx.receiptRow)
@@ -277,8 +277,7 @@ static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
     }
 
     const QString logText = sale.logText.isEmpty() ? QStringLiteral("收银台销售 单号：") + sale.number : sale.logText;
-    q.ExecSQL(QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-              {{"op", ctx.operatorName}, {"text", logText}, {"time", Clock::now()}});
+    OperationLog::write(q, ctx.operatorName, logText);
     t.commit();
     return result;
 }
