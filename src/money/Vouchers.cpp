@@ -146,8 +146,7 @@ static bool removeOnce(db::Query& q, qint64 id, const QString& operatorName, con
         return false;
     if (s.valid)
         Money::move(q, Money::reversal(booking(s, operatorName, today), QStringLiteral("销毁收支单")));
-    q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 单号 = :n AND 类别 = :kind"),
-              {{"n", s.number}, {"kind", kKind}});
+    Money::unrecord(q, kKind, s.number);
     q.ExecSQL(QStringLiteral("DELETE FROM 临时收支明细记录 WHERE 单号 = :n"), {{"n", s.number}});
     q.ExecSQL(QStringLiteral("DELETE FROM 临时收支表 WHERE 编号 = :id"), {{"id", id}});
     t.commit();

@@ -384,8 +384,8 @@ Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& ope
 }
 
 void deleteRecords(db::Query& q, const QString& number) {
-    q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = '进货单' AND 单号 = :n"), {{"n", number}});
-    q.ExecSQL(QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = '入库' AND 单号 = :n"), {{"n", number}});
+    Money::unrecord(q, QStringLiteral("进货单"), number);
+    Stock::unrecord(q, QStringLiteral("入库"), number);
     q.ExecSQL(QStringLiteral("DELETE FROM 采购挂账记录表 WHERE 进货单号 = :n"), {{"n", number}});
 }
 

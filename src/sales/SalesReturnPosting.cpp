@@ -246,7 +246,7 @@ static void postOnce(db::Query& q, const Return& r, const Context& ctx) {
         if (!h.found || h.customerCode != r.customerCode)
             throw db::Error(notCustomerSaleMessage(sale));
         // The sale's rows go; its stock and money come back only through this return.
-        SaleList::deletePostedRecords(q, sale);
+        SalePosting::deleteRecords(q, sale);
         SaleList::deleteDocument(q, sale);
     }
     log(q, ctx.operatorName, QStringLiteral("销售退货单，单号：") + r.number);

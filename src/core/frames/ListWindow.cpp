@@ -473,9 +473,12 @@ void ListWindow::deleteCurrent() {
                     {{"k", key}});
             }
         }
-        q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2 = :id")
-                      .arg(db::quoteName(m_design.table), db::quoteName(m_design.idColumn)),
-                  {{"id", id}});
+        if (m_design.removeRow)
+            m_design.removeRow(q, id);
+        else
+            q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2 = :id")
+                          .arg(db::quoteName(m_design.table), db::quoteName(m_design.idColumn)),
+                      {{"id", id}});
         return true;
     };
     op.log = [&] { return m_design.deleteLogText + key; };

@@ -90,6 +90,9 @@ public:
         QString deleteLogText;               // followed by the row's key value
         QStringList dependentTables;         // Deletion::WithLines
         QString dependentKey;                // their column holding the key; keyColumn when empty
+        // The row itself goes through this removal (the row's idColumn value given) instead
+        // of a plain DELETE: a ledger's rows are removed by the ledger (core/ledgers).
+        std::function<void(db::Query& q, const QVariant& id)> removeRow;
         // "新增": the main window's command that opens the entry window (its right and gate
         // apply); empty: disabled and without action unless ToolButton3Click is overridden.
         QString newCommand;
