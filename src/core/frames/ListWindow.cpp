@@ -673,3 +673,8 @@ bool ListWindow::openDocument(const QString& window, const QString& number) {
     auto* list = dynamic_cast<ListWindow*>(Forms::byName(window));
     return list && list->openDocument(number);
 }
+
+void ListWindow::refreshIfOpen(const QString& window) {
+    if (auto* list = dynamic_cast<ListWindow*>(Forms::byName(window)); list && list->isVisible())
+        list->ToolButton14Click();
+}

@@ -228,6 +228,9 @@ public:
     // The same through the list window registered under window; false when no list window
     // is registered under that name.
     static bool openDocument(const QString& window, const QString& number);
+    // The list window registered under window, when it is open, shows new rows at once (its
+    // "刷新"); a hidden one loads afresh when it opens.
+    static void refreshIfOpen(const QString& window);
     // True while openDocument has the cursor lent to the view operation: a view filled then
     // holds a copy of that one row and has no list rows to step through.
     bool cursorLent() const { return m_lent; }
