@@ -69,6 +69,9 @@ TLoginForm::TLoginForm() {
     FlatButton1 = new QPushButton(QStringLiteral("登录"), this);
     FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
+    // 登录 is the default button: Enter in the name box logs in, as in the password box.
+    FlatButton1->setDefault(true);
+    connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { FlatButton1Click(); });
 
     VersionLabel = new QLabel(QStringLiteral("版本 V5.38"), this);
 

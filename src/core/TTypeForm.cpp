@@ -95,6 +95,8 @@ void TTypeForm::reload() {
 
 void TTypeForm::FormShow() {
     reload();
+    // Typing goes into the add box, never into a value of the grid.
+    FlatEdit6->setFocus();
 }
 
 void TTypeForm::FormActivate() {
@@ -132,6 +134,8 @@ void TTypeForm::FlatButton7Click() {
         q.setParam(QStringLiteral("str1"), Leibie);
         q.setParam(QStringLiteral("str2"), text);
         q.ExecSQL();
+        // Added: the box is emptied, so the same value is not added twice by mistake.
+        FlatEdit6->clear();
         f->AddLog(QStringLiteral("添加") + Panel2->text() + QStringLiteral("，下拉值：") + text);
     } catch (const db::Error& e) {
         showError(e);

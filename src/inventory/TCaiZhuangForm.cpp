@@ -279,8 +279,12 @@ bool TCaiZhuangForm::showDocument() {
     Z_DBGridEh->restoreLayout(kAssemblySection);
     Label2->setText(f.LoginName);
     RzDateTimeEdit1->setDate(Clock::today());
-    (disassembling() ? RzButtonEdit1 : RzButtonEdit2)->setFocus();
     return true;
+}
+
+QWidget* TCaiZhuangForm::firstField() const {
+    // The code box of the side being entered: the goods taken apart, or those put together.
+    return disassembling() ? RzButtonEdit1 : RzButtonEdit2;
 }
 
 void TCaiZhuangForm::FormClose() {

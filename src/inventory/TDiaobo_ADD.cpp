@@ -164,10 +164,12 @@ bool TDiaobo_ADD::showDocument() {
     }
     FlatEdit1->setText(f.LoginName);
     RzDateTimeEdit1->setDate(Clock::today());
-    // The target comes first, as the hint says.
-    if (FlatComboBox2->isEnabled())
-        FlatComboBox2->setFocus();
     return true;
+}
+
+QWidget* TDiaobo_ADD::firstField() const {
+    // The target comes first, as the hint says; once it is locked to the lines kept, the reason.
+    return FlatComboBox2->isEnabled() ? FlatComboBox2 : FlatComboBox1;
 }
 
 QString TDiaobo_ADD::targetWarehouse() const {

@@ -216,6 +216,11 @@ bool Tpandian_add::showDocument() {
     return true;
 }
 
+QWidget* Tpandian_add::firstField() const {
+    // The warehouse to count comes first; once it is locked to the lines kept, who counts.
+    return FlatComboBox1->isEnabled() ? FlatComboBox1 : FlatComboBox2;
+}
+
 void Tpandian_add::appendLot(LineTable& lines, const db::Query& lot) {
     const int row = lines.append();
     const std::pair<const char*, const char*> copy[] = {

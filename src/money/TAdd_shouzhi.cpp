@@ -154,6 +154,11 @@ TAdd_shouzhi::TAdd_shouzhi()
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
 }
 
+QWidget* TAdd_shouzhi::firstField() const {
+    // The voucher starts at its class, what a user fills in first.
+    return FlatComboBox1;
+}
+
 bool TAdd_shouzhi::showDocument() {
     LoginState& f = main();
     db::Query& q = *f.TEMPADO;

@@ -54,6 +54,7 @@ public:
 
 protected:
     bool showDocument() override;
+    QWidget* firstField() const override;
     bool checkDocument() override;
     QString postingQuestion() const override;
     void postDocument() override;

@@ -1,6 +1,8 @@
 #include "platform/NumberBox.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 NumberBox::NumberBox(QWidget* parent, int decimals) : QAbstractSpinBox(parent), m_decimals(qBound(-1, decimals, 4)) {
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -18,6 +20,7 @@ NumberBox::NumberBox(QWidget* parent, int decimals) : QAbstractSpinBox(parent), 
 
 void NumberBox::setDecimals(int decimals) {
     m_decimals = qBound(-1, decimals, 4);
+    updateGeometry();
     tidy();
 }
 
@@ -89,4 +92,24 @@ void NumberBox::stepBy(int steps) {
 
 QAbstractSpinBox::StepEnabled NumberBox::stepEnabled() const {
     return StepUpEnabled | StepDownEnabled;
+}
+
+QSize NumberBox::sizeFor(const QString& sample, int height) const {
+    ensurePolished();
+    // The text, the line edit's margins (two pixels each side) and room for the cursor.
+    const int width = fontMetrics().horizontalAdvance(sample) + 2 * 2 + 2;
+    QStyleOptionSpinBox opt;
+    initStyleOption(&opt);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &opt, QSize(width, height), this);
+}
+
+QSize NumberBox::sizeHint() const {
+    const int decimals = m_decimals == Shortest ? 3 : m_decimals;
+    const QString sample =
+        QStringLiteral("99999") + (decimals > 0 ? QStringLiteral(".") + QString(decimals, u'0') : QString());
+    return sizeFor(sample, lineEdit()->sizeHint().height()).expandedTo(QAbstractSpinBox::sizeHint());
+}
+
+QSize NumberBox::minimumSizeHint() const {
+    return QSize(sizeHint().width(), QAbstractSpinBox::minimumSizeHint().height());
 }

@@ -36,6 +36,10 @@ public:
 
     QValidator::State validate(QString& input, int& pos) const override;
     void stepBy(int steps) override;
+    // Wide enough for an ordinary amount with the box's decimals ("99999.000"), so that a
+    // layout never squeezes it to its last digits.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void textChanged(const QString& text);
@@ -47,6 +51,8 @@ protected:
 
 private:
     QString shown(Currency v) const;
+    // The spin box's size around a text field that holds sample.
+    QSize sizeFor(const QString& sample, int height) const;
     // Writes a number the box holds in its decimals, keeping its value.
     void tidy();
 

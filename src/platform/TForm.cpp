@@ -1,12 +1,15 @@
 #include "platform/TForm.h"
 
-#include <QPushButton>
-#include <QToolBar>
-#include <QToolButton>
-
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWindow>
+#include <algorithm>
 
 namespace {
 // The window of the program that was activated last. Message boxes, input prompts
@@ -26,9 +29,54 @@ void TForm::open() {
         return;
     }
     FormShow();
+    fitIntoScreen();
     show();
     raise();
     activateWindow();
+}
+
+QRect TForm::fittedGeometry(const QRect& geometry, const QMargins& frame, const QRect& available, const QSize& minimum,
+                            bool placed) {
+    const int roomX = available.width() - frame.left() - frame.right();
+    const int roomY = available.height() - frame.top() - frame.bottom();
+    const int w = std::max(std::min(geometry.width(), roomX), minimum.width());
+    const int h = std::max(std::min(geometry.height(), roomY), minimum.height());
+    // The client's leftmost and rightmost place along one side; a window too large for
+    // the area keeps its frame's top or left edge on the area's.
+    auto place = [](int at, int size, int room, int low, bool centre) {
+        if (size >= room)
+            return low;
+        return centre ? low + (room - size) / 2 : std::clamp(at, low, low + room - size);
+    };
+    const int x = place(geometry.x(), w, roomX, available.left() + frame.left(), !placed);
+    const int y = place(geometry.y(), h, roomY, available.top() + frame.top(), !placed);
+    return {x, y, w, h};
+}
+
+QMargins TForm::frameEstimate() const {
+    auto framed = [](const QWidget* w) {
+        const QWindow* handle = w->windowHandle();
+        return handle && w->isVisible() ? handle->frameMargins() : QMargins();
+    };
+    if (const QMargins own = framed(this); !own.isNull())
+        return own;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (const QMargins other = framed(w); !other.isNull())
+            return other;
+    const int border = 4;
+    return {border, fontMetrics().height() + 2 * border + 4, border, border};
+}
+
+void TForm::fitIntoScreen() {
+    const QScreen* s = screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    // A window shown before (or placed by its own show step) stays where it was, if it fits.
+    const bool placed = testAttribute(Qt::WA_Moved);
+    const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
+    const QRect fitted = fittedGeometry(geometry(), frameEstimate(), s->availableGeometry(), minimum, placed);
+    if (!placed || fitted != geometry())
+        setGeometry(fitted); // placed from now on: the window manager does not place it again
 }
 
 void TForm::runShowStep() {

@@ -15,7 +15,8 @@ public:
     explicit TForm(QWidget* parent = nullptr);
 
     // Opens the window: a visible window is only brought to the front; a hidden
-    // one runs FormShow(), then shows.
+    // one runs FormShow(), then shows inside the screen's available area, frame included
+    // (see fittedGeometry): the first time centred there, later where it was.
     void open();
     // Runs the show step of a hidden window without showing it (some callers need
     // its loading only). Does nothing for a visible window.
@@ -35,6 +36,13 @@ public:
     // previously active window was another window of the program.
     void activatedFromOtherWindow() { FormActivate(); }
 
+    // Where a window of client geometry geometry and window frame frame (title bar and
+    // borders, which the window manager adds) goes so that the whole frame lies inside
+    // available: shrunk as far as minimum allows, then moved inside; not yet placed, it is
+    // centred there. A window that cannot fit even so starts at the area's top left.
+    static QRect fittedGeometry(const QRect& geometry, const QMargins& frame, const QRect& available,
+                                const QSize& minimum, bool placed);
+
 Q_SIGNALS:
     void closed();
 
@@ -44,6 +52,12 @@ protected:
     // A push button named name with caption text, running handler when clicked; the window
     // lays it out.
     QPushButton* addPushButton(const char* name, const char* text, std::function<void()> handler);
+
+    // The window frame this window has or, not yet framed, the frame the window manager
+    // gave another window of the program (before any: an estimate of a title bar and
+    // borders).
+    QMargins frameEstimate() const;
+    void fitIntoScreen();
 
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;

@@ -231,6 +231,11 @@ TJinHuoDan::TJinHuoDan()
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
 }
 
+QWidget* TJinHuoDan::firstField() const {
+    // A scanned or typed code goes into the code box from the first key.
+    return RzButtonEdit2;
+}
+
 bool TJinHuoDan::showDocument() {
     LoginState& f = main();
     db::Query& q = *ADOQuery1;

@@ -214,6 +214,11 @@ TJinHuoTuiBox::TJinHuoTuiBox()
     });
 }
 
+QWidget* TJinHuoTuiBox::firstField() const {
+    // A scanned or typed code goes into the code box from the first key.
+    return RzButtonEdit2;
+}
+
 bool TJinHuoTuiBox::showDocument() {
     LoginState& f = main();
     ADOQuery1->setConnection(&f.connection());

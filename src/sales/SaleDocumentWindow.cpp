@@ -301,6 +301,11 @@ void SaleDocumentWindow::RzButtonEdit1ButtonClick() {
 
 // --- Show ---
 
+QWidget* SaleDocumentWindow::firstField() const {
+    // A scanned or typed code goes into the code box from the first key.
+    return RzButtonEdit2;
+}
+
 void SaleDocumentWindow::showCommon() {
     const LoginState& f = main();
     closeOtherSaleWindows(m_windowName);
@@ -308,8 +313,6 @@ void SaleDocumentWindow::showCommon() {
     restoreGridLayout();
     // After the layout, so that a layout saved without the column does not hide it.
     DBGridEh1->setColumnVisible(DBGridEh1->columnByField(QStringLiteral("zhekou")), f.ItemZhekou);
-    // A scanned code goes into the code box.
-    RzButtonEdit2->setFocus();
 }
 
 QStringList SaleDocumentWindow::optionList(db::Query& q, const QString& kind) {

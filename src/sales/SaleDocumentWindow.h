@@ -148,6 +148,7 @@ protected:
     // The show step both windows share, in this order: the 折扣 column by ItemZhekou, the
     // other sale windows closed, the date today, the grid layout restored.
     void showCommon();
+    QWidget* firstField() const override;
     // The option lists both windows fill on show (throws db::Error): warehouse, lookup
     // column, accounts, salesperson, summary and note.
     void fillHeaderLists(db::Query& q);

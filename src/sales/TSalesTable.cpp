@@ -219,6 +219,11 @@ QString TSalesTable::customerName() const {
     return FlatEdit1->toolTip();
 }
 
+QWidget* TSalesTable::firstField() const {
+    // A scanned or typed code goes into the code box from the first key.
+    return RzButtonEdit2;
+}
+
 bool TSalesTable::showDocument() {
     LoginState& f = main();
     closeOtherSaleWindows(QStringLiteral("TSalesTable"));
@@ -238,8 +243,6 @@ bool TSalesTable::showDocument() {
     // Typing into the cells only with direct editing; otherwise the keys work on lines.
     DBGridEh1->setReadOnly(!f.PosDirectEdit);
     MemTableEh1->setEditable(f.PosDirectEdit);
-    // The scanner's first code of the session goes into the code box.
-    RzButtonEdit2->setFocus();
 
     db::Query& q = *ADOQuery1;
     q.setConnection(&f.connection());
@@ -768,7 +771,6 @@ void TSalesTable::resetDocumentFields() {
     LabelTotal->setText(QStringLiteral("共：0元"));
     LabelCount->setText(QStringLiteral("商品件数：0 件"));
     FlatEdit27->setText(QStringLiteral("0"));
-    RzButtonEdit2->setFocus();
 }
 
 // --- Keys of the window ---

@@ -90,6 +90,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool showDocument() override;
+    QWidget* firstField() const override;
     bool checkDocument() override;
     QString postingQuestion() const override;
     void postDocument() override;

@@ -321,6 +321,11 @@ bool TSalesTuiBox::resolveTypedCustomer() {
 
 // --- Show and clearing ---
 
+QWidget* TSalesTuiBox::firstField() const {
+    // A scanned or typed code goes into the code box from the first key.
+    return RzButtonEdit2;
+}
+
 bool TSalesTuiBox::showDocument() {
     LoginState& f = main();
     restoreGridLayout();
@@ -348,7 +353,6 @@ bool TSalesTuiBox::showDocument() {
         db::showError(e);
         return false;
     }
-    RzButtonEdit2->setFocus();
     return true;
 }
 

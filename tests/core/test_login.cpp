@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 const QString kWrongLogin = QStringLiteral("密码或用户名错误！");
@@ -122,6 +123,22 @@ TEST_F(Login, WrongPasswordIsLoggedWithoutThePassword) {
     EXPECT_TRUE(Forms::get<TForm1>()->LoginName.isEmpty());
     // Another attempt with the right password still works.
     EXPECT_TRUE(tryLogin(login, firstUser(), defaultPassword()));
+}
+
+TEST_F(Login, EnterInTheNameOrThePasswordBoxLogsInOnce) {
+    TLoginForm& login = showLogin();
+    EXPECT_TRUE(login.FlatButton1->isDefault());
+    // Enter in either box: one attempt each (one message, one log row).
+    for (QWidget* box : {static_cast<QWidget*>(login.ComboBox1), static_cast<QWidget*>(login.Edit2)}) {
+        login.Edit2->setText(QStringLiteral("wrong"));
+        prompt.expectMessage(kWrongLogin);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    EXPECT_EQ(count(QStringLiteral("日志表")), 2);
+    login.Edit2->setText(defaultPassword());
+    QTest::keyClick(login.ComboBox1, Qt::Key_Enter);
+    EXPECT_TRUE(Forms::get<TForm1>()->isVisible());
+    EXPECT_FALSE(login.isVisible());
 }
 
 TEST_F(Login, NamesMustMatchExactlyAndOnlyTheFirstOfTwoRowsCounts) {

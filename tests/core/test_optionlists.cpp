@@ -6,8 +6,10 @@
 #include "platform/grid/GridModel.h"
 #include "support/ProgramFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 class OptionLists : public ProgramFixture {
 protected:
@@ -42,14 +44,37 @@ TEST_F(OptionLists, AddingLogsTheTitleAndShowsValuesInTheOrderAdded) {
     EXPECT_EQ(shown(t), QStringList{QStringLiteral("本仓库")});
 
     add(t, QStringLiteral("二号库"));
-    EXPECT_EQ(t.FlatEdit6->text(), QStringLiteral("二号库")); // the box keeps its text
-    t.FlatButton7Click();                                     // a repeated value is added again
-    add(t, QString());
+    EXPECT_EQ(t.FlatEdit6->text(), QString()); // emptied once added
+    add(t, QStringLiteral("二号库"));          // a repeated value is added again
+    t.FlatButton7Click();                      // and so is an empty one
     EXPECT_EQ(shown(t),
               (QStringList{QStringLiteral("本仓库"), QStringLiteral("二号库"), QStringLiteral("二号库"), QString()}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT 操作员 || '|' || 操作 FROM 日志表 ORDER BY 编号 LIMIT 1")),
               QStringLiteral("甲|添加[仓库]下拉选项设定，下拉值：二号库"));
     EXPECT_EQ(values(QStringLiteral("单位")), QStringLiteral("个"));
+}
+
+TEST_F(OptionLists, TypingAtOnceGoesIntoTheAddBoxNotIntoAValue) {
+    openAsLoggedIn();
+    execute(QStringLiteral("INSERT INTO 属性设置表 (类别, 下拉值) VALUES ('单位', '个')"));
+    TTypeForm& t = editor(QStringLiteral("单位"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    ASSERT_EQ(QApplication::focusWidget(), t.FlatEdit6);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("box"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(values(QStringLiteral("单位")), QStringLiteral("个|box"));
+    EXPECT_EQ(QApplication::focusWidget(), t.FlatEdit6) << "ready for the next value";
+}
+
+TEST_F(OptionLists, AValueTheDatabaseRefusesStaysInTheBox) {
+    openAsLoggedIn();
+    execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON 属性设置表 "
+                           "BEGIN SELECT RAISE(ABORT, '写入失败'); END"));
+    TTypeForm& t = editor(QStringLiteral("单位"));
+    prompt.expectMessage(QStringLiteral("写入失败"));
+    add(t, QStringLiteral("箱"));
+    EXPECT_EQ(t.FlatEdit6->text(), QStringLiteral("箱"));
+    EXPECT_EQ(count(QStringLiteral("属性设置表"), QStringLiteral("类别 = '单位'")), 0);
 }
 
 TEST_F(OptionLists, DeleteRemovesOnlyTheSelectedRowAndAnEmptyListLogsNothing) {

@@ -10,11 +10,16 @@
 #include "platform/Forms.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
 #include "purchasing/TSelectProForm.h"
 #include "support/ProgramFixture.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
+#include <cmath>
 
 namespace {
 
@@ -246,4 +251,17 @@ TEST_F(StockLedger, DeletingALedgerRowLeavesStockAlone) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT 操作 FROM 日志表 ORDER BY 编号 DESC LIMIT 1")),
               QStringLiteral("删除出入库信息，编号：8"));
     EXPECT_EQ(ledger->recordCount(), 0);
+}
+
+TEST_F(StockLedger, TheTimeColumnShowsTheWholeTime) {
+    const QString time = QStringLiteral("2026-12-15 22:46:23");
+    addMove(1, "入库", "JH1", "001", "2026-12-15 22:46:23");
+    ledger->open();
+    QCoreApplication::processEvents();
+    DBGridEh* g = ledger->DBGrideh1;
+    const int c = g->columnByField(QStringLiteral("时间"));
+    ASSERT_EQ(g->cellText(0, c), time);
+    // The text as the cell lays it out, its margins and the grid line.
+    const int need = int(std::ceil(QFontMetricsF(g->view()->font()).horizontalAdvance(time))) + 7;
+    EXPECT_GE(g->view()->horizontalHeader()->sectionSize(c), need);
 }

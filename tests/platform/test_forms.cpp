@@ -6,8 +6,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+static void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
 
 namespace {
 QStringList g_log; // constructions and destructions, in order
@@ -221,4 +226,55 @@ TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
     a->open();
     settle();
     EXPECT_EQ(a->activations, aBefore + 2);
+}
+
+TEST(FittedGeometry, TheWholeFrameLiesInsideTheAvailableArea) {
+    const QMargins frame(1, 20, 1, 5); // a title bar and thin borders
+    const QRect screen(0, 0, 1400, 1000);
+    const QRect belowPanel(0, 30, 1400, 970); // a panel along the top
+    struct Case {
+        const char* what;
+        QRect geometry, available;
+        QSize minimum;
+        bool placed;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        {"placed 20 px past the bottom and 1 px past the right",
+         {640, 555, 760, 460},
+         screen,
+         {},
+         true,
+         {639, 535, 760, 460}},
+        {"placed and fitting: stays", {100, 200, 760, 460}, screen, {}, true, {100, 200, 760, 460}},
+        {"placed partly off the top left", {-50, 5, 760, 460}, belowPanel, {}, true, {1, 50, 760, 460}},
+        {"not yet placed: centred", {0, 0, 760, 460}, screen, {}, false, {320, 277, 760, 460}},
+        {"taller than the area: shrunk", {0, 0, 900, 1200}, screen, {200, 300}, false, {250, 20, 900, 975}},
+        {"cannot shrink enough: from the top left",
+         {300, 300, 1500, 600},
+         screen,
+         {1500, 300},
+         true,
+         {1, 300, 1500, 600}},
+    };
+    for (const Case& c : cases) {
+        const QRect got = TForm::fittedGeometry(c.geometry, frame, c.available, c.minimum, c.placed);
+        EXPECT_EQ(got, c.fitted) << c.what;
+        if (c.minimum.width() <= c.available.width())
+            EXPECT_TRUE(c.available.contains(got.marginsAdded(frame))) << c.what;
+    }
+}
+
+TEST_F(FormsTest, OpenedWindowsLieInsideTheScreensAvailableArea) {
+    auto* a = Forms::get<FormA>();
+    const QRect available = a->screen()->availableGeometry();
+    a->resize(available.width() + 300, available.height() + 300);
+    a->open();
+    EXPECT_TRUE(available.contains(a->geometry()));
+    EXPECT_GT(a->geometry().top(), available.top()) << "room for the title bar";
+    // Moved partly off the screen and closed, it opens inside again.
+    a->close();
+    a->move(available.right() - 10, available.bottom() - 10);
+    a->open();
+    EXPECT_TRUE(available.contains(a->geometry()));
 }

@@ -11,12 +11,17 @@
 #include "support/PromptFixture.h"
 #include "support/RedrawSpy.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -139,6 +144,139 @@ TEST_F(GridTest, TitleClickSortsLoadedRowsAscendingThenDescending) {
     grid.setTitleSort(false);
     grid.view()->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(grid.sortColumn(), 1);
+}
+
+// The width a text needs in a cell of the grid not to be cut short (as the item delegate
+// lays it out, to a fraction of a pixel; its margins and the grid line).
+int cellNeed(const DBGridEh& grid, const QString& text) {
+    return int(std::ceil(QFontMetricsF(grid.view()->font()).horizontalAdvance(text))) + 6 + 1;
+}
+
+TEST_F(GridTest, ColumnsStartWideEnoughForTitleAndFirstRowsButKeepTheUsersWidth) {
+    const QString time = QStringLiteral("2026-12-15 21:52:10");
+    const QString longText = QString(200, QChar(u'长'));
+    std::vector<GridColumn> columns = {col(QStringLiteral("单号"), 30), col(QStringLiteral("品名"), 30),
+                                       col(QStringLiteral("数量"), 30), col(QStringLiteral("金额"), 30),
+                                       col(QStringLiteral("有效"), 30)};
+    columns[1].title = QStringLiteral("本次进货商品名称");
+    columns[3].footer = GridColumn::Footer::Sum;
+    grid.setColumns(columns);
+    grid.setColumnWidth(2, 30, true); // the user's width
+    grid.show();
+    QHeaderView* header = grid.view()->horizontalHeader();
+    // Titles before any row, as wide as the header itself would make them.
+    EXPECT_GE(header->sectionSize(1), header->sectionSizeHint(1));
+    EXPECT_GT(header->sectionSizeHint(1), 30);
+
+    for (int i = 0; i < 60; ++i)
+        rows.appendRow(
+            {time, i == 3 ? longText : QStringLiteral("苹果"), time, 12345678.5, i == 59 ? time : QString()});
+    QCoreApplication::processEvents();
+    EXPECT_GE(header->sectionSize(0), cellNeed(grid, time));
+    EXPECT_EQ(header->sectionSize(0), grid.shownWidth(0));
+    EXPECT_EQ(grid.columnWidth(0), 30) << "the column's own width stays as set";
+    // A long text widens its column to about forty characters, not to the whole text.
+    EXPECT_GE(header->sectionSize(1), cellNeed(grid, QString(30, QChar(u'x'))));
+    EXPECT_LT(header->sectionSize(1), cellNeed(grid, longText) / 2);
+    // The footer's sum fits under its column.
+    EXPECT_GE(header->sectionSize(3), grid.fontMetrics().horizontalAdvance(grid.footerValue(3)) + 6);
+    // The user's width stays; rows after the first screenful do not count.
+    EXPECT_EQ(header->sectionSize(2), 30);
+    EXPECT_LT(header->sectionSize(4), cellNeed(grid, time));
+
+    // A drag is the user's too; emptied, the other columns go back to their titles.
+    header->resizeSection(1, 44);
+    rows.clear();
+    rows.appendRow({QStringLiteral("D1"), longText, 1, 1, 0});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(1), 44);
+    EXPECT_LT(header->sectionSize(0), cellNeed(grid, time));
+
+    // A longer title given later widens its column, and only that column.
+    const int before = header->sectionSize(3);
+    GridColumn renamed = grid.column(0);
+    renamed.title = QStringLiteral("单号（采购明细表中的单据编号）");
+    grid.setColumn(0, renamed);
+    EXPECT_GE(header->sectionSize(0), header->sectionSizeHint(0));
+    EXPECT_GT(header->sectionSize(0), cellNeed(grid, time));
+    EXPECT_EQ(header->sectionSize(3), before);
+}
+
+TEST_F(GridTest, FittingToTheGridWidthWidensColumnsButNeverSqueezesThem) {
+    const QString time = QStringLiteral("2026-12-15 21:52:10");
+    for (int i = 0; i < 3; ++i)
+        rows.appendRow({time, QStringLiteral("结算员甲"), 3, 1200.5, 0});
+    grid.setAutoFitColWidths(true);
+    grid.resize(900, 200);
+    grid.show();
+    QHeaderView* header = grid.view()->horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        EXPECT_GE(header->sectionSize(c), grid.shownWidth(c)) << c;
+        total += header->sectionSize(c);
+    }
+    EXPECT_EQ(total, grid.view()->viewport()->width()) << "room to spare is shared out";
+
+    // Narrower than the columns together: each keeps its width and the grid scrolls.
+    grid.resize(150, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GE(header->sectionSize(0), cellNeed(grid, time));
+    EXPECT_GT(grid.view()->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(GridTest, TabPastTheLastEditableCellGoesOnToTheNextFieldAndEnterStays) {
+    rows.appendRow({QStringLiteral("D1"), QStringLiteral("苹果"), 1, 2.5, 0});
+    rows.appendRow({QStringLiteral("D2"), QStringLiteral("梨"), 2, 3.5, 0});
+    rows.setEditable(true);
+    GridColumn readOnly = grid.column(0);
+    readOnly.readOnly = true;
+    grid.setColumn(0, readOnly);
+    grid.setColumnVisible(4, false);
+    grid.setReadOnly(false);
+    QWidget window;
+    QLineEdit before(&window), after(&window);
+    grid.setParent(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&before);
+    layout->addWidget(&grid);
+    layout->addWidget(&after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView* v = grid.view();
+    QWidget::setTabOrder(&before, v);
+    QWidget::setTabOrder(v, &after);
+    const QModelIndex last = v->model()->index(1, 3), first = v->model()->index(0, 1);
+
+    // Not editing, and from an open cell editor.
+    v->setFocus();
+    v->setCurrentIndex(last);
+    QTest::keyClick(v, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &after);
+    v->setFocus();
+    v->setCurrentIndex(last);
+    v->edit(last);
+    ASSERT_NE(QApplication::focusWidget(), v);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &after);
+    // Shift+Tab in the first editable cell goes back; Tab between cells stays in the grid.
+    v->setFocus();
+    v->setCurrentIndex(first);
+    QTest::keyClick(v, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &before);
+    v->setFocus();
+    v->setCurrentIndex(first);
+    QTest::keyClick(v, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), v);
+    EXPECT_EQ(v->currentIndex(), v->model()->index(0, 2));
+    // Enter in the last cell's editor commits and stays.
+    v->setCurrentIndex(last);
+    v->edit(last);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), v);
+    grid.setParent(nullptr);
 }
 
 TEST_F(GridTest, FlagColumnsShowCheckBoxes) {

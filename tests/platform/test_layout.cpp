@@ -3,6 +3,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridLayoutFile.h"
+#include "platform/grid/TableRowSource.h"
 #include "support/PromptFixture.h"
 
 #include <QFile>
@@ -141,6 +142,27 @@ TEST_F(LayoutTest, SavingErasesTheSharedSectionAndKeepsTheOthers) {
     again->moveColumn(4, 0);
     again->restoreLayout(QStringLiteral("Tuihuodan1"));
     EXPECT_EQ(order(*again), std::vector<int>({4, 0, 1, 2, 3}));
+}
+
+TEST_F(LayoutTest, ARestoredWidthOfTheUsersIsKeptAndTheColumnsOwnWidthIsStillWidened) {
+    // 单号 dragged to 60 by the user (narrower than its content), 商名 saved at its own 80.
+    writeFile("[Jinhuodan1]\nDBGrideh1.单号=0,60,0,1,0,7,0\nDBGrideh1.商名=2,80,0,1,0,7,0\n");
+    auto grid = designGrid();
+    TableRowSource rows({QStringLiteral("单号"), QStringLiteral("商名")});
+    const QString name = QStringLiteral("某某市某某区某某商贸有限公司");
+    rows.appendRow({QStringLiteral("JH-2026-12-15-000123"), name});
+    grid->setDataSource(&rows);
+    grid->restoreLayout(QStringLiteral("Jinhuodan1"));
+    EXPECT_EQ(grid->shownWidth(0), 60);
+    EXPECT_GE(grid->shownWidth(2), grid->view()->fontMetrics().horizontalAdvance(name));
+    // Saved again, the column nobody sized keeps its own width in the file.
+    ASSERT_TRUE(grid->saveLayout(QStringLiteral("Jinhuodan1")));
+    GridLayoutFile layout;
+    ASSERT_TRUE(layout.load());
+    EXPECT_EQ(layout.value(QStringLiteral("Jinhuodan1"), QStringLiteral("DBGrideh1.商名")),
+              QStringLiteral("2,80,0,1,0,7,0"));
+    EXPECT_EQ(layout.value(QStringLiteral("Jinhuodan1"), QStringLiteral("DBGrideh1.单号")),
+              QStringLiteral("0,60,0,1,0,7,0"));
 }
 
 } // namespace

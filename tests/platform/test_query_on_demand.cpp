@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -285,4 +286,30 @@ TEST_F(OnDemandTest, GridShowsKnownRowsGrowsAndSortsByRunningTheStatement) {
     grid.clearSort();
     EXPECT_TRUE(q.orderField().isEmpty());
     EXPECT_EQ(stepped(q), stepped(whole));
+}
+
+TEST_F(OnDemandTest, StartingWidthsTakeInOnlyTheRowsAlreadyRead) {
+    // The first page (D001, D003, D004, D006) holds a middling name, the later rows a long one.
+    const QString middling = QStringLiteral("第一仓库北区");
+    const QString longName = QStringLiteral("第二仓库南区三号库房东侧货架");
+    Query set(&conn);
+    set.ExecSQL(QStringLiteral("UPDATE 单据 SET 仓库 = CASE WHEN 单号 < 'D007' THEN :a ELSE :b END "
+                               "WHERE 仓库 IS NOT NULL"),
+                {{"a", middling}, {"b", longName}});
+    Query q;
+    q.setConnection(&conn);
+    q.setOnDemand(QStringLiteral("编号"), kPage);
+    DBGridEh grid;
+    grid.setQuery(&q);
+    grid.setColumns({GridColumn::make(QStringLiteral("单号"), 20), GridColumn::make(QStringLiteral("仓库"), 20)});
+    q.setSql(kListed);
+    q.Open();
+    q.countAll(); // every key, as the background reading gives them
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.rowCount(), 15);
+    const QFontMetrics fm = grid.view()->fontMetrics();
+    EXPECT_GE(grid.shownWidth(1), fm.horizontalAdvance(middling));
+    EXPECT_LT(grid.shownWidth(1), fm.horizontalAdvance(longName)) << "rows not yet read do not count";
+    EXPECT_FALSE(q.isRowRead(kPage)) << "measuring reads no further page";
+    EXPECT_TRUE(q.isRowRead(0));
 }

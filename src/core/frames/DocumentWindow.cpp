@@ -33,6 +33,7 @@ void DocumentWindow::bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGrid
     m_dateBox = dateBox;
     m_grid = grid;
     m_numberBox->setReadOnly(true);
+    m_numberBox->setFocusPolicy(Qt::ClickFocus);
     m_numberBox->setAlignment(Qt::AlignRight);
     m_numberBox->setText(QStringLiteral("0000"));
     m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -43,6 +44,8 @@ void DocumentWindow::bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGrid
 void DocumentWindow::FormShow() {
     if (showDocument() && (m_reserveOn & OnShow))
         reserveNumber();
+    if (QWidget* first = firstField())
+        first->setFocus();
 }
 
 void DocumentWindow::FormActivate() {
@@ -163,6 +166,9 @@ void DocumentWindow::clearForNext(bool afterSave) {
     reserveNext(afterSave);
     MemTableEh1->clear();
     resetDocumentFields();
+    // The next document starts where the first one did: a code scanned next is not lost.
+    if (QWidget* first = firstField())
+        first->setFocus();
 }
 
 std::optional<QString> DocumentWindow::reportVariable(const QString& name) const {

@@ -40,7 +40,8 @@ public:
     LineTable* MemTableEh1;
 
     // The show step: the window's own (showDocument), then number reservation when the
-    // design reserves on show and the window's step succeeded.
+    // design reserves on show and the window's step succeeded; the window then starts in
+    // its first field (firstField).
     void FormShow() final;
     // Activation: number reservation when the design reserves on activation.
     void FormActivate() override;
@@ -61,7 +62,7 @@ public:
     // and the other steps still run, the clearing included. True when the document was posted.
     bool saveDocument();
     // Clearing for the next document: number reservation, the line table emptied, then
-    // the window's own fields (resetDocumentFields).
+    // the window's own fields (resetDocumentFields); the window goes back to its first field.
     void clearForNextDocument();
 
     // Number reservation: replaces this operator's placeholder of the header table by a
@@ -98,7 +99,8 @@ public:
 
 protected:
     // The window's own number box, date box and grid (the design names them per window).
-    // Leaving the date box runs dateBoxLeft().
+    // Leaving the date box runs dateBoxLeft(). The number box is read-only and out of the
+    // Tab order (a click still selects its text).
     void bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGridEh* grid);
     // Restores the grid layout of the window's section (the show step).
     void restoreGridLayout();
@@ -107,6 +109,9 @@ protected:
     // The window's own show step (layout, option lists, operator, date); false when it
     // failed and said so: no number is reserved then.
     virtual bool showDocument() = 0;
+    // Where the window starts after its show step: the field a user types into first (the
+    // quick-entry code box where there is one, so that a first scanned code is not lost).
+    virtual QWidget* firstField() const = 0;
     // The save frame's steps.
     virtual bool checkDocument() = 0;
     virtual QString postingQuestion() const = 0;

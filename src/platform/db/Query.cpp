@@ -774,6 +774,18 @@ int Query::knownRowCount() const {
     return m_pager ? m_pager->announced : m_rowCount;
 }
 
+bool Query::isRowRead(int row) const {
+    if (row < 0 || row >= knownRowCount())
+        return false;
+    if (!m_pager)
+        return true;
+    // As page() finds a page it need not read again.
+    const Pager& p = *m_pager;
+    const int n = row / p.pageRows;
+    const auto it = p.pages.find(n);
+    return it != p.pages.end() && it->second.fetched >= std::min(p.pageRows, int(p.keys.size()) - n * p.pageRows);
+}
+
 bool Query::isCounted() const {
     return !m_pager || m_pager->complete;
 }

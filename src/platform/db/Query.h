@@ -113,6 +113,8 @@ public:
     bool isPaged() const { return m_pager != nullptr; }
     // Rows known without reading further; every row once isCounted().
     int knownRowCount() const;
+    // A known row whose values are in memory: reading it reads nothing from the database.
+    bool isRowRead(int row) const;
     bool isCounted() const;
     // Reads the remaining keys (and sums) now.
     void countAll();

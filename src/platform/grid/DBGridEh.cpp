@@ -6,15 +6,19 @@
 #include "platform/grid/GridFooter.h"
 #include "platform/grid/GridLayoutFile.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridValue.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/QueryRowSource.h"
 
 #include <QAbstractItemDelegate>
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <cmath>
 
 DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
     m_view = new GridView(this);
@@ -38,6 +42,7 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
     header->setStretchLastSection(false);
     header->setSortIndicatorShown(false);
 
+    m_view->viewport()->installEventFilter(this);
     m_checkBox = new CheckBoxDelegate(m_view);
     m_footer = new GridFooter(m_view, m_model, this);
     m_footer->setVisible(false);
@@ -54,15 +59,21 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
     });
     connect(header, &QHeaderView::sectionResized, this, [this](int c, int, int size) {
         if (!m_applying && size > 0 && c < m_model->columnCount())
-            m_model->rememberWidth(c, size);
+            m_model->rememberWidth(c, size, true); // the user's drag
     });
-    connect(m_model, &GridModel::sourceReset, this, &DBGridEh::followSource);
+    connect(m_model, &GridModel::sourceReset, this, [this] {
+        rowsChanged(0);
+        followSource();
+    });
     connect(m_model, &GridModel::sourceCurrentChanged, this, [this](int row) {
         m_syncing = true;
         selectRow(row);
         m_syncing = false;
     });
-    connect(m_model, &GridModel::footerChanged, this, [this] { m_footer->setVisible(m_model->hasFooter()); });
+    connect(m_model, &GridModel::footerChanged, this, [this] {
+        m_footer->setVisible(m_model->hasFooter());
+        footersChanged(); // a footer's text (a sum) may need more room
+    });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 viewRowChanged(current.isValid() ? current.row() : -1);
@@ -85,7 +96,14 @@ void DBGridEh::setDataSource(RowSource* source) {
         delete m_queryAdapter;
         m_queryAdapter = nullptr;
     }
+    if (RowSource* old = m_model->source())
+        disconnect(old, nullptr, this, nullptr);
     m_model->setSource(source);
+    if (source) {
+        // Rows read or changed among the first ones may need wider columns.
+        connect(source, &RowSource::rowsAdded, this, [this](int first, int) { rowsChanged(first); });
+        connect(source, &RowSource::valuesChanged, this, [this](int row, int) { rowsChanged(row < 0 ? 0 : row); });
+    }
 }
 
 void DBGridEh::setQuery(db::Query* query) {
@@ -112,6 +130,7 @@ const GridColumn& DBGridEh::column(int c) const {
 
 void DBGridEh::setColumns(const std::vector<GridColumn>& columns) {
     m_model->setColumns(columns);
+    columnsChanged(-1);
     QHeaderView* header = m_view->horizontalHeader();
     for (int c = 0; c < header->count(); ++c) // back to the design order
         if (header->visualIndex(c) != c)
@@ -124,6 +143,7 @@ void DBGridEh::setColumn(int c, const GridColumn& column) {
     if (c < 0 || c >= columnCount())
         return;
     m_model->setColumn(c, column);
+    columnsChanged(c);
     applyColumnGeometry();
 }
 
@@ -132,6 +152,7 @@ int DBGridEh::addColumn(const GridColumn& column) {
     const std::vector<int> order = columnOrder();
     columns.push_back(column);
     m_model->setColumns(columns);
+    columnsChanged(-1);
     // Keep the existing columns' places; the new one goes last.
     QHeaderView* header = m_view->horizontalHeader();
     for (int pos = 0; pos < int(order.size()); ++pos)
@@ -171,11 +192,106 @@ int DBGridEh::columnWidth(int c) const {
     return c >= 0 && c < columnCount() ? column(c).width : 0;
 }
 
-void DBGridEh::setColumnWidth(int c, int width) {
+void DBGridEh::setColumnWidth(int c, int width, bool byUser) {
     if (c < 0 || c >= columnCount() || width <= 0)
         return;
-    m_model->rememberWidth(c, width);
+    m_model->rememberWidth(c, width, byUser);
     applyColumnGeometry();
+}
+
+int DBGridEh::shownWidth(int c) const {
+    if (c < 0 || c >= columnCount())
+        return 0;
+    const GridColumn& col = column(c);
+    if (col.sized)
+        return col.width;
+    measure(c);
+    // Long texts are cut at about forty characters; the title and the footer always fit.
+    const int limit = m_view->fontMetrics().averageCharWidth() * 40;
+    const size_t i = size_t(c);
+    return std::max({col.width, m_titleFit[i], m_footerFit[i], std::min(m_textFit[i], limit)});
+}
+
+void DBGridEh::columnsChanged(int c) {
+    if (c < 0) {
+        m_titleFit.clear(); // measure() starts them again
+    } else if (size_t(c) < m_titleFit.size()) {
+        m_titleFit[size_t(c)] = m_footerFit[size_t(c)] = m_textFit[size_t(c)] = -1;
+    }
+    postWidths();
+}
+
+void DBGridEh::footersChanged() {
+    std::fill(m_footerFit.begin(), m_footerFit.end(), -1);
+    postWidths();
+}
+
+void DBGridEh::rowsChanged(int firstRow) {
+    if (firstRow >= kMeasuredRows)
+        return;
+    std::fill(m_textFit.begin(), m_textFit.end(), -1);
+    postWidths();
+}
+
+void DBGridEh::postWidths() {
+    if (m_widthsPosted)
+        return;
+    m_widthsPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_widthsPosted = false;
+            applyColumnGeometry();
+        },
+        Qt::QueuedConnection);
+}
+
+void DBGridEh::measure(int c) const {
+    const size_t n = size_t(columnCount());
+    if (m_titleFit.size() != n) {
+        m_titleFit.assign(n, -1);
+        m_footerFit.assign(n, -1);
+        m_textFit.assign(n, -1);
+    }
+    const size_t i = size_t(c);
+    const GridColumn& col = column(c);
+    QStyle* style = m_view->style();
+    // Fractional widths, as the item delegate lays the text out (it elides a text whose
+    // laid-out width exceeds the room by any fraction of a pixel).
+    auto textWidth = [](const QFontMetricsF& fm, const QString& text) {
+        return int(std::ceil(fm.horizontalAdvance(text)));
+    };
+    if (m_titleFit[i] < 0) {
+        QHeaderView* header = m_view->horizontalHeader();
+        QStyleOptionHeader title;
+        title.initFrom(header);
+        title.orientation = Qt::Horizontal;
+        title.text = col.caption();
+        title.fontMetrics = header->fontMetrics();
+        m_titleFit[i] = style->sizeFromContents(QStyle::CT_HeaderSection, &title, QSize(), header).width();
+    }
+    if (m_footerFit[i] < 0) // the footer draws its text 3 pixels in from each side
+        m_footerFit[i] = col.footer == GridColumn::Footer::None
+                             ? 0
+                             : textWidth(QFontMetricsF(m_footer->font()), m_model->footerText(c)) + 8;
+    if (m_textFit[i] < 0) {
+        m_textFit[i] = 0;
+        const RowSource* source = dataSource();
+        const int field = m_model->sourceField(c);
+        if (!source || field < 0 || col.checkBox)
+            return;
+        const QFontMetricsF font(m_view->font());
+        // The cell's text margins (as the item delegate draws them), its grid line, and the
+        // ellipsis button of the current row.
+        const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 1 +
+                            (col.editButton ? m_view->verticalHeader()->defaultSectionSize() : 0);
+        const int rows = std::min(source->rowCount(), kMeasuredRows);
+        for (int row = 0; row < rows && source->isRowRead(row); ++row) {
+            const QString text = GridValue::displayText(source->value(row, field), col.displayFormat);
+            if (!text.isEmpty())
+                m_textFit[i] = std::max(m_textFit[i], textWidth(font, text) + margins);
+        }
+    }
 }
 
 bool DBGridEh::isColumnVisible(int c) const {
@@ -213,7 +329,6 @@ std::vector<int> DBGridEh::columnOrder() const {
 
 void DBGridEh::setAutoFitColWidths(bool on) {
     m_autoFit = on;
-    m_view->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     applyColumnGeometry();
 }
 
@@ -224,7 +339,7 @@ void DBGridEh::applyColumnGeometry() {
         const GridColumn& col = column(c);
         header->setSectionHidden(c, !col.visible);
         if (col.visible)
-            header->resizeSection(c, col.width);
+            header->resizeSection(c, shownWidth(c));
         m_view->setItemDelegateForColumn(c, col.checkBox ? m_checkBox : nullptr);
     }
     m_applying = false;
@@ -237,29 +352,31 @@ void DBGridEh::fitColumns() {
     int total = 0;
     for (int c = 0; c < columnCount(); ++c)
         if (column(c).visible)
-            total += column(c).width;
+            total += shownWidth(c);
     const int avail = m_view->viewport()->width();
     if (total <= 0 || avail <= 0)
         return;
     m_applying = true;
     QHeaderView* header = m_view->horizontalHeader();
+    // Never narrower than the columns' own widths: squeezed columns would show only "…".
+    const int target = std::max(avail, total);
     int used = 0, last = -1;
     for (int c : columnOrder())
         if (column(c).visible) {
-            const int w = qMax(8, column(c).width * avail / total);
+            const int w = qMax(8, int(qint64(shownWidth(c)) * target / total));
             header->resizeSection(c, w);
             used += w;
             last = c;
         }
-    if (last >= 0 && used != avail) // the rounding remainder goes to the last column
-        header->resizeSection(last, qMax(8, header->sectionSize(last) + avail - used));
+    if (last >= 0 && used != target) // the rounding remainder goes to the last column
+        header->resizeSection(last, qMax(8, header->sectionSize(last) + target - used));
     m_applying = false;
 }
 
-void DBGridEh::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (m_autoFit)
+bool DBGridEh::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_autoFit)
         fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DBGridEh::setFooterText(int c, const QString& text) {

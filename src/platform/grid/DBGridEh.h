@@ -50,14 +50,21 @@ public:
     // One column per field of the source, titled by the field name.
     void createColumnsFromSource();
     int columnByField(const QString& fieldName) const; // -1 when absent; without regard to case
+    // The column's width as set: by the window (the grid may widen it, see shownWidth) or,
+    // byUser, the user's own (a drag or a restored layout), which the grid keeps as it is.
     int columnWidth(int c) const;
-    void setColumnWidth(int c, int width);
+    void setColumnWidth(int c, int width, bool byUser = false);
+    // The width the column shows: a width the user set, else the column's width widened to
+    // its title, its footer and the texts of the first rows the source has already read
+    // (never more rows than a screenful, and never reading any), the texts up to a limit.
+    int shownWidth(int c) const;
     bool isColumnVisible(int c) const;
     void setColumnVisible(int c, bool visible);
     int columnPosition(int c) const; // place on screen, 0-based, hidden columns counted
     void moveColumn(int c, int position);
     std::vector<int> columnOrder() const; // design indexes in screen order
-    // Fits the visible columns to the grid's width, in proportion to their widths.
+    // Widens the visible columns to fill the grid's width, in proportion to their widths;
+    // columns wider than the grid together keep their widths (the grid scrolls).
     void setAutoFitColWidths(bool on);
 
     // Footer row.
@@ -130,9 +137,22 @@ Q_SIGNALS:
     void editButtonClicked(int c);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // Fitting follows the view's viewport: it has its new width only once the view has
+    // taken in its own resize (at a first show, after the grid's).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The rows whose texts the starting widths take in: about a screenful.
+    static constexpr int kMeasuredRows = 50;
+    // What the widths are measured from changed: column c's description (-1: every
+    // column's), the footers' texts, or rows from firstRow on. The columns concerned are
+    // measured again when their width is next asked for, and at the latest once the event
+    // loop runs, however many changes came before.
+    void columnsChanged(int c);
+    void footersChanged();
+    void rowsChanged(int firstRow);
+    void postWidths();
+    void measure(int c) const;
     void applyColumnGeometry();
     void fitColumns();
     void followSource();
@@ -154,4 +174,8 @@ private:
     bool m_autoFit = false;
     bool m_syncing = false;  // moving the view to the source's row
     bool m_applying = false; // setting section sizes ourselves
+    // Per column, -1 until measured: the width its title needs, its footer's, and the
+    // widest of its first rows' texts.
+    mutable std::vector<int> m_titleFit, m_footerFit, m_textFit;
+    bool m_widthsPosted = false;
 };

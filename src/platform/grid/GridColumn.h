@@ -12,6 +12,9 @@ struct GridColumn {
     QString fieldName;
     QString title;  // the field name when empty
     int width = 64; // pixels; kept while the column is hidden
+    // The width is the user's (a drag, or a width restored from the grid layout file): the
+    // grid shows it as it is. Otherwise the grid widens the column to its title and content.
+    bool sized = false;
     bool visible = true;
     QString displayFormat; // "#,##0.00", "yyyy-mm-dd"; empty: the value's own text
     bool checkBox = false; // a flag column, drawn as a check box

@@ -76,8 +76,10 @@ void GridLayoutFile::restore(DBGridEh& grid, const QString& section) {
         const int visible = parts[3].trimmed().toInt(&okVisible);
         if (!okPos || !okWidth || !okVisible)
             continue;
-        if (width > 0)
-            grid.setColumnWidth(c, width);
+        // A width other than the column's own is one the user gave it; the column's own
+        // width (saved for a column nobody sized) stays the grid's to widen.
+        if (width > 0 && width != grid.columnWidth(c))
+            grid.setColumnWidth(c, width, true);
         grid.setColumnVisible(c, visible != 0);
         moves.push_back({c, position});
     }

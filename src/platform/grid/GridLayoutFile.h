@@ -37,7 +37,8 @@ public:
     // The key of column c of a grid.
     static QString keyFor(const DBGridEh& grid, int c);
     // Reads the file and applies the section's positions, widths and visibility to
-    // the grid's columns that have a key; other columns keep their layout.
+    // the grid's columns that have a key; other columns keep their layout. A stored width
+    // other than the column's own is the user's (DBGridEh::setColumnWidth byUser).
     void restore(DBGridEh& grid, const QString& section);
     // Reads the file, erases the section, writes one key per column, saves.
     bool store(const DBGridEh& grid, const QString& section);

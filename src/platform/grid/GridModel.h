@@ -24,8 +24,12 @@ public:
     void setColumns(const std::vector<GridColumn>& columns);
     // Changes one column's description; the view reads it again.
     void setColumn(int c, const GridColumn& column);
-    // Keeps a width without a model change (the header reports the user's drags).
-    void rememberWidth(int c, int width) { m_columns[size_t(c)].width = width; }
+    // Keeps a width without a model change (the header reports the user's drags); byUser:
+    // the user's own width (GridColumn::sized), else one the grid may widen.
+    void rememberWidth(int c, int width, bool byUser) {
+        m_columns[size_t(c)].width = width;
+        m_columns[size_t(c)].sized = byUser;
+    }
     // The source field a column shows; -1 when the source has no such field.
     int sourceField(int c) const;
 

@@ -13,7 +13,7 @@ GridSheet GridSheet::fromGrid(const DBGridEh& grid) {
     for (int c : columns) {
         const GridColumn& col = grid.column(c);
         sheet.titles << col.caption();
-        sheet.widths.push_back(col.width);
+        sheet.widths.push_back(grid.shownWidth(c));
         sheet.aligns.push_back(col.alignment);
     }
     const int rows = grid.rowCount();

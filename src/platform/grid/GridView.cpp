@@ -40,13 +40,28 @@ QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 }
 
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Tab or Shift+Tab in the last (or first) editable cell leaves the grid for the next
+    // (or previous) field; Enter there stays.
+    const bool tabbed = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+    const bool leave = tabbed && editable() && !nextEditable(currentIndex(), forward).isValid();
     // Enter in an editor arrives as SubmitModelCache: the grid goes on to the next cell.
     if (hint == QAbstractItemDelegate::SubmitModelCache && editable())
         hint = QAbstractItemDelegate::EditNextItem;
     QTableView::closeEditor(editor, hint);
+    if (leave)
+        QAbstractScrollArea::focusNextPrevChild(forward);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && editable() && !(event->modifiers() & Qt::ControlModifier)) {
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if (!nextEditable(currentIndex(), forward).isValid()) {
+            event->ignore(); // past the last editable cell: the focus goes on to the next field
+            return;
+        }
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && editable() && !isEditing() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         const QModelIndex next = nextEditable(currentIndex(), true);

@@ -50,6 +50,10 @@ void QueryRowSource::loadAll() {
         m_query->countAll();
 }
 
+bool QueryRowSource::isRowRead(int row) const {
+    return m_query && row < rowCount() && m_query->isRowRead(row);
+}
+
 void QueryRowSource::setSumFields(const QStringList& fields) {
     if (m_query)
         m_query->setSumFields(fields);

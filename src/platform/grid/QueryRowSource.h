@@ -23,6 +23,7 @@ public:
     int currentRow() const override;
     void setCurrentRow(int row) override;
     void loadAll() override;
+    bool isRowRead(int row) const override;
     void setSumFields(const QStringList& fields) override;
     std::optional<Sum> sum(const QString& field, bool wait) const override;
     bool sortsItself() const override;

@@ -34,6 +34,8 @@ public:
     // rowCount() is the rows known so far, rowsAdded() tells of more, loadAll() reads
     // the rest now. Other sources have every row at once.
     virtual void loadAll() {}
+    // The row's values are at hand: reading them reads nothing more from the database.
+    virtual bool isRowRead(int row) const { return row >= 0 && row < rowCount(); }
     // Sums the source keeps itself, over all its rows (a grid's footers): the fields
     // the grid sums, and each sum once known (wait: read what is still unread first).
     // nullopt from sum(): the source keeps none, the grid adds up its rows.

@@ -29,12 +29,14 @@ public:
         : DocumentWindow({QStringLiteral("调拨表"), QStringLiteral("small"), {}, reserveOn, refreshWithPosting}) {
         number = new QLineEdit(this);
         date = new QDateEdit(this);
+        code = new QLineEdit(this);
         grid = new DBGridEh(this);
         bindHeader(number, date, grid);
     }
 
     QLineEdit* number;
     QDateEdit* date;
+    QLineEdit* code; // the field typed into first
     DBGridEh* grid;
     bool showSucceeds = true;
     bool checkPasses = true;
@@ -54,6 +56,7 @@ protected:
             Prompt::current().message(QStringLiteral("目标仓库不能为空!"));
         return checkPasses;
     }
+    QWidget* firstField() const override { return code; }
     QString postingQuestion() const override { return QStringLiteral("确定保存调拨单吗？"); }
     void postDocument() override {
         steps << QStringLiteral("post");
@@ -289,4 +292,23 @@ TEST_F(DocumentWindowTest, SavedLinesLoadInTheOrderWritten) {
     EXPECT_EQ(t.currentRow(), 0);
     EXPECT_EQ(SavedLines::load(*f->TEMPADO, transfer, QStringLiteral("0009"), t, columns), 0);
     EXPECT_EQ(t.rowCount(), 0) << "emptied first";
+}
+
+TEST_F(DocumentWindowTest, TheWindowStartsInItsFirstFieldNeverInTheNumberBox) {
+    SmallDocument& d = make();
+    d.open();
+    EXPECT_EQ(d.focusWidget(), d.code);
+    // Also when the show step failed (the window shows all the same), and when the user
+    // had gone on to another box before it was closed.
+    d.date->setFocus();
+    d.close();
+    d.showSucceeds = false;
+    d.open();
+    EXPECT_EQ(d.focusWidget(), d.code);
+    // Tab never lands in the read-only number box.
+    EXPECT_FALSE(d.number->focusPolicy() & Qt::TabFocus);
+    // Cleared for the next document (after a save, or "清空列表"), it is back there.
+    d.date->setFocus();
+    d.clearForNextDocument();
+    EXPECT_EQ(d.focusWidget(), d.code);
 }
