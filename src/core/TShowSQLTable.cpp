@@ -22,6 +22,8 @@ TShowSQLTable::TShowSQLTable() {
 
     SqlText = new db::Query(nullptr, this);
     ADOQuery1 = new db::Query(nullptr, this);
+    // A result over a shop's history is read as the grid scrolls, never whole.
+    ADOQuery1->setOnDemandInOrder();
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
 
     RzPanel1 = new QLabel(QStringLiteral(" 显示记录"), this);
@@ -45,6 +47,7 @@ TShowSQLTable::TShowSQLTable() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->showMessage(QStringLiteral("提示：本窗口支持最大化。"));
     connect(ADOQuery1, &db::Query::changed, this, [this] { DataSource1DataChange(); });
+    connect(ADOQuery1, &db::Query::counted, this, [this] { DataSource1DataChange(); });
 
     auto* top = new QHBoxLayout;
     top->addWidget(RzPanel1, 1);
@@ -140,7 +143,10 @@ void TShowSQLTable::FormClose() {
 }
 
 void TShowSQLTable::DataSource1DataChange() {
-    StatusBar1->showMessage(QStringLiteral("记录总数：") + QString::number(ADOQuery1->RecordCount()));
+    // The count of a result still being read follows when every row is read.
+    const bool known = !ADOQuery1->Active() || ADOQuery1->isCounted();
+    StatusBar1->showMessage(QStringLiteral("记录总数：") +
+                            (known ? QString::number(ADOQuery1->RecordCount()) : QString()));
 }
 
 void TShowSQLTable::FlatButton1Click() {

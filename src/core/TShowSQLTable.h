@@ -53,6 +53,7 @@ public:
     void FlatButton1Click();
     void FlatButton89Click();
     void FlatButton2Click();
-    // The record count in the status bar; follows every change of the result.
+    // The record count in the status bar; follows every change of the result, and the
+    // count of a result read on demand once every row is read.
     void DataSource1DataChange();
 };

@@ -35,12 +35,16 @@ Statement statement(bool withCost, const QString& warehouse) {
             (one ? QStringLiteral(" WHERE 仓库 = :w") : QString()) + QStringLiteral(" ORDER BY ID");
         s.sumColumns = {5, 7, 9};
     } else {
-        // Batches without a product row fall into one group of empty product columns.
-        s.sql = QStringLiteral("SELECT p.商品类别, p.商品编号, p.品名, p.规格, p.单位, money(SUM(k.数量)) AS 库存数, "
-                               "p.单价, money(SUM(k.数量 * k.单价)) AS 单价小计 FROM 库存表 k LEFT JOIN 商品表 p ON "
-                               "p.商品编号 = k.商品编号") +
-                (one ? QStringLiteral(" WHERE k.仓库 = :w") : QString()) +
-                QStringLiteral(" GROUP BY p.商品类别, p.商品编号, p.品名, p.规格, p.单位, p.单价");
+        // The batches summed per product code once (through the index on 商品编号, 仓库,
+        // 数量 and 单价, in its order; +仓库 keeps the index on 仓库 from being taken with a
+        // read of the table for every batch), then per product row; batches without a
+        // product row fall into one group of empty product columns.
+        s.sql =
+            QStringLiteral("SELECT p.商品类别, p.商品编号, p.品名, p.规格, p.单位, money(SUM(k.数量)) AS 库存数, "
+                           "p.单价, money(SUM(k.小计)) AS 单价小计 FROM (SELECT 商品编号, SUM(数量) AS 数量, "
+                           "SUM(数量 * 单价) AS 小计 FROM 库存表%1 GROUP BY 商品编号) k LEFT JOIN 商品表 p ON "
+                           "p.商品编号 = k.商品编号 GROUP BY p.商品类别, p.商品编号, p.品名, p.规格, p.单位, p.单价")
+                .arg(one ? QStringLiteral(" WHERE +仓库 = :w") : QString());
         s.sumColumns = {5, 7};
     }
     return s;

@@ -19,6 +19,8 @@ TGongyingReport::TGongyingReport() {
     setObjectName(QStringLiteral("GongyingReport"));
     setWindowTitle(QStringLiteral("供应商交易表"));
     ADOQuery1 = new db::Query(nullptr, this);
+    // The range's rows are read as the report goes through them, never whole.
+    ADOQuery1->setOnDemandInOrder();
     Panel2 = new QLabel(QStringLiteral("  请选择一个时间段"), this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setAlignment(Qt::AlignCenter);

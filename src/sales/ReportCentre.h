@@ -1,8 +1,8 @@
 #pragma once
 // The fifteen fixed reports of the report centre over the whole database, each one
 // statement run once per request: sums that other tables add to a row (returns, current
-// stock, the movements since a product's last snapshot) come from subqueries, so that no
-// join multiplies them. A month is "yyyy-MM".
+// stock, the movements since a product's last snapshot) are grouped once per key and joined
+// on it, so that no join multiplies them. A month is "yyyy-MM".
 #include <QDate>
 #include <QString>
 #include <QStringList>

@@ -117,19 +117,18 @@ const Shape& shapeOf(Mode mode, bool lineDetail, bool costColumns) {
 
 DaySummary daySummary(db::Query& q, const QDate& start, const QDate& end) {
     DaySummary s;
-    q.Open(QStringLiteral("SELECT COUNT(*) AS n, money(SUM(实收总额)) AS total, money(SUM(实收总额 - 欠款余额)) AS "
-                          "received FROM 销售记录表 WHERE ") +
-               kPosted,
+    // The posted sales and every saved one of the range in one pass over the index on 日期,
+    // which holds the columns summed.
+    q.Open(QStringLiteral("SELECT COUNT(CASE WHEN 已过账 <> 0 THEN 1 END) AS n, money(SUM(CASE WHEN 已过账 <> 0 THEN "
+                          "实收总额 END)) AS total, money(SUM(CASE WHEN 已过账 <> 0 THEN 实收总额 - 欠款余额 END)) AS "
+                          "received, money(SUM(CASE WHEN 仓库 IS NOT NULL THEN 欠款余额 END)) AS owed FROM 销售记录表 "
+                          "WHERE 日期 >= :start AND 日期 <= :end"),
            {{"start", start}, {"end", end}});
     s.count = q.asString(QStringLiteral("n"));
     s.total = q.asString(QStringLiteral("total"));
     s.received = q.asString(QStringLiteral("received"));
+    s.owed = q.asString(QStringLiteral("owed"));
     q.Close();
-    s.owed =
-        sumText(q,
-                QStringLiteral("SELECT money(SUM(欠款余额)) AS v FROM 销售记录表 WHERE 仓库 IS NOT NULL AND 日期 >= "
-                               ":start AND 日期 <= :end"),
-                start, end);
     s.receipts = sumText(
         q,
         QStringLiteral(

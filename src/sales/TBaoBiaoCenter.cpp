@@ -23,6 +23,8 @@ TBaoBiaoCenter::TBaoBiaoCenter() {
     resize(900, 560);
 
     ADOQuery1 = new db::Query(nullptr, this);
+    // A report over the whole history is read as the grid scrolls, never whole.
+    ADOQuery1->setOnDemandInOrder();
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
 
     RzTreeView1 = new QTreeWidget(this);

@@ -313,3 +313,137 @@ TEST_F(OnDemandTest, StartingWidthsTakeInOnlyTheRowsAlreadyRead) {
     EXPECT_FALSE(q.isRowRead(kPage)) << "measuring reads no further page";
     EXPECT_TRUE(q.isRowRead(0));
 }
+
+// Reading on demand in order, for grouped results without a row key: a table of 300 rows
+// in pages of two, so that most pages are let go and read again by running the statement.
+class InOrderTest : public OnDemandTest {
+protected:
+    void SetUp() override {
+        OnDemandTest::SetUp();
+        Query q(&conn);
+        q.ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                 "INSERT INTO 单据 (单号, 金额, 仓库) SELECT printf('G%03d', i % 150), i * 0.25, "
+                                 "CASE WHEN i % 7 THEN '主仓' END FROM n"),
+                  {});
+    }
+    void openInOrder(Query& q, const QString& sql) {
+        q.setConnection(&conn);
+        q.setOnDemandInOrder(2);
+        q.setSql(sql);
+        q.Open();
+    }
+    // Every cell of rows, read in the order given.
+    static QStringList rowsAt(Query& q, const std::vector<int>& rows) {
+        QStringList out;
+        for (const int r : rows) {
+            QStringList cells;
+            for (int c = 0; c < q.fieldNames().size(); ++c)
+                cells << q.value(r, c).toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+};
+
+const QString kGrouped = QStringLiteral(
+    "SELECT 单号, 仓库, SUM(金额) AS 金额, COUNT(*) AS 件数 FROM 单据 GROUP BY 单号, 仓库 ORDER BY 单号, 仓库");
+
+TEST_F(InOrderTest, RowsCountsAndSumsAsTheWholeResultInAnyOrderOfReading) {
+    Query whole, inOrder;
+    open(whole, kGrouped, false);
+    openInOrder(inOrder, kGrouped);
+    ASSERT_TRUE(inOrder.isPaged());
+    EXPECT_EQ(inOrder.knownRowCount(), 3) << "the first page and one row more";
+    EXPECT_FALSE(inOrder.isCounted());
+    inOrder.setSumFields({QStringLiteral("金额")}); // as a grid does after the open
+
+    const int n = whole.RecordCount();
+    ASSERT_GT(n, 200);
+    // Forward, then from the end back, then jumping about: pages let go are read again.
+    std::vector<int> order;
+    for (int r = 0; r < n; ++r)
+        order.push_back(r);
+    for (int r = n - 1; r >= 0; --r)
+        order.push_back(r);
+    for (const int r : {7, n - 1, 0, n / 2, 3, n - 2, 150, 1})
+        order.push_back(r);
+    EXPECT_EQ(rowsAt(inOrder, order), rowsAt(whole, order));
+    EXPECT_EQ(inOrder.RecordCount(), n);
+    EXPECT_TRUE(inOrder.isCounted());
+    EXPECT_EQ(inOrder.sum(QStringLiteral("金额")), whole.sum(QStringLiteral("金额")));
+    EXPECT_EQ(inOrder.sum(QStringLiteral("件数")), whole.sum(QStringLiteral("件数"))) << "a field not asked for";
+    EXPECT_EQ(stepped(inOrder), stepped(whole));
+
+    // Fresh: "末条" first, then the first row again.
+    Query last;
+    openInOrder(last, kGrouped);
+    last.Last();
+    whole.Last();
+    EXPECT_EQ(last.RecNo(), n - 1);
+    EXPECT_EQ(last.asString(QStringLiteral("单号")), whole.asString(QStringLiteral("单号")));
+    EXPECT_EQ(rowsAt(last, {0, 1, n - 1}), rowsAt(whole, {0, 1, n - 1}));
+
+    // A title order runs the statement under it.
+    Query sorted, sortedWhole;
+    open(sortedWhole, QStringLiteral("SELECT * FROM (") + kGrouped + QStringLiteral(") ORDER BY 金额 DESC"), false);
+    sorted.setOrder(QStringLiteral("金额"), true);
+    openInOrder(sorted, kGrouped);
+    EXPECT_EQ(rowsAt(sorted, {0, 1, 2, n - 1}), rowsAt(sortedWhole, {0, 1, 2, n - 1}));
+}
+
+TEST_F(InOrderTest, TheRestFollowsInTheBackgroundAndEveryRowIsReadBeforeAWrite) {
+    Query whole;
+    open(whole, kGrouped, false);
+    const int n = whole.RecordCount();
+    Query q;
+    openInOrder(q, kGrouped);
+    q.setSumFields({QStringLiteral("金额")});
+    QSignalSpy added(&q, &Query::rowsAdded);
+    QSignalSpy counted(&q, &Query::counted);
+    QElapsedTimer t;
+    t.start();
+    while (counted.isEmpty() && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(counted.size(), 1);
+    EXPECT_EQ(added.last().at(1).toInt(), n - 1);
+    EXPECT_TRUE(q.sumsKnown());
+    EXPECT_EQ(q.sum(QStringLiteral("金额")), whole.sum(QStringLiteral("金额")));
+
+    // Opened, then a write: the pass is read to its end first, and the write goes through.
+    Query pending;
+    openInOrder(pending, kGrouped);
+    ASSERT_FALSE(pending.isCounted());
+    Query w(&conn);
+    EXPECT_EQ(w.ExecSQL(QStringLiteral("INSERT INTO 单据 (单号, 金额, 仓库) VALUES ('A000', 1, '主仓')"), {}), 1);
+    EXPECT_TRUE(pending.isCounted());
+    EXPECT_EQ(pending.RecordCount(), n) << "the rows the statement had when it was opened";
+    EXPECT_EQ(rowsAt(pending, {0}), rowsAt(whole, {0})) << "the first page is kept";
+
+    // Inside a transaction, or a statement that is not a select: read whole.
+    db::Transaction tx(&conn);
+    Query inside;
+    openInOrder(inside, kGrouped);
+    EXPECT_FALSE(inside.isPaged());
+    EXPECT_EQ(inside.RecordCount(), n + 1);
+}
+
+TEST_F(InOrderTest, AGridOverItShowsTheRowsAndTheirSum) {
+    Query whole, q;
+    open(whole, kGrouped, false);
+    q.setConnection(&conn);
+    q.setOnDemandInOrder(2);
+    DBGridEh grid;
+    grid.setQuery(&q);
+    GridColumn amount = GridColumn::make(QStringLiteral("金额"), 80);
+    amount.footer = GridColumn::Footer::Sum;
+    grid.setColumns({GridColumn::make(QStringLiteral("单号"), 80), amount});
+    q.setSql(kGrouped);
+    q.Open();
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_TRUE(q.isRowRead(1)) << "the first page is kept";
+    EXPECT_FALSE(q.isRowRead(2)) << "the row after it is still in the pass's page";
+    grid.loadAllRows();
+    EXPECT_EQ(grid.rowCount(), whole.RecordCount());
+    EXPECT_EQ(grid.cellText(grid.rowCount() - 1, 0), whole.value(whole.RecordCount() - 1, 0).toString());
+    EXPECT_EQ(grid.model()->footerText(1), whole.sum(QStringLiteral("金额"))->toString());
+}

@@ -162,7 +162,6 @@ const char* const indexDefs[] = {
     "商品表: 条码",
     "商品表: 助记码",
     "商品表: 供应商编号",
-    "库存表: 商品编号+仓库",
     "库存表: 条码+仓库",
     "库存表: 助记码",
     // The stock list's order; the quick entry's "contains" lookup of 助记码, which reads
@@ -171,13 +170,11 @@ const char* const indexDefs[] = {
     "库存表: 仓库+助记码",
     "库存表: 商品编号+品名+规格+单价+库存下限+数量",
     "采购明细记录表: 商品编号",
-    "销售记录明细表: 商品编号",
     "退货明细记录表: 商品编号",
     "采购退货明细表: 商品编号",
     "盘点明细记录表: 商品编号",
     "调拨明细表: 商品编号",
     "库存明细账: 商品编号",
-    "结存明细表: 商品编号",
     "结存明细表: 日期",
     "商品来源表: 成品编号",
     "商品来源表: 商品编号",
@@ -210,12 +207,35 @@ const char* const indexDefs[] = {
     "钱流明细账: 日期",
     "日志表: 时间",
     // The main window's statistics count the month's, yesterday's and today's documents.
-    "销售记录表: 日期+已过账",
     "临时收支表: 日期+有效",
     // Settings, option lists, staff.
     "缺省值设定表: 类别",
     "属性设置表: 类别",
     "员工资料表: 姓名",
+};
+
+// The indexes the reports and summaries group and filter by, in the same form. Four of
+// them replace narrower indexes of earlier versions with the same first columns, which they
+// serve as well (reportIndexReplaced()).
+const char* const reportIndexDefs[] = {
+    // Sales lines: grouped per product and per supplier in the index's order without
+    // reading the table; chosen by the document's date or the moment written.
+    "销售记录明细表: 商品编号+品名+单位+已过账+数量+单价",
+    "销售记录明细表: 供应商编号+已过账+数量",
+    "销售记录明细表: 短日期",
+    "销售记录明细表: 时间",
+    "采购明细记录表: 短日期",
+    "采购明细记录表: 时间",
+    // The daily report lists a range's sales by 日期 and 编号, and sums them (as the main
+    // window's statistics count them) from the index alone.
+    "销售记录表: 日期",
+    "销售记录表: 日期+已过账+仓库+实收总额+欠款余额",
+    // The ledger's movements of one kind per product.
+    "库存明细账: 分类+商品编号+操作数量",
+    // Each product's newest snapshot row, with its day and quantity.
+    "结存明细表: 商品编号+日期+数量",
+    // The stock summary: each product's batches summed, of every warehouse or one.
+    "库存表: 商品编号+仓库+数量+单价",
 };
 
 QString declaredType(const QString& kind) {
@@ -376,6 +396,31 @@ const SettingRow settingRows[] = {
     {0, "更改库存进价", "否"},
 };
 
+// "table: column+column" as the table and its columns.
+std::pair<QString, QStringList> indexDef(const char* def) {
+    const QString d = QString::fromUtf8(def);
+    const int colon = int(d.indexOf(QLatin1Char(':')));
+    QStringList cols = d.mid(colon + 1).trimmed().split(QLatin1Char('+'));
+    for (QString& col : cols)
+        col = col.trimmed();
+    return {d.left(colon).trimmed(), cols};
+}
+
+QString indexName(const QString& table, const QStringList& cols, bool partial) {
+    return QStringLiteral("ix_%1_%2%3")
+        .arg(table, cols.join(QLatin1Char('_')), partial ? QStringLiteral("_未完成") : QString());
+}
+
+QString indexStatement(const QString& table, const QStringList& cols, const QString& condition) {
+    QStringList quoted;
+    for (const QString& col : cols)
+        quoted << db::quoteName(col);
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)%4")
+        .arg(db::quoteName(indexName(table, cols, !condition.isEmpty())), db::quoteName(table),
+             quoted.join(QStringLiteral(", ")),
+             condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+}
+
 } // namespace
 
 namespace Schema {
@@ -388,39 +433,45 @@ QStringList tableStatements() {
     return out;
 }
 
+QStringList reportIndexStatements() {
+    QStringList out;
+    for (const char* def : reportIndexDefs) {
+        const auto [table, cols] = indexDef(def);
+        out << indexStatement(table, cols, {});
+    }
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> reportIndexReplaced() {
+    std::vector<std::pair<QString, QString>> out;
+    for (const char* def :
+         {"销售记录明细表: 商品编号", "结存明细表: 商品编号", "库存表: 商品编号+仓库", "销售记录表: 日期+已过账"}) {
+        const auto [table, cols] = indexDef(def);
+        out.emplace_back(table, indexName(table, cols, false));
+    }
+    return out;
+}
+
 QStringList indexStatements() {
     QStringList out;
-    // "table: column+column"; "| condition" makes a partial index of the rows it holds.
-    auto add = [&out](const QString& table, const QStringList& cols, const QString& condition) {
-        QStringList quoted;
-        for (const QString& col : cols)
-            quoted << db::quoteName(col);
-        const QString name =
-            QStringLiteral("ix_%1_%2%3")
-                .arg(table, cols.join(QLatin1Char('_')), condition.isEmpty() ? QString() : QStringLiteral("_未完成"));
-        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)%4")
-                   .arg(db::quoteName(name), db::quoteName(table), quoted.join(QStringLiteral(", ")),
-                        condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
-    };
     QStringList dated; // tables whose date column leads an index
-    for (const char* def : indexDefs) {
-        const QString d = QString::fromUtf8(def);
-        const int colon = d.indexOf(QLatin1Char(':'));
-        const QString table = d.left(colon).trimmed();
-        QStringList cols = d.mid(colon + 1).trimmed().split(QLatin1Char('+'));
-        for (QString& col : cols)
-            col = col.trimmed();
-        add(table, cols, {});
-        dated << table + u':' + cols.first();
-    }
+    const auto addAll = [&](const char* const* first, const char* const* last) {
+        for (const char* const* def = first; def != last; ++def) {
+            const auto [table, cols] = indexDef(*def);
+            out << indexStatement(table, cols, {});
+            dated << table + u':' + cols.first();
+        }
+    };
+    addAll(std::begin(indexDefs), std::end(indexDefs));
+    addAll(std::begin(reportIndexDefs), std::end(reportIndexDefs));
     // Document headers: the operator's placeholders (reserving a number deletes them
     // first), and the count of a day's documents behind numbers with the date.
     for (const DocumentTable& t : DocumentTables) {
         const QString table = t.header.toString(), date = t.dateColumn.toString();
-        add(table, {QStringLiteral("操作员")},
-            db::quoteName(t.completionColumn.toString()) + QStringLiteral(" IS NULL"));
+        out << indexStatement(table, {QStringLiteral("操作员")},
+                              db::quoteName(t.completionColumn.toString()) + QStringLiteral(" IS NULL"));
         if (!dated.contains(table + u':' + date))
-            add(table, {date}, {});
+            out << indexStatement(table, {date}, {});
     }
     return out;
 }

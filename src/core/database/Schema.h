@@ -5,12 +5,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace Schema {
 // CREATE TABLE statements of every table, in a stable order.
 QStringList tableStatements();
 // CREATE INDEX IF NOT EXISTS statements (the upgrade adds the ones an older database lacks).
 QStringList indexStatements();
+// Those of them the reports and summaries need, and the indexes of earlier versions they
+// replace (table, index name).
+QStringList reportIndexStatements();
+std::vector<std::pair<QString, QString>> reportIndexReplaced();
 // Creates every table and index on an empty database.
 void create(db::Connection& c);
 // Inserts the delivered rows: the settings rows, the option list 仓库 with one

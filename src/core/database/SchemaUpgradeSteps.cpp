@@ -765,6 +765,15 @@ Steps makeSteps(const Services& services) {
         u.dropindex(u8("库存表"), u8("ix_库存表_进货单号"));
     });
 
+    // The indexes the reports and summaries group and filter by, where their tables and
+    // columns exist; the narrower indexes they replace go.
+    step([](Upgrade& u) {
+        for (const QString& sql : Schema::reportIndexStatements())
+            u.guarded([&] { u.c.exec(sql); });
+        for (const auto& [table, index] : Schema::reportIndexReplaced())
+            u.dropindex(table, index);
+    });
+
     // Templates and the update program: another update program than the current
     // signed one (or none) fetches everything again.
     s.push_back([services](LoginState&) {

@@ -231,6 +231,18 @@ void ListWindow::load(int i) {
     loadRange(b.range, b.key, b.descending);
 }
 
+namespace {
+
+// Whether column is the table's INTEGER PRIMARY KEY (its row key).
+bool isRowKey(const db::Connection& conn, const QString& table, const QString& column) {
+    for (const db::ColumnInfo& c : conn.columns(table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.primaryKey && c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    return false;
+}
+
+} // namespace
+
 void ListWindow::loadRange(Range range, const QString& key, bool descending) {
     db::Connection& conn = main().connection();
     try {
@@ -283,8 +295,16 @@ void ListWindow::loadRange(Range range, const QString& key, bool descending) {
         // Later than the first of this month at midnight; the canonical text of midnight
         // is the bare date, so 00:00:00 of the 1st is not listed and 00:00:01 is.
         const QDate today = Clock::today();
-        where << QStringLiteral("%1 > :str1").arg(db::quoteName(QStringLiteral("时间")));
+        const QString time = db::quoteName(QStringLiteral("时间"));
+        where << QStringLiteral("%1 > :str1").arg(time);
         params.emplace_back(QStringLiteral("str1"), QDate(today.year(), today.month(), 1));
+        // Ordered by the table's row key: the rows from the month's first key on, found
+        // through the index on 时间, so that the key's order serves the range (every row of
+        // the month has a key at least that one; +key keeps the smallest from being sought
+        // by walking the keys in order).
+        if (!key.isEmpty() && isRowKey(conn, m_design.table, key))
+            where << QStringLiteral("%1 >= (SELECT MIN(+%1) FROM %2 WHERE %3 > :str1)")
+                         .arg(db::quoteName(key), table, time);
         if (!key.isEmpty())
             order = QStringLiteral(" ORDER BY %1%2")
                         .arg(db::quoteName(key), descending ? QStringLiteral(" DESC") : QString());

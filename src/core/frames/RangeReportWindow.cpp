@@ -20,6 +20,8 @@ RangeReportWindow::RangeReportWindow(const QString& objectName, const QString& c
     setWindowTitle(caption);
     resize(420, 220);
     ADOQuery1 = new db::Query(nullptr, this);
+    // The range's rows are read as the report goes through them, never whole.
+    ADOQuery1->setOnDemandInOrder();
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     RzPanel1 = new QLabel(QStringLiteral("  请选择一个时间段"), this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));

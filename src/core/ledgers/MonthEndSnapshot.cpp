@@ -5,8 +5,6 @@
 #include "platform/Prompt.h"
 #include "platform/db/Transaction.h"
 
-#include <vector>
-
 namespace MonthEndSnapshot {
 
 bool isMonthEnd(const QDate& date) {
@@ -33,14 +31,6 @@ static bool takeOnce(db::Query& q, const QDate& date, const QString& name, const
     db::Transaction t(q.connection());
     if (snapshotExists(q, date))
         return false;
-    q.setStatement(QStringLiteral("SELECT ID FROM 库存表 ORDER BY ID"));
-    q.Open();
-    std::vector<qint64> lots;
-    lots.reserve(size_t(q.RecordCount()));
-    for (int r = 0; r < q.RecordCount(); ++r)
-        lots.push_back(q.value(r, 0).toLongLong());
-    q.Close();
-
     q.setStatement(QStringLiteral("SELECT 金额 FROM 现金银行表 ORDER BY 编号"));
     q.Open();
     Currency total;
@@ -48,28 +38,21 @@ static bool takeOnce(db::Query& q, const QDate& date, const QString& name, const
         total += q.asCurrency(QStringLiteral("金额"));
     q.Close();
 
-    q.ExecSQL(QStringLiteral("INSERT INTO 结存表 (结存日期, 结存名称, 结存金额, 商品数) "
-                             "VALUES (:str1, :str2, :str3, :str4)"),
-              {{"str1", date},
-               {"str2", name},
-               {"str3", QVariant::fromValue(total.roundedTo(0))},
-               {"str4", qint64(lots.size())}});
-
-    // Each lot copied by the database itself, so every value keeps its stored form.
-    q.setStatement(QStringLiteral("INSERT INTO 结存明细表 (日期, 仓库, 商品编号, 品名, 规格, 单位, 数量, 商品类别, "
-                                  "助记码, 备注, 质保期, 条码, 品牌, 单价, 进价) "
-                                  "SELECT :str1, 仓库, 商品编号, 品名, 规格, 单位, 数量, 商品类别, 助记码, 备注, "
-                                  "质保期, 条码, 品牌, 单价, 进价 FROM 库存表 WHERE ID = :str2"),
-                   {{"str1", date}});
     if (progress)
         progress(0);
-    for (size_t i = 0; i < lots.size(); ++i) {
-        q.setParam(QStringLiteral("str2"), lots[i]);
-        q.ExecSQL();
-        if (progress)
-            progress(int((i + 1) * 100 / lots.size()));
-    }
+    q.ExecSQL(QStringLiteral("INSERT INTO 结存表 (结存日期, 结存名称, 结存金额, 商品数) SELECT :str1, :str2, :str3, "
+                             "COUNT(*) FROM 库存表"),
+              {{"str1", date}, {"str2", name}, {"str3", QVariant::fromValue(total.roundedTo(0))}});
+    // Every lot copied by the database itself in one statement, in table order, so every
+    // value keeps its stored form.
+    q.ExecSQL(QStringLiteral(
+                  "INSERT INTO 结存明细表 (日期, 仓库, 商品编号, 品名, 规格, 单位, 数量, 商品类别, 助记码, 备注, "
+                  "质保期, 条码, 品牌, 单价, 进价) SELECT :str1, 仓库, 商品编号, 品名, 规格, 单位, 数量, 商品类别, "
+                  "助记码, 备注, 质保期, 条码, 品牌, 单价, 进价 FROM 库存表 ORDER BY ID"),
+              {{"str1", date}});
     q.Close();
+    if (progress)
+        progress(100);
     t.commit();
     return true;
 }

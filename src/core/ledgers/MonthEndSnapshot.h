@@ -18,9 +18,10 @@ bool due(db::Query& q, const QDate& date);
 
 // Takes the snapshot of date named name, in one transaction on q (a savepoint inside the
 // caller's): the 结存表 row (结存金额 the total of all accounts rounded to a whole amount,
-// 商品数 the number of stock lots) and one 结存明细表 copy of every lot. False, writing
-// nothing, when date has one already. progress, when given, hears the share of the lots
-// copied, in percent. Throws db::Error; nothing is then written.
+// 商品数 the number of stock lots) and one 结存明细表 copy of every lot, in lot order, each
+// table by one statement. False, writing nothing, when date has one already. progress,
+// when given, hears 0 before the lots are copied and 100 once they are. Throws db::Error;
+// nothing is then written.
 bool take(db::Query& q, const QDate& date, const QString& name, const std::function<void(int)>& progress = {});
 
 // The name a snapshot of date is proposed under: "yyyy-MM-dd" followed by "结存".

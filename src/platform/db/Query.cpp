@@ -190,10 +190,55 @@ bool isRowKey(sqlite3* db, const Statement& st, int col) {
 
 } // namespace
 
+// The sums a cursor reading on demand keeps over every row of its result (a grid's footers).
+struct Query::Sums {
+    // The fields of q's result whose sums are kept, quoted for a select list; the sums
+    // start at 0.
+    QStringList chooseSums(const Query& q) {
+        sumFields.clear();
+        QStringList columns;
+        for (const QString& name : q.m_sumFields) {
+            const int f = q.fieldIndex(name);
+            if (f >= 0 && std::find(sumFields.begin(), sumFields.end(), f) == sumFields.end()) {
+                sumFields.push_back(f);
+                columns << quoteName(q.m_fields[f]);
+            }
+        }
+        sums.assign(sumFields.size(), Currency());
+        overflow.assign(sumFields.size(), false);
+        return columns;
+    }
+    // Sum i counts plus and no longer minus; a sum beyond the range stays overflowed.
+    void addTo(size_t i, const QVariant& plus, const QVariant& minus = {}) {
+        if (overflow[i])
+            return;
+        try {
+            sums[i] += Currency::fromValue(plus).value_or(Currency());
+            sums[i] -= Currency::fromValue(minus).value_or(Currency());
+        } catch (const CurrencyOverflow&) {
+            overflow[i] = true;
+        }
+    }
+    // The sum of result field col: nullopt when it is not kept; a kept sum beyond the range
+    // is an empty one.
+    std::optional<std::optional<Currency>> sumOf(int col) const {
+        for (size_t i = 0; i < sumFields.size(); ++i)
+            if (sumFields[i] == col)
+                return overflow[i] ? std::optional<Currency>() : std::optional<Currency>(sums[i]);
+        return std::nullopt;
+    }
+    std::vector<int> sumFields; // fields of the result whose sums are read
+    std::vector<Currency> sums;
+    std::vector<bool> overflow;
+    bool sumsKnown = false;
+    // The cells changed in memory (row, field), which the sums follow.
+    std::map<std::pair<int, int>, QVariant> changes;
+};
+
 // The part of a result that is read on demand: the row keys in the result's order, the
 // rows of the pages asked for, the sums, and the pass over the statement that is still
 // reading keys.
-struct Query::Pager final : PendingRead {
+struct Query::Pager final : PendingRead, Sums {
     Pager(Query& query, Connection* c) : q(query), conn(c) {
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &q, [this] { q.readInBackground(); });
@@ -221,34 +266,6 @@ struct Query::Pager final : PendingRead {
         conn->giveBackStatement(scanSql, scan->release());
         scan.reset();
     }
-    // The fields of the result whose sums are kept, quoted for a select list; the sums
-    // start at 0.
-    QStringList chooseSums() {
-        sumFields.clear();
-        QStringList columns;
-        for (const QString& name : q.m_sumFields) {
-            const int f = q.fieldIndex(name);
-            if (f >= 0 && std::find(sumFields.begin(), sumFields.end(), f) == sumFields.end()) {
-                sumFields.push_back(f);
-                columns << quoteName(q.m_fields[f]);
-            }
-        }
-        sums.assign(sumFields.size(), Currency());
-        overflow.assign(sumFields.size(), false);
-        return columns;
-    }
-    // Sum i counts plus and no longer minus; a sum beyond the range stays overflowed.
-    void addTo(size_t i, const QVariant& plus, const QVariant& minus = {}) {
-        if (overflow[i])
-            return;
-        try {
-            sums[i] += Currency::fromValue(plus).value_or(Currency());
-            sums[i] -= Currency::fromValue(minus).value_or(Currency());
-        } catch (const CurrencyOverflow&) {
-            overflow[i] = true;
-        }
-    }
-
     Query& q;
     Connection* conn;
     QString inner; // the statement as set, which the pages filter by key
@@ -262,10 +279,6 @@ struct Query::Pager final : PendingRead {
     // The pass: SELECT key, sum fields... FROM (statement) [ORDER BY ...].
     QString scanSql;
     std::optional<Statement> scan;
-    std::vector<int> sumFields; // fields of q whose sums the pass reads
-    std::vector<Currency> sums;
-    std::vector<bool> overflow;
-    bool sumsKnown = false;
     // Pages of converted rows (pageRows rows of every field; fetched: rows read), most
     // recently used last, and the cells changed in memory (row, field), which outlive them.
     QString pageSql;
@@ -275,12 +288,108 @@ struct Query::Pager final : PendingRead {
     };
     std::unordered_map<int, Page> pages;
     std::vector<int> recent;
-    std::map<std::pair<int, int>, QVariant> changes;
     QTimer timer;
+};
+
+// The part of a result read on demand in order: one pass over the statement (kept open
+// between calls, positioned after pos rows), the pages of rows it kept (as SQLite gave
+// them), the rows known, and the sums of the rows it passed from the first on.
+struct Query::Reader final : PendingRead, Sums {
+    struct Page {
+        std::vector<RawCell> cells;
+        QByteArray bytes;
+        int rows = 0;
+    };
+    Reader(Query& query, Connection* c) : q(query), conn(c) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &q, [this] { q.readInOrderInBackground(); });
+        idle.setSingleShot(true);
+        QObject::connect(&idle, &QTimer::timeout, &q, [this] {
+            if (complete)
+                stopPass();
+        });
+    }
+    ~Reader() override {
+        timer.stop();
+        idle.stop();
+        stopPass();
+    }
+    void finishRead() override {
+        q.readInOrderTo(-1);
+        stopPass();
+    }
+    void dropRead() override { q.Close(); } // ends this reader
+
+    // A pass from the first row; the sums start again with it while they are not known.
+    void startPass() {
+        stopPass();
+        pass.emplace(conn->handle(), sql);
+        conn->addPendingRead(this);
+        pos = 0;
+        building = Page();
+        if (!sumsKnown) {
+            sums.assign(sums.size(), Currency());
+            overflow.assign(overflow.size(), false);
+            summed = 0;
+        }
+    }
+    void stopPass() {
+        if (!pass)
+            return;
+        conn->removePendingRead(this);
+        pass.reset();
+    }
+    // Page n kept: one asked for (or the last) displaces the least recently used; one only
+    // passed is kept where there is room, and goes first.
+    void keep(int n, Page&& page, bool asked) {
+        if (pages.count(n)) {
+            if (asked)
+                touch(n);
+            return;
+        }
+        if (!asked && int(pages.size()) >= kept)
+            return;
+        while (int(pages.size()) >= kept) {
+            pages.erase(recent.front());
+            recent.erase(recent.begin());
+        }
+        pages.emplace(n, std::move(page));
+        if (asked)
+            recent.push_back(n);
+        else
+            recent.insert(recent.begin(), n);
+    }
+    void touch(int n) {
+        std::erase(recent, n);
+        recent.push_back(n);
+    }
+
+    Query& q;
+    Connection* conn;
+    QString sql; // the statement as run (with the order put over it)
+    int pageRows = 200;
+    int width = 0;
+    int kept = 24;
+    std::optional<Statement> pass;
+    int pos = 0;     // rows the pass has stepped over
+    Page building;   // the rows of page pos / pageRows read so far
+    int asking = -1; // the page a step is reading for
+    int known = 0;   // rows known to be there
+    bool complete = false;
+    int announced = 0;
+    bool countedTold = false;
+    QElapsedTimer sinceAnnounced;
+    int summed = 0; // the leading rows the sums hold; -1: none, they are read by a pass of their own
+    std::unordered_map<int, Page> pages;
+    std::vector<int> recent; // kept pages, the first let go first
+    QTimer timer;
+    QTimer idle; // a pass left open after the end was known is let go when nothing reads on
 };
 
 namespace {
 constexpr int kKeptPages = 24;
+// A pass opened again for a page the reader let go stays open this long for the pages after it.
+constexpr int kIdlePassMs = 1000;
 // The background reads keys for this long at a time, and tells of them at most this often
 // (each time the grid takes in the rows and may paint): the first page is painted first.
 constexpr int kBackgroundSliceMs = 16;
@@ -346,6 +455,13 @@ void Query::assignStatement(const Query& other) {
 
 void Query::setOnDemand(const QString& keyColumn, int pageRows) {
     m_keyColumn = keyColumn;
+    m_inOrder = false;
+    m_pageRows = std::max(1, pageRows);
+}
+
+void Query::setOnDemandInOrder(int pageRows) {
+    m_keyColumn.clear();
+    m_inOrder = true;
     m_pageRows = std::max(1, pageRows);
 }
 
@@ -353,6 +469,34 @@ void Query::setSumFields(const QStringList& fields) {
     if (fields == m_sumFields)
         return;
     m_sumFields = fields;
+    if (m_reader) {
+        // The sums start again from the rows kept, when they run from the first row to
+        // where the pass stands (as right after Open); otherwise a pass of their own reads
+        // them when asked.
+        Reader& r = *m_reader;
+        r.chooseSums(*this);
+        r.sumsKnown = false;
+        r.summed = 0;
+        if (!r.sumFields.empty()) {
+            for (int row = 0; row < r.pos && r.summed >= 0; ++row) {
+                const int n = row / r.pageRows;
+                const auto it = r.pages.find(n);
+                const Reader::Page* p = it != r.pages.end()       ? &it->second
+                                        : n == r.pos / r.pageRows ? &r.building
+                                                                  : nullptr;
+                if (!p) {
+                    r.summed = -1;
+                    break;
+                }
+                for (size_t i = 0; i < r.sumFields.size(); ++i)
+                    r.addTo(i, rawValue(p->cells[size_t(row % r.pageRows) * size_t(r.width) + size_t(r.sumFields[i])],
+                                        p->bytes));
+                ++r.summed;
+            }
+        }
+        if (r.summed == r.pos && r.complete)
+            r.sumsKnown = true;
+    }
     if (m_pager) {
         // Other fields than the pass reads: their sums are read by a pass of their own.
         m_pager->sumsKnown = false;
@@ -383,6 +527,33 @@ void Query::bind(Statement& st) const {
         bindValue(st, i, names[i].isEmpty() ? QVariant() : param(names[i]));
 }
 
+void Query::appendRow(sqlite3_stmt* s, int columns, std::vector<RawCell>& cells, QByteArray& bytes) {
+    for (int col = 0; col < columns; ++col) {
+        RawCell c;
+        c.type = sqlite3_column_type(s, col);
+        switch (c.type) {
+        case SQLITE_INTEGER:
+            c.integer = sqlite3_column_int64(s, col);
+            break;
+        case SQLITE_FLOAT:
+            c.real = sqlite3_column_double(s, col);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(s, col))
+                                                  : static_cast<const char*>(sqlite3_column_blob(s, col));
+            c.length = quint32(sqlite3_column_bytes(s, col));
+            c.offset = bytes.size();
+            bytes.append(p, qsizetype(c.length));
+            break;
+        }
+        default:
+            break;
+        }
+        cells.push_back(c);
+    }
+}
+
 void Query::readAll(Statement& st) {
     sqlite3_stmt* s = st.get();
     const int columns = sqlite3_column_count(s);
@@ -390,30 +561,7 @@ void Query::readAll(Statement& st) {
     QByteArray bytes;
     int rowCount = 0;
     while (st.step()) {
-        for (int col = 0; col < columns; ++col) {
-            RawCell c;
-            c.type = sqlite3_column_type(s, col);
-            switch (c.type) {
-            case SQLITE_INTEGER:
-                c.integer = sqlite3_column_int64(s, col);
-                break;
-            case SQLITE_FLOAT:
-                c.real = sqlite3_column_double(s, col);
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const char* p = c.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(s, col))
-                                                      : static_cast<const char*>(sqlite3_column_blob(s, col));
-                c.length = quint32(sqlite3_column_bytes(s, col));
-                c.offset = bytes.size();
-                bytes.append(p, qsizetype(c.length));
-                break;
-            }
-            default:
-                break;
-            }
-            cells.push_back(c);
-        }
+        appendRow(s, columns, cells, bytes);
         ++rowCount;
     }
     m_cells = std::move(cells);
@@ -425,16 +573,19 @@ QVariant Query::cellValue(size_t i) const {
     if (!m_edited.empty())
         if (const auto it = m_edited.find(i); it != m_edited.end())
             return it->second;
-    const RawCell& c = m_cells[i];
+    return rawValue(m_cells[i], m_bytes);
+}
+
+QVariant Query::rawValue(const RawCell& c, const QByteArray& bytes) {
     switch (c.type) {
     case SQLITE_INTEGER:
         return QVariant(qint64(c.integer));
     case SQLITE_FLOAT:
         return QVariant(c.real);
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(m_bytes.constData() + c.offset, qsizetype(c.length)));
+        return QVariant(QString::fromUtf8(bytes.constData() + c.offset, qsizetype(c.length)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(m_bytes.constData() + c.offset, qsizetype(c.length)));
+        return QVariant(QByteArray(bytes.constData() + c.offset, qsizetype(c.length)));
     default:
         return QVariant();
     }
@@ -485,7 +636,12 @@ void Query::run(bool select) {
         // Only a cursor reading on demand or with an order stands inside another select.
         const bool wrappable = (isOnDemand() || !m_orderField.isEmpty()) && isPlainSelect(*st);
         const int key = isOnDemand() ? fieldIndex(m_keyColumn) : -1;
-        if (wrappable && key >= 0 && !c->inTransaction() && isRowKey(db, *st, key)) {
+        if (wrappable && m_inOrder && !c->inTransaction()) {
+            const QString order = orderClause();
+            openInOrder(order.isEmpty()
+                            ? innerText(*st)
+                            : QStringLiteral("SELECT * FROM (\n") + innerText(*st) + QStringLiteral("\n) ") + order);
+        } else if (wrappable && key >= 0 && !c->inTransaction() && isRowKey(db, *st, key)) {
             openOnDemand(*st);
         } else if (const QString order = orderClause(); wrappable && !order.isEmpty()) {
             CachedStatement ordered(c, QStringLiteral("SELECT * FROM (\n") + innerText(*st) + QStringLiteral("\n) ") +
@@ -498,6 +654,7 @@ void Query::run(bool select) {
     } catch (...) {
         m_fields.clear();
         m_pager.reset();
+        m_reader.reset();
         throw;
     }
     m_pos = 0;
@@ -527,7 +684,7 @@ void Query::openOnDemand(Statement& preflight) {
     p.keyField = fieldIndex(m_keyColumn);
     p.pageRows = m_pageRows;
     const QString key = quoteName(m_fields[p.keyField]);
-    const QStringList columns = QStringList{key} + p.chooseSums();
+    const QStringList columns = QStringList{key} + p.chooseSums(*this);
     p.scanSql =
         QStringLiteral("SELECT %1 FROM (\n%2\n) ").arg(columns.join(QStringLiteral(", ")), p.inner) + orderClause();
     QStringList in;
@@ -663,21 +820,25 @@ void Query::readWholeInstead(bool tell) {
 
 // The sums of fields the pass did not read, by a pass of their own.
 void Query::readSumsAgain() {
-    Pager& p = *m_pager;
-    const QStringList columns = p.chooseSums();
+    sumByOwnPass(*m_pager, m_pager->inner, [this](int row, int col) { return storedValue(row, col); });
+}
+
+// The sums of s's fields over every row of inner; cells changed in memory count as they are
+// now (stored: a cell as the database gave it).
+void Query::sumByOwnPass(Sums& s, const QString& inner, const std::function<QVariant(int, int)>& stored) {
+    const QStringList columns = s.chooseSums(*this);
     if (!columns.isEmpty()) {
-        CachedStatement st(p.conn, QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(columns.join(u','), p.inner));
+        CachedStatement st(connection(), QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(columns.join(u','), inner));
         bind(*st);
         while (st->step())
-            for (size_t i = 0; i < p.sumFields.size(); ++i)
-                p.addTo(i, columnValue(*st, int(i)));
-        // Cells changed in memory count as they are now.
-        for (const auto& [cell, v] : p.changes)
-            for (size_t i = 0; i < p.sumFields.size(); ++i)
-                if (cell.second == p.sumFields[i])
-                    p.addTo(i, v, storedValue(cell.first, cell.second));
+            for (size_t i = 0; i < s.sumFields.size(); ++i)
+                s.addTo(i, columnValue(*st, int(i)));
+        for (const auto& [cell, v] : s.changes)
+            for (size_t i = 0; i < s.sumFields.size(); ++i)
+                if (cell.second == s.sumFields[i])
+                    s.addTo(i, v, stored(cell.first, cell.second));
     }
-    p.sumsKnown = true;
+    s.sumsKnown = true;
 }
 
 // The rows of page n, read by their keys when not kept (or kept with fewer rows than are
@@ -730,6 +891,163 @@ const std::vector<QVariant>& Query::page(int n) const {
     return p.pages[n] = std::move(fresh), p.pages[n].cells;
 }
 
+void Query::openInOrder(const QString& sql) {
+    auto reader = std::make_unique<Reader>(*this, connection());
+    Reader& r = *reader;
+    r.sql = sql;
+    r.pageRows = m_pageRows;
+    r.width = int(m_fields.size());
+    r.kept = kKeptPages;
+    r.chooseSums(*this);
+    m_reader = std::move(reader);
+    // The first page and one row more, so that a result of one page is counted at once.
+    r.asking = 0;
+    stepInOrder(r.pageRows, -1);
+    r.asking = -1;
+    r.announced = r.known;
+    r.countedTold = r.complete; // Open says so itself
+    r.sinceAnnounced.start();
+    if (!r.complete)
+        r.timer.start(kFirstSliceAfterMs);
+}
+
+// Steps the pass until row `until` has been read (-1: to the end), or for msBudget ms (-1:
+// no limit). A page is finished when the first row after it comes, or the end.
+void Query::stepInOrder(int until, int msBudget) {
+    Reader& r = *m_reader;
+    if (!r.pass) {
+        if (r.complete)
+            return;
+        // The pass failed or was let go before the end: it starts again.
+        r.startPass();
+        bind(*r.pass);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_stmt* s = r.pass->get();
+    for (int n = 0; until < 0 || r.pos <= until; ++n) {
+        if (msBudget >= 0 && (n & 255) == 255 && clock.elapsed() >= msBudget)
+            break;
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) {
+            if (r.building.rows > 0)
+                r.keep((r.pos - 1) / r.pageRows, std::move(r.building), true);
+            r.building = Reader::Page();
+            if (!r.complete)
+                r.known = r.pos;
+            r.complete = true;
+            if (r.summed == r.pos)
+                r.sumsKnown = true;
+            r.stopPass();
+            break;
+        }
+        if (rc != SQLITE_ROW) {
+            const Error e = sqliteError(r.conn->handle(), rc);
+            r.stopPass();
+            throw e;
+        }
+        if (r.pos % r.pageRows == 0 && r.building.rows > 0) {
+            const int finished = r.pos / r.pageRows - 1;
+            r.keep(finished, std::move(r.building), finished == r.asking);
+            r.building = Reader::Page();
+        }
+        appendRow(s, r.width, r.building.cells, r.building.bytes);
+        ++r.building.rows;
+        if (r.summed == r.pos) {
+            for (size_t i = 0; i < r.sumFields.size(); ++i)
+                r.addTo(i, columnValue(*r.pass, r.sumFields[i]));
+            ++r.summed;
+        }
+        ++r.pos;
+        r.known = std::max(r.known, r.pos);
+    }
+}
+
+void Query::readInOrderTo(int row) {
+    if (!m_reader)
+        return;
+    // A little beyond the row asked for, so that stepping on does not read one row at a time.
+    if (!m_reader->complete && (row < 0 || row >= m_reader->known))
+        stepInOrder(row < 0 ? -1 : row + m_reader->pageRows, -1);
+    announceInOrder();
+}
+
+void Query::readInOrderInBackground() {
+    Reader* r = m_reader.get();
+    if (!r || r->complete)
+        return;
+    try {
+        stepInOrder(-1, kBackgroundSliceMs);
+    } catch (const Error&) {
+        // Tried again shortly; a step that needs the rows reports the error.
+        r->timer.start(100);
+        return;
+    }
+    if (r->complete || r->sinceAnnounced.elapsed() >= kAnnounceEveryMs)
+        announceInOrder();
+    if (m_reader.get() == r && !r->complete)
+        r->timer.start(0);
+}
+
+void Query::announceInOrder() {
+    Reader* r = m_reader.get();
+    const int before = r->announced, now = r->known;
+    r->announced = now;
+    r->sinceAnnounced.restart();
+    if (now > before) {
+        Q_EMIT rowsAdded(before, now - 1);
+        if (m_reader.get() != r) // a receiver opened or closed the query
+            return;
+    }
+    if (r->complete && !r->countedTold) {
+        r->countedTold = true;
+        if (!r->sumsKnown)
+            sumInOrderAgain();
+        Q_EMIT counted();
+    }
+}
+
+// The sums the pass could not count, by a pass of their own.
+void Query::sumInOrderAgain() {
+    sumByOwnPass(*m_reader, m_reader->sql, [this](int row, int col) { return valueInOrder(row, col); });
+}
+
+// A cell as the statement gave it: from a kept page, or from the pass read on (or run
+// again from the first row) to the end of its page.
+QVariant Query::valueInOrder(int row, int col) const {
+    Reader& r = *m_reader;
+    const int n = row / r.pageRows, first = n * r.pageRows;
+    auto it = r.pages.find(n);
+    if (it != r.pages.end()) {
+        r.touch(n);
+    } else {
+        auto* self = const_cast<Query*>(this);
+        try {
+            const bool building = r.pass && r.building.rows > 0 && (r.pos - 1) / r.pageRows == n;
+            if (!building && (!r.pass || r.pos > first)) {
+                r.startPass();
+                self->bind(*r.pass);
+            }
+            r.asking = n;
+            self->stepInOrder(first + r.pageRows, -1);
+        } catch (const Error&) {
+            // Not kept: the page is read again when it is next asked for; until then its
+            // cells read as null.
+            r.asking = -1;
+            return {};
+        }
+        r.asking = -1;
+        if (r.pass && r.complete)
+            r.idle.start(kIdlePassMs);
+        it = r.pages.find(n);
+        if (it == r.pages.end())
+            return {};
+    }
+    const Reader::Page& p = it->second;
+    const size_t i = size_t(row - first) * size_t(r.width) + size_t(col);
+    return i < p.cells.size() ? rawValue(p.cells[i], p.bytes) : QVariant();
+}
+
 // A cell as read from the database (changes in memory left out).
 QVariant Query::storedValue(int row, int col) const {
     const std::vector<QVariant>& cells = page(row / m_pager->pageRows);
@@ -758,6 +1076,7 @@ void Query::Close() {
     const bool wasActive = m_active;
     m_active = false;
     m_pager.reset();
+    m_reader.reset();
     m_fields.clear();
     m_cells.clear();
     m_bytes.clear();
@@ -771,12 +1090,16 @@ void Query::Close() {
 int Query::knownRowCount() const {
     if (!m_active)
         return 0;
+    if (m_reader)
+        return m_reader->announced;
     return m_pager ? m_pager->announced : m_rowCount;
 }
 
 bool Query::isRowRead(int row) const {
     if (row < 0 || row >= knownRowCount())
         return false;
+    if (m_reader) // a page kept (the rows of the page the pass is in are not yet)
+        return m_reader->pages.count(row / m_reader->pageRows) > 0;
     if (!m_pager)
         return true;
     // As page() finds a page it need not read again.
@@ -787,16 +1110,18 @@ bool Query::isRowRead(int row) const {
 }
 
 bool Query::isCounted() const {
-    return !m_pager || m_pager->complete;
+    return (!m_pager || m_pager->complete) && (!m_reader || m_reader->complete);
 }
 
 void Query::countAll() {
+    if (m_reader && (!m_reader->complete || m_reader->announced < m_reader->known))
+        readInOrderTo(-1);
     if (m_pager && (!m_pager->complete || m_pager->announced < int(m_pager->keys.size())))
         readKeysTo(-1);
 }
 
 int Query::RecordCount() const {
-    if (!m_pager)
+    if (!m_pager && !m_reader)
         return m_rowCount;
     const_cast<Query*>(this)->countAll();
     return knownRowCount();
@@ -805,6 +1130,11 @@ int Query::RecordCount() const {
 bool Query::hasRow(int row) const {
     if (!m_active || row < 0)
         return false;
+    if (m_reader) {
+        if (row >= m_reader->announced && (row < m_reader->known || !m_reader->complete))
+            const_cast<Query*>(this)->readInOrderTo(row);
+        return row < knownRowCount();
+    }
     if (!m_pager)
         return row < m_rowCount;
     if (row >= m_pager->announced && (row < int(m_pager->keys.size()) || !m_pager->complete))
@@ -833,6 +1163,8 @@ int Query::findKey(const QVariant& key) const {
 }
 
 bool Query::sumsKnown() const {
+    if (m_reader)
+        return m_reader->sumsKnown;
     return !m_pager || m_pager->sumsKnown;
 }
 
@@ -840,15 +1172,25 @@ std::optional<Currency> Query::sum(const QString& field) {
     const int col = fieldIndex(field);
     if (col < 0)
         return Currency();
+    if (m_reader) {
+        countAll();
+        if (!m_reader->sumsKnown)
+            sumInOrderAgain();
+        if (const auto kept = m_reader->sumOf(col))
+            return *kept;
+        // Not a sum field: read with the others by a pass of their own.
+        m_sumFields << field;
+        sumInOrderAgain();
+        return sum(field);
+    }
     if (m_pager) {
         countAll();
         if (m_pager && !m_pager->sumsKnown)
             readSumsAgain();
     }
     if (m_pager) {
-        for (size_t i = 0; i < m_pager->sumFields.size(); ++i)
-            if (m_pager->sumFields[i] == col)
-                return m_pager->overflow[i] ? std::nullopt : std::optional<Currency>(m_pager->sums[i]);
+        if (const auto kept = m_pager->sumOf(col))
+            return *kept;
         // Not a sum field: read by a pass of its own.
         m_sumFields << field;
         readSumsAgain();
@@ -920,6 +1262,12 @@ QVariant Query::value(const QString& name) const {
 QVariant Query::value(int row, int col) const {
     if (col < 0 || col >= int(m_fields.size()) || !hasRow(row))
         return {};
+    if (m_reader) {
+        if (!m_reader->changes.empty())
+            if (const auto it = m_reader->changes.find({row, col}); it != m_reader->changes.end())
+                return it->second;
+        return valueInOrder(row, col);
+    }
     if (!m_pager)
         return cellValue(size_t(row) * m_fields.size() + col);
     if (!m_pager->changes.empty())
@@ -1060,7 +1408,15 @@ void Query::setCachedValue(int row, const QString& field, const QVariant& v) {
     const int col = fieldIndex(field);
     if (col < 0 || !hasRow(row))
         return;
-    if (!m_pager) {
+    if (m_reader) {
+        countAll();
+        Reader& r = *m_reader;
+        const QVariant before = value(row, col);
+        for (size_t i = 0; i < r.sumFields.size(); ++i)
+            if (r.sumFields[i] == col && r.sumsKnown)
+                r.addTo(i, v, before);
+        r.changes[{row, col}] = v;
+    } else if (!m_pager) {
         m_edited[size_t(row) * m_fields.size() + col] = v;
     } else {
         // The sums follow the cell: the difference to what they counted for it.

@@ -13,6 +13,13 @@
 // protocol is the same: RecordCount() is exact, stepping past the known rows reads on.
 // The sums of setSumFields() come from the same pass over the statement as the keys.
 //
+// Reading on demand in order (setOnDemandInOrder, a report's result, which has no row
+// key): Open() runs the statement as far as the first page; the same pass reads on as rows
+// are asked for and, in the background, to the end, counting and summing as it goes. A
+// few pages are kept; a page asked for after it was let go is read by running the
+// statement again up to it (the pass then stays open for the pages after it a little
+// while). Before a write the pass is read to its end and let go.
+//
 // Binding. Every value goes in as a parameter:
 //  - Currency: a REAL rounded to four decimals; double likewise (all the
 //    program's real columns are Currency);
@@ -37,6 +44,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -54,7 +62,9 @@ inline QVariant money(Currency c) {
 
 class Query : public QObject {
     Q_OBJECT
+    struct Sums;
     struct Pager;
+    struct Reader;
 
 public:
     explicit Query(Connection* c = nullptr, QObject* parent = nullptr);
@@ -105,12 +115,16 @@ public:
     // the table the rows come from. A result without it, a statement that is not a select,
     // or one opened inside a transaction is read whole as usual. pageRows: rows per page.
     void setOnDemand(const QString& keyColumn, int pageRows = 200);
-    bool isOnDemand() const { return !m_keyColumn.isEmpty(); }
+    // Reading on demand by position, for a result without a row key (a report's grouped
+    // rows). A statement that is not a select, or one opened inside a transaction, is read
+    // whole as usual.
+    void setOnDemandInOrder(int pageRows = 200);
+    bool isOnDemand() const { return !m_keyColumn.isEmpty() || m_inOrder; }
     const QString& keyColumn() const { return m_keyColumn; }
     // The row whose key field holds key (reading on as far as needed); -1 when none.
     int findKey(const QVariant& key) const;
     // The open result is being read on demand (not all of it is in memory).
-    bool isPaged() const { return m_pager != nullptr; }
+    bool isPaged() const { return m_pager != nullptr || m_reader != nullptr; }
     // Rows known without reading further; every row once isCounted().
     int knownRowCount() const;
     // A known row whose values are in memory: reading it reads nothing from the database.
@@ -193,7 +207,16 @@ private:
     void announce(bool pageable);
     void readWholeInstead(bool tell);
     void readSumsAgain();
+    void sumByOwnPass(Sums& s, const QString& inner, const std::function<QVariant(int, int)>& stored);
     const std::vector<QVariant>& page(int n) const;
+    // On demand in order.
+    void openInOrder(const QString& sql);
+    void stepInOrder(int until, int msBudget); // until: the last row wanted, -1: the end
+    void readInOrderTo(int row);               // -1: to the end; tells of the rows read
+    void readInOrderInBackground();
+    void announceInOrder();
+    void sumInOrderAgain();
+    QVariant valueInOrder(int row, int col) const;
     QVariant storedValue(int row, int col) const;
     // Whether row exists, reading keys on as far as needed.
     bool hasRow(int row) const;
@@ -216,6 +239,9 @@ private:
         };
     };
     QVariant cellValue(size_t i) const;
+    // The statement's current row appended as SQLite gives it; a cell as a value.
+    static void appendRow(sqlite3_stmt* s, int columns, std::vector<RawCell>& cells, QByteArray& bytes);
+    static QVariant rawValue(const RawCell& c, const QByteArray& bytes);
     std::vector<RawCell> m_cells;
     QByteArray m_bytes;
     std::unordered_map<size_t, QVariant> m_edited; // cells changed in memory (setCachedValue)
@@ -229,6 +255,8 @@ private:
     QString m_orderField;
     bool m_orderDescending = false;
     std::unique_ptr<Pager> m_pager;
+    bool m_inOrder = false;
+    std::unique_ptr<Reader> m_reader;
 };
 
 } // namespace db
