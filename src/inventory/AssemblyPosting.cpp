@@ -2,12 +2,12 @@
 
 #include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineTable.h"
+#include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
 #include "inventory/LotCopy.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "purchasing/PurchasePosting.h"
 
 namespace AssemblyPosting {
 
@@ -116,7 +116,7 @@ void fillHeader(db::Query& q, const Header& h, const QString& kind, Currency cos
          {"leibie", h.category},
          {"cost", db::money(cost)},
          {"price", db::money(price)}},
-        PurchasePosting::placeholderMessage());
+        Postings::placeholderMessage());
 }
 
 void keepLine(db::Query& q, const Header& h, const QString& kind, const Line& l) {

@@ -3,11 +3,11 @@
 #include "core/OperationLog.h"
 #include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineTable.h"
+#include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "purchasing/PurchasePosting.h"
 
 namespace StocktakingPosting {
 
@@ -79,7 +79,7 @@ static void postOnce(db::Query& q, const Count& c, const QString& operatorName) 
                             {"outcome", c.outcome},
                             {"gq", db::money(totals.gainedQuantity)},
                             {"gv", db::money(totals.gainedValue)}},
-                           PurchasePosting::placeholderMessage());
+                           Postings::placeholderMessage());
     Stock::Record record;
     record.kind = QStringLiteral("盘点");
     record.summary = QStringLiteral("新建盘点单");

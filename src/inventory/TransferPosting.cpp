@@ -3,12 +3,12 @@
 #include "core/OperationLog.h"
 #include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineTable.h"
+#include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
 #include "inventory/LotCopy.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
-#include "purchasing/PurchasePosting.h"
 
 namespace TransferPosting {
 
@@ -94,7 +94,7 @@ static void postOnce(db::Query& q, const Transfer& tr, const Context& ctx) {
     DocumentNumbers::claim(q, {u"调拨表", tr.number, ctx.operatorName},
                            QStringLiteral("日期 = :d, 目标仓库 = :t, 件数 = :n, 调拨原因 = :r"),
                            {{"d", tr.date}, {"t", tr.target}, {"n", db::money(total)}, {"r", tr.reason}},
-                           PurchasePosting::placeholderMessage());
+                           Postings::placeholderMessage());
 
     for (const Line& l : tr.lines) {
         const Currency moved = *l.moved;

@@ -121,6 +121,15 @@ QPushButton* TForm::addPushButton(const char* name, const char* text, std::funct
     return b;
 }
 
+void TForm::setTabChain(std::initializer_list<QWidget*> chain) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : chain) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 QToolButton* TForm::addToolButton(QToolBar* toolbar, const char* name, const char* text,
                                   std::function<void()> handler) {
     auto* b = new QToolButton(this);

@@ -4,6 +4,7 @@
 // the end. Opening it runs its show step only when it was hidden.
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 class QPushButton;
 class QToolBar;
@@ -52,6 +53,13 @@ protected:
     // A push button named name with caption text, running handler when clicked; the window
     // lays it out.
     QPushButton* addPushButton(const char* name, const char* text, std::function<void()> handler);
+    // w, named name (a component's design name).
+    template <class W> static W* named(W* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    }
+    // The keyboard's order through these widgets, one after another.
+    void setTabChain(std::initializer_list<QWidget*> chain);
 
     // The window frame this window has or, not yet framed, the frame the window manager
     // gave another window of the program (before any: an estimate of a title bar and

@@ -18,7 +18,7 @@ static Outcome saveOnce(db::Query& q, const Edit& e, const QString& operatorName
     if (!h.found)
         return out;
     if (!h.effective) {
-        out.result = Result::NotEffective;
+        out.result = Result::NotPosted;
         return out;
     }
 

@@ -4,6 +4,7 @@
 // quantity and price with the change of quantity through its stock lot, and the lines
 // the user removed deleted. Runs in one transaction on the caller's query (a savepoint
 // when the caller has one open): a failure or a refusal leaves the database as it was.
+#include "core/ledgers/PostedEdit.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Currency.h"
 
@@ -33,18 +34,10 @@ struct Edit {
     std::vector<Line> lines;       // the lines still in the view
 };
 
-enum class Result {
-    Saved,
-    NotFound,     // no filled header of that number
-    NotEffective, // the document is not posted: it has no lots to change
-    MissingLot,   // a line's quantity changed while its stock lot is gone (missingCode names it)
-};
-
-struct Outcome {
-    Result result = Result::NotFound;
-    QString missingCode; // MissingLot: the line's 商品编号
-    Currency moved;      // the difference of the total taken from the account (negative: put back)
-};
+// Saved, NotFound, NotPosted (the document is not effective: it has no lots to change) or
+// MissingLot; moved: the difference of the total taken from the account.
+using Result = PostedEdit::Result;
+using Outcome = PostedEdit::Outcome;
 
 // Saves e. The stored total and each stored line's 数量 and lot are read inside the
 // transaction: the account moves by the new total minus the stored one (one 进货单 row

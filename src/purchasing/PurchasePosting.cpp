@@ -128,10 +128,6 @@ Stock::NewLot lotOf(const Document& doc, const Line& line, const Product& p, con
 
 } // namespace
 
-QString placeholderMessage() {
-    return QStringLiteral("单号已失效（本单的预留记录不存在或已被保存），本单未保存，请关闭窗口后重新打开。");
-}
-
 static void saveOnce(db::Query& q, const Document& doc, const Context& ctx) {
     db::Transaction t(q.connection());
     Currency pieces;

@@ -5,6 +5,7 @@
 // posting of a line and its put-back stand side by side in one file, so that they move
 // the same lots. Saving and later posting each run in one transaction: a failure leaves
 // the database as it was.
+#include "core/ledgers/Postings.h"
 #include "platform/Currency.h"
 #include "platform/db/Query.h"
 
@@ -38,7 +39,7 @@ struct Context {
 // no 仓库), posting it at once when doc.post. Throws db::Error; nothing is then written.
 // A placeholder that is missing or not this operator's throws placeholderMessage().
 void save(db::Query& q, const Document& doc, const Context& ctx);
-QString placeholderMessage();
+using Postings::placeholderMessage;
 
 enum class LaterResult { Posted, AlreadyPosted, NotFound, MissingLot };
 // Posts a saved document into stock later (the purchase list's "确定有效进账"), without

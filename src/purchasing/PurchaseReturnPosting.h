@@ -1,11 +1,14 @@
 #pragma once
-// Posting a purchase return (goods sent back to a supplier) and deleting a posted one.
-// The posting takes each line's quantity off the lot it came from (or the product's first
-// lot of the return warehouse when that lot is gone) and off the lines of the purchase
-// document it names, records the lot it lowered, puts the optional refund into an account,
-// and can delete that purchase document afterwards. The deletion puts each line's quantity
-// back into the lot its line records and takes a refund out again. Each runs in one
+// Posting a purchase return (goods sent back to a supplier) and deleting a posted one,
+// through the return posting (ReturnPosting) under the purchase side's design: each line's
+// quantity comes off the lot it came from (or the product's first lot of the return
+// warehouse when that lot is gone) and off the lines of the purchase document it names,
+// the line records the lot it lowered, the optional refund comes into an account, and that
+// purchase document can be deleted afterwards. The deletion puts each line's quantity back
+// into the lot its line records and takes a refund out again. Each runs in one
 // transaction: a failure leaves the database as it was.
+#include "core/ledgers/Postings.h"
+#include "core/ledgers/ReturnPosting.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -24,27 +27,28 @@ struct Line {
     Currency quantity, danjia, jinjia;
 };
 
-struct Return {
-    QString number, date; // 单号, the date box's text "yyyy-MM-dd"
-    QString supplier, supplierName, account, warehouse, purchaseNumber, note, summary, buyer;
-    Currency amount, freight;
-    bool refund = true;          // 供应商退款
+// 单号, 日期 (the date box's text "yyyy-MM-dd"), 操作账户, 摘要, 金额, 退款 (供应商退款) and:
+struct Return : ReturnPosting::Common {
+    QString supplier, supplierName, warehouse, purchaseNumber, note, buyer;
+    Currency freight;
     bool deletePurchase = false; // 删除整个进货单
     std::vector<Line> lines;
 };
 
-// How much each of the purchase lines (quantities n, in order) is lowered by for a
-// returned quantity q: one line takes all; several are walked from the first, each giving
-// up to what it holds, and the last takes what is left (it may go below 0). A negative q
-// goes to the first line holding at least q, else to the last.
-std::vector<Currency> reductions(const std::vector<Currency>& lineQuantities, Currency q);
+// The purchase side of the return posting: 采购退货表 and its lines, goods out of their lots
+// and the refund into the account, a gone lot replaced by the warehouse's first of the
+// product, the purchase document (采购明细表) lowered.
+const ReturnPosting::Design& design();
+
+// How much each of the purchase lines is lowered by for a returned quantity.
+using ReturnPosting::reductions;
 
 // The refund the window proposes: the sum of 进价 × 数量 over the lines, less the freight.
 // Throws CurrencyOverflow when it does not fit.
 Currency proposedAmount(const std::vector<Line>& lines, Currency freight);
 
 // The placeholder this operator holds for the number is missing or already filled.
-QString placeholderMessage();
+using Postings::placeholderMessage;
 // The purchase document to delete with the return is not a posted one of its supplier.
 QString notSupplierPurchaseMessage(const QString& number);
 

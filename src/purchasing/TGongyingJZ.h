@@ -5,7 +5,7 @@
 // the list prints and exports, and a detailed report of the supplier's open documents
 // with their lines previews and exports. The caller sets the caption, SqlText (the
 // statement with its bound 商号), Shanghao and Shangming, then opens it.
-#include "purchasing/SettlementWindow.h"
+#include "core/frames/SettlementWindow.h"
 
 class TGongyingJZ : public SettlementWindow {
     Q_OBJECT

@@ -3,8 +3,6 @@
 #include "core/LoginState.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/NumberBox.h"
-#include "platform/Prompt.h"
-#include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/TJinHuoManger.h"
 
@@ -13,24 +11,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
 
-ViewWindow::Design design() {
-    ViewWindow::Design d;
-    d.headerTable = QStringLiteral("采购退货表");
-    d.gridSection = QStringLiteral("caigoutui2");
-    d.templateFile = &LoginState::JinhuoTuiFile;
-    d.exportWord = QStringLiteral("采购退货单");
-    const std::pair<const char*, const char*> columns[] = {
+ReturnViewWindow::Design design() {
+    const std::pair<const char*, const char*> lines[] = {
         {"ID", "库存ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"},  {"tiaoma", "条码"},
         {"danjia", "单价"},     {"jinjia", "进价"},       {"shijia", "进价"},  {"danwei", "单位"}, {"shuliang", "数量"},
         {"leibie", "商品类别"}, {"zjma", "助记码"},       {"pinpai", "品牌"},  {"beizhu", "备注"}};
-    for (const auto& [field, column] : columns)
-        d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
     // Each line read goes ahead of the one before: the last line written comes first.
-    d.lineOrder = SavedLines::Order::NewestFirst;
+    const ViewWindow::Design view{
+        QStringLiteral("采购退货表"), QStringLiteral("caigoutui2"),   {},
+        SavedLines::columns(lines),   SavedLines::Order::NewestFirst, &LoginState::JinhuoTuiFile,
+        QStringLiteral("采购退货单")};
+    ReturnViewWindow::Design d{view, QStringLiteral("JinHuoTui_Look"), QStringLiteral("查看采购退货单"), {900, 600}};
+    d.idle = {{{"ToolButton8", "退  货"}, {"ToolButton6", "编  辑"}}};
+    d.printing = {"ToolButton3", "ToolButton5", "ToolButton9"};
+    d.previewCaption = "预  览";
+    d.refund = {"RzCheckBox1", "退    款"};
+    d.closeCaption = "关  闭";
     return d;
 }
 
@@ -40,31 +41,16 @@ Currency num(const LineTable& t, int row, const char* field) {
 
 } // namespace
 
-TJinHuoTui_Look::TJinHuoTui_Look() : ViewWindow(design()) {
-    setObjectName(QStringLiteral("JinHuoTui_Look"));
-    setWindowTitle(QStringLiteral("查看采购退货单"));
-    resize(900, 600);
+TJinHuoTui_Look::TJinHuoTui_Look() : ReturnViewWindow(design()) {
     // The view's subtotal is at cost (the entry window's uses the actual price).
     MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
         return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "jinjia"));
     });
-
-    auto named = [this](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto combo = [&](const char* name) {
+    auto combo = [this](const char* name) {
         auto* b = named(new QComboBox(this), name);
         b->setEditable(true);
         return b;
     };
-    auto panel = [&](const char* name) {
-        auto* l = named(new QLabel(this), name);
-        l->setFrameShape(QFrame::StyledPanel);
-        return l;
-    };
-    FlatPanel1 = panel("FlatPanel1");
-    FlatPanel2 = panel("FlatPanel2");
     FlatComboBox1 = combo("FlatComboBox1");
     FlatComboBox3 = combo("FlatComboBox3");
     FlatComboBox5 = combo("FlatComboBox5");
@@ -79,37 +65,23 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ViewWindow(design()) {
     FlatEdit7 = named(new QLineEdit(this), "FlatEdit7");
     FlatEdit1 = named(new QLineEdit(this), "FlatEdit1");
     Label2 = named(new QLabel(this), "Label2");
-    RzCheckBox1 = named(new QCheckBox(QStringLiteral("退    款"), this), "RzCheckBox1");
-    FlatButton1 = named(new QPushButton(QStringLiteral("取  消"), this), "FlatButton1");
-    FlatButton2 = named(new QPushButton(QStringLiteral("关  闭"), this), "FlatButton2");
 
-    addToolbar({{&ToolButton8, "ToolButton8", "退  货"}, {&ToolButton6, "ToolButton6", "编  辑"}},
-               {&ToolButton3, &ToolButton5, &ToolButton9});
+    buildCommon(&RzCheckBox1, {&ToolButton8, &ToolButton6}, {&ToolButton3, &ToolButton5, &ToolButton9});
 
-    DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
-    // The view's columns are all read-only.
-    auto col = [](const char* field, const char* title, bool visible = true,
-                  GridColumn::Footer footer = GridColumn::Footer::None) {
-        return GridColumn::line(field, title, true, visible, footer);
-    };
     using F = GridColumn::Footer;
-    std::vector<GridColumn> columns = {
-        col("商品编号", "商品编号", true, F::Text),
-        col("pinming", "品名"),
-        col("guige", "规格"),
-        col("danwei", "单位"),
-        col("tiaoma", "条码", false),
-        col("danjia", "销售单价", false),
-        col("jinjia", "进价"),
-        col("shuliang", "数量", true, F::Sum),
-        col("xiaoji", "进价小计", true, F::Sum),
-        col("pinpai", "品牌"),
-        col("beizhu", "备注"),
-    };
-    columns[0].footerText = QStringLiteral("合计：");
-    DBGridEh1->setColumns(columns);
-    bindGrid(DBGridEh1);
-    RzCheckBox1->setEnabled(false);
+    setLineColumns({
+        lineColumn("商品编号", "商品编号", true, F::Text),
+        lineColumn("pinming", "品名"),
+        lineColumn("guige", "规格"),
+        lineColumn("danwei", "单位"),
+        lineColumn("tiaoma", "条码", false),
+        lineColumn("danjia", "销售单价", false),
+        lineColumn("jinjia", "进价"),
+        lineColumn("shuliang", "数量", true, F::Sum),
+        lineColumn("xiaoji", "进价小计", true, F::Sum),
+        lineColumn("pinpai", "品牌"),
+        lineColumn("beizhu", "备注"),
+    });
     for (QWidget* w :
          std::initializer_list<QWidget*>{FlatComboBox1, FlatComboBox3, FlatComboBox5, FlatComboBox2, FlatComboBox4,
                                          DBNumberEditEh2, Label8, Edit1, FlatEdit7, FlatEdit1})
@@ -121,21 +93,17 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ViewWindow(design()) {
                 {label("退货仓库："), FlatComboBox5}, {label("进货单号："), FlatComboBox2, 1, SpeedButton1},
                 {label("操作账户："), FlatComboBox4}, {label("金    额："), DBNumberEditEh2},
                 {label("采 购 员："), FlatEdit7},     {label("运输费用："), FlatEdit1}};
-    l.checks = {RzCheckBox1};
-    l.grid = DBGridEh1;
     l.footer = {{label("附加说明："), Label8}, {label("摘    要："), Edit1}, {label("操作员："), Label2}};
     l.buttons = {FlatButton1, FlatButton2};
-    layOut(l);
+    layOutReturn(l);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
     setLocked(true);
 }
 
 void TJinHuoTui_Look::fillHeader(const db::Query& row) {
     auto text = [&row](const char* column) { return row.asString(QString::fromUtf8(column)); };
-    RzCheckBox1->setChecked(row.asFlag(QStringLiteral("退款")));
+    fillRefund(row.asFlag(QStringLiteral("退款")));
     FlatPanel1->setText(text("日期"));
     FlatPanel2->setText(text("单号"));
     FlatComboBox1->setCurrentText(text("商号"));
@@ -149,10 +117,6 @@ void TJinHuoTui_Look::fillHeader(const db::Query& row) {
     FlatEdit7->setText(text("采购员"));
     FlatEdit1->setText(text("运费"));
     Label2->setText(text("操作员"));
-}
-
-QString TJinHuoTui_Look::documentNumber() const {
-    return FlatPanel2->text();
 }
 
 void TJinHuoTui_Look::SpeedButton1Click() {
@@ -190,5 +154,5 @@ std::optional<QString> TJinHuoTui_Look::reportVariable(const QString& name) cons
     // The operator printing, not the one who posted the return.
     if (is("操作员"))
         return main().LoginName;
-    return ViewWindow::reportVariable(name);
+    return ReturnViewWindow::reportVariable(name);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // "查看采购退货单": one posted purchase return, filled by the return list's "查看退货详细"
 // from its current row. The user steps through the list, prints the return and opens the
-// purchase document it names; nothing is changed here.
-#include "core/frames/ViewWindow.h"
+// purchase document it names; nothing is changed here. What it shares with the sales
+// return's view stands in ReturnViewWindow.
+#include "core/frames/ReturnViewWindow.h"
 
 class QCheckBox;
 class QComboBox;
@@ -12,13 +13,11 @@ class QPushButton;
 class QToolButton;
 class NumberBox;
 
-class TJinHuoTui_Look : public ViewWindow {
+class TJinHuoTui_Look : public ReturnViewWindow {
     Q_OBJECT
 public:
     TJinHuoTui_Look();
 
-    QLabel* FlatPanel1;         // 退货日期
-    QLabel* FlatPanel2;         // 单    号
     QComboBox* FlatComboBox1;   // 商    号
     QComboBox* FlatComboBox3;   // 商    名
     QComboBox* FlatComboBox5;   // 退货仓库
@@ -32,19 +31,17 @@ public:
     QLineEdit* FlatEdit1;       // 运输费用
     QLabel* Label2;             // 操作员
     QCheckBox* RzCheckBox1;     // 退    款
-    DBGridEh* DBGridEh1;
-    QToolButton *ToolButton8, *ToolButton6, *ToolButton3, *ToolButton5, *ToolButton9;
-    QPushButton* FlatButton1; // 取  消
-    QPushButton* FlatButton2; // 关  闭
+    QToolButton* ToolButton8;   // 退  货 (disabled)
+    QToolButton* ToolButton6;   // 编  辑 (disabled)
+    QToolButton* ToolButton3;
+    QToolButton* ToolButton5;
+    QToolButton* ToolButton9;
 
     void ToolButton3Click() { printView(PrintMode::Print); }   // 打  印
     void ToolButton5Click() { printView(PrintMode::Preview); } // 预  览
     void ToolButton9Click() { printView(PrintMode::Export); }  // 导  出
     void SpeedButton1Click();                                  // the purchase document of 进货单号
-    void FlatButton1Click() { close(); }
-    void FlatButton2Click() { close(); }
 
-    QString documentNumber() const override;
     std::optional<QString> reportVariable(const QString& name) const override;
 
 protected:

@@ -4,7 +4,7 @@
 // sets Danhao (and the purchase list Shanghao and Shangming) and enables or disables
 // FlatButton3 before opening it; a caller that only shows the payments (the money ledger)
 // disables it, and "刷新数据" enables it again, as for every caller.
-#include "purchasing/PaymentRecordsWindow.h"
+#include "core/frames/PaymentRecordsWindow.h"
 
 class TJinhuoPayMoney : public PaymentRecordsWindow {
     Q_OBJECT

@@ -23,6 +23,10 @@ namespace {
 
 const QString kReturnWindow = QStringLiteral("TJinHuoTuiBox");
 const QString kNotNumber = QStringLiteral("金额必须是数字!");
+const ViewWindow::Editing kEditing{RightsTree::PurchaseAdmin, QStringLiteral("未生效的进货单无法编辑！"),
+                                   QStringLiteral("该进货单已不存在，修改未保存。"),
+                                   QStringLiteral("修改进货单，单号："),
+                                   QStringLiteral("修改进货单成功，请稍候3-5秒再刷新查看")};
 
 ViewWindow::Design design() {
     ViewWindow::Design d;
@@ -205,19 +209,11 @@ void TLookJinHuoDan::FormClose() {
 }
 
 void TLookJinHuoDan::ToolButton8Click() {
-    if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseAdmin))
-        return;
-    if (!RzCheckBox1->isChecked()) {
-        Prompt::current().message(QStringLiteral("未生效的进货单无法编辑！"));
-        return;
-    }
-    setLocked(false);
+    unlockForEdit(kEditing, RzCheckBox1->isChecked());
 }
 
 void TLookJinHuoDan::ToolButton10Click() {
-    if (isLocked() || MemTableEh1->rowCount() == 0)
-        return;
-    MemTableEh1->removeRow(MemTableEh1->currentRow());
+    deleteEditedLine();
 }
 
 std::optional<PurchaseEdit::Edit> TLookJinHuoDan::edit() const {
@@ -266,30 +262,8 @@ std::optional<PurchaseEdit::Edit> TLookJinHuoDan::edit() const {
 }
 
 void TLookJinHuoDan::FlatButton2Click() {
-    if (isLocked())
-        return;
-    const std::optional<PurchaseEdit::Edit> e = edit();
-    if (!e)
-        return;
-    LoginState& f = main();
     saveEdit(
-        e->account,
-        [&](db::Query& q) {
-            const PurchaseEdit::Outcome out = PurchaseEdit::save(q, *e, f.LoginName);
-            switch (out.result) {
-            case PurchaseEdit::Result::Saved:
-                f.AddLog(QStringLiteral("修改进货单，单号：") + e->number);
-                return QString();
-            case PurchaseEdit::Result::NotFound:
-                return QStringLiteral("该进货单已不存在，修改未保存。");
-            case PurchaseEdit::Result::NotEffective:
-                return QStringLiteral("未生效的进货单无法编辑！");
-            case PurchaseEdit::Result::MissingLot:
-                return QStringLiteral("商品") + out.missingCode + QStringLiteral("的库存批次已不存在，不能修改数量。");
-            }
-            return QString();
-        },
-        QStringLiteral("修改进货单成功，请稍候3-5秒再刷新查看"));
+        kEditing, [this] { return edit(); }, PurchaseEdit::save);
 }
 
 void TLookJinHuoDan::ToolButton6Click() {

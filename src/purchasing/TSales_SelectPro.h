@@ -6,6 +6,7 @@
 // sets TargetList, Mode, Cangku and CallerForm, then opens it; a caller that sets them
 // while the picker is still open redirects the next addition without a reload.
 #include "core/frames/LineTable.h"
+#include "core/frames/LotPicker.h"
 #include "core/frames/PickerForm.h"
 
 #include <QPointer>
@@ -20,7 +21,7 @@ namespace db {
 class Query;
 }
 
-class TSales_SelectPro : public PickerForm {
+class TSales_SelectPro : public PickerForm, public LotPicker {
     Q_OBJECT
 public:
     TSales_SelectPro();
@@ -40,7 +41,7 @@ public:
     db::Query* ADOQuery1;     // the list
 
     // A caller's whole hand-over: its lines, mode, warehouse and window, then the picker opened.
-    void pickFor(LineTable* lines, const QString& mode, const QString& cangku, TForm* caller);
+    void pickFor(LineTable* lines, const QString& mode, const QString& cangku, TForm* caller) override;
 
     void RzTreeView1Click(); // tree click (also a click on the check box)
     void FlatButton1Click(); // 查询 (also Enter in the search box)

@@ -7,6 +7,7 @@
 // quantity put back into its lot; every line movement writes an 出库 row "修改销售单". Runs
 // in one transaction on the caller's query (a savepoint when the caller has one open): a
 // refusal or a failure leaves the database as it was.
+#include "core/ledgers/PostedEdit.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -31,17 +32,9 @@ struct Edit {
     std::vector<Line> lines;
 };
 
-enum class Result {
-    Saved,
-    NotFound,   // no filled header of that number
-    NotPosted,  // the sale is not posted: it took nothing from stock
-    MissingLot, // a line's quantity would move into or out of a lot that is gone (missingCode)
-};
-
-struct Outcome {
-    Result result = Result::NotFound;
-    QString missingCode; // MissingLot: the line's 商品编号
-};
+// Saved, NotFound, NotPosted (the sale took nothing from stock) or MissingLot.
+using Result = PostedEdit::Result;
+using Outcome = PostedEdit::Outcome;
 
 // Saves e. The stored total, account and lines are read inside the transaction. Throws
 // db::Error.

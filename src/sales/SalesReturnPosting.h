@@ -8,6 +8,7 @@
 // amounts, and can delete the returned sale's rows. The deletion takes the lines back out
 // of their lots, reverses a refund and removes the return's rows. Each runs in one
 // transaction: a failure leaves the database as it was.
+#include "core/ledgers/ReturnPosting.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -41,17 +42,14 @@ Currency amountOf(const std::vector<Line>& lines);
 // every line without a cost. Throws CurrencyOverflow.
 Currency costOf(const std::vector<Line>& lines);
 
-struct Return {
-    QString number, date; // 单号, the date box's text "yyyy-MM-dd"
+// 单号, 日期 (the date box's text "yyyy-MM-dd"), 操作账户, 摘要, 金额, 退款 (金额退款处理) and:
+struct Return : ReturnPosting::Common {
     QString customerName, customerCode, customerAddress, customerContact;
     QString fromWarehouse;   // 发货仓库
     QString toWarehouse;     // 收货仓库 (the completion column)
     QString saleNumber;      // 销售单号, may be empty
-    QString account;         // 操作账户
     QString salesperson;     // 业务员
-    QString note, summary;   // 附加说明, 摘要
-    Currency amount;         // 金额
-    bool refund = true;      // 金额退款处理
+    QString note;            // 附加说明
     bool deleteSale = false; // 删除整个销售单
     std::vector<Line> lines;
 };
@@ -61,6 +59,11 @@ struct Context {
     double kucunMax = 0;  // KucunMaxDefault: a new lot's limit where the product has none
     double kucunMin = 0;  // KucunMinDefault
 };
+
+// The sales side of the return posting: 退货明细记录 and its lines, goods back into their
+// lots and the refund out of the account, a gone lot replaced by a new one, the sale
+// (销售记录表) lowered and the customer's points on a refund.
+const ReturnPosting::Design& design();
 
 // The sale to delete with the return is not a filled sale of the return's customer.
 QString notCustomerSaleMessage(const QString& number);

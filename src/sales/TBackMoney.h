@@ -4,7 +4,7 @@
 // the sale and says whether adding is allowed (openFor); "刷新数据" never allows more than
 // the caller did. The sales list opens it for a sale (adding unless the sale is paid), the
 // money ledger view-only for a 回款单 row: openFor(number, name, code, false).
-#include "purchasing/PaymentRecordsWindow.h"
+#include "core/frames/PaymentRecordsWindow.h"
 
 class TBackMoney : public PaymentRecordsWindow {
     Q_OBJECT

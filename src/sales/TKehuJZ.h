@@ -5,7 +5,7 @@
 // exports, and the statement of the customer's open sales with their lines previews and
 // exports through the template 客户交易表文件. The sales list and the customer list open it
 // with openFor(code, name).
-#include "purchasing/SettlementWindow.h"
+#include "core/frames/SettlementWindow.h"
 
 class TKehuJZ : public SettlementWindow {
     Q_OBJECT

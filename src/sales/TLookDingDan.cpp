@@ -24,6 +24,9 @@ namespace {
 
 const QString kReturnWindow = QStringLiteral("TSalesTuiBox");
 const QString kNotNumber = QStringLiteral("金额必须是数字!");
+const ViewWindow::Editing kEditing{
+    RightsTree::OrderAdmin, QStringLiteral("未生效的订单无法编辑！"), QStringLiteral("该销售单已不存在，修改未保存。"),
+    QStringLiteral("修改销售单，单号："), QStringLiteral("修改销售单成功，请稍候3-5秒再刷新查看")};
 const char* kHelpKeyword = "HelpKeyword";
 
 ViewWindow::Design design() {
@@ -222,22 +225,15 @@ void TLookDingDan::FormClose() {
 }
 
 void TLookDingDan::ToolButton8Click() {
-    if (!Rights::check(main().LoginQuanxian, RightsTree::OrderAdmin))
+    if (!unlockForEdit(kEditing, RzCheckBox1->isChecked()))
         return;
-    if (!RzCheckBox1->isChecked()) {
-        Prompt::current().message(QStringLiteral("未生效的订单无法编辑！"));
-        return;
-    }
-    setLocked(false);
     // No lines: nothing to edit in the grid.
     if (MemTableEh1->rowCount() == 0)
         DBGridEh1->setReadOnly(true);
 }
 
 void TLookDingDan::ToolButton10Click() {
-    if (isLocked() || MemTableEh1->rowCount() == 0)
-        return;
-    MemTableEh1->removeRow(MemTableEh1->currentRow());
+    deleteEditedLine();
 }
 
 std::optional<SaleEdit::Edit> TLookDingDan::edit() const {
@@ -284,30 +280,8 @@ std::optional<SaleEdit::Edit> TLookDingDan::edit() const {
 }
 
 void TLookDingDan::FlatButton2Click() {
-    if (isLocked())
-        return;
-    const std::optional<SaleEdit::Edit> e = edit();
-    if (!e)
-        return;
-    LoginState& f = main();
     saveEdit(
-        e->account,
-        [&](db::Query& q) {
-            const SaleEdit::Outcome out = SaleEdit::save(q, *e, f.LoginName);
-            switch (out.result) {
-            case SaleEdit::Result::Saved:
-                f.AddLog(QStringLiteral("修改销售单，单号：") + e->number);
-                return QString();
-            case SaleEdit::Result::NotFound:
-                return QStringLiteral("该销售单已不存在，修改未保存。");
-            case SaleEdit::Result::NotPosted:
-                return QStringLiteral("未生效的订单无法编辑！");
-            case SaleEdit::Result::MissingLot:
-                return QStringLiteral("商品") + out.missingCode + QStringLiteral("的库存批次已不存在，不能修改数量。");
-            }
-            return QString();
-        },
-        QStringLiteral("修改销售单成功，请稍候3-5秒再刷新查看"));
+        kEditing, [this] { return edit(); }, SaleEdit::save);
 }
 
 void TLookDingDan::ToolButton6Click() {

@@ -3,23 +3,17 @@
 #include "core/LoginState.h"
 #include "core/RecordFields.h"
 #include "core/RightsTree.h"
-#include "core/TSysSetForm.h"
-#include "core/frames/CodeLookup.h"
 #include "core/frames/LineChecks.h"
 #include "core/frames/ListWindow.h"
 #include "core/frames/LotLineMapping.h"
-#include "core/ledgers/MoneyMovement.h"
-#include "platform/Clock.h"
 #include "platform/DropDownBox.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
 #include "platform/Prompt.h"
-#include "platform/Rights.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/ShowError.h"
 #include "platform/grid/DBGridEh.h"
-#include "purchasing/TSales_SelectPro.h"
 #include "sales/ReturnVariables.h"
 #include "sales/SaleList.h"
 #include "sales/TSelectKeHuForm.h"
@@ -36,20 +30,13 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
-const QString kCaption = QStringLiteral("提示");
 const QString kSaleList = QStringLiteral("TDingdanManger");
 const QString kNoCustomer = QStringLiteral("客户名称不能为空!");
 const QString kNoSaleNumber = QStringLiteral("请输入销售单号才能查询。");
-
-Currency num(const LineTable& t, int row, const char* field) {
-    return t.number(row, QString::fromUtf8(field)).value_or(Currency());
-}
 
 // Shows text in a drop-down list, adding it when the list lacks it.
 void choose(QComboBox* box, const QString& text) {
@@ -61,46 +48,32 @@ void choose(QComboBox* box, const QString& text) {
     box->setCurrentIndex(i);
 }
 
-void fill(QComboBox* box, const QStringList& items, const QString& current) {
-    box->clear();
-    box->addItems(items);
-    if (box->isEditable())
-        box->setCurrentText(current);
-    else
-        box->setCurrentIndex(items.isEmpty() ? -1 : std::max(0, int(items.indexOf(current))));
-}
-
-QStringList columnOf(db::Query& q, const QString& sql, const QString& field) {
-    QStringList out;
-    q.Open(sql, {});
-    for (q.First(); !q.Eof(); q.Next())
-        out << q.asString(field);
-    q.Close();
-    return out;
+ReturnEntryWindow::Design design() {
+    ReturnEntryWindow::Design d;
+    d.document = {QStringLiteral("退货明细记录"),
+                  QStringLiteral("tuihuo1"),
+                  {{QStringLiteral("huiyuanjia"), LineTable::Kind::Number, 0},
+                   {QStringLiteral("scdanjia"), LineTable::Kind::Number, 0}}};
+    d.objectName = QStringLiteral("SalesTuiBox");
+    d.caption = QStringLiteral("销售退货单");
+    d.size = {980, 640};
+    d.posting = &SalesReturnPosting::design();
+    d.pickerMode = LotLineMapping::salesReturnMode();
+    d.refundCaption = QStringLiteral("金额退款处理");
+    d.deleteCaption = QStringLiteral("删除整个销售单");
+    d.noPickWarehouse = QStringLiteral("请选择发货仓库！");
+    d.deleteRight = RightsTree::OrderAdmin; // deleting a sale is the sales list's right
+    d.backupFailed = QStringLiteral("备份数据库失败，操作已取消。");
+    d.done = QStringLiteral("操作完成!");
+    d.templateFile = &LoginState::TuihuoFile;
+    d.exportWord = QStringLiteral("销售退货单");
+    d.trimsCode = true;
+    return d;
 }
 
 } // namespace
 
-TSalesTuiBox::TSalesTuiBox()
-    : DocumentWindow({QStringLiteral("退货明细记录"),
-                      QStringLiteral("tuihuo1"),
-                      {{QStringLiteral("huiyuanjia"), LineTable::Kind::Number, 0},
-                       {QStringLiteral("scdanjia"), LineTable::Kind::Number, 0}}}) {
-    setObjectName(QStringLiteral("SalesTuiBox"));
-    setWindowTitle(QStringLiteral("销售退货单"));
-    resize(980, 640);
-    MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
-        return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "shijia"));
-    });
-    ADOQuery1 = new db::Query(nullptr, this);
-    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-
-    auto named = [this](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    RzEdit1 = named(new QLineEdit(this), "RzEdit1");
-    RzDateTimeEdit1 = named(new QDateEdit(this), "RzDateTimeEdit1");
+TSalesTuiBox::TSalesTuiBox() : ReturnEntryWindow(design()) {
     RzButtonEdit1 = named(new DropDownBox(this), "RzButtonEdit1");
     RzButtonEdit1->setEditable(true);
     RzButtonEdit1->setInsertPolicy(QComboBox::NoInsert);
@@ -121,36 +94,11 @@ TSalesTuiBox::TSalesTuiBox()
     FlatComboBox6 = named(new QComboBox(this), "FlatComboBox6");
     FlatComboBox5 = named(new QComboBox(this), "FlatComboBox5");
     FlatComboBox5->setEditable(true);
-    RzNumericEdit1 = named(new NumberBox(this), "RzNumericEdit1");
-    RzNumericEdit1->setValue(Currency());
-    RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
-    RzComboBox1->addItems(CodeLookup::columns());
-    RzButtonEdit2 = named(new QLineEdit(this), "RzButtonEdit2");
-    RzButtonEdit2->setToolTip(QStringLiteral("请输入商品编号后回车，或者直接用条码枪扫描商品条码。"));
     QAction* entryButton =
         RzButtonEdit2->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QLineEdit::TrailingPosition);
-    FlatComboBox4 = named(new QComboBox(this), "FlatComboBox4");
-    FlatComboBox4->setEditable(true);
-    edit1 = named(new QComboBox(this), "edit1");
-    edit1->setEditable(true);
     Label3 = named(new QLabel(this), "Label3");
-    RzCheckBox1 = named(new QCheckBox(QStringLiteral("删除整个销售单"), this), "RzCheckBox1");
-    RzCheckBox2 = named(new QCheckBox(QStringLiteral("金额退款处理"), this), "RzCheckBox2");
-    RzCheckBox2->setChecked(true);
-    SpeedButton1 = named(new QPushButton(QStringLiteral("确定添加"), this), "SpeedButton1");
-    FlatButton1 = named(new QPushButton(QStringLiteral("废弃退出"), this), "FlatButton1");
+    bindRoles({FlatComboBox2, FlatComboBox1, {FlatComboBox2, FlatComboBox1}, FlatComboBox6, FlatComboBox5, Label3});
 
-    auto* toolbar = new QToolBar(this);
-    ToolButton2 = addToolButton(toolbar, "ToolButton2", "清空列表", [this] { ToolButton2Click(); });
-    ToolButton6 = addToolButton(toolbar, "ToolButton6", "选择商品", [this] { ToolButton6Click(); });
-    ToolButton8 = addToolButton(toolbar, "ToolButton8", "删除商品", [this] { ToolButton8Click(); });
-    toolbar->addSeparator();
-    ToolButton3 = addToolButton(toolbar, "ToolButton3", "打  印", [this] { ToolButton3Click(); });
-    ToolButton5 = addToolButton(toolbar, "ToolButton5", "预  览", [this] { ToolButton5Click(); });
-    ToolButton1 = addToolButton(toolbar, "ToolButton1", "导  出", [this] { ToolButton1Click(); });
-
-    DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
-    bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
         GridColumn::line("商品编号", "商品编号", true, true, F::Text),
@@ -171,8 +119,6 @@ TSalesTuiBox::TSalesTuiBox()
     columns[0].footerText = QStringLiteral("合计：");
     columns[0].editButton = columns[2].editButton = true; // 商品编号 and 品名 open the stock-lot picker
     DBGridEh1->setColumns(columns);
-    DBGridEh1->setReadOnly(false);
-    DBGridEh1->setDoubleClickEdits(false);
     DBGridEh1->setToolTip(QStringLiteral("提示：实价和数量可直接用键盘输入，金额按实价计算。"));
 
     auto* header = new QGridLayout;
@@ -205,25 +151,12 @@ TSalesTuiBox::TSalesTuiBox()
     footer->addWidget(edit1, 1);
     footer->addWidget(new QLabel(QStringLiteral("操作员："), this));
     footer->addWidget(Label3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(RzCheckBox1);
-    buttons->addWidget(RzCheckBox2);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(buttons);
-    setTabOrder(RzButtonEdit2, DBGridEh1->view());
+    layOut(header, footer, {RzCheckBox1, RzCheckBox2});
+    setTabChain({RzEdit1, RzDateTimeEdit1, RzButtonEdit1, RzButtonEdit3, FlatComboBox1, FlatComboBox2, FlatComboBox6,
+                 FlatComboBox5, RzNumericEdit1, RzComboBox1, RzButtonEdit2, DBGridEh1->view(), FlatComboBox4, edit1,
+                 RzCheckBox1, RzCheckBox2, SpeedButton1, FlatButton1});
 
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
-    connect(DBGridEh1, &DBGridEh::rowDoubleClicked, this, [this] { ToolButton6Click(); });
     connect(DBGridEh1, &DBGridEh::editButtonClicked, this, [this] { ToolButton6Click(); });
-    connect(RzButtonEdit2, &QLineEdit::returnPressed, this, [this] { RzButtonEdit2ButtonClick(); });
     connect(entryButton, &QAction::triggered, this, [this] { RzButtonEdit2ButtonClick(); });
     connect(customerButton, &QAction::triggered, this, [this] { RzButtonEdit1ButtonClick(); });
     connect(saleButton, &QAction::triggered, this, [this] { RzButtonEdit3ButtonClick(); });
@@ -235,7 +168,6 @@ TSalesTuiBox::TSalesTuiBox()
         Label5->setProperty(TSelectKeHuForm::helpKeywordProperty(), QString());
     });
     connect(RzButtonEdit1, &QComboBox::currentTextChanged, this, [this] { RzButtonEdit1Change(); });
-    connect(MemTableEh1, &LineTable::linePosted, this, [this] { RecalcAmount(); });
     RzComboBox1->installEventFilter(this);
 }
 
@@ -321,47 +253,8 @@ bool TSalesTuiBox::resolveTypedCustomer() {
 
 // --- Show and clearing ---
 
-QWidget* TSalesTuiBox::firstField() const {
-    // A scanned or typed code goes into the code box from the first key.
-    return RzButtonEdit2;
-}
-
-bool TSalesTuiBox::showDocument() {
-    LoginState& f = main();
-    restoreGridLayout();
-    RzDateTimeEdit1->setDate(Clock::today());
-    Label3->setText(f.LoginName);
-    db::Query& q = *ADOQuery1;
-    q.setConnection(&f.connection());
-    try {
-        const int mode = RzComboBox1->findText(storedLookupMode(q));
-        if (mode >= 0)
-            RzComboBox1->setCurrentIndex(mode);
-        const QStringList warehouses = RecordFields::optionValues(QStringLiteral("仓库"));
-        fill(FlatComboBox2, warehouses, QString());
-        fill(FlatComboBox1, warehouses, QString());
-        fill(FlatComboBox5,
-             columnOf(q, QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"), QStringLiteral("姓名")),
-             f.LoginName);
-        fill(FlatComboBox6, Money::accountNames(q), QString());
-        for (auto [box, kind] : {std::pair{edit1, QStringLiteral("退货单摘要")},
-                                 std::pair{FlatComboBox4, QStringLiteral("退货单附加说明")}}) {
-            const QStringList values = RecordFields::optionValues(kind);
-            fill(box, values, values.value(0));
-        }
-    } catch (const db::Error& e) {
-        db::showError(e);
-        return false;
-    }
-    return true;
-}
-
-void TSalesTuiBox::ToolButton2Click() {
-    clearForNextDocument();
-}
-
 void TSalesTuiBox::resetDocumentFields() {
-    RzNumericEdit1->setValue(Currency());
+    ReturnEntryWindow::resetDocumentFields();
     RzButtonEdit3->clear();
     RzButtonEdit1->setCurrentText(QString());
     setCustomerCode(QStringLiteral("0"));
@@ -369,77 +262,28 @@ void TSalesTuiBox::resetDocumentFields() {
     Label5->setProperty(TSelectKeHuForm::helpKeywordProperty(), QString());
 }
 
-void TSalesTuiBox::FlatButton1Click() {
-    ToolButton2Click();
-    close();
-}
-
 // --- Lines ---
 
-void TSalesTuiBox::ToolButton6Click() {
-    if (FlatComboBox2->currentText().trimmed().isEmpty()) {
-        Prompt::current().message(QStringLiteral("请选择发货仓库！"));
-        FlatComboBox2->setFocus();
-        return;
-    }
-    auto* picker = Forms::get<TSales_SelectPro>();
-    picker->TargetList = MemTableEh1;
-    picker->Mode = LotLineMapping::salesReturnMode();
-    picker->CallerForm = this;
-    picker->Cangku = FlatComboBox2->currentText();
-    picker->open();
+void TSalesTuiBox::quickEntryLine(int row, const db::Query&) {
+    MemTableEh1->set(row, QStringLiteral("scdanjia"), QVariant::fromValue(Currency()));
 }
 
-void TSalesTuiBox::ToolButton8Click() {
-    if (deleteCurrentLine())
-        RecalcAmount();
+Currency TSalesTuiBox::proposedAmount() {
+    return SalesReturnPosting::amountOf(SalesReturnPosting::linesFrom(*MemTableEh1));
 }
 
-void TSalesTuiBox::RecalcAmount() {
-    try {
-        RzNumericEdit1->setValue(SalesReturnPosting::amountOf(SalesReturnPosting::linesFrom(*MemTableEh1)));
-    } catch (const CurrencyOverflow&) {
-        RzNumericEdit1->setText(QString());
-        Prompt::current().message(CurrencyOverflow::message());
-    }
+QString TSalesTuiBox::returnedNumber() const {
+    return RzButtonEdit3->text();
 }
 
-void TSalesTuiBox::RzButtonEdit2ButtonClick() {
-    const QString code = RzButtonEdit2->text().trimmed();
-    RzButtonEdit2->clear();
-    const CodeLookup lookup{RzComboBox1->currentText(), code, FlatComboBox1->currentText(), false, false};
-    if (code.isEmpty() || !lookup.valid())
-        return;
-    db::Query& q = *ADOQuery1;
-    q.setConnection(&main().connection());
-    try {
-        lookup.prepare(q);
-        q.Open();
-        if (!q.IsEmpty()) {
-            const LotLineMapping::Result r = LotLineMapping::appendLine(
-                *MemTableEh1, q, LotLineMapping::salesReturnMode(), LotLineMapping::Settings::fromLoginState(main()),
-                LotLineMapping::SpecialPrice::NotCopied);
-            if (r.row >= 0)
-                MemTableEh1->set(r.row, QStringLiteral("scdanjia"), QVariant::fromValue(Currency()));
-        }
-        q.Close();
-    } catch (const db::Error& e) {
-        q.Close();
-        db::showError(e);
-    } catch (const CurrencyOverflow&) {
-        q.Close();
-        Prompt::current().message(CurrencyOverflow::message());
-    }
+QString TSalesTuiBox::partyCode() const {
+    return customerCode();
 }
 
 void TSalesTuiBox::quickEntry(const QString& column, const QString& code) {
     RzComboBox1->setCurrentIndex(RzComboBox1->findText(column));
     RzButtonEdit2->setText(code);
     RzButtonEdit2ButtonClick();
-}
-
-void TSalesTuiBox::RzComboBox1Exit() {
-    storeLookupMode(RzComboBox1->currentText());
 }
 
 void TSalesTuiBox::startFromSale(const SaleReturnSource& s) {
@@ -499,18 +343,6 @@ void TSalesTuiBox::RzButtonEdit3ButtonClick() {
 
 // --- Printing ---
 
-void TSalesTuiBox::ToolButton3Click() {
-    printTemplate(main().TuihuoFile, PrintMode::Print, QStringLiteral("销售退货单"));
-}
-
-void TSalesTuiBox::ToolButton5Click() {
-    printTemplate(main().TuihuoFile, PrintMode::Preview, QStringLiteral("销售退货单"));
-}
-
-void TSalesTuiBox::ToolButton1Click() {
-    printTemplate(main().TuihuoFile, PrintMode::Export, QStringLiteral("销售退货单"));
-}
-
 std::optional<QString> TSalesTuiBox::reportVariable(const QString& name) const {
     if (name == u"单号")
         return documentNumber();
@@ -535,10 +367,6 @@ std::optional<QString> TSalesTuiBox::reportVariable(const QString& name) const {
 
 // --- Posting ---
 
-void TSalesTuiBox::SpeedButton1Click() {
-    saveDocument();
-}
-
 bool TSalesTuiBox::checkDocument() {
     Prompt& p = Prompt::current();
     auto fail = [&p](const QString& text) {
@@ -551,7 +379,7 @@ bool TSalesTuiBox::checkDocument() {
         return fail(kNoCustomer);
     if (FlatComboBox6->currentText().trimmed().isEmpty())
         return fail(QStringLiteral("操作账户不能为空!"));
-    if (MemTableEh1->rowCount() == 0 && !p.question(QStringLiteral("商品列表为空,是否忽略?"), kCaption))
+    if (!acceptEmptyLines())
         return false;
     const LineChecks::Rules rules{{},
                                   {},
@@ -577,27 +405,7 @@ bool TSalesTuiBox::checkDocument() {
     // walk-in customer of a register sale among them) stays code "0".
     if (customerCode() == QLatin1String("0") && !resolveTypedCustomer())
         return false;
-    const QString sale = RzButtonEdit3->text().trimmed();
-    if (RzCheckBox1->isChecked() && !sale.isEmpty()) {
-        // Deleting the sale is the sales list's right.
-        if (!Rights::check(main().LoginQuanxian, RightsTree::OrderAdmin))
-            return false;
-        try {
-            const SaleList::Header h = SaleList::header(*ADOQuery1, sale);
-            if (!h.found || h.customerCode != customerCode())
-                return fail(SalesReturnPosting::notCustomerSaleMessage(sale));
-        } catch (const db::Error& e) {
-            db::showError(e);
-            return false;
-        }
-    }
-    return true;
-}
-
-QString TSalesTuiBox::postingQuestion() const {
-    if (RzCheckBox2->isChecked())
-        return QStringLiteral("退款金额为：") + RzNumericEdit1->text() + QStringLiteral("，确认无误吗?");
-    return QStringLiteral("不进行退款操作，确认无误吗?");
+    return deletionAllowed();
 }
 
 SalesReturnPosting::Return TSalesTuiBox::document() const {
@@ -622,15 +430,7 @@ SalesReturnPosting::Return TSalesTuiBox::document() const {
     return r;
 }
 
-void TSalesTuiBox::postDocument() {
-    const SalesReturnPosting::Return r = document();
-    if (r.deleteSale && !r.saleNumber.trimmed().isEmpty()) {
-        // A second way to delete a sale: backed up first, as the sales list does.
-        TSysSetForm* settings = Forms::get<TSysSetForm>();
-        if (!settings || !settings->Bakdata(true, QStringLiteral("自动备份.mdb")))
-            throw db::Error(QStringLiteral("备份数据库失败，操作已取消。"));
-        Prompt::current().message(QStringLiteral("已备份数据库,确定后开始操作。"));
-    }
+void TSalesTuiBox::postReturn() {
     const LoginState& f = main();
-    SalesReturnPosting::post(*f.TEMPADO, r, {f.LoginName, f.KucunMaxDefault, f.KucunMinDefault});
+    SalesReturnPosting::post(*f.TEMPADO, document(), {f.LoginName, f.KucunMaxDefault, f.KucunMinDefault});
 }

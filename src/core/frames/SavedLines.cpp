@@ -8,6 +8,13 @@
 
 namespace SavedLines {
 
+std::vector<Column> columns(std::span<const std::pair<const char*, const char*>> pairs) {
+    std::vector<Column> out;
+    for (const auto& [field, column] : pairs)
+        out.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
+    return out;
+}
+
 int load(db::Query& q, const DocumentTable& table, const QString& number, LineTable& lines,
          const std::vector<Column>& columns, Order order) {
     // Only a lines table of DocumentTables reaches the statement text.

@@ -6,6 +6,8 @@
 #include "core/frames/DocumentNumbers.h"
 
 #include <QString>
+#include <span>
+#include <utility>
 #include <vector>
 
 class LineTable;
@@ -20,6 +22,9 @@ struct Column {
     QString field;  // the line table's field
     QString column; // the lines table's column
 };
+
+// Columns from (field, column) pairs.
+std::vector<Column> columns(std::span<const std::pair<const char*, const char*>> pairs);
 
 enum class Order { Written, NewestFirst };
 

@@ -6,6 +6,7 @@
 #include "core/frames/OneTransaction.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "platform/Prompt.h"
+#include "platform/Rights.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
@@ -174,8 +175,29 @@ std::optional<Currency> ViewWindow::amountIn(const QString& text, bool blankIsZe
     return v;
 }
 
-bool ViewWindow::saveEdit(const QString& account, const std::function<QString(db::Query&)>& write,
-                          const QString& done) {
+bool ViewWindow::unlockForEdit(const Editing& e, bool posted) {
+    if (!Rights::check(main().LoginQuanxian, e.right))
+        return false;
+    if (!posted) {
+        Prompt::current().message(e.notPosted);
+        return false;
+    }
+    setLocked(false);
+    return true;
+}
+
+void ViewWindow::deleteEditedLine() {
+    if (isLocked() || MemTableEh1->rowCount() == 0)
+        return;
+    MemTableEh1->removeRow(MemTableEh1->currentRow());
+}
+
+QString ViewWindow::loginName() {
+    return main().LoginName;
+}
+
+bool ViewWindow::commitEdit(const Editing& e, const QString& number, const QString& account,
+                            const std::function<PostedEdit::Outcome(db::Query&)>& save) {
     LoginState& f = main();
     Prompt& p = Prompt::current();
     // The account the difference moves through must be one of the accounts.
@@ -190,14 +212,30 @@ bool ViewWindow::saveEdit(const QString& account, const std::function<QString(db
     }
     QString refusal;
     if (!OneTransaction::run([&](db::Query& q) {
-            refusal = write(q);
+            const PostedEdit::Outcome out = save(q);
+            switch (out.result) {
+            case PostedEdit::Result::Saved:
+                f.AddLog(e.logText + number);
+                refusal.clear();
+                break;
+            case PostedEdit::Result::NotFound:
+                refusal = e.notFound;
+                break;
+            case PostedEdit::Result::NotPosted:
+                refusal = e.notPosted;
+                break;
+            case PostedEdit::Result::MissingLot:
+                refusal =
+                    QStringLiteral("商品") + out.missingCode + QStringLiteral("的库存批次已不存在，不能修改数量。");
+                break;
+            }
             return refusal.isEmpty();
         })) {
         if (!refusal.isEmpty())
             p.message(refusal);
         return false;
     }
-    p.message(done);
+    p.message(e.done);
     close();
     f.UpdateKucunTixing();
     return true;

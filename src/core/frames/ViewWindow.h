@@ -11,6 +11,7 @@
 #include "core/frames/LineTable.h"
 #include "core/frames/SavedLines.h"
 #include "core/frames/TemplatePrint.h"
+#include "core/ledgers/PostedEdit.h"
 #include "platform/Currency.h"
 #include "platform/TForm.h"
 
@@ -45,6 +46,14 @@ public:
         // export's proposed file name starts with.
         QString LoginState::*templateFile = nullptr;
         QString exportWord;
+    };
+    // What a view that edits its posted document tests and says (unlockForEdit, saveEdit).
+    struct Editing {
+        int right;         // tested by 编  辑
+        QString notPosted; // 编  辑 of a document not posted, and the save's refusal of one
+        QString notFound;  // the save found no such document
+        QString logText;   // the log row of a saved edit, followed by the number
+        QString done;      // said once the edit is saved
     };
     explicit ViewWindow(const Design& design, QWidget* parent = nullptr);
 
@@ -171,15 +180,32 @@ protected:
     // Fills the option lists of the edit's boxes, each keeping the text it shows: the
     // warehouses (属性设置表 类别 "仓库"), the accounts and the staff names. Errors are shown.
     static void fillOptionLists(QComboBox* warehouses, QComboBox* accounts, QComboBox* staff);
-    // Saves an edit: the account must be one of the accounts; write runs in one transaction
-    // and returns the refusal to show (it is rolled back) or an empty text (committed). After
-    // the commit done is said, the view closes and the low-stock count is refreshed. False
-    // when nothing was saved.
-    bool saveEdit(const QString& account, const std::function<QString(db::Query&)>& write, const QString& done);
+    // 编  辑: the right, then a posted document unlocks; false (and said) when refused.
+    bool unlockForEdit(const Editing& e, bool posted);
+    // 删除行: the current line goes, while the view is being edited.
+    void deleteEditedLine();
+    // 保存修改, while the view is being edited: build gives the edit as the view holds it
+    // (nullopt when it refused, and said so); its account must be one of the accounts; save
+    // (PurchaseEdit::save, SaleEdit::save) runs in one transaction and reports its outcome.
+    // Saved: the log row in the same transaction, then done said, the view closed and the
+    // low-stock count refreshed. Any other outcome rolls back and is said (a missing lot:
+    // "商品…的库存批次已不存在，不能修改数量。"). False when nothing was saved.
+    template <class Build, class Save> bool saveEdit(const Editing& e, Build build, Save save) {
+        if (isLocked())
+            return false;
+        const auto edit = build();
+        if (!edit)
+            return false;
+        const QString operatorName = loginName();
+        return commitEdit(e, edit->number, edit->account, [&](db::Query& q) { return save(q, *edit, operatorName); });
+    }
 
     DBGridEh* m_grid = nullptr;
 
 private:
+    static QString loginName();
+    bool commitEdit(const Editing& e, const QString& number, const QString& account,
+                    const std::function<PostedEdit::Outcome(db::Query&)>& save);
     void step(int by);
     const DocumentTable* m_table;
     QString m_gridSection;

@@ -1,4 +1,4 @@
-#include "purchasing/SettlementWindow.h"
+#include "core/frames/SettlementWindow.h"
 
 #include "core/LoginState.h"
 #include "core/TSysSetForm.h"

@@ -1,4 +1,4 @@
-#include "purchasing/PaymentRecordsWindow.h"
+#include "core/frames/PaymentRecordsWindow.h"
 
 #include "core/LoginState.h"
 #include "core/ledgers/MoneyMovement.h"
