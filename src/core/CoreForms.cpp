@@ -59,7 +59,10 @@ void registerCoreForms() {
     Forms::add<TLogForm>(QStringLiteral("TLogForm"));
     Forms::add<TPubDateSearch>(QStringLiteral("TPubDateSearch"));
     Forms::add<TUpdateReport>(QStringLiteral("TUpdateReport"));
-    SchemaUpgradeSteps::install();
+    SchemaUpgradeSteps::install(
+        {[](const QUrl& url, const QString& target) { Forms::get<TUpdateReport>()->DownloadFile(url, target); },
+         [] { Forms::get<TUpdateReport>()->FlatButton1Click(); },
+         [] { Forms::get<TSysSetForm>()->FlatButton5Click(); }});
     UpdateDownloads::provideCommands();
     Forms::add<THumanManger>(QStringLiteral("THumanManger"));
     Forms::add<TQuanXianForm>(QStringLiteral("TQuanXianForm"));

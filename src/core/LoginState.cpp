@@ -1,8 +1,8 @@
 #include "core/LoginState.h"
 
+#include "core/OperationLog.h"
 #include "core/SettingsCatalogue.h"
 #include "core/frames/GridRoutines.h"
-#include "platform/Clock.h"
 #include "platform/Forms.h"
 
 LoginState::LoginState() : m_conn(std::make_unique<db::Connection>()) {
@@ -45,19 +45,7 @@ void LoginState::LoadSettings() {
 }
 
 void LoginState::AddLog(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return;
-    TEMPADO->Close();
-    TEMPADO->clearSql();
-    TEMPADO->clearParams();
-    TEMPADO->setSql(
-        QStringLiteral("INSERT INTO \"日志表\" (\"操作员\", \"操作\", \"时间\") VALUES (:str1, :str2, :str3)"));
-    TEMPADO->setParam(QStringLiteral("str1"), LoginName);
-    TEMPADO->setParam(QStringLiteral("str2"), text);
-    // The time as "yyyy-MM-dd HH:mm:ss" (a midnight stamp in the canonical date form).
-    TEMPADO->setParam(QStringLiteral("str3"), Clock::now());
-    TEMPADO->ExecSQL();
-    TEMPADO->Close();
+    OperationLog::write(*TEMPADO, LoginName, text);
 }
 
 bool LoginState::likesearch(db::Query* q, const QString& table, const QString& text, const QString& c1,

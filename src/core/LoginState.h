@@ -96,7 +96,8 @@ public:
     // the login window reads).
     void LoadSettings();
 
-    // Writes one operation-log row for the operator; a blank text writes nothing.
+    // Writes one operation-log row for the operator on TEMPADO (OperationLog::write); a
+    // blank text writes nothing.
     void AddLog(const QString& text);
 
     // Quick search of a list window's query, free statements, grid export.

@@ -1,6 +1,7 @@
 #include "core/TForm1.h"
 
 #include "core/frames/DocumentNumbers.h"
+#include "core/frames/ListWindow.h"
 #include "core/LocalSettings.h"
 #include "core/routines/LunarDate.h"
 #include "core/MainWindowLayout.h"
@@ -350,7 +351,8 @@ void TForm1::Timer1Timer() {
         const bool online = Reachability::isConnected();
         if (online)
             Timer3->start();
-        MonthEndSnapshot::run(*TEMPADO);
+        // An open snapshot list shows the month end's snapshot at once.
+        MonthEndSnapshot::run(*TEMPADO, [] { ListWindow::refreshIfOpen(QStringLiteral("TJieCunForm")); });
         Forms::get<TSysSetForm>()->startupBackups();
     } catch (const db::Error& e) {
         // A database error ends the remaining start-up steps; the program goes on.

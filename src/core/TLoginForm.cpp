@@ -1,12 +1,12 @@
 #include "core/TLoginForm.h"
 
 #include "core/LocalSettings.h"
+#include "core/OperationLog.h"
 #include "core/SettingsCatalogue.h"
 #include "core/TForm1.h"
 #include "core/database/Cipher.h"
 #include "core/routines/Md5.h"
 #include "platform/AppExit.h"
-#include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
@@ -237,14 +237,7 @@ void TLoginForm::FlatButton1Click() {
         ADOQuery1->Close();
 
         setWindowTitle(QStringLiteral("姓名或密码错误！"));
-        ADOQuery1->clearSql();
-        ADOQuery1->clearParams();
-        ADOQuery1->setSql(
-            QStringLiteral("INSERT INTO \"日志表\" (\"操作员\", \"操作\", \"时间\") VALUES (:str1, :str2, :str3)"));
-        ADOQuery1->setParam(QStringLiteral("str1"), name);
-        ADOQuery1->setParam(QStringLiteral("str2"), QStringLiteral("姓名或密码错误,姓名：") + name);
-        ADOQuery1->setParam(QStringLiteral("str3"), Clock::now());
-        ADOQuery1->ExecSQL();
+        OperationLog::write(*ADOQuery1, name, QStringLiteral("姓名或密码错误,姓名：") + name);
         Prompt::current().message(QStringLiteral("密码或用户名错误！"));
     } catch (const db::Error& e) {
         ADOQuery1->Close();

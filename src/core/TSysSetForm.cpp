@@ -9,7 +9,6 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/NumberFormat.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
 #include "platform/db/Query.h"
@@ -32,8 +31,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <cstdio>
 
 namespace {
 
@@ -322,15 +319,11 @@ TSysSetForm::TSysSetForm() {
 }
 
 QString TSysSetForm::dataFolder() const {
-    return ProgramFolder::file(QStringLiteral("data"));
+    return Backup::dataFolder();
 }
 
 QString TSysSetForm::databaseFile() const {
-    // The login state's database path; without one, the file the connection has open.
-    LoginState* f = LoginState::current();
-    if (!f->DbFile.isEmpty())
-        return ProgramFolder::file(f->DbFile);
-    return f->connection().path();
+    return Backup::databaseFile(*LoginState::current());
 }
 
 void TSysSetForm::FormShow() {
@@ -542,29 +535,14 @@ void TSysSetForm::FlatButton13Click() {
 }
 
 bool TSysSetForm::Bakdata(bool automatic, const QString& name) {
-    const QString source = databaseFile();
-    db::Connection* live = &LoginState::current()->connection();
-    const QString key = LocalSettings::load().databasePassword();
+    LoginState& f = *LoginState::current();
     bool ok = false;
     if (automatic) {
-        // Only a bare file name of the data folder, and never the database itself. The
-        // copy is made beside the target and then replaces it, so a failed copy leaves
-        // the earlier backup in place.
-        const bool bare = !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
-                          name != QLatin1String(".") && name != QLatin1String("..");
-        const QString target = dataFolder() + u'/' + name;
-        if (bare && !Backup::sameFile(target, source) && !QFileInfo(target).isDir()) {
-            const QString partial = target + QStringLiteral(".part");
-            QFile::remove(partial);
-            ok = Backup::copyDatabase(source, partial, live, key) &&
-                 ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0;
-            if (!ok)
-                QFile::remove(partial);
-        }
+        ok = Backup::automatic(f, name);
     } else {
         const QString target = dataFolder() + u'/' + Clock::today().toString(QStringLiteral("yyyy-MM-dd")) + u'-' +
                                QString::number(ListView1->topLevelItemCount()) + QStringLiteral(".mdb");
-        ok = Backup::copyDatabase(source, target, live, key);
+        ok = Backup::copyDatabase(databaseFile(), target, &f.connection(), LocalSettings::load().databasePassword());
     }
     FlatButton5Click();
     return ok;

@@ -1,5 +1,6 @@
 #include "inventory/AssemblyPosting.h"
 
+#include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
@@ -97,27 +98,25 @@ void addComponent(db::Query& q, LineTable& lines, const QString& code, Currency 
 
 void fillHeader(db::Query& q, const Header& h, const QString& kind, Currency cost, Currency price,
                 const QString& operatorName) {
-    q.ExecSQL(QStringLiteral("UPDATE 拆装记录表 SET 拆装类别 = :kind, 日期 = :d, 存放仓库 = :w, 商品编号 = :code, "
-                             "品名 = :name, 规格 = :guige, 单位 = :unit, 条码 = :barcode, 数量 = :count, "
-                             "拆装说明 = :note, 商品类别 = :leibie, 进价 = :cost, 单价 = :price "
-                             "WHERE 单号 = :n AND 操作员 = :op AND 存放仓库 IS NULL"),
-              {{"kind", kind},
-               {"d", h.date},
-               {"w", h.warehouse},
-               {"code", h.code},
-               {"name", h.name},
-               {"guige", h.guige},
-               {"unit", h.unit},
-               {"barcode", h.barcode},
-               {"count", db::money(h.count)},
-               {"note", h.note},
-               {"leibie", h.category},
-               {"cost", db::money(cost)},
-               {"price", db::money(price)},
-               {"n", h.number},
-               {"op", operatorName}});
-    if (q.rowsChanged() != 1)
-        throw db::Error(Postings::placeholderMessage());
+    DocumentNumbers::claim(
+        q, {u"拆装记录表", h.number, operatorName},
+        QStringLiteral(
+            "拆装类别 = :kind, 日期 = :d, 存放仓库 = :w, 商品编号 = :code, 品名 = :name, 规格 = :guige, 单位 = :unit, "
+            "条码 = :barcode, 数量 = :count, 拆装说明 = :note, 商品类别 = :leibie, 进价 = :cost, 单价 = :price"),
+        {{"kind", kind},
+         {"d", h.date},
+         {"w", h.warehouse},
+         {"code", h.code},
+         {"name", h.name},
+         {"guige", h.guige},
+         {"unit", h.unit},
+         {"barcode", h.barcode},
+         {"count", db::money(h.count)},
+         {"note", h.note},
+         {"leibie", h.category},
+         {"cost", db::money(cost)},
+         {"price", db::money(price)}},
+        Postings::placeholderMessage());
 }
 
 void keepLine(db::Query& q, const Header& h, const QString& kind, const Line& l) {

@@ -1,9 +1,8 @@
 #pragma once
-// The stock list's and the stock ledger's operations on the database, without a
-// window: deleting one stock batch with its ledger row, merging a product's batches,
-// removing the empty ones, the low-stock shading of a row, the statement of the flow
-// tracing and the list window that owns the source document of a ledger row. The
-// callers run the writes inside one transaction.
+// What the stock list and the stock ledger need besides their windows: the low-stock
+// shading of a row, the statement of the flow tracing and the list window that owns the
+// source document of a ledger row. Their writes (deleting a lot, merging a product's lots,
+// removing the empty ones) are stock movements (core/ledgers/StockMovement).
 #include "platform/Currency.h"
 
 #include <QColor>
@@ -17,29 +16,6 @@ class Query;
 }
 
 namespace StockOperations {
-
-// The 操作数量 of the ledger row written when a batch is deleted: minus the absolute
-// value of the batch's quantity (5 gives -5, -3 gives -3, 0 gives 0).
-Currency deletedQuantity(Currency quantity);
-
-// What a deleted batch was, for the operation log.
-struct DeletedBatch {
-    QString code;      // 商品编号
-    QString warehouse; // 仓库
-};
-
-// Writes the 库存明细账 row of kind "删除" for the 库存表 batch with that ID (no 单号)
-// and deletes the batch, on q. Nothing is written when no batch has that ID.
-std::optional<DeletedBatch> deleteBatch(db::Query& q, qint64 id, const QString& operatorName);
-
-// Merges the batches of one product code (商品编号, compared as the database compares
-// text): the batch with the highest ID stays, with the total quantity of all of them and
-// the plain average of their 进价 (not weighted), in whatever warehouse it lies; the
-// others are deleted. A null code matches nothing. True when there were two or more.
-bool mergeProduct(db::Query& q, const QVariant& code);
-
-// Deletes every batch whose 数量 is 0 or less; returns how many.
-int purgeEmptyBatches(db::Query& q);
 
 // The background of a stock list row.
 enum class Shade {

@@ -1,9 +1,10 @@
 #include "inventory/StocktakingPosting.h"
 
+#include "core/OperationLog.h"
+#include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
-#include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -62,25 +63,23 @@ Totals totalsOf(const std::vector<Line>& lines) {
 static void postOnce(db::Query& q, const Count& c, const QString& operatorName) {
     db::Transaction t(q.connection());
     const Totals totals = totalsOf(c.lines);
-    q.ExecSQL(QStringLiteral("UPDATE 盘点记录表 SET 盘点日期 = :date, 盘点人员 = :counter, 盘点仓库 = :w, 盘点方法 = "
-                             ":method, 盘点范围 = :scope, 损失总量 = :lq, 损失总额 = :lv, 盘点概况 = :outcome, "
-                             "盘盈总量 = :gq, 盘盈总额 = :gv WHERE 单号 = :n AND 操作员 = :op AND 盘点仓库 IS NULL"),
-              {{"date", c.date},
-               {"counter", c.counter},
-               {"w", c.warehouse},
-               {"method", c.method},
-               {"scope", c.scope},
-               {"lq", db::money(totals.lostQuantity)},
-               {"lv", db::money(totals.lostValue)},
-               {"outcome", c.outcome},
-               {"gq", db::money(totals.gainedQuantity)},
-               {"gv", db::money(totals.gainedValue)},
-               {"n", c.number},
-               {"op", operatorName}});
     // Only this operator's unfilled placeholder is filled: a number saved already, or
     // released meanwhile, saves nothing.
-    if (q.rowsChanged() != 1)
-        throw db::Error(Postings::placeholderMessage());
+    DocumentNumbers::claim(q, {u"盘点记录表", c.number, operatorName},
+                           QStringLiteral("盘点日期 = :date, 盘点人员 = :counter, 盘点仓库 = :w, 盘点方法 = :method, "
+                                          "盘点范围 = :scope, 损失总量 = :lq, 损失总额 = :lv, 盘点概况 = :outcome, "
+                                          "盘盈总量 = :gq, 盘盈总额 = :gv"),
+                           {{"date", c.date},
+                            {"counter", c.counter},
+                            {"w", c.warehouse},
+                            {"method", c.method},
+                            {"scope", c.scope},
+                            {"lq", db::money(totals.lostQuantity)},
+                            {"lv", db::money(totals.lostValue)},
+                            {"outcome", c.outcome},
+                            {"gq", db::money(totals.gainedQuantity)},
+                            {"gv", db::money(totals.gainedValue)}},
+                           Postings::placeholderMessage());
     Stock::Record record;
     record.kind = QStringLiteral("盘点");
     record.summary = QStringLiteral("新建盘点单");
@@ -117,9 +116,7 @@ static void postOnce(db::Query& q, const Count& c, const QString& operatorName) 
              {"remark", l.remark},
              {"barcode", l.barcode}});
     }
-    q.ExecSQL(
-        QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-        {{"op", operatorName}, {"text", QStringLiteral("盘点单录入，单号：") + c.number}, {"time", Clock::now()}});
+    OperationLog::write(q, operatorName, QStringLiteral("盘点单录入，单号：") + c.number);
     t.commit();
 }
 

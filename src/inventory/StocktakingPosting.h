@@ -61,7 +61,7 @@ struct Count {
 
 // Posts the count in one transaction (nothing written on failure) by operatorName, into
 // that operator's unfilled placeholder of the number; without one it throws db::Error
-// (PurchasePosting::placeholderMessage()).
+// (Postings::placeholderMessage()).
 void post(db::Query& q, const Count& count, const QString& operatorName);
 
 } // namespace StocktakingPosting

@@ -4,7 +4,6 @@
 #include "core/frames/ListWindow.h"
 #include "core/ledgers/MonthEndSnapshot.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
 
@@ -66,35 +65,16 @@ TJieCun_Add::TJieCun_Add() {
 void TJieCun_Add::FormShow() {
     ADOQuery1->Close();
     ADOQuery1->setConnection(&LoginState::current()->connection());
-    Edit1->setText(Clock::today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("结存"));
+    Edit1->setText(MonthEndSnapshot::defaultName(Clock::today()));
 }
 
 bool TJieCun_Add::FlatButton6Click() {
-    db::Query& q = *ADOQuery1;
-    bool exists = false;
-    try {
-        exists = !MonthEndSnapshot::take(q, Clock::today(), Edit1->text(),
-                                         [this](int percent) { ProgressBar1->setValue(percent); });
-    } catch (const CurrencyOverflow&) {
-        // The accounts' sum does not fit: nothing was written.
-        q.Close();
-        Prompt::current().message(CurrencyOverflow::message());
+    if (!MonthEndSnapshot::takeOrSay(*ADOQuery1, Clock::today(), Edit1->text(),
+                                     [this](int percent) { ProgressBar1->setValue(percent); }))
         return false;
-    } catch (const std::exception& e) {
-        q.Close();
-        Prompt::current().message(QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
-        return false;
-    }
-    if (exists) {
-        // Also in silent mode: the caller learns why nothing was written.
-        Prompt::current().message(QStringLiteral("结存列表中已存在今天的记录，请先删除今天的结存记录。"));
-        return false;
-    }
     if (FlatButton6Tag != 1)
         Prompt::current().message(QStringLiteral("结存数据保存完毕!"));
-    // An open snapshot list shows the new row; a hidden one loads afresh when it opens.
-    if (auto* list = dynamic_cast<ListWindow*>(Forms::byName(QStringLiteral("TJieCunForm"))); list && list->isVisible())
-        list->ToolButton14Click();
+    ListWindow::refreshIfOpen(QStringLiteral("TJieCunForm"));
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The snapshot window "新建结存": keeps, for today, a copy of every stock lot and the
-// total of all accounts, for month-by-month comparison. The main window also runs it
-// silently at month end (tag of FlatButton6 = 1).
-#include "core/ledgers/SnapshotTaker.h"
+// total of all accounts, for month-by-month comparison (MonthEndSnapshot, which also takes
+// the silent snapshot of the month end without this window). With the tag of FlatButton6
+// at 1 it takes the snapshot silently.
 #include "platform/TForm.h"
 
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace db {
 class Query;
 }
 
-class TJieCun_Add : public TForm, public SnapshotTaker {
+class TJieCun_Add : public TForm {
     Q_OBJECT
 public:
     TJieCun_Add();
@@ -27,15 +27,13 @@ public:
 
     // 1: silent (no closing message), 0: normal.
     int FlatButton6Tag = 0;
-    void setFlatButton6Tag(int tag) override { FlatButton6Tag = tag; }
-    int flatButton6Tag() const override { return FlatButton6Tag; }
 
     // Connects the query and proposes today's date followed by "结存" as the name.
     void FormShow() override;
     // "开始处理": refuses a second snapshot of today; otherwise writes the 结存表 row and
     // one 结存明细表 row per stock lot in one transaction, says so unless silent, and
     // refreshes the snapshot list.
-    bool FlatButton6Click() override;
+    bool FlatButton6Click();
     // "关  闭".
     void FlatButton1Click();
     // Closes the query and clears the silent flag.

@@ -1,6 +1,7 @@
 #include "inventory/TKuCunChuRu.h"
 
 #include "core/RightsTree.h"
+#include "core/ledgers/StockMovement.h"
 #include "inventory/StockOperations.h"
 #include "platform/db/Query.h"
 
@@ -39,6 +40,7 @@ ListWindow::Design ledgerDesign() {
     d.deletion = ListWindow::Deletion::Plain;
     d.deleteRight = RightsTree::StockLedgerAdmin;
     d.deleteLogText = QStringLiteral("删除出入库信息，编号：");
+    d.removeRow = Stock::unrecordRow;
     const bool hidden = false;
     d.columns = {col("编号", 60),
                  col("分类", 60),

@@ -3,6 +3,7 @@
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
 #include "core/frames/GridRoutines.h"
+#include "core/ledgers/StockMovement.h"
 #include "inventory/StockOperations.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -199,7 +200,7 @@ void TKuCunForm::deleteCurrent() {
     // The right is tested before the list is: a refused user hears so on an empty list too.
     const qint64 id = hasCurrentRow() ? ADOQuery1->asInteger(QStringLiteral("ID")) : 0;
     const QString login = LoginState::current()->LoginName;
-    std::optional<StockOperations::DeletedBatch> deleted;
+    std::optional<Stock::RemovedLot> deleted;
     Operation op;
     op.right = listDesign().deleteRight;
     op.ask = [this] {
@@ -208,7 +209,7 @@ void TKuCunForm::deleteCurrent() {
     };
     // The ledger row, the log row and the deletion together or not at all.
     op.write = [&](db::Query& q, QString&) {
-        deleted = StockOperations::deleteBatch(q, id, login);
+        deleted = Stock::removeLot(q, id, QStringLiteral("删除库存商品"), login);
         return true;
     };
     op.log = [&] {
@@ -250,7 +251,7 @@ void TKuCunForm::FlatButton7Click() {
         const QString count = QString::number(codes.size());
         for (size_t i = 0; i < codes.size(); ++i) {
             setWindowTitle(QStringLiteral("操作进度：") + QString::number(i + 1) + u'/' + count);
-            StockOperations::mergeProduct(q, codes[i]);
+            Stock::mergeLots(q, codes[i]);
         }
         return true;
     };
@@ -269,7 +270,7 @@ void TKuCunForm::FlatButton9Click() {
     op.backupFailed = kBackupFailed;
     op.waitCursor = true;
     op.write = [](db::Query& q, QString&) {
-        StockOperations::purgeEmptyBatches(q);
+        Stock::removeEmptyLots(q);
         return true;
     };
     op.log = [] { return QStringLiteral("删除数量小于1的库存商品"); };

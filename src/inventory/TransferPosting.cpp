@@ -1,10 +1,11 @@
 #include "inventory/TransferPosting.h"
 
+#include "core/OperationLog.h"
+#include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
 #include "inventory/LotCopy.h"
-#include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -90,16 +91,10 @@ static void postOnce(db::Query& q, const Transfer& tr, const Context& ctx) {
         throw db::Error(refused);
     db::Transaction t(q.connection());
     const Currency total = totalOf(tr.lines);
-    q.ExecSQL(QStringLiteral("UPDATE 调拨表 SET 日期 = :d, 目标仓库 = :t, 件数 = :n, 调拨原因 = :r "
-                             "WHERE 单号 = :number AND 操作员 = :op AND 目标仓库 IS NULL"),
-              {{"d", tr.date},
-               {"t", tr.target},
-               {"n", db::money(total)},
-               {"r", tr.reason},
-               {"number", tr.number},
-               {"op", ctx.operatorName}});
-    if (q.rowsChanged() != 1)
-        throw db::Error(Postings::placeholderMessage());
+    DocumentNumbers::claim(q, {u"调拨表", tr.number, ctx.operatorName},
+                           QStringLiteral("日期 = :d, 目标仓库 = :t, 件数 = :n, 调拨原因 = :r"),
+                           {{"d", tr.date}, {"t", tr.target}, {"n", db::money(total)}, {"r", tr.reason}},
+                           Postings::placeholderMessage());
 
     for (const Line& l : tr.lines) {
         const Currency moved = *l.moved;
@@ -158,9 +153,7 @@ static void postOnce(db::Query& q, const Transfer& tr, const Context& ctx) {
         if (!Stock::takeFromLot(q, l.lot, moved, goods, out))
             throw db::Error(QStringLiteral("调拨的库存商品已不存在，商品编号：") + l.code);
     }
-    q.ExecSQL(
-        QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-        {{"op", ctx.operatorName}, {"text", QStringLiteral("调拨单，单号：") + tr.number}, {"time", Clock::now()}});
+    OperationLog::write(q, ctx.operatorName, QStringLiteral("调拨单，单号：") + tr.number);
     t.commit();
 }
 

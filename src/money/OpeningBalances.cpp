@@ -1,10 +1,11 @@
 #include "money/OpeningBalances.h"
 
 #include "core/RightsTree.h"
-#include "core/ledgers/MoneyMovement.h"
-#include "core/ledgers/StockMovement.h"
-#include "core/ledgers/MonthEndSnapshot.h"
 #include "core/TForm1.h"
+#include "core/frames/ListWindow.h"
+#include "core/ledgers/MoneyMovement.h"
+#include "core/ledgers/MonthEndSnapshot.h"
+#include "core/ledgers/StockMovement.h"
 #include "core/routines/NextCode.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
@@ -203,8 +204,9 @@ void N31Click(LoginState& f) {
     }
     f.JianzhangDone = true;
     if (p.question(QStringLiteral("提醒：是否保存一次期初库存数据(以便以后进行库存对比)？可在[结存记录]中查看"),
-                   QStringLiteral("提示"), Prompt::Icon::Warning))
-        MonthEndSnapshot::takeSilently();
+                   QStringLiteral("提示"), Prompt::Icon::Warning) &&
+        MonthEndSnapshot::takeSilently(q))
+        ListWindow::refreshIfOpen(QStringLiteral("TJieCunForm"));
     try {
         f.AddLog(QStringLiteral("期初建账完成"));
     } catch (const db::Error& e) {

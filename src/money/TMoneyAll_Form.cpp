@@ -1,6 +1,7 @@
 #include "money/TMoneyAll_Form.h"
 
 #include "core/RightsTree.h"
+#include "core/ledgers/MoneyMovement.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -125,7 +126,7 @@ void TMoneyAll_Form::deleteCurrent() {
             QStringLiteral("提示"), Prompt::Icon::Question);
     };
     op.write = [&](db::Query& q, QString&) {
-        q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 编号 = :id"), {{"id", id}});
+        Money::unrecordRow(q, id);
         return true;
     };
     op.log = [&] { return QStringLiteral("删除钱流明细记录，编号：") + id.toString(); };

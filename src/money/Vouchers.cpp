@@ -1,5 +1,6 @@
 #include "money/Vouchers.h"
 
+#include "core/frames/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -80,10 +81,10 @@ QString placeholderMessage() {
 static void saveOnce(db::Query& q, const Voucher& v, const QString& operatorName) {
     db::Transaction t(q.connection());
     const auto [in, out] = totals(v.lines);
-    q.ExecSQL(
-        QStringLiteral("UPDATE 临时收支表 SET 日期 = :d, 收支类别 = :kind, 操作账户 = :a, 附加说明 = :note, "
-                       "摘要 = :z, 收入总额 = :in, 支出总额 = :out, 有效 = :valid, 收支单位 = :unit, 使用人 = :user "
-                       "WHERE 单号 = :n AND 操作员 = :op AND 操作账户 IS NULL"),
+    DocumentNumbers::claim(
+        q, {u"临时收支表", v.number, operatorName},
+        QStringLiteral("日期 = :d, 收支类别 = :kind, 操作账户 = :a, 附加说明 = :note, 摘要 = :z, 收入总额 = :in, "
+                       "支出总额 = :out, 有效 = :valid, 收支单位 = :unit, 使用人 = :user"),
         {{"d", v.date},
          {"kind", v.kind},
          {"a", v.account},
@@ -93,11 +94,8 @@ static void saveOnce(db::Query& q, const Voucher& v, const QString& operatorName
          {"out", money(out)},
          {"valid", v.valid},
          {"unit", v.unit},
-         {"user", v.user},
-         {"n", v.number},
-         {"op", operatorName}});
-    if (q.rowsChanged() != 1)
-        throw db::Error(placeholderMessage());
+         {"user", v.user}},
+        placeholderMessage());
     for (const Line& l : v.lines)
         q.ExecSQL(QStringLiteral("INSERT INTO 临时收支明细记录 (单号, 费用名称, 收入金额, 支出金额, 费用备注, 有效) "
                                  "VALUES (:n, :name, :in, :out, :remark, :valid)"),
@@ -148,8 +146,7 @@ static bool removeOnce(db::Query& q, qint64 id, const QString& operatorName, con
         return false;
     if (s.valid)
         Money::move(q, Money::reversal(booking(s, operatorName, today), QStringLiteral("销毁收支单")));
-    q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 单号 = :n AND 类别 = :kind"),
-              {{"n", s.number}, {"kind", kKind}});
+    Money::unrecord(q, kKind, s.number);
     q.ExecSQL(QStringLiteral("DELETE FROM 临时收支明细记录 WHERE 单号 = :n"), {{"n", s.number}});
     q.ExecSQL(QStringLiteral("DELETE FROM 临时收支表 WHERE 编号 = :id"), {{"id", id}});
     t.commit();

@@ -1,5 +1,7 @@
 #include "purchasing/PurchasePosting.h"
 
+#include "core/OperationLog.h"
+#include "core/frames/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"
@@ -133,28 +135,26 @@ static void saveOnce(db::Query& q, const Document& doc, const Context& ctx) {
         pieces += l.quantity;
     const Currency owed = doc.total - doc.paid;
 
-    q.ExecSQL(QStringLiteral(
-                  "UPDATE 采购明细表 SET 商号 = :s, 商名 = :sn, 采购员 = :b, 仓库 = :w, 本次总额 = :t, 摘要 = :z, "
-                  "附加说明 = :x, 有效 = :valid, 付款账户 = :a, 已清款 = :paidoff, 欠款余额 = :owed, 件数 = :pieces, "
-                  "运费 = :f, 日期 = :d WHERE 单号 = :n AND 操作员 = :op AND 仓库 IS NULL"),
-              {{"s", doc.supplier},
-               {"sn", doc.supplierName},
-               {"b", doc.buyer},
-               {"w", doc.warehouse},
-               {"t", money(doc.total)},
-               {"z", doc.summary},
-               {"x", doc.note},
-               {"valid", doc.post},
-               {"a", doc.account},
-               {"paidoff", doc.paidOff},
-               {"owed", money(owed)},
-               {"pieces", money(pieces)},
-               {"f", money(doc.freight)},
-               {"d", doc.date},
-               {"n", doc.number},
-               {"op", ctx.operatorName}});
-    if (q.rowsChanged() != 1)
-        throw db::Error(placeholderMessage());
+    DocumentNumbers::claim(
+        q, {u"采购明细表", doc.number, ctx.operatorName},
+        QStringLiteral(
+            "商号 = :s, 商名 = :sn, 采购员 = :b, 仓库 = :w, 本次总额 = :t, 摘要 = :z, 附加说明 = :x, 有效 = :valid, "
+            "付款账户 = :a, 已清款 = :paidoff, 欠款余额 = :owed, 件数 = :pieces, 运费 = :f, 日期 = :d"),
+        {{"s", doc.supplier},
+         {"sn", doc.supplierName},
+         {"b", doc.buyer},
+         {"w", doc.warehouse},
+         {"t", money(doc.total)},
+         {"z", doc.summary},
+         {"x", doc.note},
+         {"valid", doc.post},
+         {"a", doc.account},
+         {"paidoff", doc.paidOff},
+         {"owed", money(owed)},
+         {"pieces", money(pieces)},
+         {"f", money(doc.freight)},
+         {"d", doc.date}},
+        placeholderMessage());
 
     if (doc.post)
         q.ExecSQL(QStringLiteral(
@@ -330,10 +330,7 @@ static LaterResult postLaterOnce(db::Query& q, const QString& number, const Cont
     q.ExecSQL(QStringLiteral("UPDATE 采购明细记录表 SET 有效 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
     if (!h.owedEmpty && h.owed == Currency())
         q.ExecSQL(QStringLiteral("UPDATE 采购明细表 SET 已清款 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
-    q.ExecSQL(QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-              {{"op", ctx.operatorName},
-               {"text", QStringLiteral("进货单确认为有效，单号：") + number},
-               {"time", Clock::now()}});
+    OperationLog::write(q, ctx.operatorName, QStringLiteral("进货单确认为有效，单号：") + number);
     t.commit();
     return LaterResult::Posted;
 }
@@ -383,8 +380,8 @@ Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& ope
 }
 
 void deleteRecords(db::Query& q, const QString& number) {
-    q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = '进货单' AND 单号 = :n"), {{"n", number}});
-    q.ExecSQL(QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = '入库' AND 单号 = :n"), {{"n", number}});
+    Money::unrecord(q, QStringLiteral("进货单"), number);
+    Stock::unrecord(q, QStringLiteral("入库"), number);
     q.ExecSQL(QStringLiteral("DELETE FROM 采购挂账记录表 WHERE 进货单号 = :n"), {{"n", number}});
 }
 

@@ -1,6 +1,6 @@
 #include "sales/MemberPoints.h"
 
-#include "platform/Clock.h"
+#include "core/OperationLog.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -10,11 +10,6 @@ namespace {
 using db::money;
 
 const QString kMember = QStringLiteral("会员");
-
-void log(db::Query& q, const QString& operatorName, const QString& text) {
-    q.ExecSQL(QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-              {{"op", operatorName}, {"text", text}, {"time", Clock::now()}});
-}
 
 Member read(db::Query& q, const QString& condition, const QVariant& key) {
     q.Open(QStringLiteral("SELECT ID, 客户编号, 客户名称, 联系人, 积分 FROM 客户表 WHERE 客户类型 = :t AND ") +
@@ -60,7 +55,7 @@ Change applyOnce(db::Query& q, qint64 memberId, Currency after, Currency delta, 
                {"contact", m.contact},
                {"after", money(c.after)},
                {"op", operatorName}});
-    log(q, operatorName, QStringLiteral("积分兑换，客户编号:") + m.code + QStringLiteral("备注说明:") + remark);
+    OperationLog::write(q, operatorName, QStringLiteral("积分兑换，客户编号:") + m.code + QStringLiteral("备注说明:") + remark);
     t.commit();
     return c;
 }
@@ -93,7 +88,7 @@ static bool issueOnce(db::Query& q, const Card& c, const QString& operatorName) 
                {"remark", c.remark},
                {"other", c.other},
                {"discount", money(c.discount)}});
-    log(q, operatorName, QStringLiteral("发行会员卡，客户编号：") + c.code);
+    OperationLog::write(q, operatorName, QStringLiteral("发行会员卡，客户编号：") + c.code);
     t.commit();
     return true;
 }

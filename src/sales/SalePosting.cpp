@@ -1,5 +1,7 @@
 #include "sales/SalePosting.h"
 
+#include "core/OperationLog.h"
+#include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineChecks.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/MoneyMovement.h"
@@ -21,6 +23,34 @@ Currency value(const std::optional<Currency>& c) {
 }
 
 const QString walkInName = QStringLiteral("临时客户");
+
+// A saved sale line as the reversal and the later posting read it back.
+struct SavedLine {
+    qint64 lot = 0;
+    Stock::Goods goods;
+    Currency quantity, jinjia;
+};
+
+std::vector<SavedLine> savedLines(db::Query& q, const QString& number) {
+    std::vector<SavedLine> lines;
+    q.Open(QStringLiteral("SELECT 商品ID, 商品编号, 品名, 规格, 单位, 条码, 商品类别, 助记码, 品牌, 备注, 数量, 进价 "
+                          "FROM 销售记录明细表 WHERE 单号 = :n ORDER BY 编号"),
+           {{"n", number}});
+    for (q.First(); !q.Eof(); q.Next()) {
+        SavedLine l;
+        l.lot = q.asInteger(QStringLiteral("商品ID"));
+        l.goods = {q.asString(QStringLiteral("商品编号")), q.asString(QStringLiteral("品名")),
+                   q.asString(QStringLiteral("规格")),     q.asString(QStringLiteral("单位")),
+                   q.asString(QStringLiteral("条码")),     q.asString(QStringLiteral("商品类别")),
+                   q.asString(QStringLiteral("助记码")),   q.asString(QStringLiteral("品牌")),
+                   q.asString(QStringLiteral("备注"))};
+        l.quantity = q.asCurrency(QStringLiteral("数量"));
+        l.jinjia = q.asCurrency(QStringLiteral("进价"));
+        lines.push_back(std::move(l));
+    }
+    q.Close();
+    return lines;
+}
 
 } // namespace
 
@@ -200,15 +230,16 @@ static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
 
     // The header: this operator's placeholder of this number, still without its warehouse.
     // 部门 is the operator's (or the salesperson's), empty when no staff row bears the name.
-    q.setStatement(
-        QStringLiteral(
-            "UPDATE 销售记录表 SET 客户名称 = :name, 客户编号 = :code, 业务员 = :seller, 仓库 = :w, 收款账户 = :a, "
-            "实收总额 = :t, 摘要 = :z, 已过账 = :posted, 已清款 = :paid, 部门 = COALESCE((SELECT 部门 FROM "
-            "员工资料表 WHERE 姓名 = :staff ORDER BY ID LIMIT 1), ''), 进价总额 = :cost, 件数 = :pieces, "
-            "应收总额 = :list, 欠款余额 = :debt, 客户地址 = :addr, 联系方式 = :contact, 利润 = :profit, 日期 = :d, "
-            "附加说明 = CASE WHEN :setNote THEN :x ELSE 附加说明 END, 运费 = CASE WHEN :setFreight THEN :f ELSE 运费 "
-            "END, 付款日期 = CASE WHEN :setDue THEN :due ELSE 付款日期 END WHERE 单号 = :n AND 操作员 = :op AND "
-            "仓库 IS NULL"),
+    DocumentNumbers::claim(
+        q, {u"销售记录表", sale.number, ctx.operatorName},
+        QStringLiteral("客户名称 = :name, 客户编号 = :code, 业务员 = :seller, 仓库 = :w, 收款账户 = :a, 实收总额 = :t, "
+                       "摘要 = :z, 已过账 = :posted, 已清款 = :paid, "
+                       "部门 = COALESCE((SELECT 部门 FROM 员工资料表 WHERE 姓名 = :staff ORDER BY ID LIMIT 1), ''), "
+                       "进价总额 = :cost, 件数 = :pieces, 应收总额 = :list, 欠款余额 = :debt, 客户地址 = :addr, "
+                       "联系方式 = :contact, 利润 = :profit, 日期 = :d, "
+                       "附加说明 = CASE WHEN :setNote THEN :x ELSE 附加说明 END, "
+                       "运费 = CASE WHEN :setFreight THEN :f ELSE 运费 END, "
+                       "付款日期 = CASE WHEN :setDue THEN :due ELSE 付款日期 END"),
         {{"name", sale.customerName},
          {"code", sale.customerCode},
          {"seller", sale.salesperson},
@@ -232,11 +263,8 @@ static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
          {"setFreight", sale.freight.has_value()},
          {"f", money(sale.freight.value_or(Currency()))},
          {"setDue", sale.paymentDate.has_value()},
-         {"due", sale.paymentDate.value_or(QString())},
-         {"n", sale.number},
-         {"op", ctx.operatorName}});
-    if (q.ExecSQL() != 1)
-        throw db::Error(placeholderMessage());
+         {"due", sale.paymentDate.value_or(QString())}},
+        placeholderMessage());
 
     const Currency moneyIn = ctx.moneyIn.value_or(sale.received);
     if (ctx.receiptRow)
@@ -277,14 +305,129 @@ static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
     }
 
     const QString logText = sale.logText.isEmpty() ? QStringLiteral("收银台销售 单号：") + sale.number : sale.logText;
-    q.ExecSQL(QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-              {{"op", ctx.operatorName}, {"text", logText}, {"time", Clock::now()}});
+    OperationLog::write(q, ctx.operatorName, logText);
     t.commit();
     return result;
 }
 
 Result post(db::Query& q, const Sale& sale, const Context& ctx) {
     return db::Transaction::run(q.connection(), [&] { return postOnce(q, sale, ctx); });
+}
+
+Header header(db::Query& q, const QString& number) {
+    q.Open(QStringLiteral("SELECT 单号, 客户编号, 客户名称, 仓库, 收款账户, 摘要, 实收总额, 欠款余额, 已过账, 已清款 "
+                          "FROM 销售记录表 WHERE 单号 = :n AND 仓库 IS NOT NULL AND 仓库 <> '' LIMIT 1"),
+           {{"n", number}});
+    Header h;
+    if (!q.IsEmpty()) {
+        h.found = true;
+        h.number = q.asString(QStringLiteral("单号"));
+        h.customerCode = q.asString(QStringLiteral("客户编号"));
+        h.customerName = q.asString(QStringLiteral("客户名称"));
+        h.warehouse = q.asString(QStringLiteral("仓库"));
+        h.account = q.asString(QStringLiteral("收款账户"));
+        h.summary = q.asString(QStringLiteral("摘要"));
+        h.received = q.asCurrency(QStringLiteral("实收总额"));
+        h.debt = q.asCurrency(QStringLiteral("欠款余额"));
+        h.posted = q.asFlag(QStringLiteral("已过账"));
+        h.paid = q.asFlag(QStringLiteral("已清款"));
+    }
+    q.Close();
+    return h;
+}
+
+static LaterResult postLaterOnce(db::Query& q, const QString& number, const QString& operatorName,
+                                 const QString& today) {
+    db::Transaction t(q.connection());
+    const Header h = header(q, number);
+    if (!h.found)
+        return LaterResult::NotFound;
+    if (h.posted)
+        return LaterResult::AlreadyPosted;
+
+    q.ExecSQL(QStringLiteral("INSERT INTO 欠款明细记录表 (销售单号, 回款金额, 欠款余额, 入账日期, 操作账户, 操作员, "
+                             "客户名称, 客户编号) VALUES (:n, :in, 0, :d, :a, :op, :name, :code)"),
+              {{"n", number},
+               {"in", money(h.received)},
+               {"d", today},
+               {"a", h.account},
+               {"op", operatorName},
+               {"name", h.customerName},
+               {"code", h.customerCode}});
+    q.ExecSQL(QStringLiteral("UPDATE 销售记录表 SET 已过账 = :on, 已清款 = :on WHERE 单号 = :n AND 仓库 IS NOT NULL"),
+              {{"on", true}, {"n", number}});
+    q.ExecSQL(QStringLiteral("UPDATE 销售记录明细表 SET 已过账 = :on WHERE 单号 = :n"), {{"on", true}, {"n", number}});
+    q.ExecSQL(QStringLiteral("UPDATE 客户表 SET 积分 = money(COALESCE(积分, 0) + :p), 上次交易时间 = now() "
+                             "WHERE 客户编号 = :code"),
+              {{"p", money(h.received)}, {"code", h.customerCode}});
+
+    MoneyMovement m;
+    m.account = h.account;
+    m.in = h.received;
+    m.kind = QStringLiteral("销售单");
+    m.number = number;
+    m.summary = h.summary;
+    m.date = today;
+    m.operatorName = operatorName;
+    Money::move(q, m);
+
+    Stock::Record out;
+    out.kind = QStringLiteral("出库");
+    out.summary = QStringLiteral("销售单改为有效");
+    out.number = number;
+    out.warehouse = h.warehouse;
+    out.operatorName = operatorName;
+    out.sign = -1;
+    for (const SavedLine& l : savedLines(q, number))
+        Stock::consume(q, l.lot, h.warehouse, l.quantity, l.jinjia, l.goods, out);
+
+    OperationLog::write(q, operatorName, QStringLiteral("确认订单已过账，单号：") + number);
+    t.commit();
+    return LaterResult::Posted;
+}
+
+LaterResult postLater(db::Query& q, const QString& number, const QString& operatorName, const QString& today) {
+    return db::Transaction::run(q.connection(), [&] { return postLaterOnce(q, number, operatorName, today); });
+}
+
+Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& operatorName, const QString& today) {
+    Reversal r;
+    const Currency received = h.received - h.debt;
+    if (restore) {
+        // Back into the lot the line names, only while it still holds the product; the
+        // other lots the sale drew from are not refilled.
+        for (const SavedLine& l : savedLines(q, h.number))
+            Stock::takeFromLot(q, l.lot, Currency() - l.quantity, l.goods, Stock::Record::none(), true);
+        q.ExecSQL(QStringLiteral("UPDATE 客户表 SET 积分 = money(COALESCE(积分, 0) - :p) WHERE 客户编号 = :code"),
+                  {{"p", money(received)}, {"code", h.customerCode}});
+        r.restored = received;
+    }
+    // The 销毁单 row records the opposite of what the sale received: in minus out is
+    // the account's change, also for a negative total.
+    MoneyMovement m;
+    m.account = h.account;
+    m.kind = QStringLiteral("销毁单");
+    m.number = h.number;
+    m.summary = QStringLiteral("销毁销售单");
+    m.date = today;
+    m.operatorName = operatorName;
+    if (restore) {
+        if (h.received < Currency())
+            m.in = Currency() - received;
+        else
+            m.out = received;
+    }
+    r.balance = Money::move(q, m);
+    deleteRecords(q, h.number);
+    return r;
+}
+
+void deleteRecords(db::Query& q, const QString& number) {
+    Money::unrecord(q, QStringLiteral("销售单"), number);
+    // Only the sale's own rows: a purchase of the same number may have written 出库
+    // rows when it was edited.
+    Stock::unrecord(q, QStringLiteral("出库"), number, QStringLiteral("修改进货单"));
+    q.ExecSQL(QStringLiteral("DELETE FROM 欠款明细记录表 WHERE 销售单号 = :n"), {{"n", number}});
 }
 
 } // namespace SalePosting

@@ -11,7 +11,8 @@
 //
 // One function serves the cash register, the cash sale, the credit sale and the sales
 // list's later posting: Sale and Context default to the cash register's values; the other
-// windows set the fields that differ for them.
+// windows set the fields that differ for them. The posting of a sale saved without it and
+// the reversal of a posted sale, when it is deleted, stand beside it.
 #include "core/frames/LineChecks.h"
 #include "platform/Currency.h"
 #include "platform/db/Query.h"
@@ -160,5 +161,41 @@ struct Result {
 Result post(db::Query& q, const Sale& sale, const Context& ctx);
 // "单号已失效（本单的预留记录不存在或已被保存），本单未保存，请清除此单后重新录入。"
 QString placeholderMessage();
+
+// --- A saved sale: its later posting and the reversal of its posting ---
+
+// The filled header of a sale (placeholders, whose 仓库 is empty, are never found).
+struct Header {
+    bool found = false;
+    QString number, customerCode, customerName, warehouse, account, summary; // 单号 ... 收款账户, 摘要
+    Currency received, debt;                                                 // 实收总额, 欠款余额
+    bool posted = false, paid = false;                                       // 已过账, 已清款
+};
+Header header(db::Query& q, const QString& number);
+
+enum class LaterResult { Posted, AlreadyPosted, NotFound };
+// Posts a sale saved without posting (the sales list's "确认过账"): a receipt row for the
+// whole amount, 已过账 on the header and its lines, 已清款, the amount as points and into
+// 收款账户 (a 销售单 money row), each line consumed from its lot and the sale's warehouse
+// with an 出库 row "销售单改为有效", and the log row. 进价总额, 利润 and 欠款余额 stay as saved.
+// AlreadyPosted and NotFound write nothing. One transaction. Throws db::Error.
+LaterResult postLater(db::Query& q, const QString& number, const QString& operatorName, const QString& today);
+
+struct Reversal {
+    Currency restored; // the amount received that went back out of the account (0 without restore)
+    Currency balance;  // the account's balance written into the 销毁单 row
+};
+// Undoes what posting the posted sale h did, inside the caller's transaction. With restore
+// each line's quantity goes back into the lot it names (when that lot still holds the
+// product; no ledger row) and the amount received (实收总额 - 欠款余额) comes off the
+// customer's points and out of 收款账户. Either way one 销毁单 money row whose in minus out
+// is the account's change (amounts 0 without restore), and what the posting recorded is
+// deleted (deleteRecords); the lines and the header stay. Throws db::Error.
+Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& operatorName, const QString& today);
+
+// Deletes what posting the sale recorded: its 销售单 money rows, its own 出库 stock-ledger
+// rows (not those "修改进货单" that a purchase of the same number wrote) and its receipt rows.
+// Nothing else changes. Throws db::Error.
+void deleteRecords(db::Query& q, const QString& number);
 
 } // namespace SalePosting

@@ -51,7 +51,7 @@ QString saleRefusal(db::Query& q, const QString& number, const QString& customer
 }
 
 void deleteSale(db::Query& q, const QString& number) {
-    SaleList::deletePostedRecords(q, number);
+    SalePosting::deleteRecords(q, number);
     SaleList::deleteDocument(q, number);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/LocalSettings.h"
 #include "core/LoginState.h"
+#include "core/OperationLog.h"
 #include "core/TForm1.h"
 #include "core/TPubDateSearch.h"
 #include "platform/Clock.h"
@@ -24,11 +25,6 @@ const QByteArray crlf("\r\n");
 
 QString dateTimeText(const QDateTime& t) {
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-void log(db::Query& q, const QString& operatorName, const QString& text) {
-    q.ExecSQL(QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-              {{"op", operatorName}, {"text", text}, {"time", Clock::now()}});
 }
 
 // The ticket's lines, without their CR LF.
@@ -86,7 +82,7 @@ static std::optional<QString> startOnce(db::Query& q, const QString& operatorNam
         return open;
     q.ExecSQL(QStringLiteral("INSERT INTO 上班表 (上班时间, 操作员) VALUES (:t, :op)"),
               {{"t", now}, {"op", operatorName}});
-    log(q, operatorName, QStringLiteral("登记上班时间"));
+    OperationLog::write(q, operatorName, QStringLiteral("登记上班时间"));
     t.commit();
     return std::nullopt;
 }
@@ -134,7 +130,7 @@ static std::optional<Settlement> settleOnce(db::Query& q, const QString& operato
                {"e", now},
                {"n", s.count},
                {"total", db::money(s.total)}});
-    log(q, operatorName, QStringLiteral("下班登记"));
+    OperationLog::write(q, operatorName, QStringLiteral("下班登记"));
     t.commit();
     return s;
 }

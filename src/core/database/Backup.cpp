@@ -1,5 +1,8 @@
 #include "core/database/Backup.h"
 
+#include "core/LocalSettings.h"
+#include "core/LoginState.h"
+#include "platform/ProgramFolder.h"
 #include "platform/db/Connection.h"
 
 #include <QFile>
@@ -7,6 +10,7 @@
 #include <QThread>
 #include <QTimeZone>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -92,6 +96,32 @@ bool isDue(const QString& path, int days, const QDateTime& now) {
     if (!info.exists())
         return true;
     return wholeDaysBetween(info.lastModified(), now) >= days;
+}
+
+QString databaseFile(LoginState& f) {
+    if (!f.DbFile.isEmpty())
+        return ProgramFolder::file(f.DbFile);
+    return f.connection().path();
+}
+
+QString dataFolder() {
+    return ProgramFolder::file(QStringLiteral("data"));
+}
+
+bool automatic(LoginState& f, const QString& name) {
+    const QString source = databaseFile(f);
+    const bool bare = !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&
+                      name != QLatin1String("..");
+    const QString target = dataFolder() + u'/' + name;
+    if (!bare || sameFile(target, source) || QFileInfo(target).isDir())
+        return false;
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    const bool ok = copyDatabase(source, partial, &f.connection(), LocalSettings::load().databasePassword()) &&
+                    ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0;
+    if (!ok)
+        QFile::remove(partial);
+    return ok;
 }
 
 } // namespace Backup

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+class LoginState;
 namespace db {
 class Connection;
 }
@@ -17,6 +18,19 @@ namespace Backup {
 // Never overwrites: false when target exists, source is missing or the copy fails
 // (a partial target is removed).
 bool copyDatabase(const QString& source, const QString& target, db::Connection* live, const QString& key);
+
+// The running program's database file: the login state's DbFile under the program folder,
+// or, without one, the file its connection has open.
+QString databaseFile(LoginState& f);
+// The folder the backups go to: data under the program folder.
+QString dataFolder();
+
+// The automatic backup of the running database (copyDatabase with the installation's
+// database key) into dataFolder() under name, a bare file name that is never the database
+// itself. The copy is made beside the target and then replaces it, so a failed copy leaves
+// the earlier backup in place. False when no copy was made: callers that back up before a
+// destructive change then stop.
+bool automatic(LoginState& f, const QString& name);
 
 // Full 24-hour spans from earlier to later, both read as local wall-clock times
 // (yesterday 23:00 to today 22:59 is 0); negative when later comes first.

@@ -2,13 +2,11 @@
 
 #include "core/LocalSettings.h"
 #include "core/LoginState.h"
-#include "core/TSysSetForm.h"
-#include "core/TUpdateReport.h"
+#include "core/database/Backup.h"
 #include "core/database/KeptCounts.h"
 #include "core/database/Schema.h"
 #include "core/database/SchemaUpgrade.h"
 #include "core/update/UpdateFiles.h"
-#include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
 #include "platform/db/Transaction.h"
@@ -463,7 +461,7 @@ void convertDiscounts(Upgrade& u) {
     u.setSetting(QStringLiteral("最低打折"), lowest);
 }
 
-Steps makeSteps() {
+Steps makeSteps(const Services& services) {
     Steps s;
     auto step = [&s](std::function<void(Upgrade&)> fn) {
         s.push_back([fn](LoginState& f) {
@@ -473,8 +471,11 @@ Steps makeSteps() {
     };
 
     // A copy of the database first; without one nothing is changed.
-    s.push_back([](LoginState&) {
-        if (!Forms::get<TSysSetForm>()->Bakdata(true, QStringLiteral("自动备份.mdb")))
+    s.push_back([services](LoginState& f) {
+        const bool backedUp = Backup::automatic(f, QStringLiteral("自动备份.mdb"));
+        if (services.backupsChanged)
+            services.backupsChanged();
+        if (!backedUp)
             throw std::runtime_error(QStringLiteral("备份数据库失败，没有进行数据库更新调整。").toStdString());
     });
 
@@ -625,9 +626,9 @@ Steps makeSteps() {
     });
 
     // The purchase-return template, when missing.
-    step([](Upgrade&) {
-        if (!QFileInfo::exists(ProgramFolder::file(QStringLiteral("data/采购退货单.fr3"))))
-            Forms::get<TUpdateReport>()->DownloadFile(
+    step([services](Upgrade&) {
+        if (!QFileInfo::exists(ProgramFolder::file(QStringLiteral("data/采购退货单.fr3"))) && services.downloadFile)
+            services.downloadFile(
                 UpdateFiles::serverFile(LocalSettings::load().updateServer, QStringLiteral("采购退货单.fr3")),
                 ProgramFolder::file(QStringLiteral("data/采购退货单.fr3")));
     });
@@ -780,13 +781,14 @@ Steps makeSteps() {
 
     // Templates and the update program: another update program than the current
     // signed one (or none) fetches everything again.
-    s.push_back([](LoginState&) {
+    s.push_back([services](LoginState&) {
         const LocalSettings settings = LocalSettings::load();
         const QString hash = UpdateFiles::sha256Hex(UpdateFiles::updaterExecutable());
         if (hash.isEmpty() || hash.compare(settings.updaterSha256.trimmed(), Qt::CaseInsensitive) != 0) {
             Prompt::current().message(
                 QStringLiteral("提示：有新的单据需要更新，确定后开始更新单据报表文件，此过程需要一点时间"));
-            Forms::get<TUpdateReport>()->FlatButton1Click();
+            if (services.downloadReports)
+                services.downloadReports();
         }
     });
 
@@ -828,8 +830,8 @@ QString columnType(const QString& jetType) {
     throw db::Error(QStringLiteral("未知的字段类型：") + jetType);
 }
 
-void install() {
-    SchemaUpgrade::steps() = makeSteps();
+void install(const Services& services) {
+    SchemaUpgrade::steps() = makeSteps(services);
 }
 
 void setSchemaProbe(std::function<void(const QString&)> probe) {

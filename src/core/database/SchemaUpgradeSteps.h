@@ -6,16 +6,29 @@
 // failing statement. Each guarded step runs in a savepoint of its own: its failure
 // is ignored and leaves its table as it was. The settings steps, the schema question
 // at the start of a rename and the account lookup are not guarded: their error ends
-// the upgrade. The first step backs the database up and ends the upgrade when that
-// fails.
+// the upgrade. The first step backs the database up (Backup::automatic, 自动备份.mdb) and
+// ends the upgrade when that fails.
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 class LoginState;
 
 namespace SchemaUpgradeSteps {
+
+// What the upgrade asks of the program around it, handed in by the caller that installs
+// it: the downloads of the update windows and the backup list of the settings window.
+struct Services {
+    // Downloads one file of the update server (a missing report template) to target.
+    std::function<void(const QUrl& url, const QString& target)> downloadFile;
+    // Fetches every report template and the update program again ("更新打印报表格式文件").
+    std::function<void()> downloadReports;
+    // The upgrade's backup was tried (made or not): the list of backups may have changed.
+    std::function<void()> backupsChanged;
+};
+
 // Fills SchemaUpgrade::steps() (replacing what it held).
-void install();
+void install(const Services& services);
 
 // The repair of databases of version 4.3 and older, after a question.
 void N401Click(LoginState& f);

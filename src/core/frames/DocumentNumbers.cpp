@@ -100,3 +100,26 @@ void ClearEmptyDan(db::Query& q, const DanhaoRequest& r) {
         // The placeholders stay until the next reservation or release.
     }
 }
+
+namespace DocumentNumbers {
+
+void claim(db::Query& q, const Placeholder& p, const QString& assignments, const Values& values,
+           const QString& refusal) {
+    const DocumentTable* t = findDocumentTable(p.table);
+    if (!t)
+        throw db::Error(QStringLiteral("不是单据表：") + p.table.toString());
+    q.Close();
+    q.clearParams();
+    q.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE 单号 = :placeholderNumber AND 操作员 = :placeholderOperator "
+                            "AND %3 IS NULL")
+                 .arg(db::quoteName(t->header.toString()), assignments,
+                      db::quoteName(t->completionColumn.toString())));
+    for (const auto& [name, value] : values)
+        q.setParam(name, value);
+    q.setParam(QStringLiteral("placeholderNumber"), p.number);
+    q.setParam(QStringLiteral("placeholderOperator"), p.operatorName);
+    if (q.ExecSQL() != 1)
+        throw db::Error(refusal);
+}
+
+} // namespace DocumentNumbers

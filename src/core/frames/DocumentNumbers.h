@@ -1,6 +1,7 @@
 #pragma once
-// Document numbers: reserving the next 单号 of a header table as a placeholder row, and
-// releasing an operator's placeholders that were never filled.
+// Document numbers: reserving the next 单号 of a header table as a placeholder row,
+// claiming it when the document is saved, and releasing an operator's placeholders that
+// were never filled.
 //
 // A placeholder is a header row holding only its date column, 单号 and 操作员; its
 // completion column (a warehouse or account column) stays NULL until the document is saved.
@@ -9,6 +10,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
+#include <utility>
+#include <vector>
 
 // The document header tables, their lines tables, date and completion columns.
 struct DocumentTable {
@@ -61,3 +65,26 @@ void ClearEmptyDan(db::Query& q, const DanhaoRequest& r);
 // least length digits (a longer count keeps every digit; a length that is not a whole number
 // pads nothing).
 QString formatDanhao(qint64 count, const QString& length, bool withDate, const QDate& date);
+
+namespace DocumentNumbers {
+
+// The placeholder a save fills: the operator's row of that 单号 in a header table of
+// DocumentTables whose completion column is still NULL.
+struct Placeholder {
+    QStringView table;    // the header table
+    QString number;       // 单号
+    QString operatorName; // 操作员 (LoginName)
+};
+
+// Values bound by name (without the ':') into the assignments.
+using Values = std::vector<std::pair<QString, QVariant>>;
+
+// Fills the placeholder inside the caller's transaction: UPDATE table SET assignments
+// (program-chosen columns, the completion column among them with a value that is never
+// empty) on exactly that row. Unless exactly one row changed, throws db::Error(refusal): the
+// number was saved already or released meanwhile, and the caller's transaction takes back
+// whatever it wrote. Throws db::Error.
+void claim(db::Query& q, const Placeholder& p, const QString& assignments, const Values& values,
+           const QString& refusal);
+
+} // namespace DocumentNumbers

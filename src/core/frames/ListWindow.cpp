@@ -493,9 +493,12 @@ void ListWindow::deleteCurrent() {
                     {{"k", key}});
             }
         }
-        q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2 = :id")
-                      .arg(db::quoteName(m_design.table), db::quoteName(m_design.idColumn)),
-                  {{"id", id}});
+        if (m_design.removeRow)
+            m_design.removeRow(q, id);
+        else
+            q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE %2 = :id")
+                          .arg(db::quoteName(m_design.table), db::quoteName(m_design.idColumn)),
+                      {{"id", id}});
         return true;
     };
     op.log = [&] { return m_design.deleteLogText + key; };
@@ -689,4 +692,9 @@ bool ListWindow::openDocument(const QString& window, const QString& number) {
         return false;
     auto* list = dynamic_cast<ListWindow*>(Forms::byName(window));
     return list && list->openDocument(number);
+}
+
+void ListWindow::refreshIfOpen(const QString& window) {
+    if (auto* list = dynamic_cast<ListWindow*>(Forms::byName(window)); list && list->isVisible())
+        list->ToolButton14Click();
 }

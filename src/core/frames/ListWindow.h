@@ -90,6 +90,9 @@ public:
         QString deleteLogText;               // followed by the row's key value
         QStringList dependentTables;         // Deletion::WithLines
         QString dependentKey;                // their column holding the key; keyColumn when empty
+        // The row itself goes through this removal (the row's idColumn value given) instead
+        // of a plain DELETE: a ledger's rows are removed by the ledger (core/ledgers).
+        std::function<void(db::Query& q, const QVariant& id)> removeRow;
         // "新增": the main window's command that opens the entry window (its right and gate
         // apply); empty: disabled and without action unless ToolButton3Click is overridden.
         QString newCommand;
@@ -225,6 +228,9 @@ public:
     // The same through the list window registered under window; false when no list window
     // is registered under that name.
     static bool openDocument(const QString& window, const QString& number);
+    // The list window registered under window, when it is open, shows new rows at once (its
+    // "刷新"); a hidden one loads afresh when it opens.
+    static void refreshIfOpen(const QString& window);
     // True while openDocument has the cursor lent to the view operation: a view filled then
     // holds a copy of that one row and has no list rows to step through.
     bool cursorLent() const { return m_lent; }

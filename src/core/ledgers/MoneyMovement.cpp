@@ -85,4 +85,14 @@ MoneyMovement reversal(const MoneyMovement& m, const QString& summary) {
     return r;
 }
 
+void unrecord(db::Query& q, const QString& kind, const QString& number) {
+    requireTransaction(q);
+    q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = :k AND 单号 = :n"), {{"k", kind}, {"n", number}});
+}
+
+void unrecordRow(db::Query& q, const QVariant& row) {
+    requireTransaction(q);
+    q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 编号 = :id"), {{"id", row}});
+}
+
 } // namespace Money

@@ -2,13 +2,14 @@
 // A money movement: one account's balance changes and one row of the money ledger
 // 钱流明细账 records it with the balance after. Every writer of money (sales, receipts,
 // purchases, returns, vouchers, fund adjustments and transfers, reversals of deleted
-// documents) goes through here. It runs on the caller's query and inside the caller's
-// transaction; it opens none of its own, and refuses to run outside one
-// (db::Error "资金变动只能在事务中进行。").
+// documents) and of money-ledger rows (also their deletion) goes through here. It runs
+// on the caller's query and inside the caller's transaction; it opens none of its own,
+// and refuses to run outside one (db::Error "资金变动只能在事务中进行。").
 #include "platform/Currency.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace db {
 class Query;
@@ -44,5 +45,13 @@ QStringList accountNames(db::Query& q);
 
 // The reversal of a movement: the same with in and out swapped, kind 销毁单.
 MoneyMovement reversal(const MoneyMovement& m, const QString& summary);
+
+// Deletes a deleted document's ledger rows of that 类别 and 单号; no balance changes (a
+// reversal writes its own 销毁单 row). Throws db::Error.
+void unrecord(db::Query& q, const QString& kind, const QString& number);
+
+// Deletes one ledger row by its 编号 (the money ledger list's "清除这条记录"); no balance
+// changes. Throws db::Error.
+void unrecordRow(db::Query& q, const QVariant& row);
 
 } // namespace Money

@@ -1,9 +1,7 @@
 #include "core/ledgers/MonthEndSnapshot.h"
 
-#include "core/ledgers/SnapshotTaker.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
-#include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Transaction.h"
 
@@ -63,26 +61,50 @@ bool take(db::Query& q, const QDate& date, const QString& name, const std::funct
     return db::Transaction::run(q.connection(), [&] { return takeOnce(q, date, name, progress); });
 }
 
-bool takeSilently() {
-    TForm* form = Forms::byName(QStringLiteral("TJieCun_Add"));
-    auto* taker = dynamic_cast<SnapshotTaker*>(form);
-    if (!taker)
-        return false;
-    taker->setFlatButton6Tag(1);
-    form->FormShow();
-    const bool taken = taker->FlatButton6Click();
-    taker->setFlatButton6Tag(0);
-    return taken;
+QString defaultName(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("结存");
 }
 
-bool run(db::Query& q) {
+QString existsMessage() {
+    return QStringLiteral("结存列表中已存在今天的记录，请先删除今天的结存记录。");
+}
+
+bool takeOrSay(db::Query& q, const QDate& date, const QString& name, const std::function<void(int)>& progress) {
+    bool exists = false;
+    try {
+        exists = !take(q, date, name, progress);
+    } catch (const CurrencyOverflow&) {
+        // The accounts' sum does not fit: nothing was written.
+        q.Close();
+        Prompt::current().message(CurrencyOverflow::message());
+        return false;
+    } catch (const std::exception& e) {
+        q.Close();
+        Prompt::current().message(QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
+        return false;
+    }
+    if (exists) {
+        // Also when silent: the caller learns why nothing was written.
+        Prompt::current().message(existsMessage());
+        return false;
+    }
+    return true;
+}
+
+bool takeSilently(db::Query& q) {
+    const QDate today = Clock::today();
+    return takeOrSay(q, today, defaultName(today));
+}
+
+bool run(db::Query& q, const std::function<void()>& taken) {
     if (!due(q, Clock::today()))
         return false;
-    const bool taken = takeSilently();
+    if (!takeSilently(q))
+        return false;
     if (taken)
-        Prompt::current().message(
-            QStringLiteral("提醒：月底库存数据自动保存完毕，您可以在[库存管理]->[结存记录]中查看。"));
-    return taken;
+        taken();
+    Prompt::current().message(QStringLiteral("提醒：月底库存数据自动保存完毕，您可以在[库存管理]->[结存记录]中查看。"));
+    return true;
 }
 
 } // namespace MonthEndSnapshot

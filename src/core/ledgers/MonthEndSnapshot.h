@@ -1,8 +1,7 @@
 #pragma once
 // Snapshots of stock and money (结存表 with its 结存明细表 rows), and the month-end step
 // of the main window's start-up timer: on the last day of a month, when no snapshot of
-// today exists yet, the snapshot window takes one silently and the operator is told
-// where to find it.
+// today exists yet, one is taken silently and the operator is told where to find it.
 #include "platform/db/Query.h"
 
 #include <QDate>
@@ -25,15 +24,23 @@ bool due(db::Query& q, const QDate& date);
 // nothing is then written.
 bool take(db::Query& q, const QDate& date, const QString& name, const std::function<void(int)>& progress = {});
 
-// TJieCun_Add's show step and "开始处理" with its tag at 1 (back to 0 afterwards): a
-// snapshot of today without a closing message (a refusal is still shown). True when it
-// was taken; false also when the snapshot window is not there.
-bool takeSilently();
+// The name a snapshot of date is proposed under: "yyyy-MM-dd" followed by "结存".
+QString defaultName(const QDate& date);
+// "结存列表中已存在今天的记录，请先删除今天的结存记录。"
+QString existsMessage();
 
-// The whole step for the program clock's today: when due, TJieCun_Add's show step and
-// "开始处理" with its tag at 1 (back to 0 afterwards), then the message
+// take(), telling the operator when nothing was written: the database's message, the
+// amount's overflow (CurrencyOverflow::message()) or existsMessage(). True when taken.
+bool takeOrSay(db::Query& q, const QDate& date, const QString& name, const std::function<void(int)>& progress = {});
+
+// The snapshot of the program clock's today under its defaultName(), without a closing
+// message (takeOrSay: a refusal is still shown). True when it was taken.
+bool takeSilently(db::Query& q);
+
+// The whole step for the program clock's today: when due, takeSilently(), then taken (the
+// caller's own step, when given) and the message
 // "提醒：月底库存数据自动保存完毕，您可以在[库存管理]->[结存记录]中查看。". True when a
-// snapshot was taken. Throws db::Error from the check; the snapshot window shows its own.
-bool run(db::Query& q);
+// snapshot was taken. Throws db::Error from the check; the snapshot's own failure is shown.
+bool run(db::Query& q, const std::function<void()>& taken = {});
 
 } // namespace MonthEndSnapshot

@@ -1,7 +1,8 @@
 #include "core/ledgers/ReturnPosting.h"
 
+#include "core/OperationLog.h"
+#include "core/frames/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
-#include "platform/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -23,11 +24,6 @@ int execute(db::Query& q, const QString& sql, const Columns& columns, const Colu
     return q.ExecSQL();
 }
 
-void log(db::Query& q, const QString& operatorName, const QString& text) {
-    q.ExecSQL(QStringLiteral("INSERT INTO 日志表 (操作员, 操作, 时间) VALUES (:op, :text, :time)"),
-              {{"op", operatorName}, {"text", text}, {"time", Clock::now()}});
-}
-
 // Fills the placeholder: the posting's own columns, then the side's.
 void fillHeader(db::Query& q, const Design& d, const Return& r, Currency pieces, const QString& operatorName) {
     Columns columns = {{QStringLiteral("操作账户"), r.account},     {d.header.warehouseColumn, r.warehouse},
@@ -36,14 +32,13 @@ void fillHeader(db::Query& q, const Design& d, const Return& r, Currency pieces,
                        {QStringLiteral("退款"), r.refund},          {QStringLiteral("日期"), r.date}};
     columns.insert(columns.end(), r.header.begin(), r.header.end());
     QStringList set;
-    for (std::size_t i = 0; i < columns.size(); ++i)
+    DocumentNumbers::Values values;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         set << QStringLiteral("%1 = :c%2").arg(columns[i].first).arg(i);
-    const int filled = execute(q,
-                               QStringLiteral("UPDATE %1 SET %2 WHERE 单号 = :number AND 操作员 = :op AND %3 IS NULL")
-                                   .arg(d.header.table, set.join(QStringLiteral(", ")), d.header.warehouseColumn),
-                               columns, {{QStringLiteral("number"), r.number}, {QStringLiteral("op"), operatorName}});
-    if (filled != 1)
-        throw db::Error(d.placeholderMessage);
+        values.emplace_back(QStringLiteral("c%1").arg(i), columns[i].second);
+    }
+    DocumentNumbers::claim(q, {d.header.table, r.number, operatorName}, set.join(QStringLiteral(", ")), values,
+                           d.placeholderMessage);
 }
 
 void insertLine(db::Query& q, const Design& d, const Return& r, const Line& l, qint64 recordedLot) {
@@ -263,7 +258,7 @@ static void postOnce(db::Query& q, const Design& d, const Return& r, const QStri
             throw db::Error(refusal);
         d.deleteDocument(q, document);
     }
-    log(q, operatorName, d.texts.word + QStringLiteral("，单号：") + r.number);
+    OperationLog::write(q, operatorName, d.texts.word + QStringLiteral("，单号：") + r.number);
     t.commit();
 }
 
@@ -320,12 +315,10 @@ static bool removeOnce(db::Query& q, const Design& d, const QString& number, con
         (reversalGoesOut ? m.out : m.in) = size;
         Money::move(q, m);
     }
-    q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = :k AND 单号 = :n"),
-              {{"k", d.texts.moneyKind}, {"n", number}});
+    Money::unrecord(q, d.texts.moneyKind, number);
     q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE 单号 = :n").arg(d.lines.table), {{"n", number}});
-    q.ExecSQL(QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = :k AND 单号 = :n"),
-              {{"k", d.texts.stockKind}, {"n", number}});
-    log(q, operatorName, d.texts.removalLog + number);
+    Stock::unrecord(q, d.texts.stockKind, number);
+    OperationLog::write(q, operatorName, d.texts.removalLog + number);
     q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE 编号 = :id").arg(d.header.table), {{"id", id}});
     t.commit();
     return true;

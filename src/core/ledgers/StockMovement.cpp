@@ -204,4 +204,82 @@ void recordLots(db::Query& q, const Record& r) {
          {"summary", r.summary}});
 }
 
+Currency removedQuantity(Currency held) {
+    return held < Currency() ? held : -held;
+}
+
+std::optional<RemovedLot> removeLot(db::Query& q, qint64 lot, const QString& summary, const QString& operatorName) {
+    requireTransaction(q);
+    q.Open(QStringLiteral("SELECT 商品编号, 仓库, 数量 FROM 库存表 WHERE ID = :id"), {{"id", lot}});
+    if (q.IsEmpty()) {
+        q.Close();
+        return std::nullopt;
+    }
+    const RemovedLot removed{q.asString(QStringLiteral("商品编号")), q.asString(QStringLiteral("仓库"))};
+    const Currency held = q.asCurrency(QStringLiteral("数量"));
+    q.Close();
+    // The goods are copied by the database itself, so every value keeps its stored form.
+    q.ExecSQL(QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, "
+                             "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) "
+                             "SELECT :kind, 单位, 品名, 规格, :qty, 仓库, :op, 商品编号, ID, 商品类别, 助记码, 条码, "
+                             "品牌, 备注, :summary FROM 库存表 WHERE ID = :id"),
+              {{"kind", QStringLiteral("删除")},
+               {"qty", db::money(removedQuantity(held))},
+               {"op", operatorName},
+               {"summary", summary},
+               {"id", lot}});
+    q.ExecSQL(QStringLiteral("DELETE FROM 库存表 WHERE ID = :id"), {{"id", lot}});
+    return removed;
+}
+
+bool mergeLots(db::Query& q, const QVariant& code) {
+    requireTransaction(q);
+    if (code.isNull())
+        return false;
+    q.Open(QStringLiteral("SELECT ID, 数量, 进价 FROM 库存表 WHERE 商品编号 = :code ORDER BY ID"), {{"code", code}});
+    if (q.RecordCount() < 2) {
+        q.Close();
+        return false;
+    }
+    Currency total, costSum;
+    int costs = 0;
+    qint64 survivor = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        total += q.asCurrency(QStringLiteral("数量"));
+        if (!q.isNull(QStringLiteral("进价"))) {
+            costSum += q.asCurrency(QStringLiteral("进价"));
+            ++costs;
+        }
+        survivor = q.asInteger(QStringLiteral("ID"));
+    }
+    q.Close();
+    // The average over the lots that have a cost, as an average of the column does.
+    const QVariant average = costs ? db::money(costSum / Currency::fromInt(costs)) : QVariant();
+    q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 数量 = :total, 进价 = :cost WHERE ID = :id"),
+              {{"total", db::money(total)}, {"cost", average}, {"id", survivor}});
+    q.ExecSQL(QStringLiteral("DELETE FROM 库存表 WHERE 商品编号 = :code AND ID <> :id"),
+              {{"code", code}, {"id", survivor}});
+    return true;
+}
+
+int removeEmptyLots(db::Query& q) {
+    requireTransaction(q);
+    return q.ExecSQL(QStringLiteral("DELETE FROM 库存表 WHERE 数量 <= 0"), {});
+}
+
+void unrecord(db::Query& q, const QString& kind, const QString& number, const std::optional<QString>& keepSummary) {
+    requireTransaction(q);
+    if (keepSummary)
+        q.ExecSQL(
+            QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = :k AND 单号 = :n AND COALESCE(摘要, '') <> :keep"),
+            {{"k", kind}, {"n", number}, {"keep", *keepSummary}});
+    else
+        q.ExecSQL(QStringLiteral("DELETE FROM 库存明细账 WHERE 分类 = :k AND 单号 = :n"), {{"k", kind}, {"n", number}});
+}
+
+void unrecordRow(db::Query& q, const QVariant& row) {
+    requireTransaction(q);
+    q.ExecSQL(QStringLiteral("DELETE FROM 库存明细账 WHERE 编号 = :id"), {{"id", row}});
+}
+
 } // namespace Stock

@@ -3,9 +3,10 @@
 // across the lots of a product, and one row of the stock ledger 库存明细账 records it as
 // the posting asks (its 分类, 摘要 and the sign of 操作数量), or none where the posting
 // writes none. Every writer of stock (purchases, sales, returns, transfers, stocktaking,
-// reversals of deleted documents) goes through here. It runs on the caller's query inside
-// the caller's transaction and refuses to run outside one: a movement is always part of a
-// posting that succeeds or leaves nothing behind.
+// reversals of deleted documents, the stock list's deletion, merge and purge) and of
+// stock-ledger rows (also their deletion) goes through here. It runs on the caller's
+// query inside the caller's transaction and refuses to run outside one: a movement is
+// always part of a posting that succeeds or leaves nothing behind.
 #include "platform/Currency.h"
 
 #include <QString>
@@ -110,5 +111,41 @@ qint64 findLot(db::Query& q, const QString& code, const QString& warehouse, Pick
 // One ledger row per lot for the quantity it holds, in ID order, each in the lot's own
 // warehouse with its goods; the lots do not change (the opening stock of a new shop).
 void recordLots(db::Query& q, const Record& record);
+
+// --- Lots and ledger rows taken out by hand or with their document ---
+
+// What a removed lot was, for the operation log.
+struct RemovedLot {
+    QString code;      // 商品编号
+    QString warehouse; // 仓库
+};
+
+// The 操作数量 of a removed lot's ledger row: minus what the lot held, in absolute value
+// (5 gives -5, -3 gives -3, 0 gives 0).
+Currency removedQuantity(Currency held);
+
+// Deletes the lot after writing its ledger row of kind 删除: the lot's own goods and
+// warehouse as they are stored, 操作数量 removedQuantity() of what it held, 摘要 summary and
+// 操作员, no 单号 (the stock list's deletion). nullopt, writing nothing, when no lot has
+// that ID.
+std::optional<RemovedLot> removeLot(db::Query& q, qint64 lot, const QString& summary, const QString& operatorName);
+
+// Merges the lots of one product code (商品编号, compared as the database compares text):
+// the lot with the highest ID stays, holding the total quantity of all of them and the
+// plain average of their 进价 (not weighted; a lot without one does not count), in
+// whatever warehouse it lies; the others are deleted. No ledger row. A null code matches
+// nothing. True when there were two or more.
+bool mergeLots(db::Query& q, const QVariant& code);
+
+// Deletes every lot holding 0 or less, without ledger rows; returns how many.
+int removeEmptyLots(db::Query& q);
+
+// Deletes a deleted document's ledger rows of that 分类 and 单号; with keepSummary, its rows
+// of that 摘要 stay (another document's rows under the same number). No lot changes.
+void unrecord(db::Query& q, const QString& kind, const QString& number,
+              const std::optional<QString>& keepSummary = std::nullopt);
+
+// Deletes one ledger row by its 编号 (the stock ledger list's deletion); no lot changes.
+void unrecordRow(db::Query& q, const QVariant& row);
 
 } // namespace Stock

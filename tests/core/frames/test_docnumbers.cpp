@@ -4,6 +4,7 @@
 #include "core/frames/DocumentNumbers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -221,6 +222,57 @@ TEST_F(DocNumbersTest, ClearEmptyDanDeletesOnlyTheOperatorsUnfilledRows) {
     db::Query beforeLogin(&closed);
     EXPECT_NO_THROW(ClearEmptyDan(beforeLogin, sale(QStringLiteral("李四"))));
     EXPECT_EQ(rows(sales).size(), 2);
+}
+
+// A save claims exactly the operator's unfilled placeholder of its number; anything else is
+// refused with the caller's message and changes nothing.
+TEST_F(DocNumbersTest, ClaimFillsOnlyTheOperatorsUnfilledPlaceholder) {
+    const QString refusal = QStringLiteral("单号已失效");
+    addSale(QStringLiteral("000001"), May1, QStringLiteral("李四"), {});
+    addSale(QStringLiteral("000001"), May1, QStringLiteral("张三"), {});
+    addSale(QStringLiteral("000002"), May1, QStringLiteral("张三"), QStringLiteral("主仓库"));
+    db::Query q(conn.get());
+    const auto claim = [&](const QString& number, const QString& op) {
+        DocumentNumbers::claim(
+            q, {u"销售记录表", number, op}, QStringLiteral("仓库 = :w, 日期 = :d"),
+            {{QStringLiteral("w"), QStringLiteral("二仓")}, {QStringLiteral("d"), QDate(2009, 5, 2)}}, refusal);
+    };
+    claim(QStringLiteral("000001"), QStringLiteral("张三"));
+    const QStringList filled = {QStringLiteral("000001|2009-05-01|李四|NULL"),
+                                QStringLiteral("000001|2009-05-02|张三|二仓"),
+                                QStringLiteral("000002|2009-05-01|张三|主仓库")};
+    EXPECT_EQ(rows(sales), filled);
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"000001", "张三"}, // already filled by the claim above
+        {"000002", "张三"}, // saved long ago
+        {"000003", "张三"}, // no such number
+        {"000001", "王五"}, // not this operator's
+    };
+    for (const auto& [number, op] : refused) {
+        try {
+            claim(QString::fromUtf8(number), QString::fromUtf8(op));
+            ADD_FAILURE() << number << " " << op;
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), refusal) << number << " " << op;
+        }
+        EXPECT_EQ(rows(sales), filled);
+    }
+
+    // Two placeholders of one number are not one claim: the caller's transaction takes the
+    // change back.
+    addSale(QStringLiteral("000004"), May1, QStringLiteral("张三"), {});
+    addSale(QStringLiteral("000004"), May1, QStringLiteral("张三"), {});
+    const QStringList twice = rows(sales);
+    {
+        db::Transaction t(conn.get());
+        EXPECT_THROW(claim(QStringLiteral("000004"), QStringLiteral("张三")), db::Error);
+    }
+    EXPECT_EQ(rows(sales), twice);
+    // Only the header tables of DocumentTables are claimed.
+    EXPECT_THROW(DocumentNumbers::claim(q, {u"库存表", QStringLiteral("000001"), QStringLiteral("张三")},
+                                        QStringLiteral("仓库 = :w"), {}, refusal),
+                 db::Error);
 }
 
 TEST_F(DocNumbersTest, TableList) {

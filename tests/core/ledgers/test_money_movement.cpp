@@ -1,6 +1,7 @@
 // The money movement: balance change, read-back and ledger row, for in, out and both, an
 // unknown account, two accounts of one name, the set-and-record of an adjustment, the
-// reversal, running inside a caller's transaction and refusing to run outside one.
+// reversal, running inside a caller's transaction and refusing to run outside one, and the
+// removal of ledger rows.
 #include "core/TForm1.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "platform/db/Error.h"
@@ -177,4 +178,39 @@ TEST_F(MoneyMovementTest, RefusedOutsideATransaction) {
     }
     EXPECT_EQ(balances(), QStringLiteral("现金=100.0;银行=50.0"));
     EXPECT_EQ(ledger(), QString());
+}
+
+// A deleted document's money rows go by kind and number, one row by its 编号; no balance moves.
+TEST_F(MoneyMovementTest, UnrecordDeletesTheDocumentsRowsAndLeavesTheBalances) {
+    MoneyMovement other = movement("银行", 1, 0);
+    other.number = QStringLiteral("J0008");
+    MoneyMovement receipt = movement("现金", 2, 0);
+    receipt.kind = QStringLiteral("回款单");
+    move(movement("现金", 10, 0));
+    move(movement("银行", 0, 3));
+    move(other);
+    move(receipt);
+    const QString after = balances();
+    {
+        db::Transaction t(&connection());
+        Money::unrecord(*f->TEMPADO, QStringLiteral("进货单"), QStringLiteral("J0007"));
+        t.commit();
+    }
+    EXPECT_EQ(ledger(), QStringLiteral("进货单|J0008|货款|1.0|0.0|48.0|银行|李四|2024-03-01;"
+                                       "回款单|J0007|货款|2.0|0.0|112.0|现金|李四|2024-03-01"));
+    {
+        db::Transaction t(&connection());
+        Money::unrecordRow(*f->TEMPADO, scalar(QStringLiteral("SELECT MIN(编号) FROM 钱流明细账")));
+        t.commit();
+    }
+    EXPECT_EQ(ledger(), QStringLiteral("回款单|J0007|货款|2.0|0.0|112.0|现金|李四|2024-03-01"));
+    EXPECT_EQ(balances(), after);
+
+    const std::function<void()> removals[] = {
+        [&] { Money::unrecord(*f->TEMPADO, QStringLiteral("回款单"), QStringLiteral("J0007")); },
+        [&] { Money::unrecordRow(*f->TEMPADO, scalar(QStringLiteral("SELECT MIN(编号) FROM 钱流明细账"))); },
+    };
+    for (const auto& run : removals)
+        EXPECT_THROW(run(), db::Error) << "ran outside a transaction";
+    EXPECT_EQ(count(QStringLiteral("钱流明细账")), 1);
 }

@@ -1,6 +1,7 @@
 // The stock movement: a new lot, a raised and a lowered lot, consumption across the lots
 // of a product, each with the ledger row its caller asks for (or none), the fallback lot
-// of a product, and the refusal to run outside a transaction.
+// of a product, the refusal to run outside a transaction, and the removals of lots and
+// ledger rows.
 #include "core/TForm1.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"
@@ -195,4 +196,93 @@ TEST_F(StockMovementTest, RefusedOutsideATransaction) {
     }
     EXPECT_EQ(quantities(), QStringList{QStringLiteral("%1|10").arg(id)});
     EXPECT_EQ(count(QStringLiteral("库存明细账")), 0);
+}
+
+// The stock list's deletion: one 删除 row of the lot as it is stored (an empty column stays
+// empty), then the lot goes; a lot that is gone writes nothing.
+TEST_F(StockMovementTest, RemovedLotLeavesItsLedgerRow) {
+    const qint64 bare = lot("P2", "二仓", -3, 1);
+    execute(QStringLiteral(
+        "INSERT INTO 库存表 (商品编号, 仓库, 数量, 品名, 规格, 单位, 条码, 商品类别, 助记码, 品牌, 备注) "
+        "VALUES ('P1', '本仓库', 5, '苹果', '大', '个', '6901', '水果', 'PG', '牌', '注')"));
+    const qint64 full = scalar(QStringLiteral("SELECT MAX(ID) FROM 库存表")).toLongLong();
+    db::Transaction t(&connection());
+    db::Query& q = *f->TEMPADO;
+    const std::optional<Stock::RemovedLot> removed =
+        Stock::removeLot(q, full, QStringLiteral("删除库存商品"), f->LoginName);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->code, QStringLiteral("P1"));
+    EXPECT_EQ(removed->warehouse, QStringLiteral("本仓库"));
+    ASSERT_TRUE(Stock::removeLot(q, bare, QStringLiteral("删除库存商品"), f->LoginName));
+    EXPECT_FALSE(Stock::removeLot(q, full, QStringLiteral("删除库存商品"), f->LoginName));
+    t.commit();
+    EXPECT_TRUE(quantities().isEmpty());
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT 分类, 操作数量, 商品ID, 商品编号, 仓库, 单号 IS NULL, 摘要, 操作员, "
+                            "COALESCE(商品品名, 'NULL'), COALESCE(商品规格, 'NULL'), COALESCE(商品单位, 'NULL'), "
+                            "COALESCE(条码, 'NULL'), COALESCE(商品类别, 'NULL'), COALESCE(助记码, 'NULL'), "
+                            "COALESCE(商品品牌, 'NULL'), COALESCE(商品备注, 'NULL') FROM 库存明细账 ORDER BY 编号")),
+        (QStringList{QStringLiteral("删除|-5|%1|P1|本仓库|1|删除库存商品|李四|苹果|大|个|6901|水果|PG|牌|注").arg(full),
+                     QStringLiteral("删除|-3|%1|P2|二仓|1|删除库存商品|李四|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL")
+                         .arg(bare)}));
+}
+
+// Merging keeps the highest lot with the total and the plain average of the costs there
+// are; the empty lots go; neither writes a ledger row.
+TEST_F(StockMovementTest, MergedAndEmptyLotsWithoutLedgerRows) {
+    lot("P1", "本仓库", 4, 2);
+    lot("P1", "二仓", -1, 6);
+    execute(QStringLiteral("INSERT INTO 库存表 (商品编号, 仓库, 数量) VALUES ('P1', '二仓', 2)"));
+    const qint64 last = scalar(QStringLiteral("SELECT MAX(ID) FROM 库存表")).toLongLong();
+    const qint64 single = lot("P3", "本仓库", 0, 1);
+    db::Transaction t(&connection());
+    db::Query& q = *f->TEMPADO;
+    EXPECT_TRUE(Stock::mergeLots(q, QStringLiteral("p1"))); // as the database compares text
+    EXPECT_FALSE(Stock::mergeLots(q, QStringLiteral("P3")));
+    EXPECT_FALSE(Stock::mergeLots(q, QVariant()));
+    t.commit();
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT ID, 商品编号, 仓库, 数量, 进价 FROM 库存表 ORDER BY ID")),
+        (QStringList{QStringLiteral("%1|P1|二仓|5|4").arg(last), QStringLiteral("%1|P3|本仓库|0|1").arg(single)}));
+    db::Transaction purge(&connection());
+    EXPECT_EQ(Stock::removeEmptyLots(q), 1);
+    purge.commit();
+    EXPECT_EQ(quantities(), QStringList{QStringLiteral("%1|5").arg(last)});
+    EXPECT_EQ(count(QStringLiteral("库存明细账")), 0);
+}
+
+// A deleted document's ledger rows go by kind and number (those of a kept 摘要 stay), one
+// row by its 编号; no lot changes, and none of it runs outside a transaction.
+TEST_F(StockMovementTest, UnrecordDeletesTheDocumentsRowsOfItsKind) {
+    const qint64 id = lot("P1", "本仓库", 10, 4);
+    execute(QStringLiteral("INSERT INTO 库存明细账 (分类, 单号, 摘要, 商品ID) VALUES ('出库', '0007', NULL, :p1), "
+                           "('出库', '0007', '修改进货单', :p1), ('出库', '0007', '收银台销售', :p1), "
+                           "('入库', '0007', '新进货单', :p1), ('出库', '0008', '收银台销售', :p1), "
+                           "('入库', '0008', '新进货单', :p1)"),
+            {id});
+    const auto left = [&] {
+        return rows(QStringLiteral("SELECT 分类, 单号, COALESCE(摘要, 'NULL') FROM 库存明细账 ORDER BY 编号"));
+    };
+    db::Query& q = *f->TEMPADO;
+    const std::function<void()> removals[] = {
+        [&] { Stock::unrecord(q, QStringLiteral("出库"), QStringLiteral("0007"), QStringLiteral("修改进货单")); },
+        [&] { Stock::unrecord(q, QStringLiteral("入库"), QStringLiteral("0007")); },
+        [&] { Stock::unrecordRow(q, scalar(QStringLiteral("SELECT MAX(编号) FROM 库存明细账"))); },
+    };
+    const QStringList before = left();
+    for (const auto& run : removals) {
+        try {
+            run();
+            ADD_FAILURE() << "ran outside a transaction";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("库存变动只能在事务中进行。"));
+        }
+    }
+    EXPECT_EQ(left(), before);
+    db::Transaction t(&connection());
+    for (const auto& run : removals)
+        run();
+    t.commit();
+    EXPECT_EQ(left(), (QStringList{QStringLiteral("出库|0007|修改进货单"), QStringLiteral("出库|0008|收银台销售")}));
+    EXPECT_EQ(quantities(), QStringList{QStringLiteral("%1|10").arg(id)});
 }
