@@ -13,13 +13,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 DocumentWindow::Design design() {
@@ -76,26 +74,15 @@ TDiaobo_ADD::TDiaobo_ADD() : DocumentWindow(design()) {
     DBGridEh1->setDoubleClickEdits(false); // a double click opens the picker
 
     auto* header = new QGridLayout;
-    auto put = [header](int row, int column, const char* label, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "单   号：", RzEdit1);
-    put(0, 1, "调拨日期：", RzDateTimeEdit1);
-    put(0, 2, "操 作 员：", FlatEdit1);
-    put(1, 0, "调拨原因：", FlatComboBox1);
-    put(1, 1, "目标仓库：", FlatComboBox2);
-    header->addWidget(Label6, 1, 4, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(RzCheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(buttons);
+    FieldGrid::put(header,
+                   {{label("单   号："), RzEdit1},
+                    {label("调拨日期："), RzDateTimeEdit1},
+                    {label("操 作 员："), FlatEdit1},
+                    {label("调拨原因："), FlatComboBox1},
+                    {label("目标仓库："), FlatComboBox2},
+                    {nullptr, Label6}},
+                   3, false);
+    layOutEntry(toolbar, header, nullptr, {RzCheckBox1}, {SpeedButton1, FlatButton1});
 
     connect(DBGridEh1, &DBGridEh::rowDoubleClicked, this, [this] { ToolButton9Click(); });
     connect(DBGridEh1, &DBGridEh::editButtonClicked, this, [this] { ToolButton9Click(); });

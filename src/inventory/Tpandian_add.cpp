@@ -15,13 +15,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -140,34 +138,21 @@ Tpandian_add::Tpandian_add() : DocumentWindow(design()) {
     DBGridEh1->setDoubleClickEdits(false); // a double click opens the picker
 
     auto* header = new QGridLayout;
-    auto put = [header](int row, int column, const char* label, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "单    号：", RzEdit1);
-    put(0, 1, "盘点日期：", RzDateTimeEdit1);
-    put(0, 2, "盘点仓库：", FlatComboBox1);
-    put(0, 3, "盘点人员：", FlatComboBox2);
-    put(1, 0, "盘点范围：", FlatComboBox3);
-    put(1, 1, "盘点方法：", FlatComboBox4);
-    put(1, 2, "损失总额：", DBNumberEditEh1);
-    put(1, 3, "损失总量：", DBNumberEditEh2);
-    put(2, 0, "盘点概况：", FlatComboBox5);
-    put(2, 1, "盘盈总量：", DBNumberEditEh3);
-    put(2, 2, "盘盈总额：", DBNumberEditEh4);
-    put(2, 3, "操作员：", Label13);
-    for (int column = 1; column < 8; column += 2)
-        header->setColumnStretch(column, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(RzCheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(buttons);
+    FieldGrid::put(header,
+                   {{label("单    号："), RzEdit1},
+                    {label("盘点日期："), RzDateTimeEdit1},
+                    {label("盘点仓库："), FlatComboBox1},
+                    {label("盘点人员："), FlatComboBox2},
+                    {label("盘点范围："), FlatComboBox3},
+                    {label("盘点方法："), FlatComboBox4},
+                    {label("损失总额："), DBNumberEditEh1},
+                    {label("损失总量："), DBNumberEditEh2},
+                    {label("盘点概况："), FlatComboBox5},
+                    {label("盘盈总量："), DBNumberEditEh3},
+                    {label("盘盈总额："), DBNumberEditEh4},
+                    {label("操作员："), Label13}},
+                   4, true);
+    layOutEntry(toolbar, header, nullptr, {RzCheckBox1}, {SpeedButton1, FlatButton1});
 
     connect(DBGridEh1, &DBGridEh::rowDoubleClicked, this, [this] { ToolButton9Click(); });
     connect(DBGridEh1, &DBGridEh::editButtonClicked, this, [this] { ToolButton9Click(); });

@@ -19,14 +19,12 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -119,36 +117,17 @@ TAdd_shouzhi::TAdd_shouzhi()
     edit1->lineEdit()->installEventFilter(new DoubleClick(this, [this] { edit1DblClick(); }));
 
     auto* header = new QGridLayout;
-    auto put = [header](int row, int column, const char* label, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "单    号：", RzEdit1);
-    put(0, 1, "日    期：", RzDateTimeEdit1);
-    put(0, 2, "收支类别：", FlatComboBox1);
-    put(1, 0, "收支单位：", FlatComboBox2);
-    put(1, 1, "使 用 人：", FlatComboBox3);
-    put(1, 2, "操作账户：", FlatComboBox4);
-    for (int c : {1, 3, 5})
-        header->setColumnStretch(c, 1);
+    FieldGrid::put(header,
+                   {{label("单    号："), RzEdit1},
+                    {label("日    期："), RzDateTimeEdit1},
+                    {label("收支类别："), FlatComboBox1},
+                    {label("收支单位："), FlatComboBox2},
+                    {label("使 用 人："), FlatComboBox3},
+                    {label("操作账户："), FlatComboBox4}},
+                   3, true);
     auto* footer = new QGridLayout;
-    footer->addWidget(new QLabel(QStringLiteral("摘    要：")), 0, 0);
-    footer->addWidget(edit1, 0, 1);
-    footer->addWidget(new QLabel(QStringLiteral("附加说明：")), 0, 2);
-    footer->addWidget(FlatComboBox5, 0, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new QLabel(QStringLiteral("操作员：")));
-    buttons->addWidget(Label9);
-    buttons->addWidget(RzCheckBox1);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(buttons);
+    FieldGrid::put(footer, {{label("摘    要："), edit1}, {label("附加说明："), FlatComboBox5}}, 2, false);
+    layOutEntry(toolbar, header, footer, {label("操作员："), Label9, RzCheckBox1}, {SpeedButton1, FlatButton1});
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });

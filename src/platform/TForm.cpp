@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHideEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -128,6 +129,14 @@ void TForm::setTabChain(std::initializer_list<QWidget*> chain) {
             setTabOrder(previous, w);
         previous = w;
     }
+}
+
+QComboBox* TForm::dropDownBox(const char* name, bool editable) {
+    auto* b = named(new QComboBox(this), name);
+    b->setEditable(editable);
+    if (editable)
+        b->setInsertPolicy(QComboBox::NoInsert);
+    return b;
 }
 
 QToolButton* TForm::addToolButton(QToolBar* toolbar, const char* name, const char* text,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QComboBox;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -58,6 +59,9 @@ protected:
         w->setObjectName(QString::fromLatin1(name));
         return w;
     }
+    // A drop-down of this window named name; an editable one keeps what is typed out of its
+    // list.
+    QComboBox* dropDownBox(const char* name, bool editable = true);
     // The keyboard's order through these widgets, one after another.
     void setTabChain(std::initializer_list<QWidget*> chain);
 

@@ -23,14 +23,12 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -170,40 +168,23 @@ TJinHuoDan::TJinHuoDan()
 
     // Layout.
     auto* header = new QGridLayout;
-    auto put = [header](int row, int column, const char* label, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "单    号：", RzEdit1);
-    put(0, 1, "下单日期：", RzDateTimeEdit1);
-    put(0, 2, "商    号：", FlatComboBox1);
-    put(0, 3, "商    名：", FlatComboBox3);
-    put(1, 0, "收货仓库：", FlatComboBox2);
-    put(1, 1, "付款账户：", FlatComboBox6);
-    put(1, 2, "已付金额：", DBNumberEditEh1);
-    put(1, 3, "本次总额：", RzNumericEdit1);
-    put(2, 0, "快速录入：", RzComboBox1);
-    header->addWidget(RzButtonEdit2, 2, 2, 1, 2);
-    put(2, 2, "运输费用：", DBNumberEditEh2);
-    put(2, 3, "采 购 员：", FlatComboBox5);
+    FieldGrid::put(header,
+                   {{label("单    号："), RzEdit1},
+                    {label("下单日期："), RzDateTimeEdit1},
+                    {label("商    号："), FlatComboBox1},
+                    {label("商    名："), FlatComboBox3},
+                    {label("收货仓库："), FlatComboBox2},
+                    {label("付款账户："), FlatComboBox6},
+                    {label("已付金额："), DBNumberEditEh1},
+                    {label("本次总额："), RzNumericEdit1},
+                    {label("快速录入："), RzComboBox1},
+                    {nullptr, RzButtonEdit2},
+                    {label("运输费用："), DBNumberEditEh2},
+                    {label("采 购 员："), FlatComboBox5}},
+                   4, false);
     auto* footer = new QGridLayout;
-    footer->addWidget(new QLabel(QStringLiteral("附加说明：")), 0, 0);
-    footer->addWidget(FlatComboBox4, 0, 1);
-    footer->addWidget(new QLabel(QStringLiteral("摘    要：")), 0, 2);
-    footer->addWidget(edit1, 0, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(RzCheckBox1);
-    buttons->addWidget(RzCheckBox2);
-    buttons->addStretch();
-    buttons->addWidget(FlatButton2);
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(buttons);
+    FieldGrid::put(footer, {{label("附加说明："), FlatComboBox4}, {label("摘    要："), edit1}}, 2, false);
+    layOutEntry(toolbar, header, footer, {RzCheckBox1, RzCheckBox2}, {FlatButton2, SpeedButton1, FlatButton1});
     setTabOrder(RzButtonEdit2, DBGridEh1->view()); // from the code box straight into the lines
 
     // Events.

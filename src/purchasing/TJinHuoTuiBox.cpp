@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,35 +108,24 @@ TJinHuoTuiBox::TJinHuoTuiBox() : ReturnEntryWindow(design()) {
     DBGridEh1->setColumns(columns);
 
     auto* header = new QGridLayout;
-    auto put = [header](int row, int column, const char* label, QWidget* w) {
-        header->addWidget(new QLabel(QString::fromUtf8(label)), row, column * 2);
-        header->addWidget(w, row, column * 2 + 1);
-    };
-    put(0, 0, "单    号：", RzEdit1);
-    put(0, 1, "退货日期：", RzDateTimeEdit1);
-    put(0, 2, "商    号：", DBLookupComboboxEh1);
-    put(0, 3, "商    名：", FlatDBEdit1);
-    put(1, 0, "退货仓库：", FlatComboBox5);
-    put(1, 1, "操作账户：", FlatComboBox1);
-    put(1, 2, "采 购 员：", FlatComboBox3);
-    auto* purchase = new QHBoxLayout;
-    purchase->addWidget(FlatComboBox6, 1);
-    purchase->addWidget(SpeedButton2);
-    header->addWidget(new QLabel(QStringLiteral("进货单号：")), 1, 6);
-    header->addLayout(purchase, 1, 7);
-    put(2, 0, "运输费用：", DBNumberEditEh1);
-    put(2, 1, "金    额：", RzNumericEdit1);
-    put(2, 2, "快速录入：", RzComboBox1);
-    header->addWidget(RzButtonEdit2, 2, 6, 1, 2);
-    for (int column = 1; column < 8; column += 2)
-        header->setColumnStretch(column, 1);
+    FieldGrid::put(header,
+                   {{label("单    号："), RzEdit1},
+                    {label("退货日期："), RzDateTimeEdit1},
+                    {label("商    号："), DBLookupComboboxEh1},
+                    {label("商    名："), FlatDBEdit1},
+                    {label("退货仓库："), FlatComboBox5},
+                    {label("操作账户："), FlatComboBox1},
+                    {label("采 购 员："), FlatComboBox3},
+                    {label("进货单号："), FlatComboBox6, 1, SpeedButton2},
+                    {label("运输费用："), DBNumberEditEh1},
+                    {label("金    额："), RzNumericEdit1},
+                    {label("快速录入："), RzComboBox1},
+                    {nullptr, RzButtonEdit2}},
+                   4, true);
     auto* footer = new QGridLayout;
-    footer->addWidget(new QLabel(QStringLiteral("摘    要：")), 0, 0);
-    footer->addWidget(edit1, 0, 1);
-    footer->addWidget(new QLabel(QStringLiteral("附加说明：")), 0, 2);
-    footer->addWidget(FlatComboBox4, 0, 3);
-    footer->addWidget(new QLabel(QStringLiteral("操作员：")), 0, 4);
-    footer->addWidget(Label2, 0, 5);
+    FieldGrid::put(
+        footer, {{label("摘    要："), edit1}, {label("附加说明："), FlatComboBox4}, {label("操作员："), Label2}}, 3,
+        false);
     layOut(header, footer, {RzCheckBox2, RzCheckBox1});
     setTabChain({RzEdit1,           RzDateTimeEdit1, DBLookupComboboxEh1, FlatDBEdit1,  FlatComboBox5,
                  FlatComboBox1,     FlatComboBox3,   FlatComboBox6,       SpeedButton2, DBNumberEditEh1,

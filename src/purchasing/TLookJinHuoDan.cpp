@@ -61,41 +61,21 @@ TLookJinHuoDan::TLookJinHuoDan() : ViewWindow(design()) {
     ADOQuery1 = new db::Query(nullptr, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
 
-    auto named = [this](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto combo = [&](const char* name) {
-        auto* b = named(new QComboBox(this), name);
-        b->setEditable(true);
-        b->setInsertPolicy(QComboBox::NoInsert);
-        return b;
-    };
-    FlatPanel2 = named(new QLabel(this), "FlatPanel2");
-    FlatPanel2->setFrameShape(QFrame::StyledPanel);
-    FlatPanel1 = named(new QDateEdit(this), "FlatPanel1");
-    FlatPanel1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    FlatPanel1->setCalendarPopup(true);
-    FlatComboBox1 = combo("FlatComboBox1");
-    FlatComboBox3 = combo("FlatComboBox3");
-    FlatComboBox5 = combo("FlatComboBox5");
-    FlatComboBox2 = combo("FlatComboBox2");
-    FlatComboBox4 = combo("FlatComboBox4");
+    addNumberAndDate(&FlatPanel2, &FlatPanel1);
+    FlatComboBox1 = dropDownBox("FlatComboBox1");
+    FlatComboBox3 = dropDownBox("FlatComboBox3");
+    FlatComboBox5 = dropDownBox("FlatComboBox5");
+    FlatComboBox2 = dropDownBox("FlatComboBox2");
+    FlatComboBox4 = dropDownBox("FlatComboBox4");
     Label7 = named(new QLabel(QStringLiteral("本次总额："), this), "Label7");
     DBNumberEditEh2 = named(new NumberBox(this, NumberBox::Shortest), "DBNumberEditEh2");
     Edit1 = named(new QLineEdit(this), "Edit1");
     Label8 = named(new QLineEdit(this), "Label8");
     FlatEdit1 = named(new QLineEdit(this), "FlatEdit1");
-    FlatEdit7 = combo("FlatEdit7");
+    FlatEdit7 = dropDownBox("FlatEdit7");
     Label2 = named(new QLabel(this), "Label2");
-    RzCheckBox1 = named(new QCheckBox(QStringLiteral("有效进货单"), this), "RzCheckBox1");
-    RzCheckBox2 = named(new QCheckBox(QStringLiteral("已清款"), this), "RzCheckBox2");
-    RzCheckBox1->setEnabled(false);
-    RzCheckBox2->setEnabled(false);
-    FlatButton2 = named(new QPushButton(QStringLiteral("保存修改"), this), "FlatButton2");
-    FlatButton1 = named(new QPushButton(QStringLiteral("关  闭"), this), "FlatButton1");
-    Button1 = named(new QPushButton(QStringLiteral("锁定"), this), "Button1");
-    Button1->setVisible(false);
+    addEditControls("有效进货单", {&RzCheckBox1, &RzCheckBox2, &FlatButton2, &FlatButton1, &Button1},
+                    [this] { FlatButton2Click(); });
 
     addToolbar({{&ToolButton6, "ToolButton6", "退  货", [this] { ToolButton6Click(); }},
                 {&ToolButton8, "ToolButton8", "编  辑", [this] { ToolButton8Click(); }},
@@ -151,9 +131,6 @@ TLookJinHuoDan::TLookJinHuoDan() : ViewWindow(design()) {
     l.buttons = {Button1, FlatButton2, FlatButton1};
     layOut(l);
 
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
-    connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     setLocked(true);
     enableReturn();
 }
@@ -191,9 +168,7 @@ void TLookJinHuoDan::fillHeader(const db::Query& row) {
 }
 
 void TLookJinHuoDan::lockChanged(bool locked) {
-    QPalette p = Label7->palette();
-    p.setColor(QPalette::WindowText, locked ? Qt::gray : Qt::black);
-    Label7->setPalette(p);
+    greyWhileLocked(Label7, locked);
     // "编  辑" stands for unlocking: not offered while the view is being edited.
     ToolButton8->setEnabled(locked);
 }

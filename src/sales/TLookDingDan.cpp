@@ -80,43 +80,23 @@ TLookDingDan::TLookDingDan() : ViewWindow(design()) {
         return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "shijia"));
     });
 
-    auto named = [this](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto combo = [&](const char* name) {
-        auto* b = named(new QComboBox(this), name);
-        b->setEditable(true);
-        b->setInsertPolicy(QComboBox::NoInsert);
-        return b;
-    };
-    FlatPanel2 = named(new QLabel(this), "FlatPanel2");
-    FlatPanel2->setFrameShape(QFrame::StyledPanel);
-    FlatPanel1 = named(new QDateEdit(this), "FlatPanel1");
-    FlatPanel1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    FlatPanel1->setCalendarPopup(true);
-    FlatComboBox1 = combo("FlatComboBox1");
-    FlatComboBox3 = combo("FlatComboBox3");
-    FlatComboBox2 = combo("FlatComboBox2");
-    FlatComboBox5 = combo("FlatComboBox5");
+    addNumberAndDate(&FlatPanel2, &FlatPanel1);
+    FlatComboBox1 = dropDownBox("FlatComboBox1");
+    FlatComboBox3 = dropDownBox("FlatComboBox3");
+    FlatComboBox2 = dropDownBox("FlatComboBox2");
+    FlatComboBox5 = dropDownBox("FlatComboBox5");
     Label7 = named(new QLabel(QStringLiteral("实收总额："), this), "Label7");
     DBNumberEditEh2 = named(new NumberBox(this, NumberBox::Shortest), "DBNumberEditEh2");
-    FlatComboBox4 = combo("FlatComboBox4");
+    FlatComboBox4 = dropDownBox("FlatComboBox4");
     FlatComboBox4->setToolTip(QStringLiteral("存收款账户"));
-    FlatEdit7 = combo("FlatEdit7");
+    FlatEdit7 = dropDownBox("FlatEdit7");
     FlatEdit1 = named(new QLineEdit(this), "FlatEdit1");
     Label8 = named(new QLineEdit(this), "Label8");
     Edit1 = named(new QLineEdit(this), "Edit1");
     Label2 = named(new QLabel(this), "Label2");
     Label5 = named(new QLabel(QStringLiteral("客户名称："), this), "Label5");
-    RzCheckBox1 = named(new QCheckBox(QStringLiteral("有效订单"), this), "RzCheckBox1");
-    RzCheckBox2 = named(new QCheckBox(QStringLiteral("已清款"), this), "RzCheckBox2");
-    RzCheckBox1->setEnabled(false);
-    RzCheckBox2->setEnabled(false);
-    FlatButton2 = named(new QPushButton(QStringLiteral("保存修改"), this), "FlatButton2");
-    FlatButton1 = named(new QPushButton(QStringLiteral("关  闭"), this), "FlatButton1");
-    Button1 = named(new QPushButton(QStringLiteral("锁定"), this), "Button1");
-    Button1->setVisible(false);
+    addEditControls("有效订单", {&RzCheckBox1, &RzCheckBox2, &FlatButton2, &FlatButton1, &Button1},
+                    [this] { FlatButton2Click(); });
 
     addToolbar({{&ToolButton6, "ToolButton6", "退  货", [this] { ToolButton6Click(); }},
                 {&ToolButton8, "ToolButton8", "编  辑", [this] { ToolButton8Click(); }},
@@ -166,9 +146,6 @@ TLookDingDan::TLookDingDan() : ViewWindow(design()) {
     l.buttons = {Button1, FlatButton2, FlatButton1};
     layOut(l);
 
-    connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
-    connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     setLocked(true);
     enableReturn();
 }
@@ -206,9 +183,7 @@ void TLookDingDan::fillHeader(const db::Query& row) {
 }
 
 void TLookDingDan::lockChanged(bool locked) {
-    QPalette p = Label7->palette();
-    p.setColor(QPalette::WindowText, locked ? Qt::gray : Qt::black);
-    Label7->setPalette(p);
+    greyWhileLocked(Label7, locked);
     DBGridEh1->setColumnVisible(DBGridEh1->columnByField(QStringLiteral("jinjia")), !locked);
     // "编  辑" stands for unlocking: not offered while the view is being edited.
     ToolButton8->setEnabled(locked);

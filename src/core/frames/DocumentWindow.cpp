@@ -1,6 +1,7 @@
 #include "core/frames/DocumentWindow.h"
 
 #include "core/LoginState.h"
+#include "core/frames/FieldGrid.h"
 #include "core/frames/TemplatePrint.h"
 #include "platform/Currency.h"
 #include "platform/Forms.h"
@@ -10,7 +11,10 @@
 #include "platform/grid/DBGridEh.h"
 
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <exception>
 #include <functional>
 
@@ -204,4 +208,25 @@ void DocumentWindow::storeLookupMode(const QString& mode) {
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
+}
+
+void DocumentWindow::layOutEntry(QToolBar* toolbar, QLayout* header, QLayout* footer,
+                                 const std::vector<QWidget*>& left, const std::vector<QWidget*>& buttons) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : left)
+        row->addWidget(w);
+    row->addStretch();
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addLayout(header);
+    layout->addWidget(m_grid, 1);
+    if (footer)
+        layout->addLayout(footer);
+    layout->addLayout(row);
+}
+
+QWidget* DocumentWindow::label(const char* text) {
+    return FieldGrid::label(text);
 }

@@ -6,15 +6,19 @@
 // the report engine. A document window derives from it, builds its own components and
 // fills the frame's steps with its show step, checks, question, posting and fields.
 #include "core/frames/DocumentNumbers.h"
+#include "core/frames/FieldGrid.h"
 #include "core/frames/LineTable.h"
 #include "core/frames/TemplatePrint.h"
 #include "platform/TForm.h"
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class QDateEdit;
+class QLayout;
 class QLineEdit;
+class QToolBar;
 class DBGridEh;
 class LoginState;
 namespace db {
@@ -102,6 +106,13 @@ protected:
     // Leaving the date box runs dateBoxLeft(). The number box is read-only and out of the
     // Tab order (a click still selects its text).
     void bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGridEh* grid);
+    // The entry windows' layout: the toolbar on top, the header, the grid taking the height,
+    // the footer when there is one, and a last row of the widgets left at its left and the
+    // buttons at its right.
+    void layOutEntry(QToolBar* toolbar, QLayout* header, QLayout* footer, const std::vector<QWidget*>& left,
+                     const std::vector<QWidget*>& buttons);
+    // A label of the header or the footer (FieldGrid::put lays them out).
+    static QWidget* label(const char* text);
     // Restores the grid layout of the window's section (the show step).
     void restoreGridLayout();
     static LoginState& main();

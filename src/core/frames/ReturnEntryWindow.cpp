@@ -19,14 +19,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -119,18 +117,7 @@ void ReturnEntryWindow::bindRoles(const Roles& roles) {
 }
 
 void ReturnEntryWindow::layOut(QLayout* header, QLayout* footer, const std::vector<QWidget*>& checks) {
-    auto* buttons = new QHBoxLayout;
-    for (QWidget* w : checks)
-        buttons->addWidget(w);
-    buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(FlatButton1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_toolbar);
-    layout->addLayout(header);
-    layout->addWidget(DBGridEh1, 1);
-    layout->addLayout(footer);
-    layout->addLayout(buttons);
+    layOutEntry(m_toolbar, header, footer, checks, {SpeedButton1, FlatButton1});
 }
 
 // --- Show and clearing ---

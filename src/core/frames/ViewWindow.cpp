@@ -11,10 +11,13 @@
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -175,6 +178,34 @@ std::optional<Currency> ViewWindow::amountIn(const QString& text, bool blankIsZe
     return v;
 }
 
+void ViewWindow::addNumberAndDate(QLabel** number, QDateEdit** date) {
+    *number = named(new QLabel(this), "FlatPanel2");
+    (*number)->setFrameShape(QFrame::StyledPanel);
+    *date = named(new QDateEdit(this), "FlatPanel1");
+    (*date)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    (*date)->setCalendarPopup(true);
+}
+
+void ViewWindow::addEditControls(const char* posted, const EditControls& members, std::function<void()> save) {
+    *members.posted = named(new QCheckBox(QString::fromUtf8(posted), this), "RzCheckBox1");
+    *members.paidOff = named(new QCheckBox(QStringLiteral("已清款"), this), "RzCheckBox2");
+    (*members.posted)->setEnabled(false);
+    (*members.paidOff)->setEnabled(false);
+    *members.save = named(new QPushButton(QStringLiteral("保存修改"), this), "FlatButton2");
+    *members.close = named(new QPushButton(QStringLiteral("关  闭"), this), "FlatButton1");
+    *members.lock = named(new QPushButton(QStringLiteral("锁定"), this), "Button1");
+    (*members.lock)->setVisible(false);
+    connect(*members.save, &QPushButton::clicked, this, [save = std::move(save)] { save(); });
+    connect(*members.close, &QPushButton::clicked, this, [this] { close(); });
+    connect(*members.lock, &QPushButton::clicked, this, [this] { setLocked(true); });
+}
+
+void ViewWindow::greyWhileLocked(QLabel* label, bool locked) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, locked ? Qt::gray : Qt::black);
+    label->setPalette(p);
+}
+
 bool ViewWindow::unlockForEdit(const Editing& e, bool posted) {
     if (!Rights::check(main().LoginQuanxian, e.right))
         return false;
@@ -242,7 +273,7 @@ bool ViewWindow::commitEdit(const Editing& e, const QString& number, const QStri
 }
 
 QWidget* ViewWindow::label(const char* text) {
-    return new QLabel(QString::fromUtf8(text));
+    return FieldGrid::label(text);
 }
 
 void ViewWindow::addToolbar(std::initializer_list<Tool> own, const PrintTools& print,
@@ -269,29 +300,12 @@ void ViewWindow::addToolbar(std::initializer_list<Tool> own, const PrintTools& p
 
 void ViewWindow::layOut(const Layout& l) {
     auto* top = new QGridLayout;
-    int at = 0;
-    for (const Field& f : l.header) {
-        const int row = at / l.perRow;
-        const int column = at % l.perRow * 2;
-        top->addWidget(f.label, row, column);
-        if (f.button) {
-            auto* box = new QHBoxLayout;
-            box->addWidget(f.box, 1);
-            box->addWidget(f.button);
-            top->addLayout(box, row, column + 1, 1, f.span * 2 - 1);
-        } else {
-            top->addWidget(f.box, row, column + 1, 1, f.span * 2 - 1);
-        }
-        at += f.span;
-    }
+    const int at = FieldGrid::put(top, l.header, l.perRow, l.evenColumns);
     // After the last field, or on the next row ending at the last column when the row is full.
     const bool full = at % l.perRow == 0;
     int column = full ? l.perRow * 2 - int(l.checks.size()) : at % l.perRow * 2;
     for (QWidget* w : l.checks)
         top->addWidget(w, at / l.perRow, column++);
-    if (l.evenColumns)
-        for (int c = 1; c < l.perRow * 2; c += 2)
-            top->setColumnStretch(c, 1);
     auto* layout = new QVBoxLayout(this);
     if (m_toolbar)
         layout->addWidget(m_toolbar);

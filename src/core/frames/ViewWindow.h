@@ -8,6 +8,7 @@
 // components, its tools (addToolbar) and its layout (layOut), and copies its header fields
 // (fillHeader).
 #include "core/frames/DocumentNumbers.h"
+#include "core/frames/FieldGrid.h"
 #include "core/frames/LineTable.h"
 #include "core/frames/SavedLines.h"
 #include "core/frames/TemplatePrint.h"
@@ -24,7 +25,11 @@
 #include <vector>
 
 class DBGridEh;
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
 class QToolBar;
 class QToolButton;
 class ListWindow;
@@ -154,12 +159,7 @@ protected:
     // and its box, then the check boxes after the last field (on a row of their own, ending at
     // the last column, when that row is full); a widget above the grid; the grid; the footer
     // fields in one row; the widgets at the left of the last row and the buttons at its right.
-    struct Field {
-        QWidget* label;
-        QWidget* box;
-        int span = 1;              // places of the row the field takes
-        QWidget* button = nullptr; // beside the box (a "..." opening what the box names)
-    };
+    using Field = FieldGrid::Field;
     struct Layout {
         std::vector<Field> header;
         int perRow = 4;
@@ -180,6 +180,22 @@ protected:
     // Fills the option lists of the edit's boxes, each keeping the text it shows: the
     // warehouses (属性设置表 类别 "仓库"), the accounts and the staff names. Errors are shown.
     static void fillOptionLists(QComboBox* warehouses, QComboBox* accounts, QComboBox* staff);
+    // The parts of the views that edit their posted document, in the design's names: the
+    // number panel FlatPanel2 and the date box FlatPanel1 that open the header; the two
+    // flags, shown and never edited (RzCheckBox1, the document posted, captioned posted, and
+    // RzCheckBox2 已清款); the buttons 保存修改 (FlatButton2, running save), 关  闭
+    // (FlatButton1, closing the view) and the invisible 锁定 (Button1, locking it again).
+    void addNumberAndDate(QLabel** number, QDateEdit** date);
+    struct EditControls {
+        QCheckBox** posted;
+        QCheckBox** paidOff;
+        QPushButton** save;
+        QPushButton** close;
+        QPushButton** lock;
+    };
+    void addEditControls(const char* posted, const EditControls& members, std::function<void()> save);
+    // A label of the header that is grey while the view is locked (lockChanged).
+    static void greyWhileLocked(QLabel* label, bool locked);
     // 编  辑: the right, then a posted document unlocks; false (and said) when refused.
     bool unlockForEdit(const Editing& e, bool posted);
     // 删除行: the current line goes, while the view is being edited.
