@@ -39,36 +39,30 @@ TCaiZhuang_LOOK::TCaiZhuang_LOOK() : ViewWindow(design()) {
     setWindowTitle(QStringLiteral("库存商品拆装"));
     resize(900, 600);
     TCaiZhuangForm::addSubtotal(*MemTableEh1);
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setEnabled(false);
-        return e;
-    };
     FlatPanel2 = new QLabel(this);
     FlatPanel2->setObjectName(QStringLiteral("FlatPanel2"));
     FlatPanel2->setFrameShape(QFrame::StyledPanel);
-    FlatEdit1 = edit("FlatEdit1");
-    FlatComboBox1 = edit("FlatComboBox1");
-    FlatComboBox2 = edit("FlatComboBox2");
+    addShownBoxes({{&FlatEdit1, "FlatEdit1"}, {&FlatComboBox1, "FlatComboBox1"}, {&FlatComboBox2, "FlatComboBox2"}},
+                  Shown::Disabled);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    C_Count = edit("C_Count");
-    C_Code = edit("C_Code");
-    C_Name = edit("C_Name");
-    C_Brand = edit("C_Brand");
-    C_Guige = edit("C_Guige");
-    C_Unit = edit("C_Unit");
-    C_Quantity = edit("C_Quantity");
-    C_Warehouse = edit("C_Warehouse");
-    Z_Code = edit("Z_Code");
-    Z_Count = edit("Z_Count");
-    Z_Price = edit("Z_Price");
-    Z_Cost = edit("Z_Cost");
-    Z_Name = edit("Z_Name");
-    Z_Brand = edit("Z_Brand");
-    Z_Guige = edit("Z_Guige");
-    Z_Unit = edit("Z_Unit");
+    addShownBoxes({{&C_Count, "C_Count"},
+                   {&C_Code, "C_Code"},
+                   {&C_Name, "C_Name"},
+                   {&C_Brand, "C_Brand"},
+                   {&C_Guige, "C_Guige"},
+                   {&C_Unit, "C_Unit"},
+                   {&C_Quantity, "C_Quantity"},
+                   {&C_Warehouse, "C_Warehouse"},
+                   {&Z_Code, "Z_Code"},
+                   {&Z_Count, "Z_Count"},
+                   {&Z_Price, "Z_Price"},
+                   {&Z_Cost, "Z_Cost"},
+                   {&Z_Name, "Z_Name"},
+                   {&Z_Brand, "Z_Brand"},
+                   {&Z_Guige, "Z_Guige"},
+                   {&Z_Unit, "Z_Unit"}},
+                  Shown::Disabled);
 
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));

@@ -1,6 +1,7 @@
 #include "inventory/TLook_Pandian.h"
 
 #include "core/LoginState.h"
+#include "inventory/Tpandian_add.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
@@ -46,23 +47,17 @@ TLook_Pandian::TLook_Pandian() : ViewWindow(design()) {
         l->setFrameShape(QFrame::StyledPanel);
         return l;
     };
-    auto field = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
     FlatPanel1 = panel("FlatPanel1");
     FlatPanel2 = panel("FlatPanel2");
-    Edit1 = field("Edit1");
-    Edit2 = field("Edit2");
-    Edit3 = field("Edit3");
-    Edit4 = field("Edit4");
-    Edit5 = field("Edit5");
-    Edit6 = field("Edit6");
-    Edit7 = field("Edit7");
-    Edit8 = field("Edit8");
-    Edit9 = field("Edit9");
+    addShownBoxes({{&Edit1, "Edit1"},
+                   {&Edit2, "Edit2"},
+                   {&Edit3, "Edit3"},
+                   {&Edit4, "Edit4"},
+                   {&Edit5, "Edit5"},
+                   {&Edit6, "Edit6"},
+                   {&Edit7, "Edit7"},
+                   {&Edit8, "Edit8"},
+                   {&Edit9, "Edit9"}});
     Label13 = new QLabel(this);
     Label13->setObjectName(QStringLiteral("Label13"));
     FlatButton1 = new QPushButton(QStringLiteral("关  闭"), this);
@@ -74,30 +69,12 @@ TLook_Pandian::TLook_Pandian() : ViewWindow(design()) {
 
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    using F = GridColumn::Footer;
-    auto col = [](const char* field, const char* title, int width, F footer = F::None, bool visible = true) {
-        GridColumn c = GridColumn::make(QString::fromUtf8(field), width, QString::fromUtf8(title));
-        c.footer = footer;
-        c.visible = visible;
-        c.readOnly = true;
-        return c;
-    };
-    std::vector<GridColumn> columns = {col("商品编号", "商品编号", 90, F::Text),
-                                       col("pinming", "品名", 120),
-                                       col("guige", "规格", 70),
-                                       col("danwei", "单位", 50),
-                                       col("zhangmianshu", "帐面数", 70, F::Sum),
-                                       col("pandianshu", "盘点数", 70, F::Sum),
-                                       col("shuliangcha", "数量差", 70, F::Sum),
-                                       col("pdbeizhu", "盘点备注", 100),
-                                       col("jinjia", "进价", 70),
-                                       col("jinjiacha", "进价差", 70),
-                                       col("leibie", "商品类别", 80, F::None, false),
-                                       col("tiaoma", "条码", 90, F::None, false),
-                                       col("pinpai", "品牌", 70, F::None, false),
-                                       col("zjma", "助记码", 70, F::None, false),
-                                       col("beizhu", "备注", 100, F::None, false)};
-    columns[0].footerText = QStringLiteral("合计：");
+    std::vector<GridColumn> columns = Tpandian_add::countColumns();
+    columns.push_back(Tpandian_add::hiddenColumn("leibie", "商品类别", 80));
+    columns.push_back(Tpandian_add::hiddenColumn("tiaoma", "条码", 90));
+    columns.push_back(Tpandian_add::hiddenColumn("pinpai", "品牌", 70));
+    columns.push_back(Tpandian_add::hiddenColumn("zjma", "助记码", 70));
+    columns.push_back(Tpandian_add::hiddenColumn("beizhu", "备注", 100));
     DBGridEh1->setColumns(columns);
     bindGrid(DBGridEh1);
 

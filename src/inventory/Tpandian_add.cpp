@@ -106,32 +106,14 @@ Tpandian_add::Tpandian_add() : DocumentWindow(design()) {
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
     DBGridEh1->setToolTip(QStringLiteral("蓝色的列表示可以直接编辑，请点上面的[选择商品]按钮来添加盘点商品。"));
     bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
-    using F = GridColumn::Footer;
-    auto col = [](const char* field, const char* title, int width, F footer = F::None, bool visible = true) {
-        GridColumn c = GridColumn::make(QString::fromUtf8(field), width, QString::fromUtf8(title));
-        c.footer = footer;
-        c.visible = visible;
+    // Only the count and the cost are typed.
+    std::vector<GridColumn> columns = countColumns();
+    for (GridColumn& c : columns)
         c.readOnly = c.fieldName != QStringLiteral("pandianshu") && c.fieldName != QStringLiteral("jinjia");
-        if (!c.readOnly)
-            c.color = GridColumn::editableColor();
-        return c;
-    };
-    std::vector<GridColumn> columns = {
-        col("商品编号", "商品编号", 90, F::Text),
-        col("pinming", "品名", 120),
-        col("tiaoma", "条码", 90, F::None, false),
-        col("guige", "规格", 70),
-        col("danwei", "单位", 50),
-        col("zhangmianshu", "帐面数", 70, F::Sum),
-        col("pandianshu", "盘点数", 70, F::Sum),
-        col("shuliangcha", "数量差", 70, F::Sum),
-        col("pdbeizhu", "盘点备注", 100),
-        col("jinjia", "进价", 70),
-        col("jinjiacha", "进价差", 70),
-        col("pinpai", "品牌", 70, F::None, false),
-        col("beizhu", "备注", 100, F::None, false),
-    };
-    columns[0].footerText = QStringLiteral("合计：");
+    GridColumn::colourEditable(columns);
+    columns.insert(columns.begin() + 2, hiddenColumn("tiaoma", "条码", 90));
+    columns.push_back(hiddenColumn("pinpai", "品牌", 70));
+    columns.push_back(hiddenColumn("beizhu", "备注", 100));
     columns[0].editButton = columns[1].editButton = true; // 商品编号 and 品名 open the picker
     DBGridEh1->setColumns(columns);
     DBGridEh1->setReadOnly(false);
@@ -161,6 +143,37 @@ Tpandian_add::Tpandian_add() : DocumentWindow(design()) {
     connect(MemTableEh1, &LineTable::linesChanged, this, [this] { DBGridEh1Exit(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
+}
+
+std::vector<GridColumn> Tpandian_add::countColumns() {
+    using F = GridColumn::Footer;
+    auto col = [](const char* field, const char* title, int width, F footer = F::None) {
+        GridColumn c = GridColumn::make(QString::fromUtf8(field), width, QString::fromUtf8(title));
+        c.footer = footer;
+        c.readOnly = true;
+        return c;
+    };
+    std::vector<GridColumn> columns = {
+        col("商品编号", "商品编号", 90, F::Text),
+        col("pinming", "品名", 120),
+        col("guige", "规格", 70),
+        col("danwei", "单位", 50),
+        col("zhangmianshu", "帐面数", 70, F::Sum),
+        col("pandianshu", "盘点数", 70, F::Sum),
+        col("shuliangcha", "数量差", 70, F::Sum),
+        col("pdbeizhu", "盘点备注", 100),
+        col("jinjia", "进价", 70),
+        col("jinjiacha", "进价差", 70),
+    };
+    columns[0].footerText = QStringLiteral("合计：");
+    return columns;
+}
+
+GridColumn Tpandian_add::hiddenColumn(const char* field, const char* title, int width) {
+    GridColumn c = GridColumn::make(QString::fromUtf8(field), width, QString::fromUtf8(title));
+    c.visible = false;
+    c.readOnly = true;
+    return c;
 }
 
 bool Tpandian_add::showDocument() {

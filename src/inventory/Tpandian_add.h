@@ -5,6 +5,9 @@
 // other than 0 to its counted quantity with a 盘点 ledger row and keeps the count.
 #include "core/frames/DocumentWindow.h"
 #include "inventory/StocktakingPosting.h"
+#include "platform/grid/GridColumn.h"
+
+#include <vector>
 
 class NumberBox;
 class QCheckBox;
@@ -52,6 +55,12 @@ public:
     void ToolButton1Click(); // 导  出
     // Leaving the grid: the four totals from the lines.
     void DBGridEh1Exit();
+
+    // The count grid's columns that the view shows as well, in their order and read-only
+    // (商品编号 to 进价差, the first with the footer's "合计："), and a hidden read-only
+    // column of the lines' further fields.
+    static std::vector<GridColumn> countColumns();
+    static GridColumn hiddenColumn(const char* field, const char* title, int width);
 
     // The count as the window holds it, for the posting.
     StocktakingPosting::Count count() const;

@@ -32,20 +32,14 @@ TLook_shouzhi::TLook_shouzhi() : ViewWindow(design()) {
     setObjectName(QStringLiteral("Look_shouzhi"));
     setWindowTitle(QStringLiteral("查看收支单"));
     resize(760, 520);
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    RzEdit1 = edit("RzEdit1");
-    RzEdit2 = edit("RzEdit2");
-    FlatComboBox1 = edit("FlatComboBox1");
-    FlatComboBox2 = edit("FlatComboBox2");
-    FlatComboBox3 = edit("FlatComboBox3");
-    FlatComboBox4 = edit("FlatComboBox4");
-    edit1 = edit("edit1");
-    FlatComboBox5 = edit("FlatComboBox5");
+    addShownBoxes({{&RzEdit1, "RzEdit1"},
+                   {&RzEdit2, "RzEdit2"},
+                   {&FlatComboBox1, "FlatComboBox1"},
+                   {&FlatComboBox2, "FlatComboBox2"},
+                   {&FlatComboBox3, "FlatComboBox3"},
+                   {&FlatComboBox4, "FlatComboBox4"},
+                   {&edit1, "edit1"},
+                   {&FlatComboBox5, "FlatComboBox5"}});
     Label9 = new QLabel(this);
     Label9->setObjectName(QStringLiteral("Label9"));
     RzCheckBox1 = new QCheckBox(QStringLiteral("有效收支单"), this);

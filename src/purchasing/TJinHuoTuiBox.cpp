@@ -123,9 +123,9 @@ TJinHuoTuiBox::TJinHuoTuiBox() : ReturnEntryWindow(design()) {
                     {nullptr, RzButtonEdit2}},
                    4, true);
     auto* footer = new QGridLayout;
-    FieldGrid::put(
-        footer, {{label("摘    要："), edit1}, {label("附加说明："), FlatComboBox4}, {label("操作员："), Label2}}, 3,
-        false);
+    FieldGrid::put(footer,
+                   {{label("摘    要："), edit1}, {label("附加说明："), FlatComboBox4}, {label("操作员："), Label2}}, 3,
+                   false);
     layOut(header, footer, {RzCheckBox2, RzCheckBox1});
     setTabChain({RzEdit1,           RzDateTimeEdit1, DBLookupComboboxEh1, FlatDBEdit1,  FlatComboBox5,
                  FlatComboBox1,     FlatComboBox3,   FlatComboBox6,       SpeedButton2, DBNumberEditEh1,

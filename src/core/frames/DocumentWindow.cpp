@@ -210,8 +210,8 @@ void DocumentWindow::storeLookupMode(const QString& mode) {
     }
 }
 
-void DocumentWindow::layOutEntry(QToolBar* toolbar, QLayout* header, QLayout* footer,
-                                 const std::vector<QWidget*>& left, const std::vector<QWidget*>& buttons) {
+void DocumentWindow::layOutEntry(QToolBar* toolbar, QLayout* header, QLayout* footer, const std::vector<QWidget*>& left,
+                                 const std::vector<QWidget*>& buttons) {
     auto* row = new QHBoxLayout;
     for (QWidget* w : left)
         row->addWidget(w);

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -198,6 +199,16 @@ void ViewWindow::addEditControls(const char* posted, const EditControls& members
     connect(*members.save, &QPushButton::clicked, this, [save = std::move(save)] { save(); });
     connect(*members.close, &QPushButton::clicked, this, [this] { close(); });
     connect(*members.lock, &QPushButton::clicked, this, [this] { setLocked(true); });
+}
+
+void ViewWindow::addShownBoxes(std::initializer_list<ShownBox> boxes, Shown how) {
+    for (const ShownBox& b : boxes) {
+        *b.member = named(new QLineEdit(this), b.name);
+        if (how == Shown::ReadOnly)
+            (*b.member)->setReadOnly(true);
+        else
+            (*b.member)->setEnabled(false);
+    }
 }
 
 void ViewWindow::greyWhileLocked(QLabel* label, bool locked) {

@@ -29,6 +29,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -194,6 +195,14 @@ protected:
         QPushButton** lock;
     };
     void addEditControls(const char* posted, const EditControls& members, std::function<void()> save);
+    // Boxes of this view that show a saved field and take no typing, in the members given with
+    // their design names: read-only, or disabled (greyed) where the design shows them so.
+    struct ShownBox {
+        QLineEdit** member;
+        const char* name;
+    };
+    enum class Shown { ReadOnly, Disabled };
+    void addShownBoxes(std::initializer_list<ShownBox> boxes, Shown how = Shown::ReadOnly);
     // A label of the header that is grey while the view is locked (lockChanged).
     static void greyWhileLocked(QLabel* label, bool locked);
     // 编  辑: the right, then a posted document unlocks; false (and said) when refused.

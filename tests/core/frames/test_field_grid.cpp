@@ -40,21 +40,16 @@ TEST(FieldGrid, PutsEachFieldAtItsPlaceOfTheRow) {
     QWidget* lwide = FieldGrid::label("丙：");
     QWidget* lbutton = FieldGrid::label("丁：");
     QWidget* llast = FieldGrid::label("戊：");
-    const int taken = FieldGrid::put(grid,
-                                     {{la, a},
-                                      {lb, b},
-                                      {lwide, wide, 2},
-                                      {nullptr, bare},
-                                      {lbutton, withButton, 1, button},
-                                      {llast, last, 1}},
-                                     3, false);
+    const int taken = FieldGrid::put(
+        grid, {{la, a}, {lb, b}, {lwide, wide, 2}, {nullptr, bare}, {lbutton, withButton, 1, button}, {llast, last, 1}},
+        3, false);
     EXPECT_EQ(taken, 7);
     const struct {
         QWidget* w;
         const char* place;
-    } places[] = {{la, "0,0,1,1"},    {a, "0,1,1,1"},     {lb, "0,2,1,1"},      {b, "0,3,1,1"},
-                  {lwide, "0,4,1,1"}, {wide, "0,5,1,3"}, {bare, "1,2,1,2"},    {lbutton, "1,4,1,1"},
-                  {llast, "2,0,1,1"}, {last, "2,1,1,1"}, {withButton, "-"},    {button, "-"}};
+    } places[] = {{la, "0,0,1,1"},    {a, "0,1,1,1"},    {lb, "0,2,1,1"},   {b, "0,3,1,1"},
+                  {lwide, "0,4,1,1"}, {wide, "0,5,1,3"}, {bare, "1,2,1,2"}, {lbutton, "1,4,1,1"},
+                  {llast, "2,0,1,1"}, {last, "2,1,1,1"}, {withButton, "-"}, {button, "-"}};
     for (const auto& p : places)
         EXPECT_EQ(placeOf(grid, p.w), QString::fromLatin1(p.place)) << p.place;
     EXPECT_EQ(qobject_cast<QLabel*>(la)->text(), QStringLiteral("甲："));
