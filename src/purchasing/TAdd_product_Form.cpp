@@ -73,14 +73,7 @@ TAdd_product_Form::FieldId TAdd_product_Form::fieldOf(Optional o) {
     return ids[o];
 }
 
-TAdd_product_Form::TAdd_product_Form()
-    : m_label(std::make_unique<ProductLabel>([this] {
-          return ProductLabel::Texts{LeibieBox->currentText(), BianhaoEdit->text(),     PinmingBox->currentText(),
-                                     ZjmaEdit->text(),         GuigeBox->currentText(), DanweiBox->currentText(),
-                                     ZhibaoBox->currentText(), JinjiaEdit->text(),      PifajiaEdit->text(),
-                                     DanjiaEdit->text(),       TiaomaEdit->text(),      PinpaiBox->currentText(),
-                                     ChandiBox->currentText(), BeizhuBox->currentText()};
-      })) {
+TAdd_product_Form::TAdd_product_Form() : ProductEditWindow(ProductLabel::BarcodeHolders::AnyLot) {
     setObjectName(QStringLiteral("Add_product_Form"));
     setWindowTitle(QStringLiteral("新建一种商品"));
 
@@ -111,23 +104,7 @@ TAdd_product_Form::TAdd_product_Form()
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedSize(900, rowY(9) + 10);
 
-    BianhaoEdit = new QLineEdit(panel);
-    LeibieBox = dropDown(panel);
-    PinmingBox = dropDown(panel);
-    GuigeBox = dropDown(panel);
-    DanweiBox = dropDown(panel);
-    ZjmaEdit = new QLineEdit(panel);
-    TiaomaEdit = new QLineEdit(panel);
-    PinpaiBox = dropDown(panel);
-    ChandiBox = dropDown(panel);
-    KucunMaxEdit = new QLineEdit(panel);
-    KucunMinEdit = new QLineEdit(panel);
-    JinjiaEdit = new NumberBox(panel);
-    DanjiaEdit = new NumberBox(panel);
-    TichengEdit = new NumberBox(panel);
-    PifajiaEdit = new NumberBox(panel);
-    HuiyuanjiaEdit = new NumberBox(panel);
-    ZhekouEdit = new NumberBox(panel);
+    addEditBoxes(panel);
     BeizhuBox = dropDown(panel);
     ShanghaoEdit = new QLineEdit(panel);
     ZhibaoBox = dropDown(panel);
@@ -153,11 +130,8 @@ TAdd_product_Form::TAdd_product_Form()
     addField(FShanghao, "商    号：", ShanghaoEdit, 6, 1);
     addField(FZhibao, "质 保 期：", ZhibaoBox, 6, 2);
 
-    // The supplier box leaves room for its button; 提成率 is followed by "%".
-    ShanghaoEdit->resize(BoxWidth - 26, BoxHeight);
-    ShanghaoButton = new QPushButton(QStringLiteral("..."), panel);
-    ShanghaoButton->setObjectName(QStringLiteral("ShanghaoButton"));
-    ShanghaoButton->setGeometry(BoxX[1] + BoxWidth - 24, rowY(6), 24, BoxHeight);
+    // The supplier box's button moves with it; 提成率 is followed by "%".
+    addSupplierButton(panel, 6, 1);
     field(FShanghao).extras.push_back({ShanghaoButton, BoxWidth - 24});
     auto* percent = new QLabel(QStringLiteral("%"), panel);
     percent->setGeometry(BoxX[2] + BoxWidth + 3, rowY(4), 16, BoxHeight);
@@ -166,29 +140,12 @@ TAdd_product_Form::TAdd_product_Form()
     discountHint->setGeometry(BoxX[2] + BoxWidth + 6, rowY(5), 220, BoxHeight);
     field(FZhekou).extras.push_back({discountHint, BoxWidth + 6});
 
-    TejiaCheck = new QCheckBox(QStringLiteral("特价商品(销售时不打折)"), panel);
-    TejiaCheck->setObjectName(QStringLiteral("TejiaCheck"));
-    TejiaCheck->setGeometry(BoxX[0], rowY(7), 200, BoxHeight);
-    BiaoqianButton = new QPushButton(QStringLiteral("商品标签打印"), panel);
-    BiaoqianButton->setObjectName(QStringLiteral("BiaoqianButton"));
-    BiaoqianButton->setGeometry(BoxX[1], rowY(7), 110, BoxHeight + 2);
-    TiaomaButton = new QPushButton(QStringLiteral("批量打印条码"), panel);
-    TiaomaButton->setObjectName(QStringLiteral("TiaomaButton"));
-    TiaomaButton->setGeometry(BoxX[2], rowY(7), 110, BoxHeight + 2);
+    addSpecialPriceCheck(panel, 7, 0);
+    addPrintButtons(panel, 7, 1);
     auto* priceHint = new QLabel(QStringLiteral("提示：如果用不上批发价、会员价，可以输入为0。"), panel);
     priceHint->setGeometry(LabelX[0], rowY(8), 500, BoxHeight);
 
-    StatusBar1 =
-        new QLabel(QStringLiteral("提示：商品数量请在进货单中输入，库存上下限是用于库存提醒，不是限制数量。"), this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolbar);
-    layout->addWidget(panel);
-    layout->addWidget(StatusBar1);
+    layOutProduct(toolbar, panel, "提示：商品数量请在进货单中输入，库存上下限是用于库存提醒，不是限制数量。");
 
     // The number boxes at program start.
     for (NumberBox* b : {JinjiaEdit, DanjiaEdit, PifajiaEdit, HuiyuanjiaEdit, TichengEdit})
@@ -199,9 +156,6 @@ TAdd_product_Form::TAdd_product_Form()
     connect(LeibieBox, &QComboBox::currentTextChanged, this, [this] { LeibieBoxChange(); });
     connect(LeibieBox, &QComboBox::activated, this, [this] { LeibieBoxSelect(); });
     connect(JinjiaEdit, &NumberBox::textChanged, this, [this] { JinjiaEditChange(); });
-    connect(ShanghaoButton, &QPushButton::clicked, this, [this] { ShanghaoButtonClick(); });
-    connect(BiaoqianButton, &QPushButton::clicked, this, [this] { BiaoqianButtonClick(); });
-    connect(TiaomaButton, &QPushButton::clicked, this, [this] { TiaomaButtonClick(); });
     // The drop-down hands its key events to its line edit directly, past any filter
     // there: the key release is seen on the drop-down.
     PinmingBox->installEventFilter(this);
@@ -638,27 +592,4 @@ void TAdd_product_Form::ColumnItemClick(Optional o) {
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
-}
-
-void TAdd_product_Form::ShanghaoButtonClick() {
-    auto* picker = Forms::get<TSelectGongYingShang>();
-    picker->TargetEdit = ShanghaoEdit;
-    picker->CallerForm = this;
-    picker->open();
-}
-
-std::optional<QString> TAdd_product_Form::reportVariable(const QString& name) const {
-    return m_label->variable(name);
-}
-
-report::Report& TAdd_product_Form::frxReport1() {
-    return m_label->report();
-}
-
-void TAdd_product_Form::BiaoqianButtonClick() {
-    m_label->printLabel();
-}
-
-void TAdd_product_Form::TiaomaButtonClick() {
-    m_label->printBarcodes(ProductLabel::BarcodeHolders::AnyLot);
 }

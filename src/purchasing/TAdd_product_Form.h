@@ -4,69 +4,30 @@
 // the pinyin code; optional fields can be hidden (kept in 缺省值设定表) and the gaps
 // they leave are closed at each show. A save can also add the product as a line of
 // the purchase document; the label and barcode templates print the product entered.
-#include "platform/TForm.h"
+#include "purchasing/ProductWindow.h"
 
 #include <QString>
 #include <array>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-class NumberBox;
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
-class QPushButton;
 class QToolButton;
 class LoginState;
-class ProductLabel;
-namespace report {
-class Report;
-}
 
-class TAdd_product_Form : public TForm {
+class TAdd_product_Form : public ProductEditWindow {
     Q_OBJECT
 public:
     TAdd_product_Form();
     ~TAdd_product_Form() override;
 
-    // Row 1
-    QLineEdit* BianhaoEdit; // 商品编号
-    QComboBox* LeibieBox;   // 商品类别
-    QComboBox* PinmingBox;  // 品名
-    // Row 2
-    QComboBox* GuigeBox;  // 规格
-    QComboBox* DanweiBox; // 单位
-    QLineEdit* ZjmaEdit;  // 助记码
-    // Row 3
-    QLineEdit* TiaomaEdit; // 条码 (its hint holds the category code in use)
-    QComboBox* PinpaiBox;  // 品牌
-    QComboBox* ChandiBox;  // 产地
-    // Row 4
-    QLineEdit* KucunMaxEdit; // 库存上限
-    QLineEdit* KucunMinEdit; // 库存下限
-    // Row 5
-    NumberBox* JinjiaEdit;  // 进价
-    NumberBox* DanjiaEdit;  // 销售单价
-    NumberBox* TichengEdit; // 提成率, followed by "%"
-    // Row 6
-    NumberBox* PifajiaEdit;    // 批发价
-    NumberBox* HuiyuanjiaEdit; // 会员价
-    NumberBox* ZhekouEdit;     // 默认折扣
-    // Row 7
-    QComboBox* BeizhuBox;        // 备注
-    QLineEdit* ShanghaoEdit;     // 商号
-    QPushButton* ShanghaoButton; // opens the supplier picker
-    QComboBox* ZhibaoBox;        // 质保期
-
-    QCheckBox* TejiaCheck;       // 特价商品(销售时不打折)
-    QPushButton* BiaoqianButton; // 商品标签打印
-    QPushButton* TiaomaButton;   // 批量打印条码
-    QLabel* StatusBar1;
+    // The boxes (ProductEditWindow) in rows of three: 商品编号, 商品类别, 品名; 规格, 单位, 助记码;
+    // 条码 (its hint holds the category code in use), 品牌, 产地; 库存上限, 库存下限; 进价,
+    // 销售单价, 提成率 (followed by "%"); 批发价, 会员价, 默认折扣; 备注, 商号 (with its "..."),
+    // 质保期; then 特价商品(销售时不打折), 商品标签打印 and 批量打印条码.
 
     QToolButton* ToolButton1; // 关  闭
     QToolButton* ToolButton2; // 保存并加入到进货单
@@ -74,9 +35,6 @@ public:
     QToolButton* ToolButton4; // 显示进货单
     QToolButton* ToolButton5; // 自定义显示
     QMenu* PopupMenu1;        // the fourteen show/hide items
-
-    // The report of the label and barcode printing (the last one prepared).
-    report::Report& frxReport1();
 
     // The optional fields in the order of the menu, with their settings rows.
     enum Optional {
@@ -118,9 +76,6 @@ public:
     void ToolButton4Click(); // 显示进货单
     void ToolButton5Click(); // 自定义显示: drops the menu down
     void ColumnItemClick(Optional o);
-    void ShanghaoButtonClick();
-    void BiaoqianButtonClick(); // 商品标签打印
-    void TiaomaButtonClick();   // 批量打印条码
 
     void BianhaoEditChange();
     void LeibieBoxChange();
@@ -129,9 +84,6 @@ public:
     void PinmingBoxKeyUp();
     void BianhaoEditExit();
     void TiaomaEditExit();
-
-    // The values the label templates ask for, by variable name.
-    std::optional<QString> reportVariable(const QString& name) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -183,6 +135,5 @@ private:
 
     std::array<Field, FieldCount> m_fields{};
     std::array<QAction*, OptionalCount> m_items{};
-    std::unique_ptr<ProductLabel> m_label;
     bool m_showing = false;
 };

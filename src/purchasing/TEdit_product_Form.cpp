@@ -45,16 +45,18 @@ QComboBox* readOnlyDropDown(QWidget* parent) {
 } // namespace
 
 TEdit_product_Form::TEdit_product_Form()
-    : m_label(std::make_unique<ProductLabel>([this] {
-          // The cost prints only for an operator who sees it.
-          return ProductLabel::Texts{LeibieBox->currentText(),  BianhaoEdit->text(),
-                                     PinmingBox->currentText(), ZjmaEdit->text(),
-                                     GuigeEdit->text(),         DanweiEdit->text(),
-                                     ZhibaoEdit->text(),        costCovered() ? QString() : JinjiaEdit->text(),
-                                     PifajiaEdit->text(),       DanjiaEdit->text(),
-                                     TiaomaEdit->text(),        PinpaiEdit->text(),
-                                     ChandiEdit->text(),        BeizhuEdit->text()};
-      })) {
+    : ProductWindow(
+          [this] {
+              // The cost prints only for an operator who sees it.
+              return ProductLabel::Texts{LeibieBox->currentText(),  BianhaoEdit->text(),
+                                         PinmingBox->currentText(), ZjmaEdit->text(),
+                                         GuigeEdit->text(),         DanweiEdit->text(),
+                                         ZhibaoEdit->text(),        costCovered() ? QString() : JinjiaEdit->text(),
+                                         PifajiaEdit->text(),       DanjiaEdit->text(),
+                                         TiaomaEdit->text(),        PinpaiEdit->text(),
+                                         ChandiEdit->text(),        BeizhuEdit->text()};
+          },
+          ProductLabel::BarcodeHolders::LotsOfOtherName) {
     setObjectName(QStringLiteral("Edit_product_Form"));
     setWindowTitle(QStringLiteral("查看库存商品资料"));
 
@@ -111,10 +113,7 @@ TEdit_product_Form::TEdit_product_Form()
     place("质 保 期：", ZhibaoEdit, 7, 0);
     place("备    注：", BeizhuEdit, 7, 1);
     place("商    号：", ShanghaoEdit, 7, 2);
-    ShanghaoEdit->resize(BoxWidth - 26, BoxHeight);
-    ShanghaoButton = new QPushButton(QStringLiteral("..."), panel);
-    ShanghaoButton->setObjectName(QStringLiteral("ShanghaoButton"));
-    ShanghaoButton->setGeometry(BoxX[2] + BoxWidth - 24, rowY(7), 24, BoxHeight);
+    addSupplierButton(panel, 7, 2);
 
     // The cover lies over the 进价 box.
     Panel2 = new QLabel(panel);
@@ -125,33 +124,13 @@ TEdit_product_Form::TEdit_product_Form()
     Panel2->setGeometry(JinjiaEdit->geometry());
     Panel2->raise();
 
-    BiaoqianButton = new QPushButton(QStringLiteral("商品标签打印"), panel);
-    BiaoqianButton->setObjectName(QStringLiteral("BiaoqianButton"));
-    BiaoqianButton->setGeometry(BoxX[0], rowY(8), 110, BoxHeight + 2);
-    TiaomaButton = new QPushButton(QStringLiteral("批量打印条码"), panel);
-    TiaomaButton->setObjectName(QStringLiteral("TiaomaButton"));
-    TiaomaButton->setGeometry(BoxX[1], rowY(8), 110, BoxHeight + 2);
-    TejiaCheck = new QCheckBox(QStringLiteral("特价商品(销售时不打折)"), panel);
-    TejiaCheck->setObjectName(QStringLiteral("TejiaCheck"));
-    TejiaCheck->setGeometry(BoxX[2], rowY(8), 200, BoxHeight);
+    addPrintButtons(panel, 8, 0);
+    addSpecialPriceCheck(panel, 8, 2);
     TejiaCheck->setEnabled(false);
 
-    StatusBar1 = new QLabel(
-        QStringLiteral("提示：默认折扣是在销售时采用的折扣价，库存上下限是用于库存提醒，不是限制数量。"), this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolbar);
-    layout->addWidget(panel);
-    layout->addWidget(StatusBar1);
+    layOutProduct(toolbar, panel, "提示：默认折扣是在销售时采用的折扣价，库存上下限是用于库存提醒，不是限制数量。");
 
     connect(LeibieBox, &QComboBox::activated, this, [this] { LeibieBoxSelect(); });
-    connect(ShanghaoButton, &QPushButton::clicked, this, [this] { ShanghaoButtonClick(); });
-    connect(BiaoqianButton, &QPushButton::clicked, this, [this] { BiaoqianButtonClick(); });
-    connect(TiaomaButton, &QPushButton::clicked, this, [this] { TiaomaButtonClick(); });
     // The window sees Ctrl with the arrow keys before its boxes do.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -163,14 +142,6 @@ TEdit_product_Form::~TEdit_product_Form() = default;
 
 bool TEdit_product_Form::costCovered() const {
     return !Panel2->isHidden();
-}
-
-report::Report& TEdit_product_Form::frxReport1() {
-    return m_label->report();
-}
-
-std::optional<QString> TEdit_product_Form::reportVariable(const QString& name) const {
-    return m_label->variable(name);
 }
 
 void TEdit_product_Form::FormShow() {
@@ -235,21 +206,6 @@ void TEdit_product_Form::ToolButton3Click() {
 
 void TEdit_product_Form::ToolButton4Click() {
     close();
-}
-
-void TEdit_product_Form::ShanghaoButtonClick() {
-    auto* picker = Forms::get<TSelectGongYingShang>();
-    picker->TargetEdit = ShanghaoEdit;
-    picker->CallerForm = this;
-    picker->open();
-}
-
-void TEdit_product_Form::BiaoqianButtonClick() {
-    m_label->printLabel();
-}
-
-void TEdit_product_Form::TiaomaButtonClick() {
-    m_label->printBarcodes(ProductLabel::BarcodeHolders::LotsOfOtherName);
 }
 
 void TEdit_product_Form::LeibieBoxSelect() {

@@ -4,25 +4,17 @@
 // covered for an operator without the cost right. 上个/下个 (and Ctrl with the arrow keys)
 // step the stock list and refill the window; it prints the lot's label or barcode sheet
 // and opens the product editor for the lot's product.
-#include "platform/TForm.h"
+#include "purchasing/ProductWindow.h"
 #include "purchasing/StockLotView.h"
 
 #include <QString>
-#include <memory>
 #include <optional>
 
-class ProductLabel;
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
-namespace report {
-class Report;
-}
 
-class TEdit_product_Form : public TForm, public StockLotView {
+class TEdit_product_Form : public ProductWindow, public StockLotView {
     Q_OBJECT
 public:
     TEdit_product_Form();
@@ -31,16 +23,14 @@ public:
     qint64 KucunId = 0;      // the lot's 库存表.ID
     QString ShangpinBianhao; // its 商品编号
 
-    // Row 1
-    QLineEdit* BianhaoEdit; // 商品编号
-    QComboBox* LeibieBox;   // 商品类别
-    QComboBox* PinmingBox;  // 品名
+    // Every box is read-only, in rows of three: 商品编号, 商品类别, 品名 (ProductWindow's);
+    // 规格, 单位, 助记码; 条码, 品牌, 产地; 单价, 进价; 批发价, 会员价, 默认折扣; 入库时间, 数量;
+    // 进货单号, 仓库; 质保期, 备注, 商号 (whose "..." writes what is only shown); then
+    // 商品标签打印, 批量打印条码 and 特价商品(销售时不打折), disabled.
     // Row 2
     QLineEdit* GuigeEdit;  // 规格
     QLineEdit* DanweiEdit; // 单位
-    QLineEdit* ZjmaEdit;   // 助记码
     // Row 3
-    QLineEdit* TiaomaEdit; // 条码
     QLineEdit* PinpaiEdit; // 品牌
     QLineEdit* ChandiEdit; // 产地
     // Row 4
@@ -57,15 +47,8 @@ public:
     QLineEdit* DanhaoEdit; // 进货单号
     QLineEdit* CangkuEdit; // 仓库
     // Row 8
-    QLineEdit* ZhibaoEdit;       // 质保期
-    QLineEdit* BeizhuEdit;       // 备注
-    QLineEdit* ShanghaoEdit;     // 商号
-    QPushButton* ShanghaoButton; // opens the supplier picker (what it writes is only shown)
-
-    QPushButton* BiaoqianButton; // 商品标签打印
-    QPushButton* TiaomaButton;   // 批量打印条码
-    QCheckBox* TejiaCheck;       // 特价商品(销售时不打折), disabled
-    QLabel* StatusBar1;
+    QLineEdit* ZhibaoEdit; // 质保期
+    QLineEdit* BeizhuEdit; // 备注
     // The cost cover over the 进价 box, hint "有权限的用户可见"; shown at start.
     QLabel* Panel2;
 
@@ -75,8 +58,6 @@ public:
     QToolButton* ToolButton4; // 关  闭
 
     bool costCovered() const;
-    report::Report& frxReport1();
-    std::optional<QString> reportVariable(const QString& name) const;
 
     // Show step: the cover follows the rights position ProductManagement ("1" lifts it, "0" lays it;
     // anything else leaves it as it was).
@@ -90,9 +71,6 @@ public:
     void ToolButton2Click(); // 下个
     void ToolButton3Click(); // 更改商品资料
     void ToolButton4Click(); // 关  闭
-    void ShanghaoButtonClick();
-    void BiaoqianButtonClick(); // 商品标签打印
-    void TiaomaButtonClick();   // 批量打印条码
     void LeibieBoxSelect();
 
 protected:
@@ -103,6 +81,4 @@ private:
     void step(int delta);
     // Ctrl with an arrow key: -1 (Left, Up), 1 (Right, Down); 0 for any other key.
     static int stepOf(const QKeyEvent* event);
-
-    std::unique_ptr<ProductLabel> m_label;
 };

@@ -72,14 +72,7 @@ LoginState& TJiaGe_Edit::main() {
     return *LoginState::current();
 }
 
-TJiaGe_Edit::TJiaGe_Edit()
-    : m_label(std::make_unique<ProductLabel>([this] {
-          return ProductLabel::Texts{LeibieBox->currentText(), BianhaoEdit->text(),     PinmingBox->currentText(),
-                                     ZjmaEdit->text(),         GuigeBox->currentText(), DanweiBox->currentText(),
-                                     ZhibaoBox->currentText(), JinjiaEdit->text(),      PifajiaEdit->text(),
-                                     DanjiaEdit->text(),       TiaomaEdit->text(),      PinpaiBox->currentText(),
-                                     ChandiBox->currentText(), BeizhuBox->currentText()};
-      })) {
+TJiaGe_Edit::TJiaGe_Edit() : ProductEditWindow(ProductLabel::BarcodeHolders::ProductsOfOtherName) {
     setObjectName(QStringLiteral("JiaGe_Edit"));
     setWindowTitle(QStringLiteral("更改商品资料"));
 
@@ -95,24 +88,8 @@ TJiaGe_Edit::TJiaGe_Edit()
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedSize(900, rowY(10) + 10);
 
-    BianhaoEdit = new QLineEdit(panel);
-    LeibieBox = dropDown(panel);
-    PinmingBox = dropDown(panel);
-    GuigeBox = dropDown(panel);
-    DanweiBox = dropDown(panel);
-    ZjmaEdit = new QLineEdit(panel);
-    TiaomaEdit = new QLineEdit(panel);
-    PinpaiBox = dropDown(panel);
-    ChandiBox = dropDown(panel);
-    KucunMaxEdit = new QLineEdit(panel);
-    KucunMinEdit = new QLineEdit(panel);
     // Prices keep their four decimals when the box is left.
-    JinjiaEdit = new NumberBox(panel, NumberBox::Shortest);
-    DanjiaEdit = new NumberBox(panel, NumberBox::Shortest);
-    TichengEdit = new NumberBox(panel, NumberBox::Shortest);
-    PifajiaEdit = new NumberBox(panel, NumberBox::Shortest);
-    HuiyuanjiaEdit = new NumberBox(panel, NumberBox::Shortest);
-    ZhekouEdit = new NumberBox(panel, NumberBox::Shortest);
+    addEditBoxes(panel, NumberBox::Shortest);
     JinhuoJunjiaEdit = readOnlyBox(panel);
     JinhuoliangEdit = readOnlyBox(panel);
     KucunshuEdit = readOnlyBox(panel);
@@ -149,21 +126,10 @@ TJiaGe_Edit::TJiaGe_Edit()
     place("质 保 期：", ZhibaoBox, 8, 0);
     place("备    注：", BeizhuBox, 8, 1);
     place("商    号：", ShanghaoEdit, 8, 2);
-    // The supplier box leaves room for its button.
-    ShanghaoEdit->resize(BoxWidth - 26, BoxHeight);
-    ShanghaoButton = new QPushButton(QStringLiteral("..."), panel);
-    ShanghaoButton->setObjectName(QStringLiteral("ShanghaoButton"));
-    ShanghaoButton->setGeometry(BoxX[2] + BoxWidth - 24, rowY(8), 24, BoxHeight);
+    addSupplierButton(panel, 8, 2);
 
-    TejiaCheck = new QCheckBox(QStringLiteral("特价商品(销售时不打折)"), panel);
-    TejiaCheck->setObjectName(QStringLiteral("TejiaCheck"));
-    TejiaCheck->setGeometry(BoxX[0], rowY(9), 200, BoxHeight);
-    BiaoqianButton = new QPushButton(QStringLiteral("商品标签打印"), panel);
-    BiaoqianButton->setObjectName(QStringLiteral("BiaoqianButton"));
-    BiaoqianButton->setGeometry(BoxX[1], rowY(9), 110, BoxHeight + 2);
-    TiaomaButton = new QPushButton(QStringLiteral("批量打印条码"), panel);
-    TiaomaButton->setObjectName(QStringLiteral("TiaomaButton"));
-    TiaomaButton->setGeometry(BoxX[2], rowY(9), 110, BoxHeight + 2);
+    addSpecialPriceCheck(panel, 9, 0);
+    addPrintButtons(panel, 9, 1);
     LaiyuanButton = new QPushButton(QStringLiteral("编辑来源商品"), panel);
     LaiyuanButton->setObjectName(QStringLiteral("LaiyuanButton"));
     LaiyuanButton->setGeometry(BoxX[2] + 120, rowY(9), 110, BoxHeight + 2);
@@ -205,24 +171,11 @@ TJiaGe_Edit::TJiaGe_Edit()
     bomLayout->addLayout(bomButtons);
     Panel2->hide();
 
-    StatusBar1 = new QLabel(
-        QStringLiteral("提示：默认折扣是在销售时采用的折扣价，库存上下限是用于库存提醒，不是限制数量。"), this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFrameShape(QFrame::StyledPanel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolbar);
-    layout->addWidget(panel);
-    layout->addWidget(Panel2, 1);
-    layout->addWidget(StatusBar1);
+    layOutProduct(toolbar, panel, "提示：默认折扣是在销售时采用的折扣价，库存上下限是用于库存提醒，不是限制数量。",
+                  Panel2);
 
     connect(LeibieBox, &QComboBox::activated, this, [this] { LeibieBoxSelect(); });
     connect(TejiaCheck, &QCheckBox::toggled, this, [this] { TejiaCheckClick(); });
-    connect(ShanghaoButton, &QPushButton::clicked, this, [this] { ShanghaoButtonClick(); });
-    connect(BiaoqianButton, &QPushButton::clicked, this, [this] { BiaoqianButtonClick(); });
-    connect(TiaomaButton, &QPushButton::clicked, this, [this] { TiaomaButtonClick(); });
     connect(LaiyuanButton, &QPushButton::clicked, this, [this] { LaiyuanButtonClick(); });
     connect(m_components, &RowSource::valuesChanged, this, [this](int row, int) {
         if (m_loadingComponents)
@@ -244,14 +197,6 @@ TJiaGe_Edit::TJiaGe_Edit()
 }
 
 TJiaGe_Edit::~TJiaGe_Edit() = default;
-
-report::Report& TJiaGe_Edit::frxReport1() {
-    return m_label->report();
-}
-
-std::optional<QString> TJiaGe_Edit::reportVariable(const QString& name) const {
-    return m_label->variable(name);
-}
 
 void TJiaGe_Edit::FormShow() {
     db::Query& q = *main().TEMPADO;
@@ -481,21 +426,6 @@ void TJiaGe_Edit::ToolButton5Click() {
 
 void TJiaGe_Edit::ToolButton6Click() {
     close();
-}
-
-void TJiaGe_Edit::ShanghaoButtonClick() {
-    auto* picker = Forms::get<TSelectGongYingShang>();
-    picker->TargetEdit = ShanghaoEdit;
-    picker->CallerForm = this;
-    picker->open();
-}
-
-void TJiaGe_Edit::BiaoqianButtonClick() {
-    m_label->printLabel();
-}
-
-void TJiaGe_Edit::TiaomaButtonClick() {
-    m_label->printBarcodes(ProductLabel::BarcodeHolders::ProductsOfOtherName);
 }
 
 void TJiaGe_Edit::LeibieBoxSelect() {

@@ -5,20 +5,14 @@
 // materials (商品来源表: the components the assembly imports). The product list fills it
 // from its current row and steps it with 上个/下个; the stock view opens it by code.
 #include "platform/Currency.h"
-#include "platform/TForm.h"
+#include "purchasing/ProductWindow.h"
 
 #include <QPointer>
 #include <QString>
-#include <memory>
 #include <optional>
 
 class DBGridEh;
 class LoginState;
-class NumberBox;
-class ProductLabel;
-class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -27,11 +21,8 @@ class TJiaGeForm;
 namespace db {
 class Query;
 }
-namespace report {
-class Report;
-}
 
-class TJiaGe_Edit : public TForm {
+class TJiaGe_Edit : public ProductEditWindow {
     Q_OBJECT
 public:
     TJiaGe_Edit();
@@ -40,29 +31,10 @@ public:
     // The code the window was filled with: every statement of a save selects by it.
     QString OldBianhao;
 
-    // Row 1
-    QLineEdit* BianhaoEdit; // 商品编号
-    QComboBox* LeibieBox;   // 商品类别
-    QComboBox* PinmingBox;  // 品名
-    // Row 2
-    QComboBox* GuigeBox;  // 规格
-    QComboBox* DanweiBox; // 单位
-    QLineEdit* ZjmaEdit;  // 助记码
-    // Row 3
-    QLineEdit* TiaomaEdit; // 条码
-    QComboBox* PinpaiBox;  // 品牌
-    QComboBox* ChandiBox;  // 产地
-    // Row 4
-    QLineEdit* KucunMaxEdit; // 库存上限
-    QLineEdit* KucunMinEdit; // 库存下限
-    // Row 5
-    NumberBox* JinjiaEdit;  // 进价 (its hint: the 进价 the window was filled with)
-    NumberBox* DanjiaEdit;  // 销售单价
-    NumberBox* TichengEdit; // 提成率
-    // Row 6
-    NumberBox* PifajiaEdit;    // 批发价
-    NumberBox* HuiyuanjiaEdit; // 会员价
-    NumberBox* ZhekouEdit;     // 默认折扣
+    // The boxes (ProductEditWindow) in rows of three: 商品编号, 商品类别, 品名; 规格, 单位, 助记码;
+    // 条码, 品牌, 产地; 库存上限, 库存下限; 进价 (its hint: the 进价 the window was filled with),
+    // 销售单价, 提成率; 批发价, 会员价, 默认折扣; the figures below; 质保期, 备注, 商号 (with its
+    // "..."); then 特价商品(销售时不打折), 商品标签打印, 批量打印条码 and 编辑来源商品.
     // Rows 7 and 8: the figures (read-only)
     QLineEdit* JinhuoJunjiaEdit;   // 进货均价
     QLineEdit* JinhuoliangEdit;    // 进货量
@@ -70,17 +42,7 @@ public:
     QLineEdit* XiaoshouJunjiaEdit; // 销售均价
     QLineEdit* XiaoliangEdit;      // 销量
     QLineEdit* TuihuoEdit;         // 销售退货
-    // Row 9
-    QComboBox* ZhibaoBox;        // 质保期
-    QComboBox* BeizhuBox;        // 备注
-    QLineEdit* ShanghaoEdit;     // 商号
-    QPushButton* ShanghaoButton; // opens the supplier picker
-
-    QCheckBox* TejiaCheck;       // 特价商品(销售时不打折)
-    QPushButton* BiaoqianButton; // 商品标签打印
-    QPushButton* TiaomaButton;   // 批量打印条码
-    QPushButton* LaiyuanButton;  // 编辑来源商品
-    QLabel* StatusBar1;
+    QPushButton* LaiyuanButton;    // 编辑来源商品
 
     QToolButton* ToolButton1; // 上个
     QToolButton* ToolButton2; // 下个
@@ -101,8 +63,6 @@ public:
 
     // The rows of the panel as loaded and edited.
     TableRowSource* components() const { return m_components; }
-    report::Report& frxReport1();
-    std::optional<QString> reportVariable(const QString& name) const;
 
     // Show step: the category, name and option lists.
     void FormShow() override;
@@ -115,16 +75,13 @@ public:
     // boxes when none), apart from any list: 上个/下个 then do nothing.
     void editProduct(const QString& code);
 
-    void ToolButton1Click(); // 上个
-    void ToolButton2Click(); // 下个
-    void ToolButton3Click(); // 保存修改
-    void ToolButton4Click(); // 加入进货单
-    void ToolButton5Click(); // 显示进货单
-    void ToolButton6Click(); // 关  闭
-    void ShanghaoButtonClick();
-    void BiaoqianButtonClick(); // 商品标签打印
-    void TiaomaButtonClick();   // 批量打印条码
-    void LaiyuanButtonClick();  // 编辑来源商品: shows or hides the panel, reloading it
+    void ToolButton1Click();   // 上个
+    void ToolButton2Click();   // 下个
+    void ToolButton3Click();   // 保存修改
+    void ToolButton4Click();   // 加入进货单
+    void ToolButton5Click();   // 显示进货单
+    void ToolButton6Click();   // 关  闭
+    void LaiyuanButtonClick(); // 编辑来源商品: shows or hides the panel, reloading it
 
     void LeibieBoxSelect();
     void PinmingBoxKeyUp();
@@ -147,7 +104,6 @@ private:
     bool postComponent();
     static LoginState& main();
 
-    std::unique_ptr<ProductLabel> m_label;
     TableRowSource* m_components;
     QPointer<TJiaGeForm> m_list; // the list the window was filled from
     int m_pendingComponent = -1; // the panel's row being edited
