@@ -29,6 +29,8 @@ void TForm::open() {
         return;
     }
     FormShow();
+    if (!focusWidget())
+        focusFirstField();
     fitIntoScreen();
     show();
     raise();
@@ -77,6 +79,24 @@ void TForm::fitIntoScreen() {
     const QRect fitted = fittedGeometry(geometry(), frameEstimate(), s->availableGeometry(), minimum, placed);
     if (!placed || fitted != geometry())
         setGeometry(fitted); // placed from now on: the window manager does not place it again
+}
+
+void TForm::focusFirstField() {
+    // A tool button is reached by Tab, but the window starts in its first input, as a
+    // window whose toolbar takes no focus would.
+    auto onToolbar = [this](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            if (qobject_cast<const QToolBar*>(p))
+                return true;
+        return false;
+    };
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) &&
+            !w->focusProxy() && !onToolbar(w)) {
+            w->setFocus();
+            return;
+        }
+    }
 }
 
 void TForm::runShowStep() {
