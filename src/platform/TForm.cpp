@@ -1,7 +1,10 @@
 #include "platform/TForm.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHideEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -94,6 +97,13 @@ void TForm::focusFirstField() {
         if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) &&
             !w->focusProxy() && !onToolbar(w)) {
             w->setFocus();
+            // As on a Tab into it, a text the window put there is selected: typing replaces it.
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->selectAll();
+            else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+                combo->lineEdit()->selectAll();
+            else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+                spin->selectAll();
             return;
         }
     }

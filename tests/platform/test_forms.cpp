@@ -188,6 +188,7 @@ public:
         }
         findChild<QWidget*>("disabled")->setEnabled(false);
         findChild<QWidget*>("hidden")->hide();
+        findChild<QLineEdit*>("code")->setText(QStringLiteral("001"));
     }
     void FormShow() override {
         if (!showFocus.isEmpty())
@@ -202,6 +203,7 @@ TEST(FormFirstFocus, StartsInTheFirstInputOutsideTheToolbarUnlessTheShowStepChos
         f.open();
         ASSERT_NE(f.focusWidget(), nullptr);
         EXPECT_EQ(f.focusWidget()->objectName(), "code");
+        EXPECT_EQ(f.findChild<QLineEdit*>("code")->selectedText(), "001"); // typing replaces it
         // Tab still reaches the toolbar's buttons after the last input.
         f.findChild<QWidget*>("name")->setFocus();
         QTest::keyClick(f.findChild<QWidget*>("name"), Qt::Key_Tab);
