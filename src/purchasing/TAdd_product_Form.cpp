@@ -15,7 +15,6 @@
 #include "purchasing/ProductBoxes.h"
 #include "purchasing/ProductLabel.h"
 #include "purchasing/TJinHuoDan.h"
-#include "purchasing/TSelectGongYingShang.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,7 +27,6 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {

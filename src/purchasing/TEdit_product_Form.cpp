@@ -12,7 +12,6 @@
 #include "purchasing/ProductBoxes.h"
 #include "purchasing/ProductLabel.h"
 #include "purchasing/TJiaGe_Edit.h"
-#include "purchasing/TSelectGongYingShang.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +21,6 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 

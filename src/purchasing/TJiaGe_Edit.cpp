@@ -18,7 +18,6 @@
 #include "purchasing/ProductLabel.h"
 #include "purchasing/TJiaGeForm.h"
 #include "purchasing/TJinHuoDan.h"
-#include "purchasing/TSelectGongYingShang.h"
 #include "purchasing/TSelectProForm.h"
 
 #include <QCheckBox>
