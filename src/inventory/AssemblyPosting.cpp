@@ -1,6 +1,7 @@
 #include "inventory/AssemblyPosting.h"
 
 #include "core/frames/DocumentNumbers.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
@@ -27,11 +28,9 @@ std::vector<Line> linesFrom(const LineTable& t) {
     std::vector<Line> lines;
     lines.reserve(size_t(t.rowCount()));
     for (int row = 0; row < t.rowCount(); ++row) {
-        auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
         auto n = [&](const char* field) { return t.number(row, QString::fromUtf8(field)).value_or(Currency()); };
-        lines.push_back({t.get(row, QStringLiteral("ID")).toLongLong(), s("商品编号"), s("pinming"), s("guige"),
-                         s("danwei"), s("tiaoma"), s("zjma"), s("leibie"), s("pinpai"), s("beizhu"), n("shuliang"),
-                         n("jinjia"), n("danjia")});
+        using namespace LineFields;
+        lines.push_back({goodsAt(t, row), t.get(row, id).toLongLong(), n(shuliang), n(jinjia), n(danjia)});
     }
     return lines;
 }
@@ -120,27 +119,18 @@ void fillHeader(db::Query& q, const Header& h, const QString& kind, Currency cos
 }
 
 void keepLine(db::Query& q, const Header& h, const QString& kind, const Line& l) {
-    q.ExecSQL(QStringLiteral("INSERT INTO 拆装记录明细表 (拆装类别, 单号, 商品类别, 商品编号, 品名, 规格, 条码, 单位, "
-                             "数量, 进价, 仓库, 品牌, 备注, 库存ID) VALUES (:kind, :n, :leibie, :code, :name, :guige, "
-                             ":barcode, :unit, :qty, :cost, :w, :brand, :remark, :id)"),
-              {{"kind", kind},
-               {"n", h.number},
-               {"leibie", l.category},
-               {"code", l.code},
-               {"name", l.name},
-               {"guige", l.guige},
-               {"barcode", l.barcode},
-               {"unit", l.unit},
-               {"qty", db::money(l.quantity)},
-               {"cost", db::money(l.cost)},
-               {"w", h.warehouse},
-               {"brand", l.brand},
-               {"remark", l.remark},
-               {"id", l.id}});
-}
-
-Stock::Goods goodsOf(const Line& l) {
-    return {l.code, l.name, l.guige, l.unit, l.barcode, l.category, l.pinyin, l.brand, l.remark};
+    q.setStatement(
+        QStringLiteral("INSERT INTO 拆装记录明细表 (拆装类别, 单号, 商品类别, 商品编号, 品名, 规格, 条码, 单位, "
+                       "数量, 进价, 仓库, 品牌, 备注, 库存ID) VALUES (:kind, :n, :leibie, :code, :name, :guige, "
+                       ":barcode, :unit, :qty, :cost, :w, :brand, :remark, :id)"),
+        {{"kind", kind},
+         {"n", h.number},
+         {"qty", db::money(l.quantity)},
+         {"cost", db::money(l.cost)},
+         {"w", h.warehouse},
+         {"id", l.id}});
+    Stock::bindGoods(q, l);
+    q.ExecSQL();
 }
 
 Stock::Record recordOf(const Header& h, const char* summary, const QString& operatorName) {
@@ -221,7 +211,7 @@ static void postOnce(db::Query& q, const Disassembly& d, const QString& operator
     q.Open(QStringLiteral("SELECT * FROM 库存表 WHERE ID = :id AND 商品编号 = :c"), {{"id", d.lot}, {"c", d.code}});
     if (q.IsEmpty())
         throw db::Error(QStringLiteral("拆开的库存商品已不存在，商品编号：") + d.code);
-    const Stock::Goods taken = LotCopy::goodsOf(q);
+    const Stock::Goods taken = Stock::goodsOf(q);
     Stock::Record out = recordOf(d, "拆开库存商品", operatorName);
     out.warehouse = q.asString(QStringLiteral("仓库"));
     out.sign = -1;
@@ -232,7 +222,7 @@ static void postOnce(db::Query& q, const Disassembly& d, const QString& operator
     in.lot = 0; // the new lots are recorded without an ID
     for (const Line& l : d.lines) {
         keepLine(q, d, disassemblyKind(), l);
-        Stock::NewLot lot = productLot(q, l.code, goodsOf(l));
+        Stock::NewLot lot = productLot(q, l.code, l);
         lot.number = d.batch;
         lot.supplier = d.supplier;
         lot.cost = l.cost;
@@ -274,7 +264,7 @@ static void postOnce(db::Query& q, const Assembly& a, const QString& operatorNam
         if (l.id == 0)
             continue;
         out.lot = l.id;
-        if (!Stock::takeFromLot(q, l.id, l.quantity, goodsOf(l), out, true))
+        if (!Stock::takeFromLot(q, l.id, l.quantity, l, out, true))
             throw db::Error(QStringLiteral("来源材料的库存已不存在，商品编号：") + l.code);
     }
     t.commit();

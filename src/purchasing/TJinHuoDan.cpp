@@ -2,6 +2,7 @@
 
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LineChecks.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/PickListDelegate.h"
 
 #include "core/LoginState.h"
@@ -521,11 +522,9 @@ PurchasePosting::Document TJinHuoDan::document() const {
     d.paidOff = RzCheckBox2->isChecked();
     const LineTable& t = *MemTableEh1;
     for (int row = 0; row < t.rowCount(); ++row) {
-        auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
         auto n = [&](const char* field) { return num(t, row, field); };
-        d.lines.push_back({s("商品编号"), s("pinming"), s("guige"), s("tiaoma"), s("danwei"), s("leibie"), s("zjma"),
-                           s("pinpai"), s("beizhu"), n("shuliang"), n("jinjia"), n("shijia"), n("danjia"), n("pifajia"),
-                           n("huiyuanjia"), n("zhekou"), n("ticheng")});
+        d.lines.push_back({LineFields::goodsAt(t, row), n("shuliang"), n("jinjia"), n("shijia"), n("danjia"),
+                           n("pifajia"), n("huiyuanjia"), n("zhekou"), n("ticheng")});
     }
     return d;
 }
