@@ -42,12 +42,23 @@ bool addPickedLot(LineTable& t, const db::Query& lot) {
         if (t.get(row, QStringLiteral("ID")).toLongLong() == id)
             return false;
     const int row = t.append();
-    const std::pair<const char*, const char*> copy[] = {
-        {"ID", "ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"},         {"guige", "规格"},
-        {"tiaoma", "条码"}, {"shuliang", "数量"},     {"danwei", "单位"},          {"jinhuodanhao", "进货单号"},
-        {"jinjia", "进价"}, {"danjia", "单价"},       {"gybianhao", "供应商编号"}, {"leibie", "商品类别"},
-        {"zjma", "助记码"}, {"cangku", "仓库"},       {"moveshuliang", "数量"},    {"pinpai", "品牌"},
-        {"beizhu", "备注"}};
+    const std::pair<const char*, const char*> copy[] = {{LineFields::id, "ID"},
+                                                        {LineFields::code, "商品编号"},
+                                                        {LineFields::pinming, "品名"},
+                                                        {LineFields::guige, "规格"},
+                                                        {LineFields::tiaoma, "条码"},
+                                                        {LineFields::shuliang, "数量"},
+                                                        {LineFields::danwei, "单位"},
+                                                        {LineFields::jinhuodanhao, "进货单号"},
+                                                        {LineFields::jinjia, "进价"},
+                                                        {LineFields::danjia, "单价"},
+                                                        {LineFields::gybianhao, "供应商编号"},
+                                                        {LineFields::leibie, "商品类别"},
+                                                        {LineFields::zjma, "助记码"},
+                                                        {LineFields::cangku, "仓库"},
+                                                        {"moveshuliang", "数量"},
+                                                        {LineFields::pinpai, "品牌"},
+                                                        {LineFields::beizhu, "备注"}};
     for (const auto& [field, column] : copy)
         t.set(row, QString::fromUtf8(field), lot.value(QString::fromUtf8(column)));
     t.post(row);
