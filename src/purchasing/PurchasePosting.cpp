@@ -347,23 +347,17 @@ Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& ope
         for (const Line& l : lines)
             putBackLine(q, l.lot, l.code, l.quantity, h.warehouse);
     }
-    // The 销毁单 row records the opposite of the purchase's payment; its in minus out
-    // is what goes back into the account.
-    MoneyMovement m;
-    m.account = h.account;
-    m.kind = QStringLiteral("销毁单");
-    m.number = h.number;
-    m.summary = QStringLiteral("销毁进货单");
-    m.date = today;
-    m.operatorName = operatorName;
-    if (restore) {
-        if (h.total < Currency())
-            m.out = Currency() - paid;
-        else
-            m.in = paid;
+    // The 销毁单 row undoes the purchase's payment: what was paid goes back into the
+    // account (nothing without restore).
+    if (restore)
         r.restored = paid;
-    }
-    r.balance = Money::move(q, m);
+    r.balance = Money::undo(q,
+                            {.account = h.account,
+                             .number = h.number,
+                             .summary = QStringLiteral("销毁进货单"),
+                             .date = today,
+                             .operatorName = operatorName},
+                            r.restored, false, h.total < Currency());
     deleteRecords(q, h.number);
     return r;
 }

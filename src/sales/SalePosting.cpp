@@ -378,22 +378,15 @@ Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& ope
                   {{"p", money(received)}, {"code", h.customerCode}});
         r.restored = received;
     }
-    // The 销毁单 row records the opposite of what the sale received: in minus out is
-    // the account's change, also for a negative total.
-    MoneyMovement m;
-    m.account = h.account;
-    m.kind = QStringLiteral("销毁单");
-    m.number = h.number;
-    m.summary = QStringLiteral("销毁销售单");
-    m.date = today;
-    m.operatorName = operatorName;
-    if (restore) {
-        if (h.received < Currency())
-            m.in = Currency() - received;
-        else
-            m.out = received;
-    }
-    r.balance = Money::move(q, m);
+    // The 销毁单 row undoes what the sale received: it leaves the account again (nothing
+    // without restore).
+    r.balance = Money::undo(q,
+                            {.account = h.account,
+                             .number = h.number,
+                             .summary = QStringLiteral("销毁销售单"),
+                             .date = today,
+                             .operatorName = operatorName},
+                            r.restored, true, h.received < Currency());
     deleteRecords(q, h.number);
     return r;
 }
