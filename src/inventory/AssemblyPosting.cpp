@@ -53,12 +53,7 @@ Shown shownOf(db::Query& q) {
         return q.hasField(name) ? q.asString(name) : QString();
     };
     s.found = true;
-    s.name = text("品名");
-    s.brand = text("品牌");
-    s.guige = text("规格");
-    s.unit = text("单位");
-    s.barcode = text("条码");
-    s.category = text("商品类别");
+    static_cast<Stock::Goods&>(s) = Stock::goodsOf(q);
     s.quantity = text("数量");
     s.warehouse = text("仓库");
     s.batch = text("进货单号");

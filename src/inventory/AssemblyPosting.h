@@ -42,9 +42,8 @@ Currency costOf(const std::vector<Line>& lines);
 
 // The product's data a lookup shows: the first lot of the code (disassembly) or the product
 // (assembly); empty when there is none.
-struct Shown {
+struct Shown : Stock::Goods {
     bool found = false;
-    QString name, brand, guige, unit, barcode, category;
     QString quantity, warehouse; // the lot's 数量 and 仓库 (disassembly)
     QString batch, supplier;     // the lot's 进货单号 and 供应商编号 (disassembly)
     QString price;               // the product's 单价 (assembly)

@@ -1,6 +1,7 @@
 #include "inventory/TLook_Pandian.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 
@@ -24,10 +25,11 @@ ViewWindow::Design design() {
                      {QStringLiteral("jinjiacha"), K::Number, 0},
                      {QStringLiteral("pdbeizhu"), K::Text, 50}};
     const std::pair<const char*, const char*> columns[] = {
-        {"商品编号", "商品编号"},   {"pinming", "品名"},      {"guige", "规格"},         {"danwei", "单位"},
-        {"zhangmianshu", "帐面数"}, {"pandianshu", "盘点数"}, {"shuliangcha", "数量差"}, {"tiaoma", "条码"},
-        {"jinjia", "进价"},         {"jinjiacha", "进价差"},  {"zjma", "助记码"},        {"leibie", "商品类别"},
-        {"pinpai", "品牌"},         {"pdbeizhu", "盘点备注"}, {"beizhu", "备注"}};
+        {"商品编号", "商品编号"},     {LineFields::pinming, "品名"}, {LineFields::guige, "规格"},
+        {LineFields::danwei, "单位"}, {"zhangmianshu", "帐面数"},    {"pandianshu", "盘点数"},
+        {"shuliangcha", "数量差"},    {LineFields::tiaoma, "条码"},  {LineFields::jinjia, "进价"},
+        {"jinjiacha", "进价差"},      {LineFields::zjma, "助记码"},  {LineFields::leibie, "商品类别"},
+        {LineFields::pinpai, "品牌"}, {"pdbeizhu", "盘点备注"},      {LineFields::beizhu, "备注"}};
     for (const auto& [field, column] : columns)
         d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
     return d;
@@ -83,20 +85,20 @@ TLook_Pandian::TLook_Pandian() : ViewWindow(design()) {
         return c;
     };
     std::vector<GridColumn> columns = {col("商品编号", "商品编号", 90, F::Text),
-                                       col("pinming", "品名", 120),
-                                       col("guige", "规格", 70),
-                                       col("danwei", "单位", 50),
+                                       col(LineFields::pinming, "品名", 120),
+                                       col(LineFields::guige, "规格", 70),
+                                       col(LineFields::danwei, "单位", 50),
                                        col("zhangmianshu", "帐面数", 70, F::Sum),
                                        col("pandianshu", "盘点数", 70, F::Sum),
                                        col("shuliangcha", "数量差", 70, F::Sum),
                                        col("pdbeizhu", "盘点备注", 100),
-                                       col("jinjia", "进价", 70),
+                                       col(LineFields::jinjia, "进价", 70),
                                        col("jinjiacha", "进价差", 70),
-                                       col("leibie", "商品类别", 80, F::None, false),
-                                       col("tiaoma", "条码", 90, F::None, false),
-                                       col("pinpai", "品牌", 70, F::None, false),
-                                       col("zjma", "助记码", 70, F::None, false),
-                                       col("beizhu", "备注", 100, F::None, false)};
+                                       col(LineFields::leibie, "商品类别", 80, F::None, false),
+                                       col(LineFields::tiaoma, "条码", 90, F::None, false),
+                                       col(LineFields::pinpai, "品牌", 70, F::None, false),
+                                       col(LineFields::zjma, "助记码", 70, F::None, false),
+                                       col(LineFields::beizhu, "备注", 100, F::None, false)};
     columns[0].footerText = QStringLiteral("合计：");
     DBGridEh1->setColumns(columns);
     bindGrid(DBGridEh1);
