@@ -85,9 +85,9 @@ void addComponent(db::Query& q, LineTable& lines, const QString& code, Currency 
     if (!q.IsEmpty())
         for (const auto& [field, column] : copy)
             lines.set(row, QString::fromUtf8(field), q.value(QString::fromUtf8(column)));
-    lines.set(row, QStringLiteral("ID"), id ? *id : (q.IsEmpty() ? 0 : q.asInteger(QStringLiteral("ID"))));
+    lines.set(row, LineFields::id, id ? *id : (q.IsEmpty() ? 0 : q.asInteger(QStringLiteral("ID"))));
     q.Close();
-    lines.set(row, QStringLiteral("商品编号"), code);
+    lines.set(row, LineFields::code, code);
     lines.set(row, LineFields::shuliang, QVariant::fromValue(quantity));
     lines.post(row);
 }

@@ -39,7 +39,7 @@ std::vector<Line> linesFrom(const LineTable& t) {
 bool addPickedLot(LineTable& t, const db::Query& lot) {
     const qint64 id = lot.asInteger(QStringLiteral("ID"));
     for (int row = 0; row < t.rowCount(); ++row)
-        if (t.get(row, QStringLiteral("ID")).toLongLong() == id)
+        if (t.get(row, LineFields::id).toLongLong() == id)
             return false;
     const int row = t.append();
     const std::pair<const char*, const char*> copy[] = {{LineFields::id, "ID"},

@@ -414,7 +414,7 @@ void TJinHuoDan::FlatComboBox1Change() {
             q.setSql(QStringLiteral(
                 "SELECT 进价 FROM 采购明细记录表 WHERE 商号 = :s AND 商品编号 = :code ORDER BY 编号 DESC LIMIT 1"));
             q.setParam(QStringLiteral("s"), FlatComboBox1->currentText());
-            q.setParam(QStringLiteral("code"), t.text(row, QStringLiteral("商品编号")));
+            q.setParam(QStringLiteral("code"), t.text(row, LineFields::code));
             q.Open();
             t.set(row, QStringLiteral("scjinjia"), q.IsEmpty() ? QVariant() : q.value(QStringLiteral("进价")));
             q.Close();
@@ -583,7 +583,7 @@ bool TJinHuoDan::checkDocument() {
     // that has none is refused here, before anything is written.
     try {
         for (int row = 0; row < t.rowCount(); ++row) {
-            const QString code = t.text(row, QStringLiteral("商品编号"));
+            const QString code = t.text(row, LineFields::code);
             if (num(t, row, LineFields::shuliang) < Currency() &&
                 Stock::findLot(*main().TEMPADO, code, FlatComboBox2->currentText()) == 0)
                 return fail(QStringLiteral("商品") + code + QStringLiteral("在收货仓库中没有库存，不能减少数量。"));

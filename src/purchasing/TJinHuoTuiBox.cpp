@@ -224,7 +224,7 @@ PurchaseReturnPosting::Return TJinHuoTuiBox::document() const {
     for (int row = 0; row < t.rowCount(); ++row) {
         auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
         PurchaseReturnPosting::Line l;
-        l.lot = t.get(row, QStringLiteral("ID")).toLongLong();
+        l.lot = t.get(row, LineFields::id).toLongLong();
         l.code = s("商品编号");
         l.name = s(LineFields::pinming);
         l.guige = s(LineFields::guige);

@@ -500,7 +500,7 @@ void SaleDocumentWindow::RzNumericEdit1Enter() {
         for (int row = 0; row < t.rowCount(); ++row) {
             q.Open(QStringLiteral("SELECT 单价 FROM 销售记录明细表 WHERE 客户编号 = :c AND 商品编号 = :p "
                                   "ORDER BY 编号 DESC LIMIT 1"),
-                   {{"c", code}, {"p", t.text(row, QStringLiteral("商品编号"))}});
+                   {{"c", code}, {"p", t.text(row, LineFields::code)}});
             const QVariant last = q.IsEmpty() ? QVariant() : q.value(QStringLiteral("单价"));
             q.Close();
             if (code != QLatin1String("0"))

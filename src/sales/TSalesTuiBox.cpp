@@ -221,7 +221,7 @@ void TSalesTuiBox::RzButtonEdit1Change() {
         for (int row = 0; row < t.rowCount(); ++row) {
             q.Open(QStringLiteral("SELECT 单价 FROM 销售记录明细表 WHERE 客户编号 = :c AND 商品编号 = :p "
                                   "ORDER BY 编号 DESC LIMIT 1"),
-                   {{"c", customerCode()}, {"p", t.text(row, QStringLiteral("商品编号"))}});
+                   {{"c", customerCode()}, {"p", t.text(row, LineFields::code)}});
             t.set(row, QStringLiteral("scdanjia"), q.IsEmpty() ? QVariant() : q.value(QStringLiteral("单价")));
             q.Close();
         }
@@ -386,7 +386,7 @@ bool TSalesTuiBox::checkDocument() {
         return false;
     const LineChecks::Rules rules{{},
                                   {},
-                                  {{QStringLiteral("商品编号"), QStringLiteral("商品编号不能为空，请选择商品。")},
+                                  {{LineFields::code, QStringLiteral("商品编号不能为空，请选择商品。")},
                                    {LineFields::shuliang, QStringLiteral("数量不能为空！")},
                                    {LineFields::zhekou, QStringLiteral("折扣不能为空！")},
                                    {LineFields::shijia, QStringLiteral("实价不能为空！")},

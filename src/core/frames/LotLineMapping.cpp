@@ -121,7 +121,7 @@ Result addLine(LineTable& lines, const SourceRow& source, const QString& mode, c
 
     const QString id = source(QStringLiteral("ID")).toString();
     for (int row = 0; row < lines.rowCount(); ++row) {
-        if (lines.text(row, QStringLiteral("ID")) == id) {
+        if (lines.text(row, LineFields::id) == id) {
             lines.addToQuantity(row, Currency::fromInt(1));
             return {row, false};
         }
