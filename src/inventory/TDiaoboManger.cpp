@@ -1,6 +1,7 @@
 #include "inventory/TDiaoboManger.h"
 
 #include "core/RightsTree.h"
+#include "core/frames/ColumnTable.h"
 #include "core/frames/ViewWindow.h"
 #include "platform/Forms.h"
 
@@ -9,24 +10,19 @@
 namespace {
 
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("调拨表");
     d.title = QStringLiteral("调拨明细");
     d.printTitle = QStringLiteral("调 拨 明 细");
     d.layoutSection = QStringLiteral("diaobo1");
-    GridColumn first = GridColumn::make(QStringLiteral("日期"), 80);
-    first.footer = F::Text;
-    first.footerText = QStringLiteral("合计：");
-    GridColumn pieces = GridColumn::make(QStringLiteral("件数"), 70);
-    pieces.footer = F::Sum;
-    d.columns = {first,
-                 GridColumn::make(QStringLiteral("单号"), 90),
-                 GridColumn::make(QStringLiteral("目标仓库"), 80),
-                 GridColumn::make(QStringLiteral("调拨原因"), 140),
-                 pieces,
-                 GridColumn::make(QStringLiteral("操作员"), 70),
-                 GridColumn::make(QStringLiteral("时间"), 130)};
+    d.columns = columnTable({{"日期", 80, C::Totals},
+                             {"单号", 90},
+                             {"目标仓库", 80},
+                             {"调拨原因", 140},
+                             {"件数", 70, C::Sum},
+                             {"操作员", 70},
+                             {"时间", 130}});
     d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("最近数据"), ListWindow::Range::Recent,
                 QStringLiteral("单号"), true},
                {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All,

@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
+#include "core/frames/ColumnTable.h"
 #include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -26,42 +27,29 @@ const QString kViewWindow = QStringLiteral("TLookJinHuoDan");
 const QString kPayWindow = QStringLiteral("TJinhuoPayMoney");
 const QString kSettleWindow = QStringLiteral("TGongyingJZ");
 
-GridColumn column(const char* field, int width, bool visible = true, GridColumn::Footer footer = {}) {
-    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-    c.visible = visible;
-    c.footer = footer;
-    return c;
-}
-
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("采购明细表");
     d.title = QStringLiteral("进货单明细");
     d.printTitle = QStringLiteral("进 货 单 明 细 表");
     d.layoutSection = QStringLiteral("Jinhuodan1");
-    GridColumn first = column("单号", 90, true, F::Text);
-    first.footerText = QStringLiteral("合计：");
-    GridColumn effective = column("有效", 40);
-    effective.checkBox = true;
-    GridColumn paidOff = column("已清款", 50);
-    paidOff.checkBox = true;
-    d.columns = {first,
-                 column("日期", 80),
-                 column("仓库", 70),
-                 column("商号", 70),
-                 column("商名", 120),
-                 column("本次总额", 80, true, F::Sum),
-                 column("欠款余额", 80, true, F::Sum),
-                 column("件数", 60, true, F::Sum),
-                 column("摘要", 120),
-                 column("附加说明", 100, false),
-                 effective,
-                 paidOff,
-                 column("付款账户", 80, false),
-                 column("采购员", 70, false),
-                 column("操作员", 70, false),
-                 column("运费", 60, false, F::Sum)};
+    d.columns = columnTable({{"单号", 90, C::Totals},
+                             {"日期", 80},
+                             {"仓库", 70},
+                             {"商号", 70},
+                             {"商名", 120},
+                             {"本次总额", 80, C::Sum},
+                             {"欠款余额", 80, C::Sum},
+                             {"件数", 60, C::Sum},
+                             {"摘要", 120},
+                             {"附加说明", 100, C::Hidden},
+                             {"有效", 40, C::Check},
+                             {"已清款", 50, C::Check},
+                             {"付款账户", 80, C::Hidden},
+                             {"采购员", 70, C::Hidden},
+                             {"操作员", 70, C::Hidden},
+                             {"运费", 60, C::Hidden | C::Sum}});
     d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("最近数据"), ListWindow::Range::Recent,
                 QStringLiteral("时间"), true},
                {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All,
