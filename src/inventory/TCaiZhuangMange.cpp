@@ -2,8 +2,6 @@
 
 #include "core/RightsTree.h"
 #include "core/frames/ColumnTable.h"
-#include "core/frames/ViewWindow.h"
-#include "platform/Forms.h"
 
 #include <QPushButton>
 
@@ -57,19 +55,11 @@ const QString kViewWindow = QStringLiteral("TCaiZhuang_LOOK");
 
 } // namespace
 
-TCaiZhuangMange::TCaiZhuangMange() : ListWindow(design()) {
+TCaiZhuangMange::TCaiZhuangMange() : DocumentListWindow(design(), QStringLiteral("查看拆装详细")) {
     setObjectName(QStringLiteral("CaiZhuangMange"));
     resize(900, 560);
-    FlatComboBox4 = searchBox();
-    FlatButton8 = searchButton();
-    FlatButton6 = loadButton(0);
-    FlatButton7 = loadButton(1);
-    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看拆装详细"), [this] { FlatButton1Click(); });
 }
 
 void TCaiZhuangMange::FlatButton1Click() {
-    if (!hasCurrentRow())
-        return;
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
-        view->showFrom(*this);
+    showInView(kViewWindow);
 }

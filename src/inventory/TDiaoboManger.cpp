@@ -2,8 +2,6 @@
 
 #include "core/RightsTree.h"
 #include "core/frames/ColumnTable.h"
-#include "core/frames/ViewWindow.h"
-#include "platform/Forms.h"
 
 #include <QPushButton>
 
@@ -50,19 +48,11 @@ const QString kViewWindow = QStringLiteral("TDiaobo_Look");
 
 } // namespace
 
-TDiaoboManger::TDiaoboManger() : ListWindow(design()) {
+TDiaoboManger::TDiaoboManger() : DocumentListWindow(design(), QStringLiteral("查看此单")) {
     setObjectName(QStringLiteral("DiaoboManger"));
     resize(900, 560);
-    FlatComboBox4 = searchBox();
-    FlatButton8 = searchButton();
-    FlatButton6 = loadButton(0);
-    FlatButton7 = loadButton(1);
-    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看此单"), [this] { FlatButton1Click(); });
 }
 
 void TDiaoboManger::FlatButton1Click() {
-    if (!hasCurrentRow())
-        return;
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
-        view->showFrom(*this);
+    showInView(kViewWindow);
 }

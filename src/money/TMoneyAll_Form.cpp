@@ -46,14 +46,9 @@ ListWindow::Design design() {
 
 } // namespace
 
-TMoneyAll_Form::TMoneyAll_Form() : ListWindow(design()) {
+TMoneyAll_Form::TMoneyAll_Form() : DocumentListWindow(design(), QStringLiteral("查看凭证")) {
     setObjectName(QStringLiteral("MoneyAll_Form"));
     resize(900, 600);
-    FlatComboBox4 = searchBox();
-    FlatButton8 = searchButton();
-    FlatButton6 = loadButton(0);
-    FlatButton7 = loadButton(1);
-    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看凭证"), [this] { FlatButton1Click(); });
 }
 
 std::optional<TMoneyAll_Form::Source> TMoneyAll_Form::sourceOf(const QString& kind) {

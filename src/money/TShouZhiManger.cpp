@@ -3,7 +3,6 @@
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
 #include "core/frames/ColumnTable.h"
-#include "core/frames/ViewWindow.h"
 #include "money/Vouchers.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -88,10 +87,7 @@ void TShouZhiManger::ToolButton3Click() {
 }
 
 void TShouZhiManger::FlatButton8Click() {
-    if (!hasCurrentRow() || !Forms::isRegistered(kViewWindow))
-        return;
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
-        view->showFrom(*this);
+    showInView(kViewWindow);
 }
 
 void TShouZhiManger::FlatButton5Click() {

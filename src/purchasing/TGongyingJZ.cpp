@@ -11,13 +11,9 @@ SettlementWindow::Design design() {
     d.objectName = QStringLiteral("GongyingJZ");
     d.title = QStringLiteral("供应商结帐");
     d.account = QStringLiteral("付款账户");
-    d.amountColumn = QStringLiteral("本次总额");
-    d.staffColumn = QStringLiteral("采购员");
-    d.partyNameColumn = QStringLiteral("商名");
-    d.headerTable = QStringLiteral("采购明细表");
-    d.linesTable = QStringLiteral("采购明细记录表");
-    d.postedColumn = QStringLiteral("有效");
-    d.partyColumn = QStringLiteral("商号");
+    d.columns = {QStringLiteral("本次总额"), QStringLiteral("采购员"), QStringLiteral("商名")};
+    d.documents = {QStringLiteral("采购明细表"), QStringLiteral("采购明细记录表"), QStringLiteral("有效"),
+                   QStringLiteral("商号")};
     return d;
 }
 

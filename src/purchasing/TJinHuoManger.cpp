@@ -3,7 +3,6 @@
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
 #include "core/frames/ColumnTable.h"
-#include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -74,14 +73,9 @@ using db::showError;
 
 } // namespace
 
-TJinHuoManger::TJinHuoManger() : ListWindow(design()) {
+TJinHuoManger::TJinHuoManger() : DocumentListWindow(design(), QStringLiteral("查看此单")) {
     setObjectName(QStringLiteral("JinHuoManger"));
     resize(900, 600);
-    FlatComboBox4 = searchBox();
-    FlatButton8 = searchButton();
-    FlatButton6 = loadButton(0);
-    FlatButton7 = loadButton(1);
-    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看此单"), [this] { FlatButton1Click(); });
     FlatButton5 = addButton("FlatButton5", QStringLiteral("确定有效进账"), [this] { FlatButton5Click(); });
     FlatButton3 = addButton("FlatButton3", QStringLiteral("付款操作"), [this] { FlatButton3Click(); });
     FlatButton10 = addButton("FlatButton10", QStringLiteral("供应商结帐"), [this] { FlatButton10Click(); });
@@ -103,11 +97,7 @@ void TJinHuoManger::FormShow() {
 }
 
 void TJinHuoManger::FlatButton1Click() {
-    if (!hasCurrentRow() || !Forms::isRegistered(kViewWindow))
-        return;
-    // Every press fills the view from this list's current row, also while it is open.
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
-        view->showFrom(*this);
+    showInView(kViewWindow);
 }
 
 void TJinHuoManger::showNamedDocument(const QString& number) {

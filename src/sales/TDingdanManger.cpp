@@ -3,7 +3,6 @@
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
 #include "core/frames/ColumnTable.h"
-#include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -76,14 +75,9 @@ QString today() {
 
 } // namespace
 
-TDingdanManger::TDingdanManger() : ListWindow(design()) {
+TDingdanManger::TDingdanManger() : DocumentListWindow(design(), QStringLiteral("查看此单")) {
     setObjectName(QStringLiteral("DingdanManger"));
     resize(900, 600);
-    FlatComboBox4 = searchBox();
-    FlatButton8 = searchButton();
-    FlatButton6 = loadButton(0);
-    FlatButton7 = loadButton(1);
-    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看此单"), [this] { FlatButton1Click(); });
     FlatButton5 = addButton("FlatButton5", QStringLiteral("确认有效过账"), [this] { FlatButton5Click(); });
     FlatButton2 = addButton("FlatButton2", QStringLiteral("更改为已清款"), [this] { FlatButton2Click(); });
     FlatButton9 = addButton("FlatButton9", QStringLiteral("更改为未清款"), [this] { FlatButton9Click(); });
@@ -109,11 +103,7 @@ int TDingdanManger::shownRow() const {
 }
 
 void TDingdanManger::FlatButton1Click() {
-    if (!hasCurrentRow() || !Forms::isRegistered(kViewWindow))
-        return;
-    // Every press fills the view from this list's current row, also while it is open.
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
-        view->showFrom(*this);
+    showInView(kViewWindow);
 }
 
 void TDingdanManger::FlatButton5Click() {

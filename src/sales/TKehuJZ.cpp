@@ -11,13 +11,9 @@ SettlementWindow::Design design() {
     d.objectName = QStringLiteral("KehuJZ");
     d.title = QStringLiteral("客户结帐");
     d.account = QStringLiteral("收款账户");
-    d.amountColumn = QStringLiteral("实收总额");
-    d.staffColumn = QStringLiteral("业务员");
-    d.partyNameColumn = QStringLiteral("客户名称");
-    d.headerTable = QStringLiteral("销售记录表");
-    d.linesTable = QStringLiteral("销售记录明细表");
-    d.postedColumn = QStringLiteral("已过账");
-    d.partyColumn = QStringLiteral("客户编号");
+    d.columns = {QStringLiteral("实收总额"), QStringLiteral("业务员"), QStringLiteral("客户名称")};
+    d.documents = {QStringLiteral("销售记录表"), QStringLiteral("销售记录明细表"), QStringLiteral("已过账"),
+                   QStringLiteral("客户编号")};
     return d;
 }
 

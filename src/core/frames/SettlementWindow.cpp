@@ -64,7 +64,7 @@ LoginState& SettlementWindow::main() {
 }
 
 QString SettlementWindow::caption() const {
-    return m_design.title + QLatin1Char(' ') + m_design.partyNameColumn + QStringLiteral("：");
+    return m_design.title + QLatin1Char(' ') + m_design.columns.partyName + QStringLiteral("：");
 }
 
 SettlementWindow::SettlementWindow(const Design& design) : m_design(design) {
@@ -94,9 +94,9 @@ SettlementWindow::SettlementWindow(const Design& design) : m_design(design) {
                                                   {"", 70},
                                                   {"仓库", 70},
                                                   {"", 120}});
-    listed[2].fieldName = design.amountColumn;
-    listed[5].fieldName = design.staffColumn;
-    listed[7].fieldName = design.partyNameColumn;
+    listed[2].fieldName = design.columns.amount;
+    listed[5].fieldName = design.columns.staff;
+    listed[7].fieldName = design.columns.partyName;
     columns.insert(columns.end(), listed.begin(), listed.end());
     DBGrideh1->setColumns(columns);
     DBGrideh1->setReadOnly(true);
@@ -169,7 +169,8 @@ void SettlementWindow::openForParty(const QString& code, const QString& name) {
     SqlText->clearParams();
     SqlText->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :s AND 已清款 = 0 AND %3 <> 0 AND %4 IS NOT NULL AND "
                                    "%4 <> '' ORDER BY 编号")
-                        .arg(d.headerTable, d.partyColumn, d.postedColumn, d.completionColumn));
+                        .arg(d.documents.headerTable, d.documents.partyColumn, d.documents.postedColumn,
+                             d.documents.completionColumn));
     SqlText->setParam(QStringLiteral("s"), code);
     if (isVisible())
         FlatButton1Click();
@@ -295,7 +296,7 @@ bool SettlementWindow::prepareDetail(TemplatePrint::Mode mode) {
     if (!d)
         return false;
     HuizongText = d->summary;
-    const Design& s = m_design;
+    const Design::Documents& s = m_design.documents;
     try {
         db::Connection& conn = main().connection();
         ADOQuery2->setConnection(&conn);

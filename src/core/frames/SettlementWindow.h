@@ -36,13 +36,17 @@ public:
         QString title;
         QString account; // "付款账户": its label, and the refusal of an empty account
         // The list shows 日期, 单号, the amount, 欠款余额, 件数, the staff member, 仓库 and the
-        // party's name, after the column "选择".
-        QString amountColumn, staffColumn, partyNameColumn;
+        // party's name, after the column "选择"; these name the side's own.
+        struct Columns {
+            QString amount, staff, partyName; // 本次总额, 采购员, 商名
+        } columns;
         // The documents: the header table (its lines table joined on 单号 in the detailed
         // report), its posted flag, the column naming the party and the completion column
         // that placeholders leave empty.
-        QString headerTable, linesTable, postedColumn, partyColumn;
-        QString completionColumn = QStringLiteral("仓库");
+        struct Documents {
+            QString headerTable, linesTable, postedColumn, partyColumn; // 采购明细表, 采购明细记录表, 有效, 商号
+            QString completionColumn = QStringLiteral("仓库");
+        } documents;
     };
     explicit SettlementWindow(const Design& design);
 
