@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -31,11 +33,27 @@ QMessageBox::Icon boxIcon(Prompt::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A box narrower than its title has the title cut by the window manager ("小…统"): the box
+// is made at least as wide as the title drawn in a bold font, its icon and buttons beside it.
+void fitTitle(QMessageBox& box) {
+    const QString name = QGuiApplication::applicationDisplayName();
+    const QString shown = box.windowTitle() == name || name.isEmpty() ? box.windowTitle()
+                                                                      : box.windowTitle() + QStringLiteral(" — ") + name;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int titleBarRoom = 4 * QFontMetrics(bold).height() + 40;
+    const int width = QFontMetrics(bold).horizontalAdvance(shown) + titleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 int runBox(const QString& text, const QString& title, Prompt::Icon icon, QMessageBox::StandardButtons buttons,
            QMessageBox::StandardButton defaultButton, QMessageBox::StandardButton escapeButton) {
     QMessageBox box(boxIcon(icon), titleOr(title), text, buttons, owner());
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(escapeButton);
+    fitTitle(box);
     return box.exec();
 }
 } // namespace

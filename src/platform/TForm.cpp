@@ -1,7 +1,10 @@
 #include "platform/TForm.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHideEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +32,8 @@ void TForm::open() {
         return;
     }
     FormShow();
+    if (!focusWidget())
+        focusFirstField();
     fitIntoScreen();
     show();
     raise();
@@ -77,6 +82,31 @@ void TForm::fitIntoScreen() {
     const QRect fitted = fittedGeometry(geometry(), frameEstimate(), s->availableGeometry(), minimum, placed);
     if (!placed || fitted != geometry())
         setGeometry(fitted); // placed from now on: the window manager does not place it again
+}
+
+void TForm::focusFirstField() {
+    // A tool button is reached by Tab, but the window starts in its first input, as a
+    // window whose toolbar takes no focus would.
+    auto onToolbar = [this](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            if (qobject_cast<const QToolBar*>(p))
+                return true;
+        return false;
+    };
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) &&
+            !w->focusProxy() && !onToolbar(w)) {
+            w->setFocus();
+            // As on a Tab into it, a text the window put there is selected: typing replaces it.
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->selectAll();
+            else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+                combo->lineEdit()->selectAll();
+            else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+                spin->selectAll();
+            return;
+        }
+    }
 }
 
 void TForm::runShowStep() {

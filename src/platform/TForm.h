@@ -16,7 +16,8 @@ public:
     explicit TForm(QWidget* parent = nullptr);
 
     // Opens the window: a visible window is only brought to the front; a hidden
-    // one runs FormShow(), then shows inside the screen's available area, frame included
+    // one runs FormShow(), gives the focus to its first input outside the toolbars unless
+    // the show step (or an earlier opening) put it somewhere, then shows inside the screen's available area, frame included
     // (see fittedGeometry): the first time centred there, later where it was.
     void open();
     // Runs the show step of a hidden window without showing it (some callers need
@@ -66,6 +67,8 @@ protected:
     // borders).
     QMargins frameEstimate() const;
     void fitIntoScreen();
+    // Focuses the first widget of the Tab order that is not on a toolbar.
+    void focusFirstField();
 
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;

@@ -5,10 +5,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <string_view>
 
 static void PrintTo(const QRect& r, std::ostream* os) {
     *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
@@ -164,6 +170,55 @@ TEST_F(FormsTest, OpenRunsTheShowStepOnlyForAHiddenWindow) {
     a->runShowStep();
     EXPECT_EQ(a->shows, 3);
     EXPECT_FALSE(a->isVisible());
+}
+
+// A window with a toolbar above its inputs, as the program's windows are built.
+class ToolbarForm : public TForm {
+public:
+    ToolbarForm() {
+        auto* layout = new QVBoxLayout(this);
+        auto* bar = new QToolBar(this);
+        layout->addWidget(bar);
+        addToolButton(bar, "ToolButton1", "关  闭", [] {});
+        addToolButton(bar, "ToolButton2", "保  存", [] {});
+        for (const char* name : {"disabled", "hidden", "label", "code", "name"}) {
+            auto* w = std::string_view(name) == "label" ? static_cast<QWidget*>(new QLabel(this)) : new QLineEdit(this);
+            w->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(w);
+        }
+        findChild<QWidget*>("disabled")->setEnabled(false);
+        findChild<QWidget*>("hidden")->hide();
+        findChild<QLineEdit*>("code")->setText(QStringLiteral("001"));
+    }
+    void FormShow() override {
+        if (!showFocus.isEmpty())
+            findChild<QWidget*>(showFocus)->setFocus();
+    }
+    QString showFocus;
+};
+
+TEST(FormFirstFocus, StartsInTheFirstInputOutsideTheToolbarUnlessTheShowStepChose) {
+    {
+        ToolbarForm f;
+        f.open();
+        ASSERT_NE(f.focusWidget(), nullptr);
+        EXPECT_EQ(f.focusWidget()->objectName(), "code");
+        EXPECT_EQ(f.findChild<QLineEdit*>("code")->selectedText(), "001"); // typing replaces it
+        // Tab still reaches the toolbar's buttons after the last input.
+        f.findChild<QWidget*>("name")->setFocus();
+        QTest::keyClick(f.findChild<QWidget*>("name"), Qt::Key_Tab);
+        EXPECT_EQ(f.focusWidget()->objectName(), "ToolButton1");
+        // Opened again, the window keeps where the operator left it.
+        f.hide();
+        f.open();
+        EXPECT_EQ(f.focusWidget()->objectName(), "ToolButton1");
+    }
+    {
+        ToolbarForm f;
+        f.showFocus = QStringLiteral("name");
+        f.open();
+        EXPECT_EQ(f.focusWidget()->objectName(), "name");
+    }
 }
 
 TEST_F(FormsTest, CloseRunsTheCloseStepAndSignals) {

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -172,6 +173,28 @@ TEST(QtPrompt, OkCancelShowsOkAndCancelAndQuestionShowsYesAndNo) {
         EXPECT_EQ(title, QStringLiteral("提示")) << c.name;
         EXPECT_FALSE(text.isEmpty()) << c.name;
     }
+}
+
+TEST(QtPrompt, AShortMessageIsAsWideAsItsTitle) {
+    int width = 0, titleWidth = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        width = box->width();
+        QFont bold = box->font();
+        bold.setBold(true);
+        // A title bar holds the window's icon and three buttons beside the title.
+        titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 4 * QFontMetrics(bold).height();
+        box->accept();
+    });
+    poll.start(5);
+    QtPrompt q;
+    q.message(QStringLiteral("好"), QStringLiteral("小店进销存系统的一个很长很长很长很长很长很长很长很长的标题"), {});
+    EXPECT_GT(titleWidth, 0);
+    EXPECT_GE(width, titleWidth);
 }
 
 TEST(Prompt, InstallReturnsThePreviousPromptAndFallsBackToQt) {
