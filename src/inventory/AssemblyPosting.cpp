@@ -1,6 +1,7 @@
 #include "inventory/AssemblyPosting.h"
 
 #include "core/frames/DocumentNumbers.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
@@ -27,11 +28,9 @@ std::vector<Line> linesFrom(const LineTable& t) {
     std::vector<Line> lines;
     lines.reserve(size_t(t.rowCount()));
     for (int row = 0; row < t.rowCount(); ++row) {
-        auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
         auto n = [&](const char* field) { return t.number(row, QString::fromUtf8(field)).value_or(Currency()); };
-        lines.push_back({t.get(row, QStringLiteral("ID")).toLongLong(), s("商品编号"), s("pinming"), s("guige"),
-                         s("danwei"), s("tiaoma"), s("zjma"), s("leibie"), s("pinpai"), s("beizhu"), n("shuliang"),
-                         n("jinjia"), n("danjia")});
+        using namespace LineFields;
+        lines.push_back({goodsAt(t, row), t.get(row, id).toLongLong(), n(shuliang), n(jinjia), n(danjia)});
     }
     return lines;
 }
@@ -54,12 +53,7 @@ Shown shownOf(db::Query& q) {
         return q.hasField(name) ? q.asString(name) : QString();
     };
     s.found = true;
-    s.name = text("品名");
-    s.brand = text("品牌");
-    s.guige = text("规格");
-    s.unit = text("单位");
-    s.barcode = text("条码");
-    s.category = text("商品类别");
+    static_cast<Stock::Goods&>(s) = Stock::goodsOf(q);
     s.quantity = text("数量");
     s.warehouse = text("仓库");
     s.batch = text("进货单号");
@@ -83,16 +77,18 @@ std::vector<std::pair<QString, Currency>> billOf(db::Query& q, const QString& co
 void addComponent(db::Query& q, LineTable& lines, const QString& code, Currency quantity, std::optional<qint64> id) {
     q.Open(QStringLiteral("SELECT * FROM 商品表 WHERE 商品编号 = :c ORDER BY ID LIMIT 1"), {{"c", code}});
     const int row = lines.append();
-    const std::pair<const char*, const char*> copy[] = {
-        {"pinming", "品名"}, {"guige", "规格"},  {"tiaoma", "条码"},     {"danwei", "单位"}, {"danjia", "单价"},
-        {"jinjia", "进价"},  {"zjma", "助记码"}, {"leibie", "商品类别"}, {"pinpai", "品牌"}, {"beizhu", "备注"}};
+    const std::pair<const char*, const char*> copy[] = {{LineFields::pinming, "品名"}, {LineFields::guige, "规格"},
+                                                        {LineFields::tiaoma, "条码"},  {LineFields::danwei, "单位"},
+                                                        {LineFields::danjia, "单价"},  {LineFields::jinjia, "进价"},
+                                                        {LineFields::zjma, "助记码"},  {LineFields::leibie, "商品类别"},
+                                                        {LineFields::pinpai, "品牌"},  {LineFields::beizhu, "备注"}};
     if (!q.IsEmpty())
         for (const auto& [field, column] : copy)
             lines.set(row, QString::fromUtf8(field), q.value(QString::fromUtf8(column)));
-    lines.set(row, QStringLiteral("ID"), id ? *id : (q.IsEmpty() ? 0 : q.asInteger(QStringLiteral("ID"))));
+    lines.set(row, LineFields::id, id ? *id : (q.IsEmpty() ? 0 : q.asInteger(QStringLiteral("ID"))));
     q.Close();
-    lines.set(row, QStringLiteral("商品编号"), code);
-    lines.set(row, QStringLiteral("shuliang"), QVariant::fromValue(quantity));
+    lines.set(row, LineFields::code, code);
+    lines.set(row, LineFields::shuliang, QVariant::fromValue(quantity));
     lines.post(row);
 }
 
@@ -120,27 +116,18 @@ void fillHeader(db::Query& q, const Header& h, const QString& kind, Currency cos
 }
 
 void keepLine(db::Query& q, const Header& h, const QString& kind, const Line& l) {
-    q.ExecSQL(QStringLiteral("INSERT INTO 拆装记录明细表 (拆装类别, 单号, 商品类别, 商品编号, 品名, 规格, 条码, 单位, "
-                             "数量, 进价, 仓库, 品牌, 备注, 库存ID) VALUES (:kind, :n, :leibie, :code, :name, :guige, "
-                             ":barcode, :unit, :qty, :cost, :w, :brand, :remark, :id)"),
-              {{"kind", kind},
-               {"n", h.number},
-               {"leibie", l.category},
-               {"code", l.code},
-               {"name", l.name},
-               {"guige", l.guige},
-               {"barcode", l.barcode},
-               {"unit", l.unit},
-               {"qty", db::money(l.quantity)},
-               {"cost", db::money(l.cost)},
-               {"w", h.warehouse},
-               {"brand", l.brand},
-               {"remark", l.remark},
-               {"id", l.id}});
-}
-
-Stock::Goods goodsOf(const Line& l) {
-    return {l.code, l.name, l.guige, l.unit, l.barcode, l.category, l.pinyin, l.brand, l.remark};
+    q.setStatement(
+        QStringLiteral("INSERT INTO 拆装记录明细表 (拆装类别, 单号, 商品类别, 商品编号, 品名, 规格, 条码, 单位, "
+                       "数量, 进价, 仓库, 品牌, 备注, 库存ID) VALUES (:kind, :n, :leibie, :code, :name, :guige, "
+                       ":barcode, :unit, :qty, :cost, :w, :brand, :remark, :id)"),
+        {{"kind", kind},
+         {"n", h.number},
+         {"qty", db::money(l.quantity)},
+         {"cost", db::money(l.cost)},
+         {"w", h.warehouse},
+         {"id", l.id}});
+    Stock::bindGoods(q, l);
+    q.ExecSQL();
 }
 
 Stock::Record recordOf(const Header& h, const char* summary, const QString& operatorName) {
@@ -221,7 +208,7 @@ static void postOnce(db::Query& q, const Disassembly& d, const QString& operator
     q.Open(QStringLiteral("SELECT * FROM 库存表 WHERE ID = :id AND 商品编号 = :c"), {{"id", d.lot}, {"c", d.code}});
     if (q.IsEmpty())
         throw db::Error(QStringLiteral("拆开的库存商品已不存在，商品编号：") + d.code);
-    const Stock::Goods taken = LotCopy::goodsOf(q);
+    const Stock::Goods taken = Stock::goodsOf(q);
     Stock::Record out = recordOf(d, "拆开库存商品", operatorName);
     out.warehouse = q.asString(QStringLiteral("仓库"));
     out.sign = -1;
@@ -232,7 +219,7 @@ static void postOnce(db::Query& q, const Disassembly& d, const QString& operator
     in.lot = 0; // the new lots are recorded without an ID
     for (const Line& l : d.lines) {
         keepLine(q, d, disassemblyKind(), l);
-        Stock::NewLot lot = productLot(q, l.code, goodsOf(l));
+        Stock::NewLot lot = productLot(q, l.code, l);
         lot.number = d.batch;
         lot.supplier = d.supplier;
         lot.cost = l.cost;
@@ -274,7 +261,7 @@ static void postOnce(db::Query& q, const Assembly& a, const QString& operatorNam
         if (l.id == 0)
             continue;
         out.lot = l.id;
-        if (!Stock::takeFromLot(q, l.id, l.quantity, goodsOf(l), out, true))
+        if (!Stock::takeFromLot(q, l.id, l.quantity, l, out, true))
             throw db::Error(QStringLiteral("来源材料的库存已不存在，商品编号：") + l.code);
     }
     t.commit();

@@ -7,6 +7,7 @@
 // component into a new lot of the storage warehouse; an assembly takes each component from
 // its lot and puts the product into a new lot. Every movement writes a 拆装 row of the stock
 // ledger, negative where stock leaves. Each posting runs in one transaction.
+#include "core/ledgers/StockMovement.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -28,9 +29,8 @@ QString assemblyKind();    // "组装商品"
 QString noBillMessage();
 
 // One line, with the line table's fields.
-struct Line {
-    qint64 id = 0; // ID: the component's 商品表 ID (disassembly) or its lot (assembly; 0: none)
-    QString code, name, guige, unit, barcode, pinyin, category, brand, remark;
+struct Line : Stock::Goods {
+    qint64 id = 0;     // ID: the component's 商品表 ID (disassembly) or its lot (assembly; 0: none)
     Currency quantity; // shuliang
     Currency cost;     // jinjia
     Currency price;    // danjia
@@ -42,9 +42,8 @@ Currency costOf(const std::vector<Line>& lines);
 
 // The product's data a lookup shows: the first lot of the code (disassembly) or the product
 // (assembly); empty when there is none.
-struct Shown {
+struct Shown : Stock::Goods {
     bool found = false;
-    QString name, brand, guige, unit, barcode, category;
     QString quantity, warehouse; // the lot's 数量 and 仓库 (disassembly)
     QString batch, supplier;     // the lot's 进货单号 and 供应商编号 (disassembly)
     QString price;               // the product's 单价 (assembly)

@@ -11,16 +11,10 @@ Currency amount(const db::Query& row, const char* column) {
 }
 } // namespace
 
-Stock::Goods goodsOf(const db::Query& row) {
-    auto s = [&row](const char* column) { return row.asString(QString::fromUtf8(column)); };
-    return {s("商品编号"), s("品名"),   s("规格"), s("单位"), s("条码"),
-            s("商品类别"), s("助记码"), s("品牌"), s("备注")};
-}
-
 Stock::NewLot lotOf(const db::Query& row) {
     auto v = [&row](const char* column) { return row.value(QString::fromUtf8(column)); };
     Stock::NewLot lot;
-    lot.goods = goodsOf(row);
+    lot.goods = Stock::goodsOf(row);
     if (row.hasField(QStringLiteral("进货单号")))
         lot.number = row.asString(QStringLiteral("进货单号"));
     lot.supplier = row.asString(QStringLiteral("供应商编号"));

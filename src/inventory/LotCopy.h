@@ -10,9 +10,6 @@ class Query;
 
 namespace LotCopy {
 
-// The goods of the row (商品编号, 品名, 规格 ...).
-Stock::Goods goodsOf(const db::Query& row);
-
 // The new lot's columns from the row's current record: goods, 供应商编号, 进价, 单价, 批发价,
 // 质保期, 产地, 特价, 库存上限, 库存下限, 会员价, 默认折扣, 提成率, and 进货单号 where the row has
 // one; quantity and warehouse are the caller's.

@@ -2,6 +2,7 @@
 
 #include "core/OperationLog.h"
 #include "core/frames/DocumentNumbers.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
@@ -14,31 +15,16 @@ namespace StocktakingPosting {
 std::vector<Line> linesFrom(const LineTable& t) {
     std::vector<Line> lines;
     lines.reserve(size_t(t.rowCount()));
-    auto text = [&t](int row, const char* name) {
-        const QString field = QString::fromUtf8(name);
-        return t.hasField(field) ? t.text(row, field) : QString();
-    };
-    auto number = [&t](int row, const char* name) {
-        const QString field = QString::fromUtf8(name);
-        return t.hasField(field) ? t.number(row, field).value_or(Currency()) : Currency();
-    };
     for (int row = 0; row < t.rowCount(); ++row) {
+        auto number = [&](const char* field) { return t.number(row, QString::fromUtf8(field)).value_or(Currency()); };
         Line l;
-        l.lot = t.get(row, QStringLiteral("ID")).toLongLong();
-        l.code = text(row, "商品编号");
-        l.name = text(row, "pinming");
-        l.guige = text(row, "guige");
-        l.unit = text(row, "danwei");
-        l.barcode = text(row, "tiaoma");
-        l.pinyin = text(row, "zjma");
-        l.category = text(row, "leibie");
-        l.warehouse = text(row, "cangku");
-        l.brand = text(row, "pinpai");
-        l.remark = text(row, "beizhu");
-        l.countNote = text(row, "pdbeizhu");
-        l.book = number(row, "zhangmianshu");
-        l.counted = number(row, "pandianshu");
-        l.cost = number(row, "jinjia");
+        static_cast<Stock::Goods&>(l) = LineFields::goodsAt(t, row);
+        l.lot = t.get(row, LineFields::id).toLongLong();
+        l.warehouse = t.text(row, LineFields::cangku);
+        l.countNote = t.text(row, QStringLiteral("pdbeizhu"));
+        l.book = number("zhangmianshu");
+        l.counted = number("pandianshu");
+        l.cost = number(LineFields::jinjia);
         lines.push_back(std::move(l));
     }
     return lines;
@@ -87,21 +73,14 @@ static void postOnce(db::Query& q, const Count& c, const QString& operatorName) 
     record.warehouse = c.warehouse;
     record.operatorName = operatorName;
     for (const Line& l : c.lines) {
-        if (l.rounded() != Currency()) {
-            const Stock::Goods goods{l.code,     l.name,   l.guige, l.unit,  l.barcode,
-                                     l.category, l.pinyin, l.brand, l.remark};
-            Stock::countLot(q, l.lot, l.counted, goods, record);
-        }
-        q.ExecSQL(
+        if (l.rounded() != Currency())
+            Stock::countLot(q, l.lot, l.counted, l, record);
+        q.setStatement(
             QStringLiteral("INSERT INTO 盘点明细记录表 (单号, 商品编号, 品名, 规格, 单位, 帐面数, 盘点数, 数量差, "
                            "盘点备注, 进价, 进价差, 商品ID, 商品类别, 助记码, 仓库, 品牌, 备注, 条码) VALUES (:n, "
                            ":code, :name, :guige, :unit, :book, :counted, :diff, :note, :cost, :value, :lot, "
                            ":leibie, :zjma, :w, :brand, :remark, :barcode)"),
             {{"n", c.number},
-             {"code", l.code},
-             {"name", l.name},
-             {"guige", l.guige},
-             {"unit", l.unit},
              {"book", db::money(l.book)},
              {"counted", db::money(l.counted)},
              {"diff", db::money(l.difference())},
@@ -109,12 +88,9 @@ static void postOnce(db::Query& q, const Count& c, const QString& operatorName) 
              {"cost", db::money(l.cost)},
              {"value", db::money(l.value())},
              {"lot", l.lot},
-             {"leibie", l.category},
-             {"zjma", l.pinyin},
-             {"w", l.warehouse},
-             {"brand", l.brand},
-             {"remark", l.remark},
-             {"barcode", l.barcode}});
+             {"w", l.warehouse}});
+        Stock::bindGoods(q, l);
+        q.ExecSQL();
     }
     OperationLog::write(q, operatorName, QStringLiteral("盘点单录入，单号：") + c.number);
     t.commit();

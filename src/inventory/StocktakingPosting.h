@@ -3,6 +3,7 @@
 // and totals, every counted lot whose difference rounds to a whole number other than 0 is
 // set to the counted quantity with a 盘点 row in the stock ledger, and every line is kept
 // as a 盘点明细记录表 row; then the log row. All of it in one transaction.
+#include "core/ledgers/StockMovement.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -16,18 +17,9 @@ class Query;
 namespace StocktakingPosting {
 
 // One count line, with the line table's fields.
-struct Line {
+struct Line : Stock::Goods {
     qint64 lot = 0;    // ID: the counted lot (库存表.ID)
-    QString code;      // 商品编号
-    QString name;      // pinming
-    QString guige;     // guige
-    QString unit;      // danwei
-    QString barcode;   // tiaoma
-    QString pinyin;    // zjma
-    QString category;  // leibie
     QString warehouse; // cangku: the lot's own warehouse
-    QString brand;     // pinpai
-    QString remark;    // beizhu
     QString countNote; // pdbeizhu (盘点备注)
     Currency book;     // zhangmianshu (帐面数)
     Currency counted;  // pandianshu (盘点数)

@@ -1,6 +1,7 @@
 #include "inventory/TCaiZhuangForm.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "inventory/TSelectKucunPro.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -58,16 +59,16 @@ QLineEdit* display(QWidget* parent, const char* name) {
 std::vector<GridColumn> TCaiZhuangForm::disassemblyColumns() {
     using F = GridColumn::Footer;
     std::vector<GridColumn> c = {column("商品编号", "商品编号", 90, false, true, F::Text),
-                                 column("pinming", "品名", 120),
-                                 column("guige", "规格", 70),
-                                 column("danwei", "单位", 50),
-                                 column("jinjia", "进价", 60, true),
-                                 column("danjia", "销售单价", 60),
-                                 column("shuliang", "数量", 60, true, true, F::Sum),
-                                 column("pinpai", "品牌", 70),
+                                 column(LineFields::pinming, "品名", 120),
+                                 column(LineFields::guige, "规格", 70),
+                                 column(LineFields::danwei, "单位", 50),
+                                 column(LineFields::jinjia, "进价", 60, true),
+                                 column(LineFields::danjia, "销售单价", 60),
+                                 column(LineFields::shuliang, "数量", 60, true, true, F::Sum),
+                                 column(LineFields::pinpai, "品牌", 70),
                                  column("xiaoji", "进价小计", 80, false, true, F::Sum),
-                                 column("beizhu", "备注", 90, false, false),
-                                 column("tiaoma", "条码", 80, false, false)};
+                                 column(LineFields::beizhu, "备注", 90, false, false),
+                                 column(LineFields::tiaoma, "条码", 80, false, false)};
     c[0].footerText = QStringLiteral("合计：");
     return c;
 }
@@ -75,15 +76,15 @@ std::vector<GridColumn> TCaiZhuangForm::disassemblyColumns() {
 std::vector<GridColumn> TCaiZhuangForm::assemblyColumns() {
     using F = GridColumn::Footer;
     std::vector<GridColumn> c = {column("商品编号", "商品编号", 90, false, true, F::Text),
-                                 column("pinming", "品名", 120),
-                                 column("guige", "规格", 70),
-                                 column("danwei", "单位", 50),
-                                 column("jinjia", "进价", 60),
-                                 column("shuliang", "数量", 60, true, true, F::Sum),
-                                 column("pinpai", "品牌", 70),
-                                 column("beizhu", "备注", 90),
+                                 column(LineFields::pinming, "品名", 120),
+                                 column(LineFields::guige, "规格", 70),
+                                 column(LineFields::danwei, "单位", 50),
+                                 column(LineFields::jinjia, "进价", 60),
+                                 column(LineFields::shuliang, "数量", 60, true, true, F::Sum),
+                                 column(LineFields::pinpai, "品牌", 70),
+                                 column(LineFields::beizhu, "备注", 90),
                                  column("xiaoji", "进价小计", 80, false, true, F::Sum),
-                                 column("tiaoma", "条码", 80, false, false)};
+                                 column(LineFields::tiaoma, "条码", 80, false, false)};
     c[0].footerText = QStringLiteral("合计：");
     return c;
 }
@@ -102,7 +103,7 @@ QGridLayout* TCaiZhuangForm::labelledFields(std::initializer_list<std::pair<cons
 void TCaiZhuangForm::addSubtotal(LineTable& lines) {
     lines.addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
         const auto n = [&](const char* f) { return t.number(row, QString::fromUtf8(f)).value_or(Currency()); };
-        return QVariant::fromValue(n("jinjia") * n("shuliang"));
+        return QVariant::fromValue(n(LineFields::jinjia) * n(LineFields::shuliang));
     });
 }
 

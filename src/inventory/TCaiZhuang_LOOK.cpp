@@ -1,6 +1,7 @@
 #include "inventory/TCaiZhuang_LOOK.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "inventory/AssemblyPosting.h"
 #include "inventory/TCaiZhuangForm.h"
 #include "platform/Prompt.h"
@@ -23,10 +24,20 @@ ViewWindow::Design design() {
     d.gridSection = QStringLiteral("Caizhuang2");
     d.templateFile = &LoginState::CaizhuangFile;
     d.exportWord = QStringLiteral("拆装单");
-    const std::pair<const char*, const char*> columns[] = {
-        {"ID", "库存ID"},   {"商品编号", "商品编号"}, {"pinming", "品名"},  {"guige", "规格"},  {"tiaoma", "条码"},
-        {"jinjia", "进价"}, {"danwei", "单位"},       {"shuliang", "数量"}, {"danjia", "单价"}, {"leibie", "商品类别"},
-        {"zjma", "助记码"}, {"pinpai", "品牌"},       {"beizhu", "备注"},   {"cangku", "仓库"}};
+    const std::pair<const char*, const char*> columns[] = {{"ID", "库存ID"},
+                                                           {"商品编号", "商品编号"},
+                                                           {LineFields::pinming, "品名"},
+                                                           {LineFields::guige, "规格"},
+                                                           {LineFields::tiaoma, "条码"},
+                                                           {LineFields::jinjia, "进价"},
+                                                           {LineFields::danwei, "单位"},
+                                                           {LineFields::shuliang, "数量"},
+                                                           {LineFields::danjia, "单价"},
+                                                           {LineFields::leibie, "商品类别"},
+                                                           {LineFields::zjma, "助记码"},
+                                                           {LineFields::pinpai, "品牌"},
+                                                           {LineFields::beizhu, "备注"},
+                                                           {LineFields::cangku, "仓库"}};
     for (const auto& [field, column] : columns)
         d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
     d.lineOrder = SavedLines::Order::NewestFirst;

@@ -1,6 +1,7 @@
 #include "inventory/TDiaobo_ADD.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "inventory/TDiaobo_SelectPro.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -101,19 +102,19 @@ std::vector<GridColumn> TDiaobo_ADD::lineColumns(const char* categoryTitle, cons
         return c;
     };
     std::vector<GridColumn> columns = {
-        col("leibie", categoryTitle, 70, true, F::Text),
+        col(LineFields::leibie, categoryTitle, 70, true, F::Text),
         col("商品编号", "商品编号", 90, true, F::Text),
-        col("zjma", "助记码", 60),
-        col("pinming", "品名", 120),
-        col("guige", "规格", 70),
-        col("danwei", "单位", 50),
-        col("danjia", "单价", 60),
-        col("shuliang", "数量", 60, true, F::Sum),
+        col(LineFields::zjma, "助记码", 60),
+        col(LineFields::pinming, "品名", 120),
+        col(LineFields::guige, "规格", 70),
+        col(LineFields::danwei, "单位", 50),
+        col(LineFields::danjia, "单价", 60),
+        col(LineFields::shuliang, "数量", 60, true, F::Sum),
         col("moveshuliang", movedTitle, 70, true, F::Sum),
-        col("tiaoma", "条码", 80, false),
-        col("pinpai", "品牌", 70, false),
-        col("beizhu", "备注", 90, false),
-        col("jinjia", "进价", 60, false),
+        col(LineFields::tiaoma, "条码", 80, false),
+        col(LineFields::pinpai, "品牌", 70, false),
+        col(LineFields::beizhu, "备注", 90, false),
+        col(LineFields::jinjia, "进价", 60, false),
     };
     columns[0].footerText = QStringLiteral("合计：");
     return columns;

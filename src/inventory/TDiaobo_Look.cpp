@@ -1,6 +1,7 @@
 #include "inventory/TDiaobo_Look.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "inventory/TDiaobo_ADD.h"
 #include "inventory/TransferPosting.h"
 #include "platform/db/Query.h"
@@ -20,11 +21,22 @@ ViewWindow::Design design() {
     d.templateFile = &LoginState::DiaoboFile;
     d.exportWord = QStringLiteral("调拨单");
     d.extraFields = {{TransferPosting::movedField(), LineTable::Kind::Number, 0}};
-    const std::pair<const char*, const char*> columns[] = {
-        {"ID", "商品ID"},       {"商品编号", "商品编号"},    {"pinming", "品名"},    {"guige", "规格"},
-        {"tiaoma", "条码"},     {"shuliang", "数量"},        {"danwei", "单位"},     {"jinhuodanhao", "进货单号"},
-        {"danjia", "单价"},     {"gybianhao", "供应商编号"}, {"leibie", "商品类别"}, {"zjma", "助记码"},
-        {"cangku", "来源仓库"}, {"moveshuliang", "调拨数"},  {"pinpai", "品牌"},     {"beizhu", "备注"}};
+    const std::pair<const char*, const char*> columns[] = {{"ID", "商品ID"},
+                                                           {LineFields::code, "商品编号"},
+                                                           {LineFields::pinming, "品名"},
+                                                           {LineFields::guige, "规格"},
+                                                           {LineFields::tiaoma, "条码"},
+                                                           {LineFields::shuliang, "数量"},
+                                                           {LineFields::danwei, "单位"},
+                                                           {LineFields::jinhuodanhao, "进货单号"},
+                                                           {LineFields::danjia, "单价"},
+                                                           {LineFields::gybianhao, "供应商编号"},
+                                                           {LineFields::leibie, "商品类别"},
+                                                           {LineFields::zjma, "助记码"},
+                                                           {LineFields::cangku, "来源仓库"},
+                                                           {"moveshuliang", "调拨数"},
+                                                           {LineFields::pinpai, "品牌"},
+                                                           {LineFields::beizhu, "备注"}};
     for (const auto& [field, column] : columns)
         d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
     d.lineOrder = SavedLines::Order::NewestFirst;

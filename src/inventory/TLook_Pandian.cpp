@@ -1,6 +1,7 @@
 #include "inventory/TLook_Pandian.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "inventory/Tpandian_add.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
@@ -25,10 +26,11 @@ ViewWindow::Design design() {
                      {QStringLiteral("jinjiacha"), K::Number, 0},
                      {QStringLiteral("pdbeizhu"), K::Text, 50}};
     const std::pair<const char*, const char*> columns[] = {
-        {"商品编号", "商品编号"},   {"pinming", "品名"},      {"guige", "规格"},         {"danwei", "单位"},
-        {"zhangmianshu", "帐面数"}, {"pandianshu", "盘点数"}, {"shuliangcha", "数量差"}, {"tiaoma", "条码"},
-        {"jinjia", "进价"},         {"jinjiacha", "进价差"},  {"zjma", "助记码"},        {"leibie", "商品类别"},
-        {"pinpai", "品牌"},         {"pdbeizhu", "盘点备注"}, {"beizhu", "备注"}};
+        {"商品编号", "商品编号"},     {LineFields::pinming, "品名"}, {LineFields::guige, "规格"},
+        {LineFields::danwei, "单位"}, {"zhangmianshu", "帐面数"},    {"pandianshu", "盘点数"},
+        {"shuliangcha", "数量差"},    {LineFields::tiaoma, "条码"},  {LineFields::jinjia, "进价"},
+        {"jinjiacha", "进价差"},      {LineFields::zjma, "助记码"},  {LineFields::leibie, "商品类别"},
+        {LineFields::pinpai, "品牌"}, {"pdbeizhu", "盘点备注"},      {LineFields::beizhu, "备注"}};
     for (const auto& [field, column] : columns)
         d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
     return d;
@@ -70,11 +72,11 @@ TLook_Pandian::TLook_Pandian() : ViewWindow(design()) {
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     std::vector<GridColumn> columns = Tpandian_add::countColumns();
-    columns.push_back(Tpandian_add::hiddenColumn("leibie", "商品类别", 80));
-    columns.push_back(Tpandian_add::hiddenColumn("tiaoma", "条码", 90));
-    columns.push_back(Tpandian_add::hiddenColumn("pinpai", "品牌", 70));
-    columns.push_back(Tpandian_add::hiddenColumn("zjma", "助记码", 70));
-    columns.push_back(Tpandian_add::hiddenColumn("beizhu", "备注", 100));
+    columns.push_back(Tpandian_add::hiddenColumn(LineFields::leibie, "商品类别", 80));
+    columns.push_back(Tpandian_add::hiddenColumn(LineFields::tiaoma, "条码", 90));
+    columns.push_back(Tpandian_add::hiddenColumn(LineFields::pinpai, "品牌", 70));
+    columns.push_back(Tpandian_add::hiddenColumn(LineFields::zjma, "助记码", 70));
+    columns.push_back(Tpandian_add::hiddenColumn(LineFields::beizhu, "备注", 100));
     DBGridEh1->setColumns(columns);
     bindGrid(DBGridEh1);
 

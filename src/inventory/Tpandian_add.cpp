@@ -1,6 +1,7 @@
 #include "inventory/Tpandian_add.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "inventory/TSelectProduct2Pandian.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -52,10 +53,11 @@ Tpandian_add::Tpandian_add() : DocumentWindow(design()) {
         return QVariant::fromValue(num(t, row, "pandianshu") - num(t, row, "zhangmianshu"));
     });
     MemTableEh1->addCalculated(QStringLiteral("jinjiacha"), [](const LineTable& t, int row) {
-        return QVariant::fromValue((num(t, row, "pandianshu") - num(t, row, "zhangmianshu")) * num(t, row, "jinjia"));
+        return QVariant::fromValue((num(t, row, "pandianshu") - num(t, row, "zhangmianshu")) *
+                                   num(t, row, LineFields::jinjia));
     });
     MemTableEh1->setNotANumberMessage(QStringLiteral("pandianshu"), QStringLiteral("数量必须为数字。"));
-    MemTableEh1->setNotANumberMessage(QStringLiteral("jinjia"), QStringLiteral("进价必须为数字。"));
+    MemTableEh1->setNotANumberMessage(LineFields::jinjia, QStringLiteral("进价必须为数字。"));
 
     auto named = [this](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
@@ -109,11 +111,11 @@ Tpandian_add::Tpandian_add() : DocumentWindow(design()) {
     // Only the count and the cost are typed.
     std::vector<GridColumn> columns = countColumns();
     for (GridColumn& c : columns)
-        c.readOnly = c.fieldName != QStringLiteral("pandianshu") && c.fieldName != QStringLiteral("jinjia");
+        c.readOnly = c.fieldName != QStringLiteral("pandianshu") && c.fieldName != LineFields::jinjia;
     GridColumn::colourEditable(columns);
-    columns.insert(columns.begin() + 2, hiddenColumn("tiaoma", "条码", 90));
-    columns.push_back(hiddenColumn("pinpai", "品牌", 70));
-    columns.push_back(hiddenColumn("beizhu", "备注", 100));
+    columns.insert(columns.begin() + 2, hiddenColumn(LineFields::tiaoma, "条码", 90));
+    columns.push_back(hiddenColumn(LineFields::pinpai, "品牌", 70));
+    columns.push_back(hiddenColumn(LineFields::beizhu, "备注", 100));
     columns[0].editButton = columns[1].editButton = true; // 商品编号 and 品名 open the picker
     DBGridEh1->setColumns(columns);
     DBGridEh1->setReadOnly(false);
@@ -155,14 +157,14 @@ std::vector<GridColumn> Tpandian_add::countColumns() {
     };
     std::vector<GridColumn> columns = {
         col("商品编号", "商品编号", 90, F::Text),
-        col("pinming", "品名", 120),
-        col("guige", "规格", 70),
-        col("danwei", "单位", 50),
+        col(LineFields::pinming, "品名", 120),
+        col(LineFields::guige, "规格", 70),
+        col(LineFields::danwei, "单位", 50),
         col("zhangmianshu", "帐面数", 70, F::Sum),
         col("pandianshu", "盘点数", 70, F::Sum),
         col("shuliangcha", "数量差", 70, F::Sum),
         col("pdbeizhu", "盘点备注", 100),
-        col("jinjia", "进价", 70),
+        col(LineFields::jinjia, "进价", 70),
         col("jinjiacha", "进价差", 70),
     };
     columns[0].footerText = QStringLiteral("合计：");
@@ -221,10 +223,21 @@ QWidget* Tpandian_add::firstField() const {
 
 void Tpandian_add::appendLot(LineTable& lines, const db::Query& lot) {
     const int row = lines.append();
-    const std::pair<const char*, const char*> copy[] = {
-        {"ID", "ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"},    {"guige", "规格"},  {"danwei", "单位"},
-        {"tiaoma", "条码"}, {"zhangmianshu", "数量"}, {"pandianshu", "数量"}, {"danjia", "单价"}, {"jinjia", "进价"},
-        {"zjma", "助记码"}, {"leibie", "商品类别"},   {"cangku", "仓库"},     {"pinpai", "品牌"}, {"beizhu", "备注"}};
+    const std::pair<const char*, const char*> copy[] = {{"ID", "ID"},
+                                                        {"商品编号", "商品编号"},
+                                                        {LineFields::pinming, "品名"},
+                                                        {LineFields::guige, "规格"},
+                                                        {LineFields::danwei, "单位"},
+                                                        {LineFields::tiaoma, "条码"},
+                                                        {"zhangmianshu", "数量"},
+                                                        {"pandianshu", "数量"},
+                                                        {LineFields::danjia, "单价"},
+                                                        {LineFields::jinjia, "进价"},
+                                                        {LineFields::zjma, "助记码"},
+                                                        {LineFields::leibie, "商品类别"},
+                                                        {LineFields::cangku, "仓库"},
+                                                        {LineFields::pinpai, "品牌"},
+                                                        {LineFields::beizhu, "备注"}};
     for (const auto& [field, column] : copy)
         lines.set(row, QString::fromUtf8(field), lot.value(QString::fromUtf8(column)));
     lines.post(row);

@@ -2,6 +2,7 @@
 
 #include "core/OperationLog.h"
 #include "core/frames/DocumentNumbers.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
@@ -20,24 +21,15 @@ std::vector<Line> linesFrom(const LineTable& t) {
     std::vector<Line> lines;
     lines.reserve(size_t(t.rowCount()));
     for (int row = 0; row < t.rowCount(); ++row) {
-        auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
-        auto n = [&](const char* field) { return t.number(row, QString::fromUtf8(field)).value_or(Currency()); };
+        using namespace LineFields;
         Line l;
-        l.lot = t.get(row, QStringLiteral("ID")).toLongLong();
-        l.code = s("商品编号");
-        l.name = s("pinming");
-        l.guige = s("guige");
-        l.unit = s("danwei");
-        l.barcode = s("tiaoma");
-        l.pinyin = s("zjma");
-        l.category = s("leibie");
-        l.warehouse = s("cangku");
-        l.brand = s("pinpai");
-        l.remark = s("beizhu");
-        l.batch = s("jinhuodanhao");
-        l.supplier = s("gybianhao");
-        l.quantity = n("shuliang");
-        l.price = n("danjia");
+        static_cast<Stock::Goods&>(l) = goodsAt(t, row);
+        l.lot = t.get(row, id).toLongLong();
+        l.warehouse = t.text(row, cangku);
+        l.batch = t.text(row, jinhuodanhao);
+        l.supplier = t.text(row, gybianhao);
+        l.quantity = t.number(row, shuliang).value_or(Currency());
+        l.price = t.number(row, danjia).value_or(Currency());
         l.moved = t.number(row, movedField());
         lines.push_back(std::move(l));
     }
@@ -47,15 +39,26 @@ std::vector<Line> linesFrom(const LineTable& t) {
 bool addPickedLot(LineTable& t, const db::Query& lot) {
     const qint64 id = lot.asInteger(QStringLiteral("ID"));
     for (int row = 0; row < t.rowCount(); ++row)
-        if (t.get(row, QStringLiteral("ID")).toLongLong() == id)
+        if (t.get(row, LineFields::id).toLongLong() == id)
             return false;
     const int row = t.append();
-    const std::pair<const char*, const char*> copy[] = {
-        {"ID", "ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"},         {"guige", "规格"},
-        {"tiaoma", "条码"}, {"shuliang", "数量"},     {"danwei", "单位"},          {"jinhuodanhao", "进货单号"},
-        {"jinjia", "进价"}, {"danjia", "单价"},       {"gybianhao", "供应商编号"}, {"leibie", "商品类别"},
-        {"zjma", "助记码"}, {"cangku", "仓库"},       {"moveshuliang", "数量"},    {"pinpai", "品牌"},
-        {"beizhu", "备注"}};
+    const std::pair<const char*, const char*> copy[] = {{LineFields::id, "ID"},
+                                                        {LineFields::code, "商品编号"},
+                                                        {LineFields::pinming, "品名"},
+                                                        {LineFields::guige, "规格"},
+                                                        {LineFields::tiaoma, "条码"},
+                                                        {LineFields::shuliang, "数量"},
+                                                        {LineFields::danwei, "单位"},
+                                                        {LineFields::jinhuodanhao, "进货单号"},
+                                                        {LineFields::jinjia, "进价"},
+                                                        {LineFields::danjia, "单价"},
+                                                        {LineFields::gybianhao, "供应商编号"},
+                                                        {LineFields::leibie, "商品类别"},
+                                                        {LineFields::zjma, "助记码"},
+                                                        {LineFields::cangku, "仓库"},
+                                                        {"moveshuliang", "数量"},
+                                                        {LineFields::pinpai, "品牌"},
+                                                        {LineFields::beizhu, "备注"}};
     for (const auto& [field, column] : copy)
         t.set(row, QString::fromUtf8(field), lot.value(QString::fromUtf8(column)));
     t.post(row);
@@ -98,7 +101,7 @@ static void postOnce(db::Query& q, const Transfer& tr, const Context& ctx) {
 
     for (const Line& l : tr.lines) {
         const Currency moved = *l.moved;
-        q.ExecSQL(
+        q.setStatement(
             QStringLiteral("INSERT INTO 调拨明细表 (来源仓库, 目标仓库, 商品ID, 商品类别, 商品编号, 助记码, 品名, "
                            "规格, 单位, 条码, 数量, 单号, 单价, 调拨数, 进货单号, 供应商编号, 时间, 品牌, 备注, "
                            "日期) VALUES (:from, :to, :lot, :leibie, :code, :zjma, :name, :guige, :unit, "
@@ -107,24 +110,16 @@ static void postOnce(db::Query& q, const Transfer& tr, const Context& ctx) {
             {{"from", l.warehouse},
              {"to", tr.target},
              {"lot", l.lot},
-             {"leibie", l.category},
-             {"code", l.code},
-             {"zjma", l.pinyin},
-             {"name", l.name},
-             {"guige", l.guige},
-             {"unit", l.unit},
-             {"barcode", l.barcode},
              {"qty", db::money(l.quantity)},
              {"number", tr.number},
              {"price", db::money(l.price)},
              {"moved", db::money(moved)},
              {"batch", l.batch},
              {"supplier", l.supplier},
-             {"d", tr.date},
-             {"brand", l.brand},
-             {"remark", l.remark}});
+             {"d", tr.date}});
+        Stock::bindGoods(q, l);
+        q.ExecSQL();
 
-        const Stock::Goods goods{l.code, l.name, l.guige, l.unit, l.barcode, l.category, l.pinyin, l.brand, l.remark};
         Stock::Record in;
         in.kind = QStringLiteral("调入");
         in.summary = QStringLiteral("调拨单-调入");
@@ -134,7 +129,7 @@ static void postOnce(db::Query& q, const Transfer& tr, const Context& ctx) {
         in.lot = l.lot; // both rows name the source lot
         const qint64 merged = ctx.mergeStock ? Stock::findLot(q, l.code, tr.target) : 0;
         if (merged != 0) {
-            Stock::addToLot(q, merged, moved, goods, in);
+            Stock::addToLot(q, merged, moved, l, in);
         } else {
             q.Open(QStringLiteral("SELECT * FROM 库存表 WHERE ID = :id"), {{"id", l.lot}});
             if (q.IsEmpty())
@@ -150,7 +145,7 @@ static void postOnce(db::Query& q, const Transfer& tr, const Context& ctx) {
         out.summary = QStringLiteral("调拨单-调出");
         out.warehouse = l.warehouse;
         out.sign = -1; // the ledger adds up to the stock: what leaves a warehouse is negative
-        if (!Stock::takeFromLot(q, l.lot, moved, goods, out))
+        if (!Stock::takeFromLot(q, l.lot, moved, l, out))
             throw db::Error(QStringLiteral("调拨的库存商品已不存在，商品编号：") + l.code);
     }
     OperationLog::write(q, ctx.operatorName, QStringLiteral("调拨单，单号：") + tr.number);

@@ -5,6 +5,7 @@
 // target warehouse (a 调入 row, positive): added to the product's first lot there when
 // 商品叠加 is on and it has one, otherwise into a copy of the source lot; then the log row.
 // All of it in one transaction.
+#include "core/ledgers/StockMovement.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -19,18 +20,9 @@ class Query;
 namespace TransferPosting {
 
 // One transfer line, with the line table's fields.
-struct Line {
+struct Line : Stock::Goods {
     qint64 lot = 0;                // ID: the source lot (库存表.ID)
-    QString code;                  // 商品编号
-    QString name;                  // pinming
-    QString guige;                 // guige
-    QString unit;                  // danwei
-    QString barcode;               // tiaoma
-    QString pinyin;                // zjma
-    QString category;              // leibie
     QString warehouse;             // cangku: the source lot's warehouse
-    QString brand;                 // pinpai
-    QString remark;                // beizhu
     QString batch;                 // jinhuodanhao
     QString supplier;              // gybianhao
     Currency quantity;             // shuliang: what the lot held when it was picked

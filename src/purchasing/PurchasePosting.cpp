@@ -106,8 +106,7 @@ QVariant limitOr(const QVariant& v, double fallback) {
 // other columns, the default limits where the product has none.
 Stock::NewLot lotOf(const Document& doc, const Line& line, const Product& p, const Context& ctx) {
     Stock::NewLot v;
-    v.goods = {line.code,     line.name,   line.guige, line.unit,  line.barcode,
-               line.category, line.pinyin, line.brand, line.remark};
+    v.goods = line;
     v.warehouse = doc.warehouse;
     v.number = doc.number;
     v.supplier = doc.supplier;
@@ -180,32 +179,26 @@ static void saveOnce(db::Query& q, const Document& doc, const Context& ctx) {
         if (doc.post)
             lot = postLine(q, lotOf(doc, line, p, ctx), lot, ctx.mergeStock && lot != 0,
                            received(doc.warehouse, doc.number, QStringLiteral("新建进货单"), ctx.operatorName));
-        q.ExecSQL(QStringLiteral(
-                      "INSERT INTO 采购明细记录表 (单号, 商品编号, 品名, 规格, 条码, 进价, 单位, 数量, 有效, 仓库, "
-                      "实价, 商品ID, 单价, 商品类别, 助记码, 商号, 品牌, 备注, 批发价, 短日期, 质保期) VALUES (:n, "
-                      ":code, :name, :guige, :barcode, :jinjia, :unit, :qty, :valid, :w, :shijia, :lot, :danjia, "
-                      ":leibie, :zjma, :s, :brand, :remark, :pifajia, :d, :warranty)"),
-                  {{"n", doc.number},
-                   {"code", line.code},
-                   {"name", line.name},
-                   {"guige", line.guige},
-                   {"barcode", line.barcode},
-                   {"jinjia", money(line.jinjia)},
-                   {"unit", line.unit},
-                   {"qty", money(line.quantity)},
-                   {"valid", doc.post},
-                   {"w", doc.warehouse},
-                   {"shijia", money(line.shijia)},
-                   {"lot", lot},
-                   {"danjia", money(line.danjia)},
-                   {"leibie", line.category},
-                   {"zjma", line.pinyin},
-                   {"s", doc.supplier},
-                   {"brand", line.brand},
-                   {"remark", line.remark},
-                   {"pifajia", money(line.pifajia)},
-                   {"d", doc.date},
-                   {"warranty", p.warranty}});
+        q.setStatement(
+            QStringLiteral(
+                "INSERT INTO 采购明细记录表 (单号, 商品编号, 品名, 规格, 条码, 进价, 单位, 数量, 有效, 仓库, "
+                "实价, 商品ID, 单价, 商品类别, 助记码, 商号, 品牌, 备注, 批发价, 短日期, 质保期) VALUES (:n, "
+                ":code, :name, :guige, :barcode, :jinjia, :unit, :qty, :valid, :w, :shijia, :lot, :danjia, "
+                ":leibie, :zjma, :s, :brand, :remark, :pifajia, :d, :warranty)"),
+            {{"n", doc.number},
+             {"jinjia", money(line.jinjia)},
+             {"qty", money(line.quantity)},
+             {"valid", doc.post},
+             {"w", doc.warehouse},
+             {"shijia", money(line.shijia)},
+             {"lot", lot},
+             {"danjia", money(line.danjia)},
+             {"s", doc.supplier},
+             {"pifajia", money(line.pifajia)},
+             {"d", doc.date},
+             {"warranty", p.warranty}});
+        Stock::bindGoods(q, line);
+        q.ExecSQL();
     }
 
     // The paid amount leaves the account at every save, posted or not, also when it is 0.
@@ -275,11 +268,7 @@ static LaterResult postLaterOnce(db::Query& q, const QString& number, const Cont
     for (q.First(); !q.Eof(); q.Next()) {
         Row r{q.asInteger(QStringLiteral("编号")), q.asInteger(QStringLiteral("商品ID")), {}};
         Stock::NewLot& v = r.v;
-        v.goods = {q.asString(QStringLiteral("商品编号")), q.asString(QStringLiteral("品名")),
-                   q.asString(QStringLiteral("规格")),     q.asString(QStringLiteral("单位")),
-                   q.asString(QStringLiteral("条码")),     q.asString(QStringLiteral("商品类别")),
-                   q.asString(QStringLiteral("助记码")),   q.asString(QStringLiteral("品牌")),
-                   q.asString(QStringLiteral("备注"))};
+        v.goods = Stock::goodsOf(q);
         v.quantity = q.asCurrency(QStringLiteral("数量"));
         v.cost = q.asCurrency(QStringLiteral("实价"));
         v.price = q.asCurrency(QStringLiteral("单价"));
@@ -358,23 +347,17 @@ Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& ope
         for (const Line& l : lines)
             putBackLine(q, l.lot, l.code, l.quantity, h.warehouse);
     }
-    // The 销毁单 row records the opposite of the purchase's payment; its in minus out
-    // is what goes back into the account.
-    MoneyMovement m;
-    m.account = h.account;
-    m.kind = QStringLiteral("销毁单");
-    m.number = h.number;
-    m.summary = QStringLiteral("销毁进货单");
-    m.date = today;
-    m.operatorName = operatorName;
-    if (restore) {
-        if (h.total < Currency())
-            m.out = Currency() - paid;
-        else
-            m.in = paid;
+    // The 销毁单 row undoes the purchase's payment: what was paid goes back into the
+    // account (nothing without restore).
+    if (restore)
         r.restored = paid;
-    }
-    r.balance = Money::move(q, m);
+    r.balance = Money::undo(q,
+                            {.account = h.account,
+                             .number = h.number,
+                             .summary = QStringLiteral("销毁进货单"),
+                             .date = today,
+                             .operatorName = operatorName},
+                            r.restored, false, h.total < Currency());
     deleteRecords(q, h.number);
     return r;
 }

@@ -6,6 +6,7 @@
 // the same lots. Saving and later posting each run in one transaction: a failure leaves
 // the database as it was.
 #include "core/ledgers/Postings.h"
+#include "core/ledgers/StockMovement.h"
 #include "platform/Currency.h"
 #include "platform/db/Query.h"
 
@@ -14,9 +15,8 @@
 
 namespace PurchasePosting {
 
-struct Line {
-    QString code; // 商品编号; a line without one is skipped
-    QString name, guige, barcode, unit, category, pinyin, brand, remark;
+// The goods (a line without a code is skipped) and the line's amounts.
+struct Line : Stock::Goods {
     Currency quantity, jinjia, shijia, danjia, pifajia, huiyuanjia, zhekou, ticheng;
 };
 

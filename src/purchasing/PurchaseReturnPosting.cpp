@@ -68,7 +68,7 @@ void post(db::Query& q, const Return& r, const QString& operatorName) {
     for (const Line& l : r.lines) {
         ReturnPosting::Line rl;
         rl.lot = l.lot;
-        rl.goods = {l.code, l.name, l.guige, l.unit, l.barcode, l.category, l.pinyin, l.brand, l.remark};
+        rl.goods = l;
         rl.quantity = l.quantity;
         rl.columns = {{QStringLiteral("单价"), money(l.danjia)},
                       {QStringLiteral("进价"), money(l.jinjia)},

@@ -20,10 +20,9 @@ class Query;
 
 namespace PurchaseReturnPosting {
 
-struct Line {
-    qint64 lot = 0; // ID: the stock lot the line was picked from
-    QString code;   // 商品编号
-    QString name, guige, barcode, unit, category, pinyin, brand, remark, warehouse; // warehouse: the lot's 仓库
+struct Line : Stock::Goods {
+    qint64 lot = 0;    // ID: the stock lot the line was picked from
+    QString warehouse; // the lot's 仓库
     Currency quantity, danjia, jinjia;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
+#include "core/frames/LineFields.h"
 #include "core/routines/TextChecks.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -540,15 +541,24 @@ void TAdd_product_Form::addToPurchase() {
     LineTable& t = *purchase->MemTableEh1;
     const int row = t.append();
     const std::pair<const char*, QVariant> values[] = {
-        {"商品编号", BianhaoEdit->text()},    {"pinming", PinmingBox->currentText()},
-        {"guige", GuigeBox->currentText()},   {"tiaoma", TiaomaEdit->text()},
-        {"danwei", DanweiBox->currentText()}, {"shuliang", QVariant::fromValue(Currency::fromInt(1))},
-        {"jinjia", money(JinjiaEdit)},        {"shijia", money(JinjiaEdit)},
-        {"danjia", money(DanjiaEdit)},        {"pifajia", money(PifajiaEdit)},
-        {"gybianhao", ShanghaoEdit->text()},  {"leibie", LeibieBox->currentText()},
-        {"zjma", ZjmaEdit->text()},           {"pinpai", PinpaiBox->currentText()},
-        {"beizhu", BeizhuBox->currentText()}, {"huiyuanjia", money(HuiyuanjiaEdit)},
-        {"zhekou", money(ZhekouEdit)},        {"ticheng", money(TichengEdit)},
+        {LineFields::code, BianhaoEdit->text()},
+        {LineFields::pinming, PinmingBox->currentText()},
+        {LineFields::guige, GuigeBox->currentText()},
+        {LineFields::tiaoma, TiaomaEdit->text()},
+        {LineFields::danwei, DanweiBox->currentText()},
+        {LineFields::shuliang, QVariant::fromValue(Currency::fromInt(1))},
+        {LineFields::jinjia, money(JinjiaEdit)},
+        {LineFields::shijia, money(JinjiaEdit)},
+        {LineFields::danjia, money(DanjiaEdit)},
+        {LineFields::pifajia, money(PifajiaEdit)},
+        {LineFields::gybianhao, ShanghaoEdit->text()},
+        {LineFields::leibie, LeibieBox->currentText()},
+        {LineFields::zjma, ZjmaEdit->text()},
+        {LineFields::pinpai, PinpaiBox->currentText()},
+        {LineFields::beizhu, BeizhuBox->currentText()},
+        {LineFields::huiyuanjia, money(HuiyuanjiaEdit)},
+        {LineFields::zhekou, money(ZhekouEdit)},
+        {LineFields::ticheng, money(TichengEdit)},
     };
     for (const auto& [name, v] : values)
         t.set(row, QString::fromUtf8(name), v);

@@ -2,6 +2,7 @@
 
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LineChecks.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/PickListDelegate.h"
 
 #include "core/LoginState.h"
@@ -54,7 +55,7 @@ TJinHuoDan::TJinHuoDan()
     setWindowTitle(QStringLiteral("新的进货单"));
     resize(900, 600);
     MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
-        return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "shijia"));
+        return QVariant::fromValue(num(t, row, LineFields::shuliang) * num(t, row, LineFields::shijia));
     });
 
     ADOQuery1 = new db::Query(nullptr, this);
@@ -141,20 +142,20 @@ TJinHuoDan::TJinHuoDan()
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
         GridColumn::line("商品编号", "商品编号", true, true, F::Text),
-        GridColumn::line("leibie", "商品类别", true, false),
-        GridColumn::line("pinming", "品名", true),
-        GridColumn::line("guige", "规格", true),
-        GridColumn::line("danwei", "单位", true),
-        GridColumn::line("tiaoma", "条码", true, false),
-        GridColumn::line("jinjia", "进价", true, false),
+        GridColumn::line(LineFields::leibie, "商品类别", true, false),
+        GridColumn::line(LineFields::pinming, "品名", true),
+        GridColumn::line(LineFields::guige, "规格", true),
+        GridColumn::line(LineFields::danwei, "单位", true),
+        GridColumn::line(LineFields::tiaoma, "条码", true, false),
+        GridColumn::line(LineFields::jinjia, "进价", true, false),
         GridColumn::line("scjinjia", "上次进价", true),
-        GridColumn::line("shijia", "进货实价", false),
-        GridColumn::line("shuliang", "数量", false, true, F::Sum),
-        GridColumn::line("danjia", "销售单价", false),
-        GridColumn::line("pifajia", "批发价", true, false),
+        GridColumn::line(LineFields::shijia, "进货实价", false),
+        GridColumn::line(LineFields::shuliang, "数量", false, true, F::Sum),
+        GridColumn::line(LineFields::danjia, "销售单价", false),
+        GridColumn::line(LineFields::pifajia, "批发价", true, false),
         GridColumn::line("xiaoji", "进价小计", true, true, F::Sum),
-        GridColumn::line("pinpai", "品牌", true, false),
-        GridColumn::line("beizhu", "备注", false, false),
+        GridColumn::line(LineFields::pinpai, "品牌", true, false),
+        GridColumn::line(LineFields::beizhu, "备注", false, false),
     };
     columns[0].footerText = QStringLiteral("合计：");
     columns[0].editButton = columns[2].editButton = true; // 商品编号 and 品名 open the product picker
@@ -164,7 +165,7 @@ TJinHuoDan::TJinHuoDan()
     DBGridEh1->setDoubleClickEdits(false); // a double click opens the product picker
     DBGridEh1->setRowTextColor(
         [this](int row) { return isRedRow(row) ? std::optional<QColor>(Qt::red) : std::nullopt; });
-    m_beizhuList = PickListDelegate::install(DBGridEh1, DBGridEh1->columnByField(QStringLiteral("beizhu")));
+    m_beizhuList = PickListDelegate::install(DBGridEh1, DBGridEh1->columnByField(LineFields::beizhu));
 
     // Layout.
     auto* header = new QGridLayout;
@@ -394,7 +395,7 @@ void TJinHuoDan::FlatComboBox1Change() {
             q.setSql(QStringLiteral(
                 "SELECT 进价 FROM 采购明细记录表 WHERE 商号 = :s AND 商品编号 = :code ORDER BY 编号 DESC LIMIT 1"));
             q.setParam(QStringLiteral("s"), FlatComboBox1->currentText());
-            q.setParam(QStringLiteral("code"), t.text(row, QStringLiteral("商品编号")));
+            q.setParam(QStringLiteral("code"), t.text(row, LineFields::code));
             q.Open();
             t.set(row, QStringLiteral("scjinjia"), q.IsEmpty() ? QVariant() : q.value(QStringLiteral("进价")));
             q.Close();
@@ -410,10 +411,10 @@ bool TJinHuoDan::isRedRow(int row) const {
         return false;
     const double rate = main().DanjiaRate;
     try {
-        return num(t, row, "shijia") * Currency::fromDouble(rate) > num(t, row, "danjia");
+        return num(t, row, LineFields::shijia) * Currency::fromDouble(rate) > num(t, row, LineFields::danjia);
     } catch (const CurrencyOverflow&) {
         // Beyond any amount: above every selling price when positive.
-        return (num(t, row, "shijia") > Currency()) == (rate > 0);
+        return (num(t, row, LineFields::shijia) > Currency()) == (rate > 0);
     }
 }
 
@@ -436,10 +437,10 @@ void TJinHuoDan::Timer1Timer() {
     try {
         const Currency rate = Currency::fromDouble(f.DanjiaRate);
         for (int row = 0; row < t.rowCount(); ++row) {
-            if (f.AutoFixDanjia && num(t, row, "shuliang") > Currency()) {
-                const Currency fixed = num(t, row, "shijia") * rate;
-                if (fixed > num(t, row, "danjia")) {
-                    t.set(row, QStringLiteral("danjia"), QVariant::fromValue(fixed));
+            if (f.AutoFixDanjia && num(t, row, LineFields::shuliang) > Currency()) {
+                const Currency fixed = num(t, row, LineFields::shijia) * rate;
+                if (fixed > num(t, row, LineFields::danjia)) {
+                    t.set(row, LineFields::danjia, QVariant::fromValue(fixed));
                     t.post(row);
                 }
             }
@@ -502,11 +503,10 @@ PurchasePosting::Document TJinHuoDan::document() const {
     d.paidOff = RzCheckBox2->isChecked();
     const LineTable& t = *MemTableEh1;
     for (int row = 0; row < t.rowCount(); ++row) {
-        auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
         auto n = [&](const char* field) { return num(t, row, field); };
-        d.lines.push_back({s("商品编号"), s("pinming"), s("guige"), s("tiaoma"), s("danwei"), s("leibie"), s("zjma"),
-                           s("pinpai"), s("beizhu"), n("shuliang"), n("jinjia"), n("shijia"), n("danjia"), n("pifajia"),
-                           n("huiyuanjia"), n("zhekou"), n("ticheng")});
+        d.lines.push_back({LineFields::goodsAt(t, row), n(LineFields::shuliang), n(LineFields::jinjia),
+                           n(LineFields::shijia), n(LineFields::danjia), n(LineFields::pifajia),
+                           n(LineFields::huiyuanjia), n(LineFields::zhekou), n(LineFields::ticheng)});
     }
     return d;
 }
@@ -548,24 +548,24 @@ bool TJinHuoDan::checkDocument() {
     if (t.rowCount() == 0 &&
         !p.question(QStringLiteral("商品列表为空,是否忽略?"), QStringLiteral("提示"), Prompt::Icon::Question))
         return false;
-    const LineChecks::Rules rules{QStringLiteral("danjia"),
-                                  QStringLiteral("jinjia"),
+    const LineChecks::Rules rules{LineFields::danjia,
+                                  LineFields::jinjia,
                                   {{QStringLiteral("商品编号"), QStringLiteral("商品编号不能为空，请选择商品。")},
-                                   {QStringLiteral("shuliang"), QStringLiteral("数量不能为空！")},
-                                   {QStringLiteral("zhekou"), QStringLiteral("折扣不能为空！")},
-                                   {QStringLiteral("shijia"), QStringLiteral("进货实价不能为空！")},
-                                   {QStringLiteral("danjia"), QStringLiteral("销售单价不能为空！")},
-                                   {QStringLiteral("pifajia"), QStringLiteral("批发价不能为空！")},
-                                   {QStringLiteral("huiyuanjia"), QStringLiteral("会员价不能为空！")},
-                                   {QStringLiteral("jinjia"), QStringLiteral("进价不能为空！")}}};
+                                   {LineFields::shuliang, QStringLiteral("数量不能为空！")},
+                                   {LineFields::zhekou, QStringLiteral("折扣不能为空！")},
+                                   {LineFields::shijia, QStringLiteral("进货实价不能为空！")},
+                                   {LineFields::danjia, QStringLiteral("销售单价不能为空！")},
+                                   {LineFields::pifajia, QStringLiteral("批发价不能为空！")},
+                                   {LineFields::huiyuanjia, QStringLiteral("会员价不能为空！")},
+                                   {LineFields::jinjia, QStringLiteral("进价不能为空！")}}};
     if (!LineChecks::show(LineChecks::check(t, rules)))
         return false;
     // A negative line takes its quantity out of a lot of the receiving warehouse; one
     // that has none is refused here, before anything is written.
     try {
         for (int row = 0; row < t.rowCount(); ++row) {
-            const QString code = t.text(row, QStringLiteral("商品编号"));
-            if (num(t, row, "shuliang") < Currency() &&
+            const QString code = t.text(row, LineFields::code);
+            if (num(t, row, LineFields::shuliang) < Currency() &&
                 Stock::findLot(*main().TEMPADO, code, FlatComboBox2->currentText()) == 0)
                 return fail(QStringLiteral("商品") + code + QStringLiteral("在收货仓库中没有库存，不能减少数量。"));
         }
@@ -641,14 +641,15 @@ void TJinHuoDan::FlatButton2Click() {
 void TJinHuoDan::appendProductLine(LineTable& lines, const db::Query& product, const QVariant& lastPrice) {
     const int row = lines.append();
     const std::pair<const char*, const char*> copy[] = {
-        {"商品编号", "商品编号"},    {"pinming", "品名"},   {"guige", "规格"},        {"tiaoma", "条码"},
-        {"danwei", "单位"},          {"danjia", "单价"},    {"jinjia", "进价"},       {"shijia", "进价"},
-        {"gybianhao", "供应商编号"}, {"zjma", "助记码"},    {"leibie", "商品类别"},   {"pinpai", "品牌"},
-        {"beizhu", "备注"},          {"pifajia", "批发价"}, {"huiyuanjia", "会员价"}, {"zhekou", "默认折扣"},
-        {"ticheng", "提成率"}};
+        {"商品编号", "商品编号"},         {LineFields::pinming, "品名"},    {LineFields::guige, "规格"},
+        {LineFields::tiaoma, "条码"},     {LineFields::danwei, "单位"},     {LineFields::danjia, "单价"},
+        {LineFields::jinjia, "进价"},     {LineFields::shijia, "进价"},     {LineFields::gybianhao, "供应商编号"},
+        {LineFields::zjma, "助记码"},     {LineFields::leibie, "商品类别"}, {LineFields::pinpai, "品牌"},
+        {LineFields::beizhu, "备注"},     {LineFields::pifajia, "批发价"},  {LineFields::huiyuanjia, "会员价"},
+        {LineFields::zhekou, "默认折扣"}, {LineFields::ticheng, "提成率"}};
     for (const auto& [field, column] : copy)
         lines.set(row, QString::fromUtf8(field), product.value(QString::fromUtf8(column)));
-    lines.set(row, QStringLiteral("shuliang"), QVariant::fromValue(Currency::fromInt(1)));
+    lines.set(row, LineFields::shuliang, QVariant::fromValue(Currency::fromInt(1)));
     lines.set(row, QStringLiteral("scjinjia"), lastPrice);
     lines.post(row);
 }

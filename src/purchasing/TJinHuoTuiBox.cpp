@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LotLineMapping.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Forms.h"
@@ -92,16 +93,16 @@ TJinHuoTuiBox::TJinHuoTuiBox() : ReturnEntryWindow(design()) {
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
         col("商品编号", "商品编号", false, true, F::Text),
-        col("pinming", "品名"),
-        col("guige", "规格"),
-        col("danwei", "单位"),
-        col("danjia", "销售单价", false, false),
-        col("shijia", "进货实价", true),
-        col("shuliang", "数量", true, true, F::Sum),
+        col(LineFields::pinming, "品名"),
+        col(LineFields::guige, "规格"),
+        col(LineFields::danwei, "单位"),
+        col(LineFields::danjia, "销售单价", false, false),
+        col(LineFields::shijia, "进货实价", true),
+        col(LineFields::shuliang, "数量", true, true, F::Sum),
         col("xiaoji", "进价小计", false, true, F::Sum),
-        col("pinpai", "品牌"),
-        col("beizhu", "备注"),
-        col("tiaoma", "条码", false, false),
+        col(LineFields::pinpai, "品牌"),
+        col(LineFields::beizhu, "备注"),
+        col(LineFields::tiaoma, "条码", false, false),
     };
     GridColumn::colourEditable(columns);
     columns[0].footerText = QStringLiteral("合计：");
@@ -173,7 +174,7 @@ void TJinHuoTuiBox::resetDocumentFields() {
 
 void TJinHuoTuiBox::quickEntryLine(int row, const db::Query& q) {
     // Priced for the return: the sale price column the settings name.
-    MemTableEh1->set(row, QStringLiteral("danjia"), q.value(LotLineMapping::priceColumn(main().DingdanPriceCol)));
+    MemTableEh1->set(row, LineFields::danjia, q.value(LotLineMapping::priceColumn(main().DingdanPriceCol)));
     MemTableEh1->set(row, QStringLiteral("scdanjia"), QVariant::fromValue(Currency()));
     MemTableEh1->post(row);
 }
@@ -211,20 +212,20 @@ PurchaseReturnPosting::Return TJinHuoTuiBox::document() const {
     for (int row = 0; row < t.rowCount(); ++row) {
         auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
         PurchaseReturnPosting::Line l;
-        l.lot = t.get(row, QStringLiteral("ID")).toLongLong();
+        l.lot = t.get(row, LineFields::id).toLongLong();
         l.code = s("商品编号");
-        l.name = s("pinming");
-        l.guige = s("guige");
-        l.barcode = s("tiaoma");
-        l.unit = s("danwei");
-        l.category = s("leibie");
-        l.pinyin = s("zjma");
-        l.brand = s("pinpai");
-        l.remark = s("beizhu");
-        l.warehouse = s("cangku");
-        l.quantity = num(t, row, "shuliang");
-        l.danjia = num(t, row, "danjia");
-        l.jinjia = num(t, row, "jinjia");
+        l.name = s(LineFields::pinming);
+        l.guige = s(LineFields::guige);
+        l.barcode = s(LineFields::tiaoma);
+        l.unit = s(LineFields::danwei);
+        l.category = s(LineFields::leibie);
+        l.pinyin = s(LineFields::zjma);
+        l.brand = s(LineFields::pinpai);
+        l.remark = s(LineFields::beizhu);
+        l.warehouse = s(LineFields::cangku);
+        l.quantity = num(t, row, LineFields::shuliang);
+        l.danjia = num(t, row, LineFields::danjia);
+        l.jinjia = num(t, row, LineFields::jinjia);
         r.lines.push_back(l);
     }
     return r;
@@ -253,7 +254,7 @@ bool TJinHuoTuiBox::checkDocument() {
         return false;
     const LineTable& t = *MemTableEh1;
     for (int row = 0; row < t.rowCount(); ++row)
-        if (!t.number(row, QStringLiteral("shuliang")))
+        if (!t.number(row, LineFields::shuliang))
             return fail(QStringLiteral("数量不能为空！"));
     return deletionAllowed();
 }
@@ -295,8 +296,8 @@ void TJinHuoTuiBox::startFromPurchase(const PurchaseReturnSource& s) {
             for (const QString& field : from.fieldNames())
                 if (to.hasField(field) && field != QStringLiteral("xiaoji"))
                     to.set(line, field, from.get(row, field));
-            to.set(line, QStringLiteral("jinhuodanhao"), s.number);
-            to.set(line, QStringLiteral("gybianhao"), s.supplier);
+            to.set(line, LineFields::jinhuodanhao, s.number);
+            to.set(line, LineFields::gybianhao, s.supplier);
         }
     }
     RzNumericEdit1->setText(s.total);

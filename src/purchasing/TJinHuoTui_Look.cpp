@@ -1,6 +1,7 @@
 #include "purchasing/TJinHuoTui_Look.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/NumberBox.h"
 #include "platform/grid/DBGridEh.h"
@@ -17,10 +18,20 @@
 namespace {
 
 ReturnViewWindow::Design design() {
-    const std::pair<const char*, const char*> lines[] = {
-        {"ID", "库存ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"},  {"tiaoma", "条码"},
-        {"danjia", "单价"},     {"jinjia", "进价"},       {"shijia", "进价"},  {"danwei", "单位"}, {"shuliang", "数量"},
-        {"leibie", "商品类别"}, {"zjma", "助记码"},       {"pinpai", "品牌"},  {"beizhu", "备注"}};
+    const std::pair<const char*, const char*> lines[] = {{"ID", "库存ID"},
+                                                         {"商品编号", "商品编号"},
+                                                         {LineFields::pinming, "品名"},
+                                                         {LineFields::guige, "规格"},
+                                                         {LineFields::tiaoma, "条码"},
+                                                         {LineFields::danjia, "单价"},
+                                                         {LineFields::jinjia, "进价"},
+                                                         {LineFields::shijia, "进价"},
+                                                         {LineFields::danwei, "单位"},
+                                                         {LineFields::shuliang, "数量"},
+                                                         {LineFields::leibie, "商品类别"},
+                                                         {LineFields::zjma, "助记码"},
+                                                         {LineFields::pinpai, "品牌"},
+                                                         {LineFields::beizhu, "备注"}};
     // Each line read goes ahead of the one before: the last line written comes first.
     const ViewWindow::Design view{
         QStringLiteral("采购退货表"), QStringLiteral("caigoutui2"),   {},
@@ -44,7 +55,7 @@ Currency num(const LineTable& t, int row, const char* field) {
 TJinHuoTui_Look::TJinHuoTui_Look() : ReturnViewWindow(design()) {
     // The view's subtotal is at cost (the entry window's uses the actual price).
     MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
-        return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "jinjia"));
+        return QVariant::fromValue(num(t, row, LineFields::shuliang) * num(t, row, LineFields::jinjia));
     });
     auto combo = [this](const char* name) {
         auto* b = named(new QComboBox(this), name);
@@ -71,16 +82,16 @@ TJinHuoTui_Look::TJinHuoTui_Look() : ReturnViewWindow(design()) {
     using F = GridColumn::Footer;
     setLineColumns({
         lineColumn("商品编号", "商品编号", true, F::Text),
-        lineColumn("pinming", "品名"),
-        lineColumn("guige", "规格"),
-        lineColumn("danwei", "单位"),
-        lineColumn("tiaoma", "条码", false),
-        lineColumn("danjia", "销售单价", false),
-        lineColumn("jinjia", "进价"),
-        lineColumn("shuliang", "数量", true, F::Sum),
+        lineColumn(LineFields::pinming, "品名"),
+        lineColumn(LineFields::guige, "规格"),
+        lineColumn(LineFields::danwei, "单位"),
+        lineColumn(LineFields::tiaoma, "条码", false),
+        lineColumn(LineFields::danjia, "销售单价", false),
+        lineColumn(LineFields::jinjia, "进价"),
+        lineColumn(LineFields::shuliang, "数量", true, F::Sum),
         lineColumn("xiaoji", "进价小计", true, F::Sum),
-        lineColumn("pinpai", "品牌"),
-        lineColumn("beizhu", "备注"),
+        lineColumn(LineFields::pinpai, "品牌"),
+        lineColumn(LineFields::beizhu, "备注"),
     });
     for (QWidget* w :
          std::initializer_list<QWidget*>{FlatComboBox1, FlatComboBox3, FlatComboBox5, FlatComboBox2, FlatComboBox4,

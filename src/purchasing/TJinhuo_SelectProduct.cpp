@@ -1,6 +1,7 @@
 #include "purchasing/TJinhuo_SelectProduct.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
 #include "platform/Forms.h"
 #include "platform/db/Error.h"
@@ -76,7 +77,7 @@ QString TJinhuo_SelectProduct::productListSql(const QString& condition) {
 void TJinhuo_SelectProduct::addProductLine(LineTable& lines, const db::Query& product, const QVariant& lastPrice) {
     const QString code = product.asString(QStringLiteral("商品编号"));
     for (int row = 0; row < lines.rowCount(); ++row) {
-        if (lines.text(row, QStringLiteral("商品编号")) == code) {
+        if (lines.text(row, LineFields::code) == code) {
             lines.addToQuantity(row, Currency::fromInt(1));
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
+#include "core/frames/LineFields.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -35,11 +36,23 @@ ViewWindow::Design design() {
     d.templateFile = &LoginState::JinhuoFile;
     d.exportWord = QStringLiteral("进货单");
     d.extraFields = {{QStringLiteral("RealID"), LineTable::Kind::Integer, 0}};
-    const std::pair<const char*, const char*> columns[] = {
-        {"ID", "商品ID"},      {"商品编号", "商品编号"}, {"pinming", "品名"},  {"guige", "规格"},  {"tiaoma", "条码"},
-        {"jinjia", "进价"},    {"danwei", "单位"},       {"shuliang", "数量"}, {"shijia", "实价"}, {"danjia", "单价"},
-        {"pifajia", "批发价"}, {"leibie", "商品类别"},   {"zjma", "助记码"},   {"pinpai", "品牌"}, {"beizhu", "备注"},
-        {"RealID", "编号"},    {"cangku", "仓库"}};
+    const std::pair<const char*, const char*> columns[] = {{"ID", "商品ID"},
+                                                           {"商品编号", "商品编号"},
+                                                           {LineFields::pinming, "品名"},
+                                                           {LineFields::guige, "规格"},
+                                                           {LineFields::tiaoma, "条码"},
+                                                           {LineFields::jinjia, "进价"},
+                                                           {LineFields::danwei, "单位"},
+                                                           {LineFields::shuliang, "数量"},
+                                                           {LineFields::shijia, "实价"},
+                                                           {LineFields::danjia, "单价"},
+                                                           {LineFields::pifajia, "批发价"},
+                                                           {LineFields::leibie, "商品类别"},
+                                                           {LineFields::zjma, "助记码"},
+                                                           {LineFields::pinpai, "品牌"},
+                                                           {LineFields::beizhu, "备注"},
+                                                           {"RealID", "编号"},
+                                                           {LineFields::cangku, "仓库"}};
     for (const auto& [field, column] : columns)
         d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
     return d;
@@ -56,7 +69,7 @@ TLookJinHuoDan::TLookJinHuoDan() : ViewWindow(design()) {
     setWindowTitle(QStringLiteral("查看进货单"));
     resize(900, 600);
     MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
-        return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "shijia"));
+        return QVariant::fromValue(num(t, row, LineFields::shuliang) * num(t, row, LineFields::shijia));
     });
     ADOQuery1 = new db::Query(nullptr, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -91,24 +104,24 @@ TLookJinHuoDan::TLookJinHuoDan() : ViewWindow(design()) {
         c.visible = visible;
         c.footer = footer;
         // Only the quantity and the price paid are ever edited.
-        c.readOnly = c.fieldName != QStringLiteral("shuliang") && c.fieldName != QStringLiteral("shijia");
+        c.readOnly = c.fieldName != LineFields::shuliang && c.fieldName != LineFields::shijia;
         return c;
     };
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
         col("商品编号", "商品编号", true, F::Text),
-        col("pinming", "品名"),
-        col("guige", "规格"),
-        col("danwei", "单位"),
-        col("tiaoma", "条码", false),
-        col("jinjia", "进价"),
-        col("shijia", "实价"),
-        col("shuliang", "数量", true, F::Sum),
-        col("danjia", "销售单价"),
+        col(LineFields::pinming, "品名"),
+        col(LineFields::guige, "规格"),
+        col(LineFields::danwei, "单位"),
+        col(LineFields::tiaoma, "条码", false),
+        col(LineFields::jinjia, "进价"),
+        col(LineFields::shijia, "实价"),
+        col(LineFields::shuliang, "数量", true, F::Sum),
+        col(LineFields::danjia, "销售单价"),
         col("xiaoji", "进价小计", true, F::Sum),
-        col("pinpai", "品牌", false),
-        col("beizhu", "备注", false),
-        col("leibie", "类别", false),
+        col(LineFields::pinpai, "品牌", false),
+        col(LineFields::beizhu, "备注", false),
+        col(LineFields::leibie, "类别", false),
     };
     columns[0].footerText = QStringLiteral("合计：");
     DBGridEh1->setColumns(columns);
@@ -218,17 +231,18 @@ std::optional<PurchaseEdit::Edit> TLookJinHuoDan::edit() const {
     const LineTable& t = *MemTableEh1;
     for (int row = 0; row < t.rowCount(); ++row) {
         auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
-        const std::optional<Currency> quantity = t.number(row, QStringLiteral("shuliang"));
-        const std::optional<Currency> price = t.number(row, QStringLiteral("shijia"));
+        const std::optional<Currency> quantity = t.number(row, LineFields::shuliang);
+        const std::optional<Currency> price = t.number(row, LineFields::shijia);
         if (!quantity || !price) {
             Prompt::current().message(kNotNumber);
             return std::nullopt;
         }
         PurchaseEdit::Line l;
         l.realId = t.get(row, QStringLiteral("RealID")).toLongLong();
-        l.goods = {s("商品编号"), s("pinming"), s("guige"),  s("danwei"), s("tiaoma"),
-                   s("leibie"),   s("zjma"),    s("pinpai"), s("beizhu")};
-        l.warehouse = s("cangku");
+        l.goods = {s("商品编号"),         s(LineFields::pinming), s(LineFields::guige),
+                   s(LineFields::danwei), s(LineFields::tiaoma),  s(LineFields::leibie),
+                   s(LineFields::zjma),   s(LineFields::pinpai),  s(LineFields::beizhu)};
+        l.warehouse = s(LineFields::cangku);
         l.quantity = *quantity;
         l.price = *price;
         e.lines.push_back(std::move(l));

@@ -2,6 +2,7 @@
 
 #include "core/LocalSettings.h"
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Clock.h"
@@ -64,11 +65,11 @@ std::vector<Line> linesFrom(const LineTable& t) {
     const bool hasTotal = t.hasField(QStringLiteral("xiaoji"));
     for (int row = 0; row < t.rowCount(); ++row) {
         Line l;
-        l.name = t.text(row, QStringLiteral("pinming"));
-        l.guige = t.text(row, QStringLiteral("guige"));
-        l.unit = t.text(row, QStringLiteral("danwei"));
-        l.quantity = t.number(row, QStringLiteral("shuliang")).value_or(Currency());
-        l.price = t.number(row, QStringLiteral("shijia")).value_or(Currency());
+        l.name = t.text(row, LineFields::pinming);
+        l.guige = t.text(row, LineFields::guige);
+        l.unit = t.text(row, LineFields::danwei);
+        l.quantity = t.number(row, LineFields::shuliang).value_or(Currency());
+        l.price = t.number(row, LineFields::shijia).value_or(Currency());
         l.total = hasTotal ? asCurrency(t.get(row, QStringLiteral("xiaoji"))) : l.price * l.quantity;
         lines.push_back(std::move(l));
     }
@@ -251,8 +252,8 @@ TemplateReceipt templateReceiptFromSettings(const LoginState& f) {
 std::optional<QString> templateVariable(const TemplateReceipt& r, const report::ReportDataSet& lines,
                                         const QString& name) {
     auto listTotal = [&lines] {
-        const int price = lines.fieldIndex(QStringLiteral("danjia"));
-        const int quantity = lines.fieldIndex(QStringLiteral("shuliang"));
+        const int price = lines.fieldIndex(LineFields::danjia);
+        const int quantity = lines.fieldIndex(LineFields::shuliang);
         Currency sum;
         if (price < 0 || quantity < 0)
             return sum;

@@ -3,6 +3,7 @@
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
 #include "core/frames/CodeLookup.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LotLineMapping.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Clock.h"
@@ -58,7 +59,7 @@ SaleDocumentWindow::SaleDocumentWindow(const SaleDesign& d)
     setWindowTitle(d.caption);
     resize(980, 640);
     MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
-        return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "shijia"));
+        return QVariant::fromValue(num(t, row, LineFields::shuliang) * num(t, row, LineFields::shijia));
     });
 
     ADOQuery1 = new db::Query(nullptr, this);
@@ -142,18 +143,18 @@ SaleDocumentWindow::SaleDocumentWindow(const SaleDesign& d)
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
         GridColumn::line("商品编号", "商品编号", true, true, F::Text),
-        GridColumn::line("pinming", "品名", true),
-        GridColumn::line("guige", "规格", true),
-        GridColumn::line("danwei", "单位", true),
+        GridColumn::line(LineFields::pinming, "品名", true),
+        GridColumn::line(LineFields::guige, "规格", true),
+        GridColumn::line(LineFields::danwei, "单位", true),
         GridColumn::line("scdanjia", "上次单价", true),
-        GridColumn::line("danjia", "单价", true, d.listPriceShown),
-        GridColumn::line("shijia", "实收单价", false),
-        GridColumn::line("shuliang", "数量", false, true, F::Sum),
-        GridColumn::line("zhekou", "折扣", false),
+        GridColumn::line(LineFields::danjia, "单价", true, d.listPriceShown),
+        GridColumn::line(LineFields::shijia, "实收单价", false),
+        GridColumn::line(LineFields::shuliang, "数量", false, true, F::Sum),
+        GridColumn::line(LineFields::zhekou, "折扣", false),
         GridColumn::line("xiaoji", "小计", true, true, F::Sum),
-        GridColumn::line("pinpai", "品牌", true, false),
-        GridColumn::line("beizhu", "备注", true, false),
-        GridColumn::line("cangku", "仓库", true, false),
+        GridColumn::line(LineFields::pinpai, "品牌", true, false),
+        GridColumn::line(LineFields::beizhu, "备注", true, false),
+        GridColumn::line(LineFields::cangku, "仓库", true, false),
     };
     GridColumn::colourEditable(columns);
     columns[0].footerText = QStringLiteral("合计：");
@@ -312,7 +313,7 @@ void SaleDocumentWindow::showCommon() {
     RzDateTimeEdit1->setDate(Clock::today());
     restoreGridLayout();
     // After the layout, so that a layout saved without the column does not hide it.
-    DBGridEh1->setColumnVisible(DBGridEh1->columnByField(QStringLiteral("zhekou")), f.ItemZhekou);
+    DBGridEh1->setColumnVisible(DBGridEh1->columnByField(LineFields::zhekou), f.ItemZhekou);
 }
 
 QStringList SaleDocumentWindow::optionList(db::Query& q, const QString& kind) {
@@ -475,9 +476,9 @@ void SaleDocumentWindow::FlatEdit4Exit() {
     LineTable& t = *MemTableEh1;
     try {
         for (int row = 0; row < t.rowCount(); ++row) {
-            if (t.get(row, QStringLiteral("tejia")).toLongLong() != 0)
+            if (t.get(row, LineFields::tejia).toLongLong() != 0)
                 continue;
-            t.set(row, QStringLiteral("shijia"), QVariant::fromValue(num(t, row, "danjia") * *discount));
+            t.set(row, LineFields::shijia, QVariant::fromValue(num(t, row, LineFields::danjia) * *discount));
             t.post(row);
         }
     } catch (const CurrencyOverflow&) {
@@ -499,19 +500,19 @@ void SaleDocumentWindow::RzNumericEdit1Enter() {
         for (int row = 0; row < t.rowCount(); ++row) {
             q.Open(QStringLiteral("SELECT 单价 FROM 销售记录明细表 WHERE 客户编号 = :c AND 商品编号 = :p "
                                   "ORDER BY 编号 DESC LIMIT 1"),
-                   {{"c", code}, {"p", t.text(row, QStringLiteral("商品编号"))}});
+                   {{"c", code}, {"p", t.text(row, LineFields::code)}});
             const QVariant last = q.IsEmpty() ? QVariant() : q.value(QStringLiteral("单价"));
             q.Close();
             if (code != QLatin1String("0"))
                 t.set(row, QStringLiteral("scdanjia"), last);
             // An empty discount stays empty: the confirmation says so.
-            std::optional<Currency> discount = t.number(row, QStringLiteral("zhekou"));
+            std::optional<Currency> discount = t.number(row, LineFields::zhekou);
             if (discount && floor && *discount < *floor) {
                 discount = floor;
-                t.set(row, QStringLiteral("zhekou"), QVariant::fromValue(*floor));
+                t.set(row, LineFields::zhekou, QVariant::fromValue(*floor));
             }
-            if (discount && num(t, row, "danjia") > Currency())
-                t.set(row, QStringLiteral("shijia"), QVariant::fromValue(num(t, row, "danjia") * *discount));
+            if (discount && num(t, row, LineFields::danjia) > Currency())
+                t.set(row, LineFields::shijia, QVariant::fromValue(num(t, row, LineFields::danjia) * *discount));
             t.post(row);
         }
     } catch (const db::Error& e) {

@@ -3,6 +3,7 @@
 #include "core/OperationLog.h"
 #include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineChecks.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/StockMovement.h"
@@ -39,11 +40,7 @@ std::vector<SavedLine> savedLines(db::Query& q, const QString& number) {
     for (q.First(); !q.Eof(); q.Next()) {
         SavedLine l;
         l.lot = q.asInteger(QStringLiteral("商品ID"));
-        l.goods = {q.asString(QStringLiteral("商品编号")), q.asString(QStringLiteral("品名")),
-                   q.asString(QStringLiteral("规格")),     q.asString(QStringLiteral("单位")),
-                   q.asString(QStringLiteral("条码")),     q.asString(QStringLiteral("商品类别")),
-                   q.asString(QStringLiteral("助记码")),   q.asString(QStringLiteral("品牌")),
-                   q.asString(QStringLiteral("备注"))};
+        l.goods = Stock::goodsOf(q);
         l.quantity = q.asCurrency(QStringLiteral("数量"));
         l.jinjia = q.asCurrency(QStringLiteral("进价"));
         lines.push_back(std::move(l));
@@ -57,64 +54,51 @@ std::vector<SavedLine> savedLines(db::Query& q, const QString& number) {
 std::vector<Line> linesFrom(const LineTable& t) {
     std::vector<Line> lines;
     lines.reserve(size_t(t.rowCount()));
-    auto text = [&t](int row, const char* name) {
-        const QString field = QString::fromUtf8(name);
-        return t.hasField(field) ? t.text(row, field) : QString();
-    };
-    auto number = [&t](int row, const char* name) -> std::optional<Currency> {
-        const QString field = QString::fromUtf8(name);
-        return t.hasField(field) ? t.number(row, field) : std::nullopt;
-    };
     for (int row = 0; row < t.rowCount(); ++row) {
+        auto text = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
+        auto number = [&](const char* field) { return t.number(row, QString::fromUtf8(field)); };
         Line l;
-        l.lot = t.get(row, QStringLiteral("ID")).toLongLong();
-        l.code = text(row, "商品编号");
-        l.name = text(row, "pinming");
-        l.guige = text(row, "guige");
-        l.barcode = text(row, "tiaoma");
-        l.unit = text(row, "danwei");
-        l.purchaseNumber = text(row, "jinhuodanhao");
-        l.supplier = text(row, "gybianhao");
-        l.category = text(row, "leibie");
-        l.pinyin = text(row, "zjma");
-        l.warehouse = text(row, "cangku");
-        l.brand = text(row, "pinpai");
-        l.remark = text(row, "beizhu");
-        l.quantity = number(row, "shuliang");
-        l.shijia = number(row, "shijia");
-        l.zhekou = number(row, "zhekou");
-        l.ticheng = number(row, "ticheng");
-        l.danjia = number(row, "danjia").value_or(Currency());
-        l.jinjia = number(row, "jinjia").value_or(Currency());
-        l.pifajia = number(row, "pifajia").value_or(Currency());
+        static_cast<Stock::Goods&>(l) = LineFields::goodsAt(t, row);
+        l.lot = t.get(row, QString::fromUtf8(LineFields::id)).toLongLong();
+        l.purchaseNumber = text(LineFields::jinhuodanhao);
+        l.supplier = text(LineFields::gybianhao);
+        l.warehouse = text(LineFields::cangku);
+        l.quantity = number(LineFields::shuliang);
+        l.shijia = number(LineFields::shijia);
+        l.zhekou = number(LineFields::zhekou);
+        l.ticheng = number(LineFields::ticheng);
+        l.danjia = number(LineFields::danjia).value_or(Currency());
+        l.jinjia = number(LineFields::jinjia).value_or(Currency());
+        l.pifajia = number(LineFields::pifajia).value_or(Currency());
         lines.push_back(std::move(l));
     }
     return lines;
 }
 
 LineCheck checkLines(const std::vector<Line>& lines, const QString& blankPriceMessage) {
-    const LineChecks::Rules rules{QStringLiteral("shijia"),
-                                  QStringLiteral("jinjia"),
-                                  {{QStringLiteral("商品编号"), QStringLiteral("商品编号不能为空，请选择商品。")},
-                                   {QStringLiteral("shuliang"), QStringLiteral("数量不能为空！")},
-                                   {QStringLiteral("zhekou"), QStringLiteral("折扣不能为空！")},
-                                   {QStringLiteral("shijia"), blankPriceMessage},
-                                   {QStringLiteral("ticheng"), QStringLiteral("提成率不能为空！")}}};
+    using namespace LineFields;
+    const LineChecks::Rules rules{shijia,
+                                  jinjia,
+                                  {{code, QStringLiteral("商品编号不能为空，请选择商品。")},
+                                   {shuliang, QStringLiteral("数量不能为空！")},
+                                   {zhekou, QStringLiteral("折扣不能为空！")},
+                                   {shijia, blankPriceMessage},
+                                   {ticheng, QStringLiteral("提成率不能为空！")}}};
     // The checked cells of a line by their line-table names; an empty number is null.
     auto cell = [&lines](int row, const QString& field) -> QVariant {
         const Line& l = lines[size_t(row)];
         auto opt = [](const std::optional<Currency>& c) { return c ? QVariant::fromValue(*c) : QVariant(); };
-        if (field == QStringLiteral("商品编号"))
+        if (field == code)
             return l.code;
-        if (field == QStringLiteral("shuliang"))
+        if (field == shuliang)
             return opt(l.quantity);
-        if (field == QStringLiteral("zhekou"))
+        if (field == zhekou)
             return opt(l.zhekou);
-        if (field == QStringLiteral("shijia"))
+        if (field == shijia)
             return opt(l.shijia);
-        if (field == QStringLiteral("ticheng"))
+        if (field == ticheng)
             return opt(l.ticheng);
-        if (field == QStringLiteral("jinjia"))
+        if (field == jinjia)
             return QVariant::fromValue(l.jinjia);
         return {};
     };
@@ -181,14 +165,12 @@ static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
             out.warehouse = shipFrom;
             out.operatorName = ctx.operatorName;
             out.sign = -1;
-            goodsCost += Stock::consume(
-                q, l.lot, lotWarehouse, qty, l.jinjia,
-                {l.code, l.name, l.guige, l.unit, l.barcode, l.category, l.pinyin, l.brand, l.remark}, out);
+            goodsCost += Stock::consume(q, l.lot, lotWarehouse, qty, l.jinjia, l, out);
         }
 
         const QString remark =
             ctx.zeroPriceZengsong && l.shijia && *l.shijia == zero ? QStringLiteral("赠送") : l.remark;
-        q.ExecSQL(
+        q.setStatement(
             QStringLiteral(
                 "INSERT INTO 销售记录明细表 (单号, 商品编号, 品名, 规格, 单位, 条码, 单价, 数量, 进价, 已过账, "
                 "发货仓库, 供应商编号, 实价, 时间, 商品ID, 进货单号, 商品类别, 助记码, 利润, 客户编号, 品牌, 备注, "
@@ -196,11 +178,6 @@ static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
                 ":qty, :jinjia, :posted, :w, :supplier, :shijia, :time, :lot, :purchase, :leibie, :zjma, :profit, "
                 ":customer, :brand, :remark, :pifajia, :seller, :day, :zhekou, :ticheng)"),
             {{"n", sale.number},
-             {"code", l.code},
-             {"name", l.name},
-             {"guige", l.guige},
-             {"unit", l.unit},
-             {"barcode", l.barcode},
              {"danjia", money(l.danjia)},
              {"qty", money(qty)},
              {"jinjia", money(l.jinjia)},
@@ -211,17 +188,16 @@ static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
              {"time", lineDate},
              {"lot", l.lot},
              {"purchase", l.purchaseNumber},
-             {"leibie", l.category},
-             {"zjma", l.pinyin},
              {"profit", money((l.danjia - l.jinjia) * qty)},
              {"customer", sale.customerCode},
-             {"brand", l.brand},
-             {"remark", remark},
              {"pifajia", money(l.pifajia)},
              {"seller", seller},
              {"day", lineDate},
              {"zhekou", money(value(l.zhekou))},
              {"ticheng", money(value(l.ticheng))}});
+        Stock::bindGoods(q, l);
+        q.setParam(QStringLiteral("remark"), remark);
+        q.ExecSQL();
     }
 
     Result result;
@@ -402,22 +378,15 @@ Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& ope
                   {{"p", money(received)}, {"code", h.customerCode}});
         r.restored = received;
     }
-    // The 销毁单 row records the opposite of what the sale received: in minus out is
-    // the account's change, also for a negative total.
-    MoneyMovement m;
-    m.account = h.account;
-    m.kind = QStringLiteral("销毁单");
-    m.number = h.number;
-    m.summary = QStringLiteral("销毁销售单");
-    m.date = today;
-    m.operatorName = operatorName;
-    if (restore) {
-        if (h.received < Currency())
-            m.in = Currency() - received;
-        else
-            m.out = received;
-    }
-    r.balance = Money::move(q, m);
+    // The 销毁单 row undoes what the sale received: it leaves the account again (nothing
+    // without restore).
+    r.balance = Money::undo(q,
+                            {.account = h.account,
+                             .number = h.number,
+                             .summary = QStringLiteral("销毁销售单"),
+                             .date = today,
+                             .operatorName = operatorName},
+                            r.restored, true, h.received < Currency());
     deleteRecords(q, h.number);
     return r;
 }

@@ -14,6 +14,7 @@
 // windows set the fields that differ for them. The posting of a sale saved without it and
 // the reversal of a posted sale, when it is deleted, stand beside it.
 #include "core/frames/LineChecks.h"
+#include "core/ledgers/StockMovement.h"
 #include "platform/Currency.h"
 #include "platform/db/Query.h"
 
@@ -28,20 +29,11 @@ namespace SalePosting {
 
 // One sale line, with the line table's fields. The checked fields are optional: an empty
 // cell of the line table is nullopt (the posting reads it as 0).
-struct Line {
+struct Line : Stock::Goods {
     qint64 lot = 0;                   // ID: the picked stock lot (库存表.ID)
-    QString code;                     // 商品编号
-    QString name;                     // pinming (品名)
-    QString guige;                    // 规格
-    QString barcode;                  // tiaoma (条码)
-    QString unit;                     // danwei (单位)
     QString purchaseNumber;           // jinhuodanhao (进货单号)
     QString supplier;                 // gybianhao (供应商编号)
-    QString category;                 // leibie (商品类别)
-    QString pinyin;                   // zjma (助记码)
     QString warehouse;                // cangku: the lot's warehouse; further lots are taken from it
-    QString brand;                    // pinpai (品牌)
-    QString remark;                   // beizhu (备注)
     std::optional<Currency> quantity; // shuliang (数量)
     std::optional<Currency> shijia;   // actual price (实价)
     std::optional<Currency> zhekou;   // line discount factor (折扣)

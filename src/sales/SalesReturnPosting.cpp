@@ -1,5 +1,6 @@
 #include "sales/SalesReturnPosting.h"
 
+#include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -12,10 +13,6 @@ namespace {
 
 using db::money;
 
-Stock::Goods goodsOf(const Line& l) {
-    return {l.code, l.name, l.guige, l.unit, l.barcode, l.category, l.pinyin, l.brand, l.remark};
-}
-
 QString departmentOf(db::Query& q, const QString& staff) {
     q.Open(QStringLiteral("SELECT 部门 FROM 员工资料表 WHERE 姓名 = :n ORDER BY ID LIMIT 1"), {{"n", staff}});
     const QString d = q.IsEmpty() ? QString() : q.asString(QStringLiteral("部门"));
@@ -27,7 +24,7 @@ QString departmentOf(db::Query& q, const QString& staff) {
 // default limits (the posting takes the product's own where 商品表 has them).
 Stock::NewLot newLotOf(const Line& l, const QString& warehouse, const Context& ctx) {
     Stock::NewLot v;
-    v.goods = goodsOf(l);
+    v.goods = l;
     v.warehouse = warehouse;
     v.number = l.purchaseNumber;
     v.supplier = l.supplier;
@@ -64,16 +61,8 @@ std::vector<Line> linesFrom(const LineTable& t) {
     for (std::size_t row = 0; row < sale.size(); ++row) {
         const SalePosting::Line& s = sale[row];
         Line l;
+        static_cast<Stock::Goods&>(l) = s;
         l.lot = s.lot;
-        l.code = s.code;
-        l.name = s.name;
-        l.guige = s.guige;
-        l.barcode = s.barcode;
-        l.unit = s.unit;
-        l.category = s.category;
-        l.pinyin = s.pinyin;
-        l.brand = s.brand;
-        l.remark = s.remark;
         l.purchaseNumber = s.purchaseNumber;
         l.supplier = s.supplier;
         l.quantity = s.quantity.value_or(Currency());
@@ -83,8 +72,7 @@ std::vector<Line> linesFrom(const LineTable& t) {
         l.pifajia = s.pifajia;
         l.zhekou = s.zhekou.value_or(Currency());
         l.ticheng = s.ticheng.value_or(Currency());
-        if (t.hasField(QStringLiteral("huiyuanjia")))
-            l.huiyuanjia = t.number(int(row), QStringLiteral("huiyuanjia")).value_or(Currency());
+        l.huiyuanjia = t.number(int(row), LineFields::huiyuanjia).value_or(Currency());
         out.push_back(std::move(l));
     }
     return out;
@@ -153,7 +141,7 @@ static void postOnce(db::Query& q, const Return& r, const Context& ctx) {
     for (const Line& l : r.lines) {
         ReturnPosting::Line rl;
         rl.lot = l.lot;
-        rl.goods = goodsOf(l);
+        rl.goods = l;
         rl.quantity = l.quantity;
         rl.columns = {{QStringLiteral("单价"), money(l.shijia)},  {QStringLiteral("收货仓库"), r.toWarehouse},
                       {QStringLiteral("供应商编号"), l.supplier}, {QStringLiteral("业务员"), ctx.operatorName},

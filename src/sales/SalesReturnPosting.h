@@ -21,10 +21,8 @@ class Query;
 
 namespace SalesReturnPosting {
 
-struct Line {
-    qint64 lot = 0; // ID: the lot the goods were sold from
-    QString code;   // 商品编号
-    QString name, guige, barcode, unit, category, pinyin, brand, remark;
+struct Line : Stock::Goods {
+    qint64 lot = 0;         // ID: the lot the goods were sold from
     QString purchaseNumber; // jinhuodanhao
     QString supplier;       // gybianhao
     Currency quantity;      // shuliang

@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
+#include "core/frames/LineFields.h"
 #include "core/routines/MoneyWords.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -38,25 +39,25 @@ ViewWindow::Design design() {
     d.extraFields = {{QStringLiteral("RealID"), LineTable::Kind::Integer, 0}};
     const std::pair<const char*, const char*> columns[] = {{"ID", "商品ID"},
                                                            {"商品编号", "商品编号"},
-                                                           {"pinming", "品名"},
-                                                           {"guige", "规格"},
-                                                           {"danwei", "单位"},
-                                                           {"tiaoma", "条码"},
-                                                           {"danjia", "单价"},
-                                                           {"jinjia", "进价"},
-                                                           {"shuliang", "数量"},
-                                                           {"shijia", "实价"},
-                                                           {"pifajia", "批发价"},
-                                                           {"gybianhao", "供应商编号"},
-                                                           {"jinhuodanhao", "进货单号"},
-                                                           {"leibie", "商品类别"},
-                                                           {"zjma", "助记码"},
-                                                           {"pinpai", "品牌"},
-                                                           {"beizhu", "备注"},
+                                                           {LineFields::pinming, "品名"},
+                                                           {LineFields::guige, "规格"},
+                                                           {LineFields::danwei, "单位"},
+                                                           {LineFields::tiaoma, "条码"},
+                                                           {LineFields::danjia, "单价"},
+                                                           {LineFields::jinjia, "进价"},
+                                                           {LineFields::shuliang, "数量"},
+                                                           {LineFields::shijia, "实价"},
+                                                           {LineFields::pifajia, "批发价"},
+                                                           {LineFields::gybianhao, "供应商编号"},
+                                                           {LineFields::jinhuodanhao, "进货单号"},
+                                                           {LineFields::leibie, "商品类别"},
+                                                           {LineFields::zjma, "助记码"},
+                                                           {LineFields::pinpai, "品牌"},
+                                                           {LineFields::beizhu, "备注"},
                                                            {"RealID", "编号"},
-                                                           {"cangku", "发货仓库"},
-                                                           {"zhekou", "折扣"},
-                                                           {"ticheng", "提成率"}};
+                                                           {LineFields::cangku, "发货仓库"},
+                                                           {LineFields::zhekou, "折扣"},
+                                                           {LineFields::ticheng, "提成率"}};
     for (const auto& [field, column] : columns)
         d.lineColumns.push_back({QString::fromUtf8(field), QString::fromUtf8(column)});
     return d;
@@ -77,7 +78,7 @@ TLookDingDan::TLookDingDan() : ViewWindow(design()) {
     setWindowTitle(QStringLiteral("查看销售单"));
     resize(900, 600);
     MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
-        return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "shijia"));
+        return QVariant::fromValue(num(t, row, LineFields::shuliang) * num(t, row, LineFields::shijia));
     });
 
     addNumberAndDate(&FlatPanel2, &FlatPanel1);
@@ -113,20 +114,22 @@ TLookDingDan::TLookDingDan() : ViewWindow(design()) {
         c.visible = visible;
         c.footer = footer;
         // Only the price paid, the cost and the quantity are ever edited.
-        c.readOnly = c.fieldName != QStringLiteral("shijia") && c.fieldName != QStringLiteral("shuliang") &&
-                     c.fieldName != QStringLiteral("jinjia");
+        c.readOnly = c.fieldName != LineFields::shijia && c.fieldName != LineFields::shuliang &&
+                     c.fieldName != LineFields::jinjia;
         return c;
     };
     using F = GridColumn::Footer;
     const QColor tint(255, 255, 210);
-    GridColumn price = col("shijia", "实价");
+    GridColumn price = col(LineFields::shijia, "实价");
     price.color = tint;
-    GridColumn quantity = col("shuliang", "数量", true, F::Sum);
+    GridColumn quantity = col(LineFields::shuliang, "数量", true, F::Sum);
     quantity.color = tint;
-    DBGridEh1->setColumns({col("leibie", "商品类别", false), col("商品编号", "商品编号"), col("pinming", "品名"),
-                           col("guige", "规格"), col("danwei", "单位"), col("danjia", "单价"),
-                           col("jinjia", "进价", false), price, quantity, col("xiaoji", "小计", true, F::Sum),
-                           col("pinpai", "品牌", false), col("beizhu", "备注", false), col("tiaoma", "条码", false)});
+    DBGridEh1->setColumns({col(LineFields::leibie, "商品类别", false), col("商品编号", "商品编号"),
+                           col(LineFields::pinming, "品名"), col(LineFields::guige, "规格"),
+                           col(LineFields::danwei, "单位"), col(LineFields::danjia, "单价"),
+                           col(LineFields::jinjia, "进价", false), price, quantity, col("xiaoji", "小计", true, F::Sum),
+                           col(LineFields::pinpai, "品牌", false), col(LineFields::beizhu, "备注", false),
+                           col(LineFields::tiaoma, "条码", false)});
     bindGrid(DBGridEh1);
 
     for (QWidget* w : std::initializer_list<QWidget*>{FlatPanel1, FlatComboBox1, FlatComboBox3, FlatComboBox2,
@@ -184,7 +187,7 @@ void TLookDingDan::fillHeader(const db::Query& row) {
 
 void TLookDingDan::lockChanged(bool locked) {
     greyWhileLocked(Label7, locked);
-    DBGridEh1->setColumnVisible(DBGridEh1->columnByField(QStringLiteral("jinjia")), !locked);
+    DBGridEh1->setColumnVisible(DBGridEh1->columnByField(LineFields::jinjia), !locked);
     // "编  辑" stands for unlocking: not offered while the view is being edited.
     ToolButton8->setEnabled(locked);
 }
@@ -242,9 +245,9 @@ std::optional<SaleEdit::Edit> TLookDingDan::edit() const {
     e.freight = *freight;
     const LineTable& t = *MemTableEh1;
     for (int row = 0; row < t.rowCount(); ++row) {
-        const std::optional<Currency> price = t.number(row, QStringLiteral("shijia"));
-        const std::optional<Currency> cost = t.number(row, QStringLiteral("jinjia"));
-        const std::optional<Currency> quantity = t.number(row, QStringLiteral("shuliang"));
+        const std::optional<Currency> price = t.number(row, LineFields::shijia);
+        const std::optional<Currency> cost = t.number(row, LineFields::jinjia);
+        const std::optional<Currency> quantity = t.number(row, LineFields::shuliang);
         if (!price || !cost || !quantity) {
             Prompt::current().message(kNotNumber);
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "sales/TLookTuiHuoDan.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "sales/ReturnVariables.h"
@@ -16,10 +17,18 @@ namespace {
 const char* const kContact = "helpKeyword";
 
 ReturnViewWindow::Design design() {
-    const std::pair<const char*, const char*> lines[] = {
-        {"ID", "商品ID"},       {"商品编号", "商品编号"}, {"pinming", "品名"}, {"guige", "规格"},
-        {"tiaoma", "条码"},     {"danjia", "单价"},       {"danwei", "单位"},  {"shuliang", "数量"},
-        {"leibie", "商品类别"}, {"zjma", "助记码"},       {"pinpai", "品牌"},  {"beizhu", "备注"}};
+    const std::pair<const char*, const char*> lines[] = {{"ID", "商品ID"},
+                                                         {LineFields::code, "商品编号"},
+                                                         {LineFields::pinming, "品名"},
+                                                         {LineFields::guige, "规格"},
+                                                         {LineFields::tiaoma, "条码"},
+                                                         {LineFields::danjia, "单价"},
+                                                         {LineFields::danwei, "单位"},
+                                                         {LineFields::shuliang, "数量"},
+                                                         {LineFields::leibie, "商品类别"},
+                                                         {LineFields::zjma, "助记码"},
+                                                         {LineFields::pinpai, "品牌"},
+                                                         {LineFields::beizhu, "备注"}};
     const ViewWindow::Design view{QStringLiteral("退货明细记录"),
                                   QStringLiteral("tuihuo2"),
                                   {{QStringLiteral("zhibao"), LineTable::Kind::Text, 20}},
@@ -58,11 +67,12 @@ TLookTuiHuoDan::TLookTuiHuoDan() : ReturnViewWindow(design()) {
     buildCommon(&RzCheckBox2, {&ToolButton3, &ToolButton4}, {&ToolButton5, &ToolButton6, &ToolButton7});
 
     using F = GridColumn::Footer;
-    setLineColumns({lineColumn("商品编号", "商品编号", true, F::Text), lineColumn("pinming", "品名"),
-                    lineColumn("guige", "规格"), lineColumn("danwei", "单位"), lineColumn("tiaoma", "条码"),
-                    lineColumn("danjia", "单价"), lineColumn("shuliang", "数量", true, F::Sum),
-                    lineColumn("beizhu", "备注", false), lineColumn("pinpai", "品牌", false),
-                    lineColumn("leibie", "商品类别", false)});
+    setLineColumns({lineColumn("商品编号", "商品编号", true, F::Text), lineColumn(LineFields::pinming, "品名"),
+                    lineColumn(LineFields::guige, "规格"), lineColumn(LineFields::danwei, "单位"),
+                    lineColumn(LineFields::tiaoma, "条码"), lineColumn(LineFields::danjia, "单价"),
+                    lineColumn(LineFields::shuliang, "数量", true, F::Sum),
+                    lineColumn(LineFields::beizhu, "备注", false), lineColumn(LineFields::pinpai, "品牌", false),
+                    lineColumn(LineFields::leibie, "商品类别", false)});
 
     Layout l;
     l.header = {{label("单    号："), FlatPanel2}, {label("退货日期："), FlatPanel1}, {label("客户名称："), FlatEdit1},

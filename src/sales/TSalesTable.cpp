@@ -1,6 +1,7 @@
 #include "sales/TSalesTable.h"
 
 #include "core/frames/CodeLookup.h"
+#include "core/frames/LineFields.h"
 
 #include "core/LoginState.h"
 #include "core/frames/GridRoutines.h"
@@ -38,9 +39,9 @@ namespace {
 // The line field a quick-entry code is compared with, per lookup column.
 QString lineFieldOf(const QString& column) {
     if (column == QStringLiteral("条码"))
-        return QStringLiteral("tiaoma");
+        return LineFields::tiaoma;
     if (column == QStringLiteral("助记码"))
-        return QStringLiteral("zjma");
+        return LineFields::zjma;
     return QStringLiteral("商品编号");
 }
 const QStringList priceColumns = {QStringLiteral("单价"), QStringLiteral("会员价"), QStringLiteral("批发价")};
@@ -70,7 +71,7 @@ TSalesTable::TSalesTable()
     setWindowTitle(QStringLiteral("收银台"));
     resize(900, 640);
     MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
-        return QVariant::fromValue(num(t, row, "shijia") * num(t, row, "shuliang"));
+        return QVariant::fromValue(num(t, row, LineFields::shijia) * num(t, row, LineFields::shuliang));
     });
 
     ADOQuery1 = new db::Query(nullptr, this);
@@ -127,14 +128,14 @@ TSalesTable::TSalesTable()
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
         GridColumn::line("商品编号", "商品编号", true, true, F::Text),
-        GridColumn::line("tiaoma", "条码", true),
-        GridColumn::line("pinming", "品名", true),
-        GridColumn::line("guige", "规格", true),
-        GridColumn::line("danjia", "单价", true),
-        GridColumn::line("shijia", "实价", false),
-        GridColumn::line("danwei", "单位", true),
-        GridColumn::line("shuliang", "数量", false, true, F::Sum),
-        GridColumn::line("zhekou", "折扣", false),
+        GridColumn::line(LineFields::tiaoma, "条码", true),
+        GridColumn::line(LineFields::pinming, "品名", true),
+        GridColumn::line(LineFields::guige, "规格", true),
+        GridColumn::line(LineFields::danjia, "单价", true),
+        GridColumn::line(LineFields::shijia, "实价", false),
+        GridColumn::line(LineFields::danwei, "单位", true),
+        GridColumn::line(LineFields::shuliang, "数量", false, true, F::Sum),
+        GridColumn::line(LineFields::zhekou, "折扣", false),
         GridColumn::line("xiaoji", "小计", true, true, F::Sum),
     };
     columns[0].footerText = QStringLiteral("合计：");
@@ -237,9 +238,9 @@ bool TSalesTable::showDocument() {
         if (c >= 0)
             DBGridEh1->setColumnVisible(c, on);
     };
-    show("danjia", f.PosShowDanjia);
-    show("zhekou", f.PosShowZhekou);
-    show("tiaoma", f.PosShowTiaoma);
+    show(LineFields::danjia, f.PosShowDanjia);
+    show(LineFields::zhekou, f.PosShowZhekou);
+    show(LineFields::tiaoma, f.PosShowTiaoma);
     // Typing into the cells only with direct editing; otherwise the keys work on lines.
     DBGridEh1->setReadOnly(!f.PosDirectEdit);
     MemTableEh1->setEditable(f.PosDirectEdit);
@@ -341,8 +342,8 @@ void TSalesTable::runQuickEntry(const QString& typed) {
         for (int row = 0; row < t.rowCount(); ++row) {
             if (t.text(row, field) == code) {
                 q.Close();
-                t.set(row, QStringLiteral("shuliang"),
-                      QVariant::fromValue(num(t, row, "shuliang") + Currency::fromInt(1)));
+                t.set(row, LineFields::shuliang,
+                      QVariant::fromValue(num(t, row, LineFields::shuliang) + Currency::fromInt(1)));
                 t.setCurrentRow(row);
                 t.post(row);
                 return;
@@ -363,28 +364,28 @@ void TSalesTable::appendLotLine(const db::Query& lot) {
     LineTable& t = *MemTableEh1;
     const QString priceColumn = priceColumns.contains(main().PosPriceCol) ? main().PosPriceCol : priceColumns[0];
     const int row = t.append();
-    const std::pair<const char*, QString> copy[] = {{"ID", QStringLiteral("ID")},
-                                                    {"商品编号", QStringLiteral("商品编号")},
-                                                    {"pinming", QStringLiteral("品名")},
-                                                    {"guige", QStringLiteral("规格")},
-                                                    {"tiaoma", QStringLiteral("条码")},
-                                                    {"danjia", priceColumn},
-                                                    {"shijia", priceColumn},
-                                                    {"danwei", QStringLiteral("单位")},
-                                                    {"jinjia", QStringLiteral("进价")},
-                                                    {"gybianhao", QStringLiteral("供应商编号")},
-                                                    {"leibie", QStringLiteral("商品类别")},
-                                                    {"zjma", QStringLiteral("助记码")},
-                                                    {"cangku", QStringLiteral("仓库")},
-                                                    {"tejia", QStringLiteral("特价")},
-                                                    {"pinpai", QStringLiteral("品牌")},
-                                                    {"beizhu", QStringLiteral("备注")},
-                                                    {"pifajia", QStringLiteral("批发价")},
-                                                    {"zhekou", QStringLiteral("默认折扣")},
-                                                    {"ticheng", QStringLiteral("提成率")}};
+    const std::pair<const char*, QString> copy[] = {{LineFields::id, QStringLiteral("ID")},
+                                                    {LineFields::code, QStringLiteral("商品编号")},
+                                                    {LineFields::pinming, QStringLiteral("品名")},
+                                                    {LineFields::guige, QStringLiteral("规格")},
+                                                    {LineFields::tiaoma, QStringLiteral("条码")},
+                                                    {LineFields::danjia, priceColumn},
+                                                    {LineFields::shijia, priceColumn},
+                                                    {LineFields::danwei, QStringLiteral("单位")},
+                                                    {LineFields::jinjia, QStringLiteral("进价")},
+                                                    {LineFields::gybianhao, QStringLiteral("供应商编号")},
+                                                    {LineFields::leibie, QStringLiteral("商品类别")},
+                                                    {LineFields::zjma, QStringLiteral("助记码")},
+                                                    {LineFields::cangku, QStringLiteral("仓库")},
+                                                    {LineFields::tejia, QStringLiteral("特价")},
+                                                    {LineFields::pinpai, QStringLiteral("品牌")},
+                                                    {LineFields::beizhu, QStringLiteral("备注")},
+                                                    {LineFields::pifajia, QStringLiteral("批发价")},
+                                                    {LineFields::zhekou, QStringLiteral("默认折扣")},
+                                                    {LineFields::ticheng, QStringLiteral("提成率")}};
     for (const auto& [field, column] : copy)
         t.set(row, QString::fromUtf8(field), lot.value(column));
-    t.set(row, QStringLiteral("shuliang"), QVariant::fromValue(Currency::fromInt(1)));
+    t.set(row, LineFields::shuliang, QVariant::fromValue(Currency::fromInt(1)));
     t.post(row);
 }
 
@@ -409,7 +410,7 @@ void TSalesTable::changeQuantity(int row, Currency delta, bool deleteAtZero) {
         return;
     Currency q;
     try {
-        q = (num(t, row, "shuliang") + delta).roundedTo(2);
+        q = (num(t, row, LineFields::shuliang) + delta).roundedTo(2);
     } catch (const CurrencyOverflow&) {
         showOverflow();
         return;
@@ -418,7 +419,7 @@ void TSalesTable::changeQuantity(int row, Currency delta, bool deleteAtZero) {
         t.removeRow(row);
         return;
     }
-    t.set(row, QStringLiteral("shuliang"), QVariant::fromValue(q));
+    t.set(row, LineFields::shuliang, QVariant::fromValue(q));
     t.post(row);
 }
 
@@ -477,7 +478,7 @@ void TSalesTable::RefreshTotals() {
     try {
         for (int row = 0; row < t.rowCount(); ++row) {
             total += num(t, row, "xiaoji");
-            quantity += num(t, row, "shuliang");
+            quantity += num(t, row, LineFields::shuliang);
         }
     } catch (const CurrencyOverflow&) {
         fits = false;
@@ -584,8 +585,8 @@ void TSalesTable::FlatEdit4Exit() {
     LineTable& t = *MemTableEh1;
     try {
         for (int row = 0; row < t.rowCount(); ++row)
-            if (t.get(row, QStringLiteral("tejia")).toLongLong() == 0)
-                t.set(row, QStringLiteral("shijia"), QVariant::fromValue(num(t, row, "danjia") * *discount));
+            if (t.get(row, LineFields::tejia).toLongLong() == 0)
+                t.set(row, LineFields::shijia, QVariant::fromValue(num(t, row, LineFields::danjia) * *discount));
     } catch (const CurrencyOverflow&) {
         // The lines from here on keep their prices.
         m_discounting = false;
@@ -604,16 +605,16 @@ void TSalesTable::applyItemDiscounts() {
     LineTable& t = *MemTableEh1;
     bool repriced = false;
     for (int row = 0; row < t.rowCount(); ++row) {
-        std::optional<Currency> discount = t.number(row, QStringLiteral("zhekou"));
+        std::optional<Currency> discount = t.number(row, LineFields::zhekou);
         if (!discount)
             continue;
         if (floor && *discount < *floor) {
             discount = floor;
-            t.set(row, QStringLiteral("zhekou"), QVariant::fromValue(*floor));
+            t.set(row, LineFields::zhekou, QVariant::fromValue(*floor));
         }
-        if (num(t, row, "danjia") > Currency()) {
+        if (num(t, row, LineFields::danjia) > Currency()) {
             try {
-                t.set(row, QStringLiteral("shijia"), QVariant::fromValue(num(t, row, "danjia") * *discount));
+                t.set(row, LineFields::shijia, QVariant::fromValue(num(t, row, LineFields::danjia) * *discount));
             } catch (const CurrencyOverflow&) {
                 showOverflow(); // the line keeps its price
                 continue;

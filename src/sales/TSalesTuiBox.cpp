@@ -4,6 +4,7 @@
 #include "core/RecordFields.h"
 #include "core/RightsTree.h"
 #include "core/frames/LineChecks.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/ListWindow.h"
 #include "core/frames/LotLineMapping.h"
 #include "platform/DropDownBox.h"
@@ -52,7 +53,7 @@ ReturnEntryWindow::Design design() {
     ReturnEntryWindow::Design d;
     d.document = {QStringLiteral("退货明细记录"),
                   QStringLiteral("tuihuo1"),
-                  {{QStringLiteral("huiyuanjia"), LineTable::Kind::Number, 0},
+                  {{LineFields::huiyuanjia, LineTable::Kind::Number, 0},
                    {QStringLiteral("scdanjia"), LineTable::Kind::Number, 0}}};
     d.objectName = QStringLiteral("SalesTuiBox");
     d.caption = QStringLiteral("销售退货单");
@@ -102,18 +103,18 @@ TSalesTuiBox::TSalesTuiBox() : ReturnEntryWindow(design()) {
     using F = GridColumn::Footer;
     std::vector<GridColumn> columns = {
         GridColumn::line("商品编号", "商品编号", true, true, F::Text),
-        GridColumn::line("leibie", "商品类别", true),
-        GridColumn::line("pinming", "品名", true),
-        GridColumn::line("guige", "规格", true),
-        GridColumn::line("danwei", "单位", true),
-        GridColumn::line("danjia", "单价", true),
-        GridColumn::line("shijia", "实价", false),
-        GridColumn::line("shuliang", "数量", false, true, F::Sum),
+        GridColumn::line(LineFields::leibie, "商品类别", true),
+        GridColumn::line(LineFields::pinming, "品名", true),
+        GridColumn::line(LineFields::guige, "规格", true),
+        GridColumn::line(LineFields::danwei, "单位", true),
+        GridColumn::line(LineFields::danjia, "单价", true),
+        GridColumn::line(LineFields::shijia, "实价", false),
+        GridColumn::line(LineFields::shuliang, "数量", false, true, F::Sum),
         GridColumn::line("xiaoji", "小计", true, true, F::Sum),
         GridColumn::line("scdanjia", "上次单价", true, false),
-        GridColumn::line("pinpai", "品牌", true, false),
-        GridColumn::line("beizhu", "备注", true, false),
-        GridColumn::line("tiaoma", "条码", true, false),
+        GridColumn::line(LineFields::pinpai, "品牌", true, false),
+        GridColumn::line(LineFields::beizhu, "备注", true, false),
+        GridColumn::line(LineFields::tiaoma, "条码", true, false),
     };
     GridColumn::colourEditable(columns);
     columns[0].footerText = QStringLiteral("合计：");
@@ -220,7 +221,7 @@ void TSalesTuiBox::RzButtonEdit1Change() {
         for (int row = 0; row < t.rowCount(); ++row) {
             q.Open(QStringLiteral("SELECT 单价 FROM 销售记录明细表 WHERE 客户编号 = :c AND 商品编号 = :p "
                                   "ORDER BY 编号 DESC LIMIT 1"),
-                   {{"c", customerCode()}, {"p", t.text(row, QStringLiteral("商品编号"))}});
+                   {{"c", customerCode()}, {"p", t.text(row, LineFields::code)}});
             t.set(row, QStringLiteral("scdanjia"), q.IsEmpty() ? QVariant() : q.value(QStringLiteral("单价")));
             q.Close();
         }
@@ -297,10 +298,12 @@ void TSalesTuiBox::startFromSale(const SaleReturnSource& s) {
     edit1->setCurrentText(s.summary);
     if (s.lines) {
         const LineTable& from = *s.lines;
-        static const char* const fields[] = {"ID",       "商品编号",  "pinming", "guige",  "tiaoma",
-                                             "danwei",   "danjia",    "shijia",  "jinjia", "jinhuodanhao",
-                                             "shuliang", "gybianhao", "leibie",  "zjma",   "pinpai",
-                                             "beizhu",   "pifajia",   "zhekou",  "ticheng"};
+        static const char* const fields[] = {
+            LineFields::id,      LineFields::code,         LineFields::pinming,  LineFields::guige,
+            LineFields::tiaoma,  LineFields::danwei,       LineFields::danjia,   LineFields::shijia,
+            LineFields::jinjia,  LineFields::jinhuodanhao, LineFields::shuliang, LineFields::gybianhao,
+            LineFields::leibie,  LineFields::zjma,         LineFields::pinpai,   LineFields::beizhu,
+            LineFields::pifajia, LineFields::zhekou,       LineFields::ticheng};
         try {
             for (int r = 0; r < from.rowCount(); ++r) {
                 const int row = MemTableEh1->append();
@@ -383,11 +386,11 @@ bool TSalesTuiBox::checkDocument() {
         return false;
     const LineChecks::Rules rules{{},
                                   {},
-                                  {{QStringLiteral("商品编号"), QStringLiteral("商品编号不能为空，请选择商品。")},
-                                   {QStringLiteral("shuliang"), QStringLiteral("数量不能为空！")},
-                                   {QStringLiteral("zhekou"), QStringLiteral("折扣不能为空！")},
-                                   {QStringLiteral("shijia"), QStringLiteral("实价不能为空！")},
-                                   {QStringLiteral("ticheng"), QStringLiteral("提成率不能为空！")}}};
+                                  {{LineFields::code, QStringLiteral("商品编号不能为空，请选择商品。")},
+                                   {LineFields::shuliang, QStringLiteral("数量不能为空！")},
+                                   {LineFields::zhekou, QStringLiteral("折扣不能为空！")},
+                                   {LineFields::shijia, QStringLiteral("实价不能为空！")},
+                                   {LineFields::ticheng, QStringLiteral("提成率不能为空！")}}};
     if (!LineChecks::show(LineChecks::check(*MemTableEh1, rules)))
         return false;
     if (RzNumericEdit1->isOutOfRange())

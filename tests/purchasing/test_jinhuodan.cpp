@@ -2,6 +2,7 @@
 // automatic price fix, red rows, the save checks, number reservation and printing.
 #include "PurchaseFixture.h"
 
+#include "core/frames/LineFields.h"
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridDelegate.h"
@@ -307,6 +308,31 @@ TEST_F(JinHuoDanTest, SaveWritesTheDocumentAndStartsTheNext) {
     EXPECT_EQ(w->RzEdit1->text(), "0002");
     EXPECT_EQ(t().rowCount(), 0);
     EXPECT_EQ(placeholders(), "0002@2024-03-05");
+}
+
+TEST_F(JinHuoDanTest, SaveWritesEachGoodsFieldOfALineIntoItsColumns) {
+    const int r = addLine(QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("10"));
+    const std::pair<const char*, const char*> goods[] = {{LineFields::pinming, "苹果"}, {LineFields::guige, "大"},
+                                                         {LineFields::tiaoma, "6901"},  {LineFields::danwei, "个"},
+                                                         {LineFields::leibie, "水果"},  {LineFields::zjma, "PG"},
+                                                         {LineFields::pinpai, "红牌"},  {LineFields::beizhu, "注"}};
+    for (const auto& [field, value] : goods)
+        t().set(r, field, QString::fromUtf8(value));
+    w->DBNumberEditEh2->setText(QStringLiteral("2"));
+    w->DBNumberEditEh1->setText(QStringLiteral("18"));
+    prompt.answerQuestion(true, QStringLiteral("已付金额为：18.000，确认无误吗?"))
+        .expectMessage(QStringLiteral("操作完成!"));
+    w->SpeedButton1Click();
+    const QString expected = QStringLiteral("P1|苹果|大|6901|个|水果|PG|红牌|注");
+    EXPECT_EQ(row(QStringLiteral("SELECT 商品编号, 品名, 规格, 条码, 单位, 商品类别, 助记码, 品牌, 备注 "
+                                 "FROM 采购明细记录表 WHERE 单号 = '0001'")),
+              expected);
+    EXPECT_EQ(row(QStringLiteral("SELECT 商品编号, 品名, 规格, 条码, 单位, 商品类别, 助记码, 品牌, 备注 "
+                                 "FROM 库存表 WHERE 进货单号 = '0001'")),
+              expected);
+    EXPECT_EQ(row(QStringLiteral("SELECT 商品编号, 商品品名, 商品规格, 条码, 商品单位, 商品类别, 助记码, 商品品牌, "
+                                 "商品备注 FROM 库存明细账 WHERE 单号 = '0001'")),
+              expected);
 }
 
 TEST_F(JinHuoDanTest, NumberReservationThroughTheWindowsLife) {

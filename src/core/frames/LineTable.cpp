@@ -1,33 +1,35 @@
 #include "core/frames/LineTable.h"
 
+#include "core/frames/LineFields.h"
+
 #include <algorithm>
 
 std::vector<LineTable::Field> LineTable::sharedFields() {
     auto text = [](const char* n, int size = 20) { return Field{QString::fromUtf8(n), Kind::Text, size}; };
     auto number = [](const char* n) { return Field{QString::fromUtf8(n), Kind::Number, 0}; };
     return {
-        Field{QStringLiteral("ID"), Kind::Integer, 0},
-        text("商品编号"),
-        text("pinming", 50),
-        text("guige"),
-        text("tiaoma"),
-        text("danwei"),
-        number("shuliang"),
-        text("jinhuodanhao"),
-        number("danjia"),
-        number("jinjia"),
-        text("gybianhao"),
-        text("zjma"),
-        text("leibie"),
-        number("shijia"),
-        text("cangku"),
-        text("pinpai"),
-        text("beizhu"),
-        Field{QStringLiteral("tejia"), Kind::Integer, 0},
-        number("pifajia"),
-        number("huiyuanjia"),
-        number("zhekou"),
-        number("ticheng"),
+        Field{LineFields::id, Kind::Integer, 0},
+        text(LineFields::code),
+        text(LineFields::pinming, 50),
+        text(LineFields::guige),
+        text(LineFields::tiaoma),
+        text(LineFields::danwei),
+        number(LineFields::shuliang),
+        text(LineFields::jinhuodanhao),
+        number(LineFields::danjia),
+        number(LineFields::jinjia),
+        text(LineFields::gybianhao),
+        text(LineFields::zjma),
+        text(LineFields::leibie),
+        number(LineFields::shijia),
+        text(LineFields::cangku),
+        text(LineFields::pinpai),
+        text(LineFields::beizhu),
+        Field{LineFields::tejia, Kind::Integer, 0},
+        number(LineFields::pifajia),
+        number(LineFields::huiyuanjia),
+        number(LineFields::zhekou),
+        number(LineFields::ticheng),
     };
 }
 
@@ -136,7 +138,7 @@ void LineTable::setNotANumberMessage(const QString& name, const QString& message
 }
 
 bool LineTable::addToQuantity(int row, Currency delta) {
-    const int field = fieldIndex(QStringLiteral("shuliang"));
+    const int field = fieldIndex(LineFields::shuliang);
     if (row < 0 || row >= rowCount() || field < 0)
         return false;
     return edit(row, field,

@@ -1,6 +1,7 @@
 #include "core/frames/LotLineMapping.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
 #include "platform/Currency.h"
 #include "platform/db/Query.h"
@@ -82,26 +83,27 @@ Result fillNewLine(LineTable& lines, const SourceRow& source, const ModeColumns&
         lines.set(row, QString::fromUtf8(field), source(column));
     };
     const std::pair<const char*, const char*> common[] = {
-        {"ID", "ID"},          {"商品编号", "商品编号"}, {"pinming", "品名"},  {"guige", "规格"},
-        {"tiaoma", "条码"},    {"danwei", "单位"},       {"jinjia", "进价"},   {"gybianhao", "供应商编号"},
-        {"zjma", "助记码"},    {"leibie", "商品类别"},   {"pinpai", "品牌"},   {"beizhu", "备注"},
-        {"pifajia", "批发价"}, {"zhekou", "默认折扣"},   {"ticheng", "提成率"}};
+        {LineFields::id, "ID"},           {LineFields::code, "商品编号"},        {LineFields::pinming, "品名"},
+        {LineFields::guige, "规格"},      {LineFields::tiaoma, "条码"},          {LineFields::danwei, "单位"},
+        {LineFields::jinjia, "进价"},     {LineFields::gybianhao, "供应商编号"}, {LineFields::zjma, "助记码"},
+        {LineFields::leibie, "商品类别"}, {LineFields::pinpai, "品牌"},          {LineFields::beizhu, "备注"},
+        {LineFields::pifajia, "批发价"},  {LineFields::zhekou, "默认折扣"},      {LineFields::ticheng, "提成率"}};
     for (const auto& [field, column] : common)
         copy(field, QString::fromUtf8(column));
-    lines.set(row, QStringLiteral("shuliang"), QVariant::fromValue(Currency::fromInt(1)));
-    copy("danjia", m.danjia);
-    copy("shijia", m.shijia);
+    lines.set(row, LineFields::shuliang, QVariant::fromValue(Currency::fromInt(1)));
+    copy(LineFields::danjia, m.danjia);
+    copy(LineFields::shijia, m.shijia);
     if (m.lotColumns) {
-        copy("jinhuodanhao", QStringLiteral("进货单号"));
+        copy(LineFields::jinhuodanhao, QStringLiteral("进货单号"));
         if (special == SpecialPrice::Copied)
-            copy("tejia", QStringLiteral("特价"));
+            copy(LineFields::tejia, QStringLiteral("特价"));
         if (m.ownWarehouse)
-            lines.set(row, QStringLiteral("cangku"), settings.posCangku);
+            lines.set(row, LineFields::cangku, settings.posCangku);
         else
-            copy("cangku", QStringLiteral("仓库"));
+            copy(LineFields::cangku, QStringLiteral("仓库"));
     }
     if (m.memberPrice)
-        copy("huiyuanjia", QStringLiteral("会员价"));
+        copy(LineFields::huiyuanjia, QStringLiteral("会员价"));
     lines.post(row);
     return {row, true};
 }
@@ -119,7 +121,7 @@ Result addLine(LineTable& lines, const SourceRow& source, const QString& mode, c
 
     const QString id = source(QStringLiteral("ID")).toString();
     for (int row = 0; row < lines.rowCount(); ++row) {
-        if (lines.text(row, QStringLiteral("ID")) == id) {
+        if (lines.text(row, LineFields::id) == id) {
             lines.addToQuantity(row, Currency::fromInt(1));
             return {row, false};
         }

@@ -2,6 +2,7 @@
 
 #include "core/TSysSetForm.h"
 #include "core/frames/CodeLookup.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LotLineMapping.h"
 #include "core/frames/LotPicker.h"
 #include "core/ledgers/MoneyMovement.h"
@@ -68,7 +69,7 @@ ReturnEntryWindow::ReturnEntryWindow(const Design& design) : DocumentWindow(desi
     resize(design.size);
     // The subtotal at the price the line was returned at.
     MemTableEh1->addCalculated(QStringLiteral("xiaoji"), [](const LineTable& t, int row) {
-        return QVariant::fromValue(num(t, row, "shuliang") * num(t, row, "shijia"));
+        return QVariant::fromValue(num(t, row, LineFields::shuliang) * num(t, row, LineFields::shijia));
     });
     ADOQuery1 = new db::Query(nullptr, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));

@@ -85,6 +85,18 @@ MoneyMovement reversal(const MoneyMovement& m, const QString& summary) {
     return r;
 }
 
+Currency undo(db::Query& q, const Undone& d, Currency amount, bool cameIn, bool negativeTotal) {
+    MoneyMovement m;
+    m.account = d.account;
+    m.kind = QStringLiteral("销毁单");
+    m.number = d.number;
+    m.summary = d.summary;
+    m.date = d.date;
+    m.operatorName = d.operatorName;
+    (cameIn != negativeTotal ? m.out : m.in) = negativeTotal ? Currency() - amount : amount;
+    return move(q, m);
+}
+
 void unrecord(db::Query& q, const QString& kind, const QString& number) {
     requireTransaction(q);
     q.ExecSQL(QStringLiteral("DELETE FROM 钱流明细账 WHERE 类别 = :k AND 单号 = :n"), {{"k", kind}, {"n", number}});

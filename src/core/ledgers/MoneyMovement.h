@@ -46,6 +46,20 @@ QStringList accountNames(db::Query& q);
 // The reversal of a movement: the same with in and out swapped, kind 销毁单.
 MoneyMovement reversal(const MoneyMovement& m, const QString& summary);
 
+// A deleted document as its 销毁单 row names it.
+struct Undone {
+    QString account;      // 帐号名称
+    QString number;       // 单号
+    QString summary;      // 摘要
+    QString date;         // 日期, "yyyy-MM-dd"
+    QString operatorName; // 制单
+};
+// The 销毁单 movement undoing a deleted document's own movement of amount (cameIn: it came
+// into the account; else it went out): the amount in the other column, or, for a document
+// of a negative total, the amount negated in the same column. Returns the balance after.
+// Throws db::Error.
+Currency undo(db::Query& q, const Undone& d, Currency amount, bool cameIn, bool negativeTotal);
+
 // Deletes a deleted document's ledger rows of that 类别 and 单号; no balance changes (a
 // reversal writes its own 销毁单 row). Throws db::Error.
 void unrecord(db::Query& q, const QString& kind, const QString& number);

@@ -300,21 +300,15 @@ static bool removeOnce(db::Query& q, const Design& d, const QString& number, con
         g.code = b.code;
         Stock::takeFromLot(q, b.lot, goodsLeft ? -b.quantity : b.quantity, g, Stock::Record::none(), true);
     }
-    if (refunded) {
-        MoneyMovement m;
-        m.account = account;
-        m.kind = QStringLiteral("销毁单");
-        m.number = number;
-        m.summary = d.texts.reversalSummary;
-        m.date = today;
-        m.operatorName = operatorName;
-        // The refund came in (purchase return) or went out (sales return); its reversal
-        // goes the other way, a negative total the other way again.
-        const bool reversalGoesOut = goodsLeft == (amount >= Currency());
-        const Currency size = amount < Currency() ? -amount : amount;
-        (reversalGoesOut ? m.out : m.in) = size;
-        Money::move(q, m);
-    }
+    // The refund came in (purchase return) or went out (sales return).
+    if (refunded)
+        Money::undo(q,
+                    {.account = account,
+                     .number = number,
+                     .summary = d.texts.reversalSummary,
+                     .date = today,
+                     .operatorName = operatorName},
+                    amount, goodsLeft, amount < Currency());
     Money::unrecord(q, d.texts.moneyKind, number);
     q.ExecSQL(QStringLiteral("DELETE FROM %1 WHERE 单号 = :n").arg(d.lines.table), {{"n", number}});
     Stock::unrecord(q, d.texts.stockKind, number);

@@ -9,27 +9,20 @@ namespace {
 void record(db::Query& q, qint64 lot, Currency quantity, const Goods& g, const Record& r) {
     if (r.kind.isEmpty())
         return;
-    q.ExecSQL(
+    q.setStatement(
         QStringLiteral("INSERT INTO 库存明细账 (分类, 商品单位, 商品品名, 商品规格, 操作数量, 仓库, 操作员, 单号, "
                        "商品编号, 商品ID, 商品类别, 助记码, 条码, 商品品牌, 商品备注, 摘要) VALUES (:kind, :unit, "
                        ":name, :guige, :qty, :warehouse, :op, :number, :code, :lot, :leibie, :zjma, :barcode, :brand, "
                        ":remark, :summary)"),
         {{"kind", r.kind},
-         {"unit", g.unit},
-         {"name", g.name},
-         {"guige", g.guige},
          {"qty", db::money(r.sign < 0 ? -quantity : quantity)},
          {"warehouse", r.warehouse},
          {"op", r.operatorName},
          {"number", r.number},
-         {"code", g.code},
          {"lot", r.lot.value_or(lot)},
-         {"leibie", g.category},
-         {"zjma", g.pinyin},
-         {"barcode", g.barcode},
-         {"brand", g.brand},
-         {"remark", g.remark},
          {"summary", r.summary}});
+    bindGoods(q, g);
+    q.ExecSQL();
 }
 
 // One lot lowered by quantity; true when a row changed.
@@ -40,6 +33,24 @@ bool lower(db::Query& q, qint64 lot, Currency quantity) {
 
 } // namespace
 
+Goods goodsOf(const db::Query& row) {
+    auto s = [&row](const char* column) { return row.asString(QString::fromUtf8(column)); };
+    return {s("商品编号"), s("品名"),   s("规格"), s("单位"), s("条码"),
+            s("商品类别"), s("助记码"), s("品牌"), s("备注")};
+}
+
+void bindGoods(db::Query& q, const Goods& g) {
+    q.setParam(QStringLiteral("code"), g.code);
+    q.setParam(QStringLiteral("name"), g.name);
+    q.setParam(QStringLiteral("guige"), g.guige);
+    q.setParam(QStringLiteral("unit"), g.unit);
+    q.setParam(QStringLiteral("barcode"), g.barcode);
+    q.setParam(QStringLiteral("leibie"), g.category);
+    q.setParam(QStringLiteral("zjma"), g.pinyin);
+    q.setParam(QStringLiteral("brand"), g.brand);
+    q.setParam(QStringLiteral("remark"), g.remark);
+}
+
 void requireTransaction(db::Query& q) {
     const db::Connection* c = q.connection();
     if (!c || c->transactionDepth() == 0)
@@ -49,36 +60,30 @@ void requireTransaction(db::Query& q) {
 qint64 insertLot(db::Query& q, const NewLot& v, const Record& r) {
     requireTransaction(q);
     const Goods& g = v.goods;
-    q.ExecSQL(QStringLiteral(
-                  "INSERT INTO 库存表 (商品类别, 助记码, 商品编号, 供应商编号, 品名, 规格, 单位, 条码, 进价, 单价, "
-                  "数量, 仓库, 质保期, 备注, 进货单号, 批发价, 品牌, 产地, 特价, 库存上限, 库存下限, 会员价, "
-                  "默认折扣, 提成率, 入库时间) VALUES (:leibie, :zjma, :code, :supplier, :name, :guige, :unit, "
-                  ":barcode, :cost, :price, :qty, :warehouse, :warranty, :remark, :number, :wholesale, :brand, "
-                  ":origin, :special, :maxStock, :minStock, :member, :discount, :commission, now())"),
-              {{"leibie", g.category},
-               {"zjma", g.pinyin},
-               {"code", g.code},
-               {"supplier", v.supplier},
-               {"name", g.name},
-               {"guige", g.guige},
-               {"unit", g.unit},
-               {"barcode", g.barcode},
-               {"cost", db::money(v.cost)},
-               {"price", db::money(v.price)},
-               {"qty", db::money(v.quantity)},
-               {"warehouse", v.warehouse},
-               {"warranty", v.warranty},
-               {"remark", g.remark},
-               {"number", v.number},
-               {"wholesale", db::money(v.wholesale)},
-               {"brand", g.brand},
-               {"origin", v.origin},
-               {"special", v.special},
-               {"maxStock", v.maxStock},
-               {"minStock", v.minStock},
-               {"member", v.member},
-               {"discount", v.discount},
-               {"commission", v.commission}});
+    q.setStatement(
+        QStringLiteral(
+            "INSERT INTO 库存表 (商品类别, 助记码, 商品编号, 供应商编号, 品名, 规格, 单位, 条码, 进价, 单价, "
+            "数量, 仓库, 质保期, 备注, 进货单号, 批发价, 品牌, 产地, 特价, 库存上限, 库存下限, 会员价, "
+            "默认折扣, 提成率, 入库时间) VALUES (:leibie, :zjma, :code, :supplier, :name, :guige, :unit, "
+            ":barcode, :cost, :price, :qty, :warehouse, :warranty, :remark, :number, :wholesale, :brand, "
+            ":origin, :special, :maxStock, :minStock, :member, :discount, :commission, now())"),
+        {{"supplier", v.supplier},
+         {"cost", db::money(v.cost)},
+         {"price", db::money(v.price)},
+         {"qty", db::money(v.quantity)},
+         {"warehouse", v.warehouse},
+         {"warranty", v.warranty},
+         {"number", v.number},
+         {"wholesale", db::money(v.wholesale)},
+         {"origin", v.origin},
+         {"special", v.special},
+         {"maxStock", v.maxStock},
+         {"minStock", v.minStock},
+         {"member", v.member},
+         {"discount", v.discount},
+         {"commission", v.commission}});
+    bindGoods(q, g);
+    q.ExecSQL();
     const qint64 lot = q.lastInsertId();
     record(q, lot, v.quantity, g, r);
     return lot;

@@ -32,6 +32,15 @@ struct Goods {
     QString remark;   // 商品备注
 };
 
+// The goods of a row that names them as 库存表 does: 商品编号, 品名, 规格, 单位, 条码,
+// 商品类别, 助记码, 品牌, 备注 (a lot, a product of 商品表, a saved document line).
+Goods goodsOf(const db::Query& row);
+
+// Binds the goods to q's statement under the names every goods-carrying row uses: :code,
+// :name, :guige, :unit, :barcode, :leibie, :zjma, :brand, :remark (a name the statement
+// does not use is ignored). Set after setStatement; a later setParam overrides one.
+void bindGoods(db::Query& q, const Goods& g);
+
 // The ledger row a movement writes. 操作数量 = the quantity the movement was given, negated
 // when sign is -1; 商品ID = the lot the movement was given unless lot names another.
 struct Record {

@@ -2,6 +2,7 @@
 // signal the totals follow, calculated fields, and the grid and report views of it.
 #include "core/frames/LineTable.h"
 
+#include "core/frames/LineFields.h"
 #include "platform/grid/DBGridEh.h"
 #include "support/RedrawSpy.h"
 
@@ -164,4 +165,20 @@ TEST(LineTable, AnAmountOutOfRangeIsRefusedNotSaturated) {
     t.set(t.append(), QStringLiteral("shuliang"), QStringLiteral("2"));
     EXPECT_FALSE(grid.footerSum(column));
     EXPECT_EQ(grid.footerValue(column), QStringLiteral("数额超出范围。"));
+}
+
+TEST(LineTable, GoodsOfALineByTheSharedFieldNames) {
+    LineTable t;
+    const int r = t.append();
+    const std::pair<const char*, const char*> cells[] = {
+        {LineFields::code, "P1"},    {LineFields::pinming, "苹果"}, {LineFields::guige, "大"},
+        {LineFields::danwei, "个"},  {LineFields::tiaoma, "6901"},  {LineFields::leibie, "水果"},
+        {LineFields::zjma, "PG"},    {LineFields::pinpai, "红牌"},  {LineFields::beizhu, "注"},
+        {LineFields::shuliang, "3"}, {LineFields::cangku, "本仓库"}};
+    for (const auto& [field, value] : cells)
+        t.set(r, field, QString::fromUtf8(value));
+    const Stock::Goods g = LineFields::goodsAt(t, r);
+    const QStringList got = {g.code, g.name, g.guige, g.unit, g.barcode, g.category, g.pinyin, g.brand, g.remark};
+    EXPECT_EQ(got, (QStringList{"P1", "苹果", "大", "个", "6901", "水果", "PG", "红牌", "注"}));
+    EXPECT_EQ(t.number(r, LineFields::shuliang), Currency::fromInt(3)) << "the constants name the table's fields";
 }

@@ -132,6 +132,37 @@ TEST_F(MoneyMovementTest, ReversalSwapsInAndOutAndReturnsTheBalance) {
                                        "销毁单|J0007|销毁进货单|40.0|12.0|100.0|现金|李四|2024-03-01"));
 }
 
+TEST_F(MoneyMovementTest, UndoWritesTheDestroyedDocumentsRowTheOtherWay) {
+    struct Case {
+        const char* name;
+        double amount;
+        bool cameIn, negativeTotal;
+        const char* row; // 收入总额|支出总额|账户余额
+    };
+    const Case cases[] = {
+        {"paid out, back in", 30, false, false, "30.0|0.0|130.0"},
+        {"received, out again", 30, true, false, "0.0|30.0|70.0"},
+        {"negative document paid out", -30, false, true, "0.0|30.0|70.0"},
+        {"negative document received", -30, true, true, "30.0|0.0|130.0"},
+        {"paid more than a positive total", -5, false, false, "-5.0|0.0|95.0"},
+        {"nothing restored", 0, false, false, "0.0|0.0|100.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        execute(QStringLiteral("DELETE FROM 钱流明细账"));
+        execute(QStringLiteral("UPDATE 现金银行表 SET 金额 = 100 WHERE 帐号名称 = '现金'"));
+        db::Transaction t(&connection());
+        const Currency after = Money::undo(*f->TEMPADO,
+                                           {QStringLiteral("现金"), QStringLiteral("J0007"),
+                                            QStringLiteral("销毁进货单"), QStringLiteral("2024-03-02"), f->LoginName},
+                                           Currency::fromDouble(c.amount), c.cameIn, c.negativeTotal);
+        t.commit();
+        const QString row = QString::fromUtf8(c.row);
+        EXPECT_EQ(after.toString(), scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = '现金'")));
+        EXPECT_EQ(ledger(), QStringLiteral("销毁单|J0007|销毁进货单|") + row + QStringLiteral("|现金|李四|2024-03-02"));
+    }
+}
+
 TEST_F(MoneyMovementTest, RunsInsideTheCallersTransaction) {
     {
         // The caller rolls back after the movement: neither the balance nor the row stays.

@@ -1,0 +1,36 @@
+#pragma once
+// The names of the line table's shared fields (LineTable::sharedFields), one place for the
+// pickers, grids, postings and windows that address them, and the goods a line carries.
+#include "core/ledgers/StockMovement.h"
+
+class LineTable;
+
+namespace LineFields {
+
+inline constexpr char id[] = "ID";                     // the picked lot (库存表.ID) or product
+inline constexpr char code[] = "商品编号";             // 商品编号
+inline constexpr char pinming[] = "pinming";           // 品名
+inline constexpr char guige[] = "guige";               // 规格
+inline constexpr char tiaoma[] = "tiaoma";             // 条码
+inline constexpr char danwei[] = "danwei";             // 单位
+inline constexpr char shuliang[] = "shuliang";         // 数量
+inline constexpr char jinhuodanhao[] = "jinhuodanhao"; // 进货单号
+inline constexpr char danjia[] = "danjia";             // 单价
+inline constexpr char jinjia[] = "jinjia";             // 进价
+inline constexpr char gybianhao[] = "gybianhao";       // 供应商编号
+inline constexpr char zjma[] = "zjma";                 // 助记码
+inline constexpr char leibie[] = "leibie";             // 商品类别
+inline constexpr char shijia[] = "shijia";             // 实价
+inline constexpr char cangku[] = "cangku";             // 仓库
+inline constexpr char pinpai[] = "pinpai";             // 品牌
+inline constexpr char beizhu[] = "beizhu";             // 备注
+inline constexpr char tejia[] = "tejia";               // 特价
+inline constexpr char pifajia[] = "pifajia";           // 批发价
+inline constexpr char huiyuanjia[] = "huiyuanjia";     // 会员价
+inline constexpr char zhekou[] = "zhekou";             // 折扣
+inline constexpr char ticheng[] = "ticheng";           // 提成率
+
+// The goods of a line: 商品编号, pinming, guige, danwei, tiaoma, leibie, zjma, pinpai, beizhu.
+Stock::Goods goodsAt(const LineTable& t, int row);
+
+} // namespace LineFields
