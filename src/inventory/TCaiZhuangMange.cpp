@@ -1,42 +1,34 @@
 #include "inventory/TCaiZhuangMange.h"
 
 #include "core/RightsTree.h"
-#include "core/frames/ViewWindow.h"
-#include "platform/Forms.h"
+#include "core/frames/ColumnTable.h"
 
 #include <QPushButton>
 
 namespace {
 
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("拆装记录表");
     d.title = QStringLiteral("拆装记录");
     d.printTitle = QStringLiteral("库 存 商 品 拆 装 明 细");
     d.layoutSection = QStringLiteral("CaiZhuang1");
-    auto col = [](const char* field, int width, bool visible = true, F footer = F::None) {
-        GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-        c.visible = visible;
-        c.footer = footer;
-        return c;
-    };
-    d.columns = {col("单号", 90, true, F::Text),
-                 col("日期", 80),
-                 col("拆装类别", 70),
-                 col("品名", 120),
-                 col("规格", 70),
-                 col("单位", 50),
-                 col("数量", 60, true, F::Sum),
-                 col("进价", 60),
-                 col("存放仓库", 80),
-                 col("拆装说明", 120),
-                 col("操作员", 70),
-                 col("商品类别", 70, false),
-                 col("商品编号", 90, false),
-                 col("条码", 90, false),
-                 col("单价", 60, false)};
-    d.columns[0].footerText = QStringLiteral("合计：");
+    d.columns = columnTable({{"单号", 90, C::Totals},
+                             {"日期", 80},
+                             {"拆装类别", 70},
+                             {"品名", 120},
+                             {"规格", 70},
+                             {"单位", 50},
+                             {"数量", 60, C::Sum},
+                             {"进价", 60},
+                             {"存放仓库", 80},
+                             {"拆装说明", 120},
+                             {"操作员", 70},
+                             {"商品类别", 70, C::Hidden},
+                             {"商品编号", 90, C::Hidden},
+                             {"条码", 90, C::Hidden},
+                             {"单价", 60, C::Hidden}});
     d.loads = {
         {QStringLiteral("FlatButton6"), QStringLiteral("本月数据"), ListWindow::Range::Month, QString()},
         {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All, QStringLiteral("单号")}};
@@ -63,19 +55,11 @@ const QString kViewWindow = QStringLiteral("TCaiZhuang_LOOK");
 
 } // namespace
 
-TCaiZhuangMange::TCaiZhuangMange() : ListWindow(design()) {
+TCaiZhuangMange::TCaiZhuangMange() : DocumentListWindow(design(), QStringLiteral("查看拆装详细")) {
     setObjectName(QStringLiteral("CaiZhuangMange"));
     resize(900, 560);
-    FlatComboBox4 = searchBox();
-    FlatButton8 = searchButton();
-    FlatButton6 = loadButton(0);
-    FlatButton7 = loadButton(1);
-    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看拆装详细"), [this] { FlatButton1Click(); });
 }
 
 void TCaiZhuangMange::FlatButton1Click() {
-    if (!hasCurrentRow())
-        return;
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
-        view->showFrom(*this);
+    showInView(kViewWindow);
 }

@@ -1,32 +1,26 @@
 #include "inventory/TDiaoboManger.h"
 
 #include "core/RightsTree.h"
-#include "core/frames/ViewWindow.h"
-#include "platform/Forms.h"
+#include "core/frames/ColumnTable.h"
 
 #include <QPushButton>
 
 namespace {
 
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("调拨表");
     d.title = QStringLiteral("调拨明细");
     d.printTitle = QStringLiteral("调 拨 明 细");
     d.layoutSection = QStringLiteral("diaobo1");
-    GridColumn first = GridColumn::make(QStringLiteral("日期"), 80);
-    first.footer = F::Text;
-    first.footerText = QStringLiteral("合计：");
-    GridColumn pieces = GridColumn::make(QStringLiteral("件数"), 70);
-    pieces.footer = F::Sum;
-    d.columns = {first,
-                 GridColumn::make(QStringLiteral("单号"), 90),
-                 GridColumn::make(QStringLiteral("目标仓库"), 80),
-                 GridColumn::make(QStringLiteral("调拨原因"), 140),
-                 pieces,
-                 GridColumn::make(QStringLiteral("操作员"), 70),
-                 GridColumn::make(QStringLiteral("时间"), 130)};
+    d.columns = columnTable({{"日期", 80, C::Totals},
+                             {"单号", 90},
+                             {"目标仓库", 80},
+                             {"调拨原因", 140},
+                             {"件数", 70, C::Sum},
+                             {"操作员", 70},
+                             {"时间", 130}});
     d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("最近数据"), ListWindow::Range::Recent,
                 QStringLiteral("单号"), true},
                {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All,
@@ -54,19 +48,11 @@ const QString kViewWindow = QStringLiteral("TDiaobo_Look");
 
 } // namespace
 
-TDiaoboManger::TDiaoboManger() : ListWindow(design()) {
+TDiaoboManger::TDiaoboManger() : DocumentListWindow(design(), QStringLiteral("查看此单")) {
     setObjectName(QStringLiteral("DiaoboManger"));
     resize(900, 560);
-    FlatComboBox4 = searchBox();
-    FlatButton8 = searchButton();
-    FlatButton6 = loadButton(0);
-    FlatButton7 = loadButton(1);
-    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看此单"), [this] { FlatButton1Click(); });
 }
 
 void TDiaoboManger::FlatButton1Click() {
-    if (!hasCurrentRow())
-        return;
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
-        view->showFrom(*this);
+    showInView(kViewWindow);
 }

@@ -3,6 +3,7 @@
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
 #include "core/TShowSQLTable.h"
+#include "core/frames/ColumnTable.h"
 #include "platform/Forms.h"
 #include "platform/Rights.h"
 #include "platform/db/Error.h"
@@ -15,18 +16,16 @@
 namespace {
 
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("结存表");
     d.title = QStringLiteral("结存列表");
     d.printTitle = QStringLiteral("结 存 列 表");
     d.layoutSection = QStringLiteral("JieCun1");
-    GridColumn day = GridColumn::make(QStringLiteral("结存日期"), 90);
-    day.footer = F::Text;
-    day.footerText = QStringLiteral("合计：");
-    d.columns = {day, GridColumn::make(QStringLiteral("结存名称"), 160),
-                 GridColumn::make(QStringLiteral("结存金额"), 90, QStringLiteral("结存总额")),
-                 GridColumn::make(QStringLiteral("商品数"), 70, QStringLiteral("库存数"))};
+    d.columns = columnTable({{"结存日期", 90, C::Totals},
+                             {"结存名称", 160},
+                             {"结存金额", 90, C::Plain, "结存总额"},
+                             {"商品数", 70, C::Plain, "库存数"}});
     d.initialLoad = -1;
     d.searchColumns = {QStringLiteral("结存名称"), QStringLiteral("结存日期")};
     // A snapshot's lines are joined to it by its day: they go with it, or they would mix

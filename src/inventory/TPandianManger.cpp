@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
+#include "core/frames/ColumnTable.h"
 #include "inventory/TLook_Pandian.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -18,32 +19,24 @@
 namespace {
 
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
-    auto col = [](const char* field, int width, F footer = F::None, bool visible = true) {
-        GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-        c.footer = footer;
-        c.visible = visible;
-        return c;
-    };
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("盘点记录表");
     d.title = QStringLiteral("库存盘点记录");
     d.printTitle = QStringLiteral("盘 点 记 录");
     d.layoutSection = QStringLiteral("Pandian1");
     d.openLogText = QStringLiteral("查看库存盘点记录");
-    GridColumn day = col("盘点日期", 90, F::Text);
-    day.footerText = QStringLiteral("合计：");
-    d.columns = {day,
-                 col("单号", 90),
-                 col("盘点范围", 90),
-                 col("盘点人员", 70),
-                 col("盘点方法", 90),
-                 col("盘点概况", 120),
-                 col("损失总量", 70, F::Sum),
-                 col("损失总额", 70, F::Sum),
-                 col("盘盈总量", 70, F::Sum),
-                 col("盘盈总额", 70, F::Sum),
-                 col("操作员", 70, F::None, false)};
+    d.columns = columnTable({{"盘点日期", 90, C::Totals},
+                             {"单号", 90},
+                             {"盘点范围", 90},
+                             {"盘点人员", 70},
+                             {"盘点方法", 90},
+                             {"盘点概况", 120},
+                             {"损失总量", 70, C::Sum},
+                             {"损失总额", 70, C::Sum},
+                             {"盘盈总量", 70, C::Sum},
+                             {"盘盈总额", 70, C::Sum},
+                             {"操作员", 70, C::Hidden}});
     d.initialLoad = -1;
     d.searchColumns = {QStringLiteral("编号"),     QStringLiteral("盘点范围"), QStringLiteral("盘点人员"),
                        QStringLiteral("盘点方法"), QStringLiteral("盘点概况"), QStringLiteral("操作员")};

@@ -1,6 +1,7 @@
 #include "money/TMoneyAll_Form.h"
 
 #include "core/RightsTree.h"
+#include "core/frames/ColumnTable.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -11,31 +12,24 @@
 
 namespace {
 
-GridColumn column(const char* field, int width, GridColumn::Footer footer = {}) {
-    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-    c.footer = footer;
-    return c;
-}
-
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("钱流明细账");
     d.title = QStringLiteral("钱流明细账");
     d.printTitle = QStringLiteral("钱 流 明 细 账");
     d.layoutSection = QStringLiteral("Moneyall1");
-    GridColumn first = column("编号", 60, F::Text);
-    first.footerText = QStringLiteral("总额：");
-    d.columns = {first,
-                 column("类别", 70),
-                 column("单号", 90),
-                 column("摘要", 120),
-                 column("收入总额", 80, F::Sum),
-                 column("支出总额", 80, F::Sum),
-                 column("账户余额", 80),
-                 column("操作账户", 70),
-                 column("制单", 60),
-                 column("日期", 80)};
+    d.columns = columnTable({{"编号", 60, C::Totals},
+                             {"类别", 70},
+                             {"单号", 90},
+                             {"摘要", 120},
+                             {"收入总额", 80, C::Sum},
+                             {"支出总额", 80, C::Sum},
+                             {"账户余额", 80},
+                             {"操作账户", 70},
+                             {"制单", 60},
+                             {"日期", 80}});
+    d.columns[0].footerText = QStringLiteral("总额：");
     const QString key = QStringLiteral("编号");
     d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("本月数据"), ListWindow::Range::Month, key},
                {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All, key}};
@@ -52,14 +46,9 @@ ListWindow::Design design() {
 
 } // namespace
 
-TMoneyAll_Form::TMoneyAll_Form() : ListWindow(design()) {
+TMoneyAll_Form::TMoneyAll_Form() : DocumentListWindow(design(), QStringLiteral("查看凭证")) {
     setObjectName(QStringLiteral("MoneyAll_Form"));
     resize(900, 600);
-    FlatComboBox4 = searchBox();
-    FlatButton8 = searchButton();
-    FlatButton6 = loadButton(0);
-    FlatButton7 = loadButton(1);
-    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看凭证"), [this] { FlatButton1Click(); });
 }
 
 std::optional<TMoneyAll_Form::Source> TMoneyAll_Form::sourceOf(const QString& kind) {

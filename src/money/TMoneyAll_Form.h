@@ -2,20 +2,14 @@
 // "钱流明细账": the money ledger's rows, and for the selected row the document behind the
 // movement ("查看凭证", or a double click), shown by the window that owns that kind of
 // document. 删除 only clears the ledger row; no balance changes.
-#include "core/frames/ListWindow.h"
+#include "core/frames/DocumentListWindow.h"
 
 #include <optional>
 
-class TMoneyAll_Form : public ListWindow {
+class TMoneyAll_Form : public DocumentListWindow {
     Q_OBJECT
 public:
     TMoneyAll_Form();
-
-    QComboBox* FlatComboBox4; // 模糊查询
-    QPushButton* FlatButton8; // 查询
-    QPushButton* FlatButton6; // 本月数据
-    QPushButton* FlatButton7; // 所有数据
-    QPushButton* FlatButton1; // 查看凭证
 
     // Where the document of a ledger row of kind 类别 is shown.
     struct Source {
@@ -31,7 +25,6 @@ public:
     static std::optional<Source> sourceOf(const QString& kind);
 
     // 查看凭证 on the current row; nothing when its window is not there.
-    void FlatButton1Click();
-    void viewCurrent() override { FlatButton1Click(); }
+    void FlatButton1Click() override;
     void deleteCurrent() override;
 };

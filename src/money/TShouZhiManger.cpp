@@ -2,7 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
-#include "core/frames/ViewWindow.h"
+#include "core/frames/ColumnTable.h"
 #include "money/Vouchers.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -21,34 +21,25 @@ const QString kEntryWindow = QStringLiteral("TAdd_shouzhi");
 const QString kViewWindow = QStringLiteral("TLook_shouzhi");
 const QString kCaption = QStringLiteral("提示");
 
-GridColumn column(const char* field, int width, bool visible = true, GridColumn::Footer footer = {}) {
-    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-    c.visible = visible;
-    c.footer = footer;
-    return c;
-}
-
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("临时收支表");
     d.title = QStringLiteral("其它收支管理");
     d.printTitle = QStringLiteral("其 它 收 支 管 理");
     d.layoutSection = QStringLiteral("Shouzhi1");
-    GridColumn valid = column("有效", 40);
-    valid.checkBox = true;
-    d.columns = {column("单号", 90),
-                 column("收支类别", 80),
-                 column("收支单位", 90),
-                 column("使用人", 60),
-                 column("操作账户", 70),
-                 column("附加说明", 100),
-                 column("摘要", 100, false),
-                 column("收入总额", 80, true, F::Sum),
-                 column("支出总额", 80, true, F::Sum),
-                 column("日期", 80),
-                 valid,
-                 column("操作员", 60, false)};
+    d.columns = columnTable({{"单号", 90},
+                             {"收支类别", 80},
+                             {"收支单位", 90},
+                             {"使用人", 60},
+                             {"操作账户", 70},
+                             {"附加说明", 100},
+                             {"摘要", 100, C::Hidden},
+                             {"收入总额", 80, C::Sum},
+                             {"支出总额", 80, C::Sum},
+                             {"日期", 80},
+                             {"有效", 40, C::Check},
+                             {"操作员", 60, C::Hidden}});
     const QString key = QStringLiteral("编号");
     d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("本月收支科目"), ListWindow::Range::Month, key},
                {QStringLiteral("FlatButton7"), QStringLiteral("所有收支数据"), ListWindow::Range::All, key}};
@@ -96,10 +87,7 @@ void TShouZhiManger::ToolButton3Click() {
 }
 
 void TShouZhiManger::FlatButton8Click() {
-    if (!hasCurrentRow() || !Forms::isRegistered(kViewWindow))
-        return;
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
-        view->showFrom(*this);
+    showInView(kViewWindow);
 }
 
 void TShouZhiManger::FlatButton5Click() {

@@ -7,12 +7,8 @@ BalanceWindow::Design design() {
     BalanceWindow::Design d;
     d.objectName = QStringLiteral("GYMoney");
     d.title = QStringLiteral("供应商余额调整");
-    d.captionPrefix = QStringLiteral("供应商余额调整 商名：");
     d.ledger = SupplierBalance::ledger();
-    d.memoList = QStringLiteral("供应商余额调整备注");
-    d.logPrefix = QStringLiteral("供应商余额调整 商号：");
     d.done = QStringLiteral("操作完毕，请点击刷新数据。");
-    d.exportName = QStringLiteral("供应商余额调整清单");
     d.status = QStringLiteral("本操作不会减少当前的资金银行，以后进货时可选择从这里的余额进行冲减。");
     return d;
 }

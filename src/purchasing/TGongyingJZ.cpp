@@ -7,27 +7,13 @@
 namespace {
 
 SettlementWindow::Design design() {
-    using SW = SettlementWindow;
-    using F = GridColumn::Footer;
     SettlementWindow::Design d;
     d.objectName = QStringLiteral("GongyingJZ");
-    d.caption = QStringLiteral("供应商结帐 商名：");
-    d.columns = {SW::dateColumn(),
-                 SW::column("单号", 90),
-                 SW::column("本次总额", 80, F::Sum),
-                 SW::column("欠款余额", 80, F::Sum),
-                 SW::column("件数", 60, F::Sum),
-                 SW::column("采购员", 70),
-                 SW::column("仓库", 70),
-                 SW::column("商名", 120)};
-    d.accountLabel = QStringLiteral("付款账户：");
-    d.noAccount = QStringLiteral("付款账户不能为空!");
-    d.headerTable = QStringLiteral("采购明细表");
-    d.linesTable = QStringLiteral("采购明细记录表");
-    d.postedColumn = QStringLiteral("有效");
-    d.partyColumn = QStringLiteral("商号");
-    d.completionColumn = QStringLiteral("仓库");
-    d.detailExportName = QStringLiteral("供应商结帐明细.doc");
+    d.title = QStringLiteral("供应商结帐");
+    d.account = QStringLiteral("付款账户");
+    d.columns = {QStringLiteral("本次总额"), QStringLiteral("采购员"), QStringLiteral("商名")};
+    d.documents = {QStringLiteral("采购明细表"), QStringLiteral("采购明细记录表"), QStringLiteral("有效"),
+                   QStringLiteral("商号")};
     return d;
 }
 

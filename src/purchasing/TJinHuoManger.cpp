@@ -2,7 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
-#include "core/frames/ViewWindow.h"
+#include "core/frames/ColumnTable.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -26,42 +26,29 @@ const QString kViewWindow = QStringLiteral("TLookJinHuoDan");
 const QString kPayWindow = QStringLiteral("TJinhuoPayMoney");
 const QString kSettleWindow = QStringLiteral("TGongyingJZ");
 
-GridColumn column(const char* field, int width, bool visible = true, GridColumn::Footer footer = {}) {
-    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-    c.visible = visible;
-    c.footer = footer;
-    return c;
-}
-
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("采购明细表");
     d.title = QStringLiteral("进货单明细");
     d.printTitle = QStringLiteral("进 货 单 明 细 表");
     d.layoutSection = QStringLiteral("Jinhuodan1");
-    GridColumn first = column("单号", 90, true, F::Text);
-    first.footerText = QStringLiteral("合计：");
-    GridColumn effective = column("有效", 40);
-    effective.checkBox = true;
-    GridColumn paidOff = column("已清款", 50);
-    paidOff.checkBox = true;
-    d.columns = {first,
-                 column("日期", 80),
-                 column("仓库", 70),
-                 column("商号", 70),
-                 column("商名", 120),
-                 column("本次总额", 80, true, F::Sum),
-                 column("欠款余额", 80, true, F::Sum),
-                 column("件数", 60, true, F::Sum),
-                 column("摘要", 120),
-                 column("附加说明", 100, false),
-                 effective,
-                 paidOff,
-                 column("付款账户", 80, false),
-                 column("采购员", 70, false),
-                 column("操作员", 70, false),
-                 column("运费", 60, false, F::Sum)};
+    d.columns = columnTable({{"单号", 90, C::Totals},
+                             {"日期", 80},
+                             {"仓库", 70},
+                             {"商号", 70},
+                             {"商名", 120},
+                             {"本次总额", 80, C::Sum},
+                             {"欠款余额", 80, C::Sum},
+                             {"件数", 60, C::Sum},
+                             {"摘要", 120},
+                             {"附加说明", 100, C::Hidden},
+                             {"有效", 40, C::Check},
+                             {"已清款", 50, C::Check},
+                             {"付款账户", 80, C::Hidden},
+                             {"采购员", 70, C::Hidden},
+                             {"操作员", 70, C::Hidden},
+                             {"运费", 60, C::Hidden | C::Sum}});
     d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("最近数据"), ListWindow::Range::Recent,
                 QStringLiteral("时间"), true},
                {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All,
@@ -86,14 +73,9 @@ using db::showError;
 
 } // namespace
 
-TJinHuoManger::TJinHuoManger() : ListWindow(design()) {
+TJinHuoManger::TJinHuoManger() : DocumentListWindow(design(), QStringLiteral("查看此单")) {
     setObjectName(QStringLiteral("JinHuoManger"));
     resize(900, 600);
-    FlatComboBox4 = searchBox();
-    FlatButton8 = searchButton();
-    FlatButton6 = loadButton(0);
-    FlatButton7 = loadButton(1);
-    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看此单"), [this] { FlatButton1Click(); });
     FlatButton5 = addButton("FlatButton5", QStringLiteral("确定有效进账"), [this] { FlatButton5Click(); });
     FlatButton3 = addButton("FlatButton3", QStringLiteral("付款操作"), [this] { FlatButton3Click(); });
     FlatButton10 = addButton("FlatButton10", QStringLiteral("供应商结帐"), [this] { FlatButton10Click(); });
@@ -115,11 +97,7 @@ void TJinHuoManger::FormShow() {
 }
 
 void TJinHuoManger::FlatButton1Click() {
-    if (!hasCurrentRow() || !Forms::isRegistered(kViewWindow))
-        return;
-    // Every press fills the view from this list's current row, also while it is open.
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
-        view->showFrom(*this);
+    showInView(kViewWindow);
 }
 
 void TJinHuoManger::showNamedDocument(const QString& number) {

@@ -2,18 +2,13 @@
 // "进货单明细": the purchase document list. From here a document is viewed, posted into
 // stock later, paid, settled with its supplier, switched between paid and unpaid, and
 // deleted with the optional reversal of its stock and money.
-#include "core/frames/ListWindow.h"
+#include "core/frames/DocumentListWindow.h"
 
-class TJinHuoManger : public ListWindow {
+class TJinHuoManger : public DocumentListWindow {
     Q_OBJECT
 public:
     TJinHuoManger();
 
-    QComboBox* FlatComboBox4;  // 模糊查询
-    QPushButton* FlatButton8;  // 查询
-    QPushButton* FlatButton6;  // 最近数据
-    QPushButton* FlatButton7;  // 所有数据
-    QPushButton* FlatButton1;  // 查看此单
     QPushButton* FlatButton5;  // 确定有效进账
     QPushButton* FlatButton3;  // 付款操作
     QPushButton* FlatButton10; // 供应商结帐
@@ -23,7 +18,7 @@ public:
     void FormShow() override;
 
     // 查看此单, on whatever row ADOQuery1 stands (other windows position it first).
-    void FlatButton1Click();
+    void FlatButton1Click() override;
     void FlatButton5Click();  // 确定有效进账
     void FlatButton3Click();  // 付款操作
     void FlatButton10Click(); // 供应商结帐
@@ -35,7 +30,6 @@ public:
     static void showNamedDocument(const QString& number);
 
     void deleteCurrent() override; // 删除, with the optional reversal
-    void viewCurrent() override { FlatButton1Click(); }
 
 private:
     void switchPaid(bool paid);

@@ -15,16 +15,12 @@ PaymentRecordsWindow::Design design() {
     PaymentRecordsWindow::Design d;
     d.objectName = QStringLiteral("JinhuoPayMoney");
     d.captionPrefix = QStringLiteral("进货单付款记录 进货单号：");
-    d.table = QStringLiteral("采购挂账记录表");
-    d.keyColumn = QStringLiteral("进货单号");
-    d.columns = {QStringLiteral("编号"),     QStringLiteral("支付日期"), QStringLiteral("支付金额"),
-                 QStringLiteral("欠款余额"), QStringLiteral("付款账户"), QStringLiteral("操作员")};
-    d.amountLabel = QStringLiteral("付款金额：");
-    d.dateLabel = QStringLiteral("支付日期：");
-    d.addCaption = QStringLiteral("添加支付记录");
+    d.rows = {QStringLiteral("采购挂账记录表"), QStringLiteral("进货单号")};
+    d.columns = {QStringLiteral("支付日期"), QStringLiteral("支付金额"), QStringLiteral("付款账户")};
+    d.entry = {QStringLiteral("付款金额："), QStringLiteral("添加支付记录")};
     d.right = RightsTree::PurchaseDetails;
-    d.paidQuestion = QStringLiteral("欠款余额小于等于零，是否将该进货单状态改为[已清款]？");
     d.paidQuestionIcon = Prompt::Icon::Information;
+    d.document = QStringLiteral("进货单");
     d.done = QStringLiteral("操作完毕，请稍候再刷新，数据缓冲3-5秒才会刷新。");
     return d;
 }

@@ -15,15 +15,11 @@ PaymentRecordsWindow::Design design() {
     PaymentRecordsWindow::Design d;
     d.objectName = QStringLiteral("BackMoney");
     d.captionPrefix = QStringLiteral("还款记录 单号：");
-    d.table = QStringLiteral("欠款明细记录表");
-    d.keyColumn = QStringLiteral("销售单号");
-    d.columns = {QStringLiteral("编号"),     QStringLiteral("入账日期"), QStringLiteral("回款金额"),
-                 QStringLiteral("欠款余额"), QStringLiteral("操作账户"), QStringLiteral("操作员")};
-    d.amountLabel = QStringLiteral("回款金额：");
-    d.dateLabel = QStringLiteral("入账日期：");
-    d.addCaption = QStringLiteral("添加回款记录");
+    d.rows = {QStringLiteral("欠款明细记录表"), QStringLiteral("销售单号")};
+    d.columns = {QStringLiteral("入账日期"), QStringLiteral("回款金额"), QStringLiteral("操作账户")};
+    d.entry = {QStringLiteral("回款金额："), QStringLiteral("添加回款记录")};
     d.right = RightsTree::PurchaseReturnDetails;
-    d.paidQuestion = QStringLiteral("欠款余额小于等于零，是否将该销售单状态改为[已清款]？");
+    d.document = QStringLiteral("销售单");
     d.done = QStringLiteral("操作完毕，稍后请刷新，数据缓冲3-5秒才会刷新。");
     d.stretchRows = true;
     return d;

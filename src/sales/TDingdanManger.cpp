@@ -2,7 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
-#include "core/frames/ViewWindow.h"
+#include "core/frames/ColumnTable.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -24,43 +24,30 @@ const QString kReceiptsWindow = QStringLiteral("TBackMoney");
 const QString kSettleWindow = QStringLiteral("TKehuJZ");
 const QString kPosted = QStringLiteral("该订单已是有效状态！");
 
-GridColumn column(const char* field, int width, bool visible = true, GridColumn::Footer footer = {}) {
-    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-    c.visible = visible;
-    c.footer = footer;
-    return c;
-}
-
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("销售记录表");
     d.title = QStringLiteral("订单明细");
     d.printTitle = QStringLiteral("订单明细表");
     d.layoutSection = QStringLiteral("Dingdan1");
-    GridColumn first = column("日期", 80, true, F::Text);
-    first.footerText = QStringLiteral("合计：");
-    GridColumn posted = column("已过账", 50);
-    posted.checkBox = true;
-    GridColumn paid = column("已清款", 50);
-    paid.checkBox = true;
-    d.columns = {first,
-                 column("单号", 90),
-                 column("客户编号", 70, false),
-                 column("客户名称", 120),
-                 column("仓库", 70),
-                 column("应收总额", 80, false, F::Sum),
-                 column("实收总额", 80, true, F::Sum),
-                 column("欠款余额", 80, true, F::Sum),
-                 column("利润", 70, true, F::Sum),
-                 column("件数", 60, true, F::Sum),
-                 column("付款日期", 80, false),
-                 column("业务员", 70),
-                 column("部门", 70, false),
-                 column("附加说明", 100, false),
-                 posted,
-                 paid,
-                 column("摘要", 120)};
+    d.columns = columnTable({{"日期", 80, C::Totals},
+                             {"单号", 90},
+                             {"客户编号", 70, C::Hidden},
+                             {"客户名称", 120},
+                             {"仓库", 70},
+                             {"应收总额", 80, C::Hidden | C::Sum},
+                             {"实收总额", 80, C::Sum},
+                             {"欠款余额", 80, C::Sum},
+                             {"利润", 70, C::Sum},
+                             {"件数", 60, C::Sum},
+                             {"付款日期", 80, C::Hidden},
+                             {"业务员", 70},
+                             {"部门", 70, C::Hidden},
+                             {"附加说明", 100, C::Hidden},
+                             {"已过账", 50, C::Check},
+                             {"已清款", 50, C::Check},
+                             {"摘要", 120}});
     d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("最近数据"), ListWindow::Range::Recent,
                 QStringLiteral("时间"), true},
                {QStringLiteral("FlatButton7"), QStringLiteral("所有数据"), ListWindow::Range::All,
@@ -88,14 +75,9 @@ QString today() {
 
 } // namespace
 
-TDingdanManger::TDingdanManger() : ListWindow(design()) {
+TDingdanManger::TDingdanManger() : DocumentListWindow(design(), QStringLiteral("查看此单")) {
     setObjectName(QStringLiteral("DingdanManger"));
     resize(900, 600);
-    FlatComboBox4 = searchBox();
-    FlatButton8 = searchButton();
-    FlatButton6 = loadButton(0);
-    FlatButton7 = loadButton(1);
-    FlatButton1 = addButton("FlatButton1", QStringLiteral("查看此单"), [this] { FlatButton1Click(); });
     FlatButton5 = addButton("FlatButton5", QStringLiteral("确认有效过账"), [this] { FlatButton5Click(); });
     FlatButton2 = addButton("FlatButton2", QStringLiteral("更改为已清款"), [this] { FlatButton2Click(); });
     FlatButton9 = addButton("FlatButton9", QStringLiteral("更改为未清款"), [this] { FlatButton9Click(); });
@@ -121,11 +103,7 @@ int TDingdanManger::shownRow() const {
 }
 
 void TDingdanManger::FlatButton1Click() {
-    if (!hasCurrentRow() || !Forms::isRegistered(kViewWindow))
-        return;
-    // Every press fills the view from this list's current row, also while it is open.
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(kViewWindow)))
-        view->showFrom(*this);
+    showInView(kViewWindow);
 }
 
 void TDingdanManger::FlatButton5Click() {

@@ -4,18 +4,13 @@
 // deleted with the optional put-back of its stock, points and money, the paid flag is
 // switched by hand, and the receipts window and the customer settlement are opened for
 // the current sale.
-#include "core/frames/ListWindow.h"
+#include "core/frames/DocumentListWindow.h"
 
-class TDingdanManger : public ListWindow {
+class TDingdanManger : public DocumentListWindow {
     Q_OBJECT
 public:
     TDingdanManger();
 
-    QComboBox* FlatComboBox4;  // 模糊查询
-    QPushButton* FlatButton8;  // 查询
-    QPushButton* FlatButton6;  // 最近数据
-    QPushButton* FlatButton7;  // 所有数据
-    QPushButton* FlatButton1;  // 查看此单
     QPushButton* FlatButton5;  // 确认有效过账
     QPushButton* FlatButton2;  // 更改为已清款
     QPushButton* FlatButton9;  // 更改为未清款
@@ -26,7 +21,7 @@ public:
 
     // 查看此单, on whatever row ADOQuery1 stands (the ledgers position it first): fills the
     // sale view from it on every press and shows it.
-    void FlatButton1Click();
+    void FlatButton1Click() override;
     void FlatButton5Click();  // 确认有效过账
     void FlatButton2Click();  // 更改为已清款
     void FlatButton9Click();  // 更改为未清款
@@ -34,7 +29,6 @@ public:
     void FlatButton10Click(); // 客户结帐
 
     void deleteCurrent() override; // 删除, with the optional put-back
-    void viewCurrent() override { FlatButton1Click(); }
 
 private:
     void switchPaid(bool paid);

@@ -7,6 +7,7 @@
 #include "core/TLOOK_DataForm.h"
 #include "core/TPubDateSearch.h"
 #include "core/TShowSQLTable.h"
+#include "core/frames/ColumnTable.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
@@ -26,36 +27,27 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 const QString kSettleWindow = QStringLiteral("TKehuJZ");
 
-GridColumn column(const char* field, int width, bool visible = true, GridColumn::Footer footer = {}) {
-    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-    c.visible = visible;
-    c.footer = footer;
-    return c;
-}
-
 ListWindow::Design design() {
-    using F = GridColumn::Footer;
+    using C = ColumnRow;
     ListWindow::Design d;
     d.table = QStringLiteral("客户表");
     d.title = QStringLiteral("客户资料管理");
     d.printTitle = QStringLiteral("客 户 详 细 资 料");
     d.layoutSection = QStringLiteral("Kehu1");
-    GridColumn first = column("客户编号", 70, true, F::Text);
-    first.footerText = QStringLiteral("合计：");
-    d.columns = {first,
-                 column("客户类型", 70),
-                 column("客户名称", 120),
-                 column("客户区域", 70),
-                 column("联系人", 70),
-                 column("联系方式", 100),
-                 column("余额", 80, true, F::Sum),
-                 column("客户地址", 140),
-                 column("客户传真", 90),
-                 column("客户邮箱", 110),
-                 column("客户备注", 100),
-                 column("其它资料", 100, false),
-                 column("会员折扣", 60),
-                 column("积分", 60, false, F::Sum)};
+    d.columns = columnTable({{"客户编号", 70, C::Totals},
+                             {"客户类型", 70},
+                             {"客户名称", 120},
+                             {"客户区域", 70},
+                             {"联系人", 70},
+                             {"联系方式", 100},
+                             {"余额", 80, C::Sum},
+                             {"客户地址", 140},
+                             {"客户传真", 90},
+                             {"客户邮箱", 110},
+                             {"客户备注", 100},
+                             {"其它资料", 100, C::Hidden},
+                             {"会员折扣", 60},
+                             {"积分", 60, C::Hidden | C::Sum}});
     d.loads = {{QStringLiteral("FlatButton7"), QStringLiteral("显示所有客户"), ListWindow::Range::All,
                 QStringLiteral("客户编号"), true}};
     d.initialLoad = -1;

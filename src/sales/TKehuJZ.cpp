@@ -7,27 +7,13 @@
 namespace {
 
 SettlementWindow::Design design() {
-    using SW = SettlementWindow;
-    using F = GridColumn::Footer;
     SettlementWindow::Design d;
     d.objectName = QStringLiteral("KehuJZ");
-    d.caption = QStringLiteral("客户结帐 客户名称：");
-    d.columns = {SW::dateColumn(),
-                 SW::column("单号", 90),
-                 SW::column("实收总额", 80, F::Sum),
-                 SW::column("欠款余额", 80, F::Sum),
-                 SW::column("件数", 60, F::Sum),
-                 SW::column("业务员", 70),
-                 SW::column("仓库", 70),
-                 SW::column("客户名称", 120)};
-    d.accountLabel = QStringLiteral("收款账户：");
-    d.noAccount = QStringLiteral("收款账户不能为空!");
-    d.headerTable = QStringLiteral("销售记录表");
-    d.linesTable = QStringLiteral("销售记录明细表");
-    d.postedColumn = QStringLiteral("已过账");
-    d.partyColumn = QStringLiteral("客户编号");
-    d.completionColumn = QStringLiteral("仓库");
-    d.detailExportName = QStringLiteral("客户结帐明细.doc");
+    d.title = QStringLiteral("客户结帐");
+    d.account = QStringLiteral("收款账户");
+    d.columns = {QStringLiteral("实收总额"), QStringLiteral("业务员"), QStringLiteral("客户名称")};
+    d.documents = {QStringLiteral("销售记录表"), QStringLiteral("销售记录明细表"), QStringLiteral("已过账"),
+                   QStringLiteral("客户编号")};
     return d;
 }
 

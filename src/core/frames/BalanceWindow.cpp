@@ -84,7 +84,7 @@ BalanceWindow::BalanceWindow(const Design& design) : m_design(design) {
 
 void BalanceWindow::load() {
     LoginState* f = LoginState::current();
-    setWindowTitle(m_design.captionPrefix + partyName());
+    setWindowTitle(m_design.title + QLatin1Char(' ') + m_design.ledger.nameColumn + QStringLiteral("：") + partyName());
     RzDateTimeEdit1->setDate(Clock::today());
     ADOQuery1->setConnection(&f->connection());
     try {
@@ -92,7 +92,7 @@ void BalanceWindow::load() {
                     QStringLiteral("SELECT * FROM %1 WHERE %2 = :str1 ORDER BY 编号")
                         .arg(db::quoteName(m_design.ledger.journalTable), db::quoteName(m_design.ledger.codeColumn)),
                     {{QStringLiteral("str1"), partyCode()}});
-        const QStringList memos = RecordFields::optionValues(m_design.memoList);
+        const QStringList memos = RecordFields::optionValues(m_design.title + QStringLiteral("备注"));
         RzComboBox1->clear();
         RzComboBox1->addItems(memos);
         RzComboBox1->setCurrentText(memos.value(0));
@@ -120,7 +120,7 @@ void BalanceWindow::ToolButton1Click() {
 }
 
 void BalanceWindow::ToolButton2Click() {
-    LoginState::current()->ExportGrid(*DBGridEh1, m_design.exportName);
+    LoginState::current()->ExportGrid(*DBGridEh1, m_design.title + QStringLiteral("清单"));
 }
 
 void BalanceWindow::ToolButton3Click() {
@@ -141,7 +141,8 @@ void BalanceWindow::ToolButton4Click() {
                                    {partyCode(), partyName(), *amount,
                                     RzDateTimeEdit1->date().toString(QStringLiteral("yyyy-MM-dd")),
                                     RzComboBox1->currentText(), f->LoginName});
-            f->AddLog(m_design.logPrefix + partyCode() + QStringLiteral("，支付金额：") + RzNumericEdit1->text());
+            f->AddLog(m_design.title + QLatin1Char(' ') + m_design.ledger.codeColumn + QStringLiteral("：") +
+                      partyCode() + QStringLiteral("，支付金额：") + RzNumericEdit1->text());
             return true;
         }))
         return;

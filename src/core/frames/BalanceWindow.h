@@ -26,13 +26,13 @@ class BalanceWindow : public TForm {
 public:
     struct Design {
         QString objectName;
-        QString title;         // "供应商余额调整"
-        QString captionPrefix; // followed by the party's name: "供应商余额调整 商名："
+        // "供应商余额调整". The caption is the title, the ledger's name column and "：",
+        // followed by the party's name; the log row the title, the code column and "："
+        // followed by the code, "，支付金额：" and the amount as typed; the option list of 备注
+        // is the title + "备注", 导出EXCEL proposes the title + "清单".
+        QString title;
         BalanceJournal::Ledger ledger;
-        QString memoList;     // option list of 备注
-        QString logPrefix;    // followed by the code, "，支付金额：" and the amount as typed
         QString done;         // the message after an adjustment
-        QString exportName;   // proposed file name of 导出EXCEL
         QString status;       // the status line; empty: none
         QString amountFooter; // the 操作金额 column's footer text; empty: none
     };

@@ -4,6 +4,7 @@
 #include "core/TSearchBox.h"
 #include "core/TSysSetForm.h"
 #include "core/frames/GridRoutines.h"
+#include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/Forms.h"
@@ -156,6 +157,13 @@ QPushButton* ListWindow::addButton(const char* name, const QString& caption, std
     // Own buttons stand before the stretch at the end of the bottom row.
     m_bottom->insertWidget(m_bottom->count() - 1, b);
     return b;
+}
+
+void ListWindow::showInView(const QString& window) {
+    if (!hasCurrentRow())
+        return;
+    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(window)))
+        view->showFrom(*this);
 }
 
 // --- Show and close ---

@@ -236,6 +236,9 @@ public:
     bool cursorLent() const { return m_lent; }
 
 protected:
+    // Fills the view window registered under window (a ViewWindow) from the current row and
+    // shows it, on every call, also while it is open; nothing without a current row.
+    void showInView(const QString& window);
     // Adds a button named name to the bottom panel, running handler.
     QPushButton* addButton(const char* name, const QString& caption, std::function<void()> handler);
     // The show step's load; runs the design's initial load button by default.

@@ -28,7 +28,9 @@ PaymentRecordsWindow::PaymentRecordsWindow(const Design& design) : m_design(desi
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     std::vector<GridColumn> columns;
-    for (const QString& field : design.columns)
+    const Design::Columns& shown = design.columns;
+    for (const QString& field : {QStringLiteral("编号"), shown.date, shown.amount, QStringLiteral("欠款余额"),
+                                 shown.account, QStringLiteral("操作员")})
         columns.push_back(GridColumn::make(field, 90));
     DBGridEh1->setColumns(columns);
     DBGridEh1->setReadOnly(true);
@@ -45,7 +47,8 @@ PaymentRecordsWindow::PaymentRecordsWindow(const Design& design) : m_design(desi
     RzNumericEdit2 = new NumberBox(this);
     RzNumericEdit2->setObjectName(QStringLiteral("RzNumericEdit2"));
     RzNumericEdit2->setToolTip(QStringLiteral("提示：您可以输入负数来进行反冲。"));
-    FlatButton3 = addPushButton("FlatButton3", design.addCaption.toUtf8().constData(), [this] { FlatButton3Click(); });
+    FlatButton3 =
+        addPushButton("FlatButton3", design.entry.addCaption.toUtf8().constData(), [this] { FlatButton3Click(); });
     FlatButton89 = addPushButton("FlatButton89", "刷新数据", [this] { FlatButton89Click(); });
     FlatButton1 = addPushButton("FlatButton1", "打印预览", [this] { FlatButton1Click(); });
     FlatButton2 = addPushButton("FlatButton2", "关  闭", [this] { FlatButton2Click(); });
@@ -53,8 +56,8 @@ PaymentRecordsWindow::PaymentRecordsWindow(const Design& design) : m_design(desi
 
     auto* entry = new QFormLayout;
     entry->addRow(QStringLiteral("操作账户："), FlatComboBox1);
-    entry->addRow(design.dateLabel, RzDateTimeEdit1);
-    entry->addRow(design.amountLabel, RzNumericEdit2);
+    entry->addRow(design.columns.date + QStringLiteral("："), RzDateTimeEdit1);
+    entry->addRow(design.entry.amountLabel, RzNumericEdit2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(FlatButton3);
     buttons->addWidget(FlatButton89);
@@ -73,9 +76,9 @@ void PaymentRecordsWindow::reload() {
     RzDateTimeEdit1->setDate(Clock::today());
     ADOQuery1->setConnection(&f.connection());
     try {
-        ADOQuery1->Open(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = :n ORDER BY 编号").arg(m_design.table, m_design.keyColumn),
-            {{"n", Danhao}});
+        ADOQuery1->Open(QStringLiteral("SELECT * FROM %1 WHERE %2 = :n ORDER BY 编号")
+                            .arg(m_design.rows.table, m_design.rows.keyColumn),
+                        {{"n", Danhao}});
         FlatComboBox1->clear();
         FlatComboBox1->addItems(Money::accountNames(*f.TEMPADO));
         FlatComboBox1->setCurrentIndex(FlatComboBox1->count() > 0 ? 0 : -1);
@@ -124,7 +127,9 @@ void PaymentRecordsWindow::FlatButton3Click() {
         return;
     // Nothing owed any more: whether the document counts as fully paid is asked once the
     // booking stands, and written on its own.
-    if (!(*owed > Currency()) && p.question(m_design.paidQuestion, QStringLiteral("提示"), m_design.paidQuestionIcon))
+    if (!(*owed > Currency()) && p.question(QStringLiteral("欠款余额小于等于零，是否将该") + m_design.document +
+                                                QStringLiteral("状态改为[已清款]？"),
+                                            QStringLiteral("提示"), m_design.paidQuestionIcon))
         markPaid();
     p.message(m_design.done);
     FlatButton3->setEnabled(false);

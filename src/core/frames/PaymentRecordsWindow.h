@@ -30,15 +30,25 @@ class PaymentRecordsWindow : public TForm {
     Q_PROPERTY(QString Danhao MEMBER Danhao)
 public:
     struct Design {
-        QString objectName;       // "JinhuoPayMoney"
-        QString captionPrefix;    // followed by Danhao
-        QString table, keyColumn; // the payment rows and their column holding Danhao
-        QStringList columns;      // the grid's columns
-        QString amountLabel;      // "付款金额："
-        QString dateLabel;        // "支付日期："
-        QString addCaption;       // "添加支付记录"
-        int right = 0;            // tested on every booking
-        QString paidQuestion;     // asked when nothing is owed any more
+        QString objectName;    // "JinhuoPayMoney"
+        QString captionPrefix; // followed by Danhao
+        // The document's payment rows: their table and the column holding Danhao.
+        struct Rows {
+            QString table, keyColumn; // 采购挂账记录表, 进货单号
+        } rows;
+        // The grid shows 编号, the date, the amount, 欠款余额, the account and 操作员; the
+        // date box is labelled by the date column and "：".
+        struct Columns {
+            QString date, amount, account; // 支付日期, 支付金额, 付款账户
+        } columns;
+        // The amount box's label and the add button's caption.
+        struct Entry {
+            QString amountLabel, addCaption; // "付款金额：", "添加支付记录"
+        } entry;
+        int right = 0; // tested on every booking
+        // "进货单": when nothing is owed any more the question is "欠款余额小于等于零，是否将该"
+        // document "状态改为[已清款]？".
+        QString document;
         Prompt::Icon paidQuestionIcon = Prompt::Icon::Question;
         QString done;             // the closing message of a booking
         bool stretchRows = false; // 打印预览 stretches the rows to their text

@@ -1,7 +1,6 @@
 #include "core/frames/ReturnListWindow.h"
 
 #include "core/LoginState.h"
-#include "core/frames/ViewWindow.h"
 #include "core/ledgers/ReturnPosting.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -58,11 +57,7 @@ void ReturnListWindow::FormShow() {
 }
 
 void ReturnListWindow::FlatButton6Click() {
-    if (!hasCurrentRow() || !Forms::isRegistered(m_viewWindow))
-        return;
-    // Every press fills the view from this list's current row, also while it is open.
-    if (auto* view = dynamic_cast<ViewWindow*>(Forms::byName(m_viewWindow)))
-        view->showFrom(*this);
+    showInView(m_viewWindow);
 }
 
 void ReturnListWindow::deleteCurrent() {

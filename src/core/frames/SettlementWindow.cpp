@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/TSysSetForm.h"
+#include "core/frames/ColumnTable.h"
 #include "core/frames/GridRoutines.h"
 #include "core/frames/OneTransaction.h"
 #include "core/ledgers/MoneyMovement.h"
@@ -62,21 +63,13 @@ LoginState& SettlementWindow::main() {
     return *LoginState::current();
 }
 
-GridColumn SettlementWindow::column(const char* field, int width, GridColumn::Footer footer) {
-    GridColumn c = GridColumn::make(QString::fromUtf8(field), width);
-    c.footer = footer;
-    return c;
-}
-
-GridColumn SettlementWindow::dateColumn() {
-    GridColumn date = column("日期", 80, GridColumn::Footer::Text);
-    date.footerText = QStringLiteral("合计：");
-    return date;
+QString SettlementWindow::caption() const {
+    return m_design.title + QLatin1Char(' ') + m_design.columns.partyName + QStringLiteral("：");
 }
 
 SettlementWindow::SettlementWindow(const Design& design) : m_design(design) {
     setObjectName(design.objectName);
-    setWindowTitle(design.caption);
+    setWindowTitle(caption());
     resize(900, 560);
     SqlText = new db::Query(nullptr, this);
     SqlText->setObjectName(QStringLiteral("SqlText"));
@@ -92,7 +85,19 @@ SettlementWindow::SettlementWindow(const Design& design) : m_design(design) {
     choice.color = Qt::white;
     choice.textColor = Qt::red;
     std::vector<GridColumn> columns{choice};
-    columns.insert(columns.end(), design.columns.begin(), design.columns.end());
+    using C = ColumnRow;
+    std::vector<GridColumn> listed = columnTable({{"日期", 80, C::Totals},
+                                                  {"单号", 90},
+                                                  {"", 80, C::Sum},
+                                                  {"欠款余额", 80, C::Sum},
+                                                  {"件数", 60, C::Sum},
+                                                  {"", 70},
+                                                  {"仓库", 70},
+                                                  {"", 120}});
+    listed[2].fieldName = design.columns.amount;
+    listed[5].fieldName = design.columns.staff;
+    listed[7].fieldName = design.columns.partyName;
+    columns.insert(columns.end(), listed.begin(), listed.end());
     DBGrideh1->setColumns(columns);
     DBGrideh1->setReadOnly(true);
     m_source = new SettlementSelection(ADOQuery1, this);
@@ -129,7 +134,7 @@ SettlementWindow::SettlementWindow(const Design& design) : m_design(design) {
     bottom->addWidget(FlatButton4);
     bottom->addWidget(new QLabel(QStringLiteral("所选应付总额："), this));
     bottom->addWidget(FlatEdit4);
-    bottom->addWidget(new QLabel(design.accountLabel, this));
+    bottom->addWidget(new QLabel(design.account + QStringLiteral("："), this));
     bottom->addWidget(FlatComboBox6);
     bottom->addWidget(FlatButton6);
     auto* layout = new QVBoxLayout(this);
@@ -157,14 +162,15 @@ void SettlementWindow::openList() {
 
 void SettlementWindow::openForParty(const QString& code, const QString& name) {
     const Design& d = m_design;
-    setWindowTitle(d.caption + name);
+    setWindowTitle(caption() + name);
     setParty(code, name);
     SqlText->Close();
     SqlText->clearSql();
     SqlText->clearParams();
     SqlText->setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :s AND 已清款 = 0 AND %3 <> 0 AND %4 IS NOT NULL AND "
                                    "%4 <> '' ORDER BY 编号")
-                        .arg(d.headerTable, d.partyColumn, d.postedColumn, d.completionColumn));
+                        .arg(d.documents.headerTable, d.documents.partyColumn, d.documents.postedColumn,
+                             d.documents.completionColumn));
     SqlText->setParam(QStringLiteral("s"), code);
     if (isVisible())
         FlatButton1Click();
@@ -250,7 +256,7 @@ void SettlementWindow::FlatButton6Click() {
     FlatEdit4->setText(total.toString());
     const QString account = FlatComboBox6->currentText();
     if (account.trimmed().isEmpty()) {
-        p.message(m_design.noAccount);
+        p.message(m_design.account + QStringLiteral("不能为空!"));
         return;
     }
     if (!p.question(QStringLiteral("应付总额为：") + total.toString() + QStringLiteral("，确认无误吗?"), kCaption,
@@ -290,7 +296,7 @@ bool SettlementWindow::prepareDetail(TemplatePrint::Mode mode) {
     if (!d)
         return false;
     HuizongText = d->summary;
-    const Design& s = m_design;
+    const Design::Documents& s = m_design.documents;
     try {
         db::Connection& conn = main().connection();
         ADOQuery2->setConnection(&conn);
@@ -311,7 +317,7 @@ bool SettlementWindow::prepareDetail(TemplatePrint::Mode mode) {
 void SettlementWindow::printDetail(TemplatePrint::Mode mode) {
     if (prepareDetail(mode))
         TemplatePrint::run(detailTemplate(), mode, report::QueryDataSet(*ADOQuery2),
-                           TemplatePrint::summaryVariable(HuizongText), m_design.detailExportName);
+                           TemplatePrint::summaryVariable(HuizongText), m_design.title + QStringLiteral("明细.doc"));
 }
 
 void SettlementWindow::FlatButton5Click() {

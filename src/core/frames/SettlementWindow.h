@@ -30,21 +30,25 @@ class SettlementWindow : public TForm {
     Q_OBJECT
 public:
     struct Design {
-        QString objectName;              // "GongyingJZ"
-        QString caption;                 // the caption, followed by the party's name once opened
-        std::vector<GridColumn> columns; // after the column "选择"
-        QString accountLabel;            // "付款账户："
-        QString noAccount;               // the refusal of an empty account
+        QString objectName; // "GongyingJZ"
+        // "供应商结帐": the caption is the title, the party's name column and "：", followed
+        // by the party's name once opened; the detailed report exports as title + "明细.doc".
+        QString title;
+        QString account; // "付款账户": its label, and the refusal of an empty account
+        // The list shows 日期, 单号, the amount, 欠款余额, 件数, the staff member, 仓库 and the
+        // party's name, after the column "选择"; these name the side's own.
+        struct Columns {
+            QString amount, staff, partyName; // 本次总额, 采购员, 商名
+        } columns;
         // The documents: the header table (its lines table joined on 单号 in the detailed
         // report), its posted flag, the column naming the party and the completion column
         // that placeholders leave empty.
-        QString headerTable, linesTable, postedColumn, partyColumn, completionColumn;
-        QString detailExportName; // "供应商结帐明细.doc"
+        struct Documents {
+            QString headerTable, linesTable, postedColumn, partyColumn; // 采购明细表, 采购明细记录表, 有效, 商号
+            QString completionColumn = QStringLiteral("仓库");
+        } documents;
     };
     explicit SettlementWindow(const Design& design);
-    // A list column of the design; the date column carries the footer "合计：".
-    static GridColumn column(const char* field, int width, GridColumn::Footer footer = GridColumn::Footer::None);
-    static GridColumn dateColumn();
 
     db::Query* SqlText;  // the list's statement and bound values, set by the caller
     QString HuizongText; // the detailed report's 汇总信息
@@ -110,6 +114,7 @@ private:
     // HuizongText and ADOQuery2 for the report of mode; false when there is none.
     bool prepareDetail(TemplatePrint::Mode mode);
     void printDetail(TemplatePrint::Mode mode);
+    QString caption() const;
     Design m_design;
     std::vector<int> m_selected;
     SettlementSelection* m_source;
