@@ -77,14 +77,11 @@ std::vector<std::pair<QString, Currency>> billOf(db::Query& q, const QString& co
 void addComponent(db::Query& q, LineTable& lines, const QString& code, Currency quantity, std::optional<qint64> id) {
     q.Open(QStringLiteral("SELECT * FROM 商品表 WHERE 商品编号 = :c ORDER BY ID LIMIT 1"), {{"c", code}});
     const int row = lines.append();
-    const std::pair<const char*, const char*> copy[] = {{LineFields::pinming, "品名"}, {LineFields::guige, "规格"},
-                                                        {LineFields::tiaoma, "条码"},  {LineFields::danwei, "单位"},
-                                                        {LineFields::danjia, "单价"},  {LineFields::jinjia, "进价"},
-                                                        {LineFields::zjma, "助记码"},  {LineFields::leibie, "商品类别"},
-                                                        {LineFields::pinpai, "品牌"},  {LineFields::beizhu, "备注"}};
-    if (!q.IsEmpty())
-        for (const auto& [field, column] : copy)
-            lines.set(row, QString::fromUtf8(field), q.value(QString::fromUtf8(column)));
+    if (!q.IsEmpty()) {
+        LineFields::setGoods(lines, row, [&q](const QString& column) { return q.value(column); });
+        lines.set(row, LineFields::danjia, q.value(QStringLiteral("单价")));
+        lines.set(row, LineFields::jinjia, q.value(QStringLiteral("进价")));
+    }
     lines.set(row, LineFields::id, id ? *id : (q.IsEmpty() ? 0 : q.asInteger(QStringLiteral("ID"))));
     q.Close();
     lines.set(row, LineFields::code, code);

@@ -42,23 +42,11 @@ bool addPickedLot(LineTable& t, const db::Query& lot) {
         if (t.get(row, LineFields::id).toLongLong() == id)
             return false;
     const int row = t.append();
-    const std::pair<const char*, const char*> copy[] = {{LineFields::id, "ID"},
-                                                        {LineFields::code, "商品编号"},
-                                                        {LineFields::pinming, "品名"},
-                                                        {LineFields::guige, "规格"},
-                                                        {LineFields::tiaoma, "条码"},
-                                                        {LineFields::shuliang, "数量"},
-                                                        {LineFields::danwei, "单位"},
-                                                        {LineFields::jinhuodanhao, "进货单号"},
-                                                        {LineFields::jinjia, "进价"},
-                                                        {LineFields::danjia, "单价"},
-                                                        {LineFields::gybianhao, "供应商编号"},
-                                                        {LineFields::leibie, "商品类别"},
-                                                        {LineFields::zjma, "助记码"},
-                                                        {LineFields::cangku, "仓库"},
-                                                        {"moveshuliang", "数量"},
-                                                        {LineFields::pinpai, "品牌"},
-                                                        {LineFields::beizhu, "备注"}};
+    LineFields::setGoods(t, row, [&lot](const QString& column) { return lot.value(column); });
+    const std::pair<const char*, const char*> copy[] = {
+        {LineFields::id, "ID"},       {LineFields::shuliang, "数量"}, {LineFields::jinhuodanhao, "进货单号"},
+        {LineFields::jinjia, "进价"}, {LineFields::danjia, "单价"},   {LineFields::gybianhao, "供应商编号"},
+        {LineFields::cangku, "仓库"}, {"moveshuliang", "数量"}};
     for (const auto& [field, column] : copy)
         t.set(row, QString::fromUtf8(field), lot.value(QString::fromUtf8(column)));
     t.post(row);

@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/TTypeForm.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/PickListDelegate.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "money/MoneyOptions.h"
@@ -30,10 +31,10 @@ namespace {
 
 // The voucher's lines: item name, income, expense, comment (the report's pinming, danjia,
 // jinjia, beizhu).
-const QString kName = QStringLiteral("pinming");
-const QString kIn = QStringLiteral("danjia");
-const QString kOut = QStringLiteral("jinjia");
-const QString kRemark = QStringLiteral("beizhu");
+const QString kName = LineFields::pinming;
+const QString kIn = LineFields::danjia;
+const QString kOut = LineFields::jinjia;
+const QString kRemark = LineFields::beizhu;
 
 // A double click on a box's edit line.
 class DoubleClick : public QObject {

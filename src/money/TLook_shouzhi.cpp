@@ -1,6 +1,7 @@
 #include "money/TLook_shouzhi.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineFields.h"
 #include "money/Vouchers.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
@@ -18,11 +19,11 @@ ViewWindow::Design design() {
     d.headerTable = QStringLiteral("临时收支表");
     d.templateFile = &LoginState::ShouzhiFile;
     d.exportWord = QStringLiteral("收支单");
-    d.extraFields = {{QStringLiteral("beizhu"), LineTable::Kind::Text, 50}};
-    d.lineColumns = {{QStringLiteral("pinming"), QStringLiteral("费用名称")},
-                     {QStringLiteral("danjia"), QStringLiteral("收入金额")},
-                     {QStringLiteral("jinjia"), QStringLiteral("支出金额")},
-                     {QStringLiteral("beizhu"), QStringLiteral("费用备注")}};
+    d.extraFields = {{LineFields::beizhu, LineTable::Kind::Text, 50}};
+    d.lineColumns = {{LineFields::pinming, QStringLiteral("费用名称")},
+                     {LineFields::danjia, QStringLiteral("收入金额")},
+                     {LineFields::jinjia, QStringLiteral("支出金额")},
+                     {LineFields::beizhu, QStringLiteral("费用备注")}};
     return d;
 }
 
@@ -59,11 +60,11 @@ TLook_shouzhi::TLook_shouzhi() : ViewWindow(design()) {
         GridColumn c;
         c.fieldName = QString::fromUtf8(field);
         c.title = QString::fromUtf8(title);
-        c.width = c.fieldName == QStringLiteral("danjia") || c.fieldName == QStringLiteral("jinjia") ? 100 : 180;
+        c.width = c.fieldName == LineFields::danjia || c.fieldName == LineFields::jinjia ? 100 : 180;
         return c;
     };
-    DBGridEh1->setColumns(
-        {col("pinming", "费用名称"), col("danjia", "收入金额"), col("jinjia", "支出金额"), col("beizhu", "费用备注")});
+    DBGridEh1->setColumns({col(LineFields::pinming, "费用名称"), col(LineFields::danjia, "收入金额"),
+                           col(LineFields::jinjia, "支出金额"), col(LineFields::beizhu, "费用备注")});
     bindGrid(DBGridEh1);
 
     Layout l;

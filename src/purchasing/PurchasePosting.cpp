@@ -332,19 +332,8 @@ Reversal reverse(db::Query& q, const Header& h, bool restore, const QString& ope
     Reversal r;
     const Currency paid = h.total - h.owed;
     if (restore) {
-        struct Line {
-            qint64 lot;
-            QString code;
-            Currency quantity;
-        };
-        std::vector<Line> lines;
-        q.Open(QStringLiteral("SELECT 商品ID, 商品编号, 数量 FROM 采购明细记录表 WHERE 单号 = :n ORDER BY 编号"),
-               {{"n", h.number}});
-        for (q.First(); !q.Eof(); q.Next())
-            lines.push_back({q.asInteger(QStringLiteral("商品ID")), q.asString(QStringLiteral("商品编号")),
-                             q.asCurrency(QStringLiteral("数量"))});
-        q.Close();
-        for (const Line& l : lines)
+        for (const Postings::SavedLine& l :
+             Postings::savedLines(q, QStringLiteral("采购明细记录表"), QStringLiteral("商品ID"), h.number))
             putBackLine(q, l.lot, l.code, l.quantity, h.warehouse);
     }
     // The 销毁单 row undoes the purchase's payment: what was paid goes back into the

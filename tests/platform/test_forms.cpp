@@ -345,8 +345,9 @@ TEST(FittedGeometry, TheWholeFrameLiesInsideTheAvailableArea) {
     for (const Case& c : cases) {
         const QRect got = TForm::fittedGeometry(c.geometry, frame, c.available, c.minimum, c.placed);
         EXPECT_EQ(got, c.fitted) << c.what;
-        if (c.minimum.width() <= c.available.width())
+        if (c.minimum.width() <= c.available.width()) {
             EXPECT_TRUE(c.available.contains(got.marginsAdded(frame))) << c.what;
+        }
     }
 }
 

@@ -9,4 +9,9 @@ Stock::Goods goodsAt(const LineTable& t, int row) {
     return {s(code), s(pinming), s(guige), s(danwei), s(tiaoma), s(leibie), s(zjma), s(pinpai), s(beizhu)};
 }
 
+void setGoods(LineTable& t, int row, const std::function<QVariant(const QString& column)>& source) {
+    for (const Column& c : goodsColumns)
+        t.set(row, QString::fromUtf8(c.field), source(QString::fromUtf8(c.column)));
+}
+
 } // namespace LineFields

@@ -3,6 +3,8 @@
 // pickers, grids, postings and windows that address them, and the goods a line carries.
 #include "core/ledgers/StockMovement.h"
 
+#include <functional>
+
 class LineTable;
 
 namespace LineFields {
@@ -30,7 +32,20 @@ inline constexpr char huiyuanjia[] = "huiyuanjia";     // 会员价
 inline constexpr char zhekou[] = "zhekou";             // 折扣
 inline constexpr char ticheng[] = "ticheng";           // 提成率
 
+// A goods field and the column that holds it, named alike in 库存表, 商品表 and the
+// documents' saved lines.
+struct Column {
+    const char* field;
+    const char* column;
+};
+inline constexpr Column goodsColumns[] = {{code, "商品编号"}, {pinming, "品名"}, {guige, "规格"},
+                                          {danwei, "单位"},   {tiaoma, "条码"},  {leibie, "商品类别"},
+                                          {zjma, "助记码"},   {pinpai, "品牌"},  {beizhu, "备注"}};
+
 // The goods of a line: 商品编号, pinming, guige, danwei, tiaoma, leibie, zjma, pinpai, beizhu.
 Stock::Goods goodsAt(const LineTable& t, int row);
+
+// Writes the goods fields of a line from a source row read by column name (goodsColumns).
+void setGoods(LineTable& t, int row, const std::function<QVariant(const QString& column)>& source);
 
 } // namespace LineFields

@@ -82,12 +82,10 @@ Result fillNewLine(LineTable& lines, const SourceRow& source, const ModeColumns&
     auto copy = [&](const char* field, const QString& column) {
         lines.set(row, QString::fromUtf8(field), source(column));
     };
+    LineFields::setGoods(lines, row, source);
     const std::pair<const char*, const char*> common[] = {
-        {LineFields::id, "ID"},           {LineFields::code, "商品编号"},        {LineFields::pinming, "品名"},
-        {LineFields::guige, "规格"},      {LineFields::tiaoma, "条码"},          {LineFields::danwei, "单位"},
-        {LineFields::jinjia, "进价"},     {LineFields::gybianhao, "供应商编号"}, {LineFields::zjma, "助记码"},
-        {LineFields::leibie, "商品类别"}, {LineFields::pinpai, "品牌"},          {LineFields::beizhu, "备注"},
-        {LineFields::pifajia, "批发价"},  {LineFields::zhekou, "默认折扣"},      {LineFields::ticheng, "提成率"}};
+        {LineFields::id, "ID"},          {LineFields::jinjia, "进价"},     {LineFields::gybianhao, "供应商编号"},
+        {LineFields::pifajia, "批发价"}, {LineFields::zhekou, "默认折扣"}, {LineFields::ticheng, "提成率"}};
     for (const auto& [field, column] : common)
         copy(field, QString::fromUtf8(column));
     lines.set(row, LineFields::shuliang, QVariant::fromValue(Currency::fromInt(1)));

@@ -3,6 +3,7 @@
 #include "core/OperationLog.h"
 #include "core/frames/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
+#include "core/ledgers/Postings.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -279,23 +280,11 @@ static bool removeOnce(db::Query& q, const Design& d, const QString& number, con
     const bool refunded = q.asFlag(QStringLiteral("退款"));
     q.Close();
 
-    struct Back {
-        qint64 lot;
-        QString code;
-        Currency quantity;
-    };
-    std::vector<Back> lines;
-    q.Open(QStringLiteral("SELECT %1, 商品编号, 数量 FROM %2 WHERE 单号 = :n ORDER BY 编号")
-               .arg(d.lines.lotColumn, d.lines.table),
-           {{"n", number}});
-    for (q.First(); !q.Eof(); q.Next())
-        lines.push_back({q.asInteger(d.lines.lotColumn), q.asString(QStringLiteral("商品编号")),
-                         q.asCurrency(QStringLiteral("数量"))});
-    q.Close();
+    const std::vector<Postings::SavedLine> lines = Postings::savedLines(q, d.lines.table, d.lines.lotColumn, number);
     const bool goodsLeft = d.direction == Direction::ToSupplier;
     // Each line back through the lot it records while that lot holds the product; no
     // ledger row: the return's own stock-ledger rows go with it.
-    for (const Back& b : lines) {
+    for (const Postings::SavedLine& b : lines) {
         Stock::Goods g;
         g.code = b.code;
         Stock::takeFromLot(q, b.lot, goodsLeft ? -b.quantity : b.quantity, g, Stock::Record::none(), true);

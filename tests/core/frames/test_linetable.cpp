@@ -182,3 +182,17 @@ TEST(LineTable, GoodsOfALineByTheSharedFieldNames) {
     EXPECT_EQ(got, (QStringList{"P1", "苹果", "大", "个", "6901", "水果", "PG", "红牌", "注"}));
     EXPECT_EQ(t.number(r, LineFields::shuliang), Currency::fromInt(3)) << "the constants name the table's fields";
 }
+
+TEST(LineTable, GoodsOfASourceRowGoIntoTheirFields) {
+    LineTable t;
+    const int r = t.append();
+    const QHash<QString, QVariant> row = {{"商品编号", "P1"}, {"品名", "苹果"},     {"规格", "大"},    {"单位", "个"},
+                                          {"条码", "6901"},   {"商品类别", "水果"}, {"助记码", "PG"},  {"品牌", "红牌"},
+                                          {"备注", "注"},     {"数量", "7"},        {"仓库", "本仓库"}};
+    LineFields::setGoods(t, r, [&row](const QString& column) { return row.value(column); });
+    const Stock::Goods g = LineFields::goodsAt(t, r);
+    EXPECT_EQ((QStringList{g.code, g.name, g.guige, g.unit, g.barcode, g.category, g.pinyin, g.brand, g.remark}),
+              (QStringList{"P1", "苹果", "大", "个", "6901", "水果", "PG", "红牌", "注"}));
+    EXPECT_FALSE(t.number(r, LineFields::shuliang)) << "only the goods are written";
+    EXPECT_TRUE(t.text(r, LineFields::cangku).isEmpty());
+}
