@@ -35,6 +35,17 @@ QString TAdd_Data_Form::code(qint64 n) {
 
 void TAdd_Data_Form::FormShow() {
     m_fields.build(FieldList, RecordFields::Mode::Entry);
+    fillCode();
+    // Each opening is a new entry: it starts in the first field, its proposed code selected.
+    // The fields are made after the buttons, so Tab goes on from the last field to them.
+    for (const RecordFields::Field& f : m_fields.fields())
+        if (f.control) {
+            startIn(f.control);
+            break;
+        }
+}
+
+void TAdd_Data_Form::fillCode() {
     if (AutoCode != 1)
         return;
     for (const RecordFields::Field& f : m_fields.fields())

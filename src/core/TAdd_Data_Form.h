@@ -30,6 +30,8 @@ public:
     void FlatButton2Click();
 
 private:
+    // The first text field proposes the next code when AutoCode is 1.
+    void fillCode();
     // "%.3d" of n.
     static QString code(qint64 n);
     RecordFields m_fields;

@@ -84,6 +84,17 @@ void TForm::fitIntoScreen() {
         setGeometry(fitted); // placed from now on: the window manager does not place it again
 }
 
+void TForm::startIn(QWidget* w) {
+    w->setFocus();
+    // As on a Tab into it, a text the window put there is selected: typing replaces it.
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+        spin->selectAll();
+}
+
 void TForm::focusFirstField() {
     // A tool button is reached by Tab, but the window starts in its first input, as a
     // window whose toolbar takes no focus would.
@@ -96,14 +107,7 @@ void TForm::focusFirstField() {
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) &&
             !w->focusProxy() && !onToolbar(w)) {
-            w->setFocus();
-            // As on a Tab into it, a text the window put there is selected: typing replaces it.
-            if (auto* edit = qobject_cast<QLineEdit*>(w))
-                edit->selectAll();
-            else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
-                combo->lineEdit()->selectAll();
-            else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
-                spin->selectAll();
+            startIn(w);
             return;
         }
     }

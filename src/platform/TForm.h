@@ -71,8 +71,10 @@ protected:
     // borders).
     QMargins frameEstimate() const;
     void fitIntoScreen();
-    // Focuses the first widget of the Tab order that is not on a toolbar.
+    // Focuses the first widget of the Tab order that is not on a toolbar (startIn).
     void focusFirstField();
+    // Focuses w with its text selected, as a Tab into it does.
+    static void startIn(QWidget* w);
 
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;

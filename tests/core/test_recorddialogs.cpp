@@ -10,6 +10,8 @@
 #include "platform/db/Query.h"
 #include "support/ProgramFixture.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -102,6 +104,36 @@ TEST_F(RecordDialogs, EntryProposesCodesChecksTheFirstTwoFieldsAndInsertsEveryFi
     d.close();
     EXPECT_EQ(d.height(), RecordFields::baseHeight);
     EXPECT_TRUE(d.fields().fields().empty());
+}
+
+TEST_F(RecordDialogs, EntryStartsInTheFirstFieldAndTabsThroughTheFieldsBeforeItsButtons) {
+    openAsLoggedIn();
+    const QStringList fields = {QStringLiteral("商号=string"), QStringLiteral("商名=string"),
+                                QStringLiteral("区域=stringlist"), QStringLiteral("邮编=string")};
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        TAdd_Data_Form& d = entry(QStringLiteral("供应商表"), fields, QStringLiteral("新建一个供应商"));
+        RecordFields& f = d.fields();
+        auto* code = qobject_cast<QLineEdit*>(field(f, QStringLiteral("商号")).control);
+        ASSERT_NE(code, nullptr);
+        EXPECT_EQ(d.focusWidget(), code);
+        EXPECT_EQ(code->selectedText(), QStringLiteral("001")); // typing replaces the proposed code
+
+        // Tab from there: the fields in their order (a drop-down, then its 设定), then 保存 and 关闭.
+        QStringList order;
+        for (QWidget* w = code; order.size() < 7; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QComboBox*>(w->parentWidget()))
+                order << (w->property("FieldName").isValid()
+                              ? w->property("FieldName").toString() + w->metaObject()->className()
+                              : qobject_cast<QPushButton*>(w)->text());
+        EXPECT_EQ(order, (QStringList{QStringLiteral("商号QLineEdit"), QStringLiteral("商名QLineEdit"),
+                                      QStringLiteral("区域QComboBox"), QStringLiteral("区域QPushButton"),
+                                      QStringLiteral("邮编QLineEdit"), d.FlatButton1->text(), d.FlatButton2->text()}));
+        // Closed from its button, the next opening is a new entry that starts in the first field again.
+        d.FlatButton2->setFocus();
+        d.FlatButton2->click();
+        EXPECT_FALSE(d.isVisible());
+    }
 }
 
 TEST_F(RecordDialogs, EntryBindsNumbersAndDatesByTypeAndRefusesWhatDoesNotFit) {
