@@ -82,6 +82,10 @@ TJinHuoDan::TJinHuoDan()
         QStringLiteral("请输入商品编号后回车，或者直接用条码枪扫描商品条码，相同条码或助记码的会弹出提示。"));
     DBNumberEditEh2 = new NumberBox(this, NumberBox::Shortest);
     DBNumberEditEh2->setToolTip(QStringLiteral("算入成本"));
+    // The window starts as a new document does: no freight, nothing paid, a total of 0
+    // (set before the paid-amount rules are connected, so 已清款 stays unticked).
+    for (NumberBox* amount : {DBNumberEditEh1, RzNumericEdit1, DBNumberEditEh2})
+        amount->setValue(Currency());
     FlatComboBox5 = new QComboBox(this);
     FlatComboBox5->setEditable(true);
     FlatComboBox4 = new QComboBox(this);

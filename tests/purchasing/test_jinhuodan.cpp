@@ -310,6 +310,24 @@ TEST_F(JinHuoDanTest, SaveWritesTheDocumentAndStartsTheNext) {
     EXPECT_EQ(placeholders(), "0002@2024-03-05");
 }
 
+TEST_F(JinHuoDanTest, AFreshWindowStartsAsANewDocumentAndSavesWithoutTouchingItsAmounts) {
+    // No freight, nothing paid, total 0, as after 清空列表; 已清款 unticked, 直接进账 ticked.
+    EXPECT_EQ(w->DBNumberEditEh2->number(), Currency());
+    EXPECT_EQ(w->DBNumberEditEh1->number(), Currency());
+    EXPECT_FALSE(w->RzCheckBox2->isChecked());
+    EXPECT_TRUE(w->RzCheckBox1->isChecked());
+    addLine(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("10"));
+    EXPECT_FALSE(w->RzCheckBox2->isChecked()); // total 12, paid 0
+    prompt
+        .answerQuestion(true,
+                        QStringLiteral("已付金额为：") + w->DBNumberEditEh1->text() + QStringLiteral("，确认无误吗?"))
+        .expectMessage(QStringLiteral("操作完成!"));
+    w->SpeedButton1Click();
+    EXPECT_TRUE(prompt.unexpected().isEmpty()) << prompt.unexpected().join('\n').toStdString();
+    EXPECT_EQ(row(QStringLiteral("SELECT 本次总额, 运费, 已清款, 欠款余额 FROM 采购明细表 WHERE 单号 = '0001'")),
+              "12|0|0|12");
+}
+
 TEST_F(JinHuoDanTest, SaveWritesEachGoodsFieldOfALineIntoItsColumns) {
     const int r = addLine(QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("10"));
     const std::pair<const char*, const char*> goods[] = {{LineFields::pinming, "苹果"}, {LineFields::guige, "大"},
