@@ -318,9 +318,7 @@ TEST_F(JinHuoDanTest, AFreshWindowStartsAsANewDocumentAndSavesWithoutTouchingIts
     EXPECT_TRUE(w->RzCheckBox1->isChecked());
     addLine(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("10"));
     EXPECT_FALSE(w->RzCheckBox2->isChecked()); // total 12, paid 0
-    prompt
-        .answerQuestion(true,
-                        QStringLiteral("已付金额为：") + w->DBNumberEditEh1->text() + QStringLiteral("，确认无误吗?"))
+    prompt.answerQuestion(true, QStringLiteral("已付金额为：0.000，确认无误吗?"))
         .expectMessage(QStringLiteral("操作完成!"));
     w->SpeedButton1Click();
     EXPECT_TRUE(prompt.unexpected().isEmpty()) << prompt.unexpected().join('\n').toStdString();
