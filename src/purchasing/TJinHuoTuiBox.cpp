@@ -212,16 +212,8 @@ PurchaseReturnPosting::Return TJinHuoTuiBox::document() const {
     for (int row = 0; row < t.rowCount(); ++row) {
         auto s = [&](const char* field) { return t.text(row, QString::fromUtf8(field)); };
         PurchaseReturnPosting::Line l;
+        static_cast<Stock::Goods&>(l) = LineFields::goodsAt(t, row);
         l.lot = t.get(row, LineFields::id).toLongLong();
-        l.code = s("商品编号");
-        l.name = s(LineFields::pinming);
-        l.guige = s(LineFields::guige);
-        l.barcode = s(LineFields::tiaoma);
-        l.unit = s(LineFields::danwei);
-        l.category = s(LineFields::leibie);
-        l.pinyin = s(LineFields::zjma);
-        l.brand = s(LineFields::pinpai);
-        l.remark = s(LineFields::beizhu);
         l.warehouse = s(LineFields::cangku);
         l.quantity = num(t, row, LineFields::shuliang);
         l.danjia = num(t, row, LineFields::danjia);
