@@ -37,12 +37,14 @@ QMessageBox::Icon boxIcon(Prompt::Icon icon) {
 // is made at least as wide as the title drawn in a bold font, its icon and buttons beside it.
 void fitTitle(QMessageBox& box) {
     const QString name = QGuiApplication::applicationDisplayName();
-    const QString shown = box.windowTitle() == name || name.isEmpty() ? box.windowTitle()
-                                                                      : box.windowTitle() + QStringLiteral(" — ") + name;
+    const QString shown = box.windowTitle() == name || name.isEmpty()
+                              ? box.windowTitle()
+                              : box.windowTitle() + QStringLiteral(" — ") + name;
     QFont bold = box.font();
     bold.setBold(true);
-    const int titleBarRoom = 4 * QFontMetrics(bold).height() + 40;
-    const int width = QFontMetrics(bold).horizontalAdvance(shown) + titleBarRoom;
+    const QFontMetrics metrics(bold);
+    const int titleBarRoom = 4 * metrics.height() + 40;
+    const int width = metrics.horizontalAdvance(shown) + titleBarRoom;
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
