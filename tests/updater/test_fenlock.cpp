@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocalServer>
 #include <QLockFile>
 #include <QProcess>
 #include <QProgressBar>
@@ -304,7 +305,9 @@ TEST_F(Fenlock, CloseRequestsReachOnlyTheMainProgramOfTheirFolderAndDesktop) {
     otherDesktop.kill();
     otherDesktop.waitForFinished();
     EXPECT_EQ(otherDesktop.readAllStandardOutput(), QByteArray());
-    EXPECT_FALSE(WindowCloser::requestClose(title, 500)); // nobody left in A
+    QLocalServer::removeServer(
+        WindowCloser::serverName(title, QStringLiteral("minimal"), dir.path())); // its socket file
+    EXPECT_FALSE(WindowCloser::requestClose(title, 500));                        // nobody left in A
 }
 
 TEST(WindowCloserNames, DesktopFolderAndTitleMakeTheName) {
