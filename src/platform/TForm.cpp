@@ -199,6 +199,10 @@ bool TForm::event(QEvent* e) {
             fitIntoScreen();
     }
     if (e->type() == QEvent::WindowActivate && isWindow()) {
+        // The focus is drawn as after a Tab, so the user sees where typing goes, in a
+        // drop-down too (Qt marks it only once a key has moved the focus, and forgets that
+        // when the window is shown).
+        setAttribute(Qt::WA_KeyboardFocusChange);
         const TForm* previous = g_lastActivated.data();
         g_lastActivated = this;
         if (previous && previous != this)

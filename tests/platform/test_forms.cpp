@@ -10,12 +10,12 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
-#include <QToolBar>
-#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -314,6 +314,26 @@ TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
     a->open();
     settle();
     EXPECT_EQ(a->activations, aBefore + 2);
+}
+
+// The focused field is drawn as focused from the opening on (as after a Tab), at every
+// opening: Qt forgets the mark when a window is shown.
+TEST_F(FormsTest, AnOpenedWindowDrawsItsFocus) {
+    FormA* a = Forms::get<FormA>();
+    FormB* b = Forms::get<FormB>();
+    for (int opening = 0; opening < 2; ++opening) {
+        b->open();
+        a->open();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1000 && QApplication::activeWindow() != a)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (QApplication::activeWindow() != a)
+            GTEST_SKIP() << "this window system does not activate windows";
+        EXPECT_TRUE(a->testAttribute(Qt::WA_KeyboardFocusChange)) << "opening " << opening;
+        a->hide();
+        b->hide();
+    }
 }
 
 TEST(FittedGeometry, TheWholeFrameLiesInsideTheAvailableArea) {
