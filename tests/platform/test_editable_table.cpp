@@ -276,6 +276,8 @@ TEST_F(GridEditingTest, TypingEditsTheCellAndEnterMovesOnLeavingTheRowWritesIt) 
     type(QStringLiteral("Pear"));
     press(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(grid.view()->currentIndex(), at(0, 2));
+    // The cell that typing goes to is the one selected, not its whole row.
+    EXPECT_EQ(grid.view()->selectionModel()->selectedIndexes(), QModelIndexList({at(0, 2)}));
     EXPECT_EQ(t.value(0, field("名称")).toString(), QStringLiteral("Pear"));
     EXPECT_EQ(t.state(), EditableTable::State::Edit);
 
@@ -289,6 +291,7 @@ TEST_F(GridEditingTest, TypingEditsTheCellAndEnterMovesOnLeavingTheRowWritesIt) 
     // writes the row.
     press(grid.view(), Qt::Key_Return);
     EXPECT_EQ(grid.view()->currentIndex(), at(1, 0));
+    EXPECT_EQ(grid.view()->selectionModel()->selectedIndexes(), QModelIndexList({at(1, 0)}));
     EXPECT_EQ(t.state(), EditableTable::State::Browse);
     EXPECT_EQ(stored().first(), QStringLiteral("A1|Pear|2.5|3||0"));
 

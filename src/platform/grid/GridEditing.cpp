@@ -84,8 +84,9 @@ void GridEditing::moveToNextColumn() {
     else
         column = current.column(); // the last cell: stay
     commitEditor();
-    view->selectionModel()->setCurrentIndex(m_grid->model()->index(row, column),
-                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The cell alone is selected, as after a Tab: a whole selected row would hide which cell
+    // typing goes to.
+    view->selectionModel()->setCurrentIndex(m_grid->model()->index(row, column), QItemSelectionModel::ClearAndSelect);
 }
 
 bool GridEditing::eventFilter(QObject* watched, QEvent* event) {
