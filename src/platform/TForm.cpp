@@ -28,16 +28,9 @@ QPointer<TForm> g_lastActivated;
 // it. It counts only when its press went to the same window.
 class EscapeKeyFilter : public QObject {
 public:
-    static void install() {
-        static EscapeKeyFilter* filter = nullptr;
-        if (!filter && qApp) {
-            filter = new EscapeKeyFilter(qApp);
-            qApp->installEventFilter(filter);
-        }
-    }
+    using QObject::QObject;
 
 protected:
-    explicit EscapeKeyFilter(QObject* parent) : QObject(parent) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
         const QEvent::Type type = e->type();
         if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
@@ -66,7 +59,44 @@ private:
     QPointer<QWidget> m_pressedIn;
 };
 
-TForm::TForm(QWidget* parent) : QWidget(parent) {}
+// Enter on a focused push button presses it, as Space does: Qt leaves Enter to a dialog's
+// default button, and the program's windows are not dialogs, so a user who Tabs to
+// "确定添加" and presses Enter would otherwise see nothing happen.
+class EnterKeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(e);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat() ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button || button->window()->focusWidget() != button || !button->isEnabled() ||
+            !qobject_cast<TForm*>(button->window()))
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+namespace {
+// Filter, once for the whole program, sees every event before the widget it goes to.
+template <class Filter> void installForProgram() {
+    static Filter* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new Filter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+} // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {
+    installForProgram<EnterKeyFilter>();
+}
 
 void TForm::open() {
     if (isVisible()) {
@@ -132,7 +162,7 @@ void TForm::fitIntoScreen() {
 void TForm::setEscapeCloses(bool on) {
     m_escapeCloses = on;
     if (on)
-        EscapeKeyFilter::install();
+        installForProgram<EscapeKeyFilter>();
 }
 
 void TForm::startIn(QWidget* w) {

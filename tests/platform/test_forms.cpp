@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -469,6 +470,29 @@ TEST_F(FormsTest, EscClosesAWindowThatTakesItFromWhicheverFieldHasTheFocus) {
     // The next Esc closes it.
     QTest::keyClick(w->edit, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(FormsTest, EnterOnAFocusedButtonPressesIt) {
+    Forms::add<FieldsForm>(QStringLiteral("TFieldsForm"));
+    auto* w = Forms::get<FieldsForm>();
+    auto* button = new QPushButton(QStringLiteral("确定添加"), w);
+    w->layout()->addWidget(button);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    w->open();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, 2);
+    // Enter in a field leaves the button alone; so does a disabled button.
+    w->edit->setFocus();
+    QTest::keyClick(w->edit, Qt::Key_Return);
+    EXPECT_EQ(clicks, 2);
+    button->setFocus();
+    button->setEnabled(false);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST(FlowLayout, ARowGoesOnBelowWhenTheWidthRunsOutKeepingItsOrder) {
