@@ -279,6 +279,36 @@ TEST_F(GridTest, TabPastTheLastEditableCellGoesOnToTheNextFieldAndEnterStays) {
     grid.setParent(nullptr);
 }
 
+TEST_F(GridTest, TabInAReadOnlyGridGoesOnToTheNextField) {
+    rows.appendRow({QStringLiteral("D1"), QStringLiteral("苹果"), 1, 2.5, 0});
+    rows.appendRow({QStringLiteral("D2"), QStringLiteral("梨"), 2, 3.5, 0});
+    QWidget window;
+    QLineEdit before(&window), after(&window);
+    grid.setParent(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&before);
+    layout->addWidget(&grid);
+    layout->addWidget(&after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTableView* v = grid.view();
+    QWidget::setTabOrder(&before, v);
+    QWidget::setTabOrder(v, &after);
+    // From any cell, the first as the last: the rows stay where they were.
+    for (const QModelIndex& at : {v->model()->index(0, 0), v->model()->index(1, 4)}) {
+        v->setFocus();
+        v->setCurrentIndex(at);
+        QTest::keyClick(v, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), &after) << at.row() << "," << at.column();
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &before) << at.row() << "," << at.column();
+        EXPECT_EQ(v->currentIndex().row(), at.row());
+    }
+    grid.setParent(nullptr);
+}
+
 TEST_F(GridTest, FlagColumnsShowCheckBoxes) {
     rows.appendRow({QStringLiteral("D1"), QStringLiteral("甲"), 1, 1, -1});
     rows.appendRow({QStringLiteral("D2"), QStringLiteral("乙"), 1, 1, 0});

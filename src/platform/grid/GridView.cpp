@@ -55,6 +55,12 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 
 void GridView::keyPressEvent(QKeyEvent* event) {
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    // A read-only grid selects whole rows, so moving from cell to cell would show nothing
+    // (and Qt's Tab never leaves a table): Tab goes on to the next field.
+    if (tab && !editable() && !(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
     if (tab && editable() && !(event->modifiers() & Qt::ControlModifier)) {
         const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
         if (!nextEditable(currentIndex(), forward).isValid()) {

@@ -2,7 +2,8 @@
 // The table view inside a DBGridEh. In a grid that can be edited, Tab, Shift+Tab and
 // Enter go from editable cell to editable cell in screen order (rows wrap; past the
 // last one Tab leaves the grid): Enter in a cell editor commits it and opens the next
-// editable cell, as Tab does; Enter outside an editor opens the next editable cell.
+// editable cell, as Tab does; Enter outside an editor opens the next editable cell. In a
+// read-only grid Tab and Shift+Tab go to the next or previous field.
 #include <QTableView>
 
 class GridView : public QTableView {
