@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -59,27 +60,36 @@ private:
     QPointer<QWidget> m_pressedIn;
 };
 
-// Enter on a focused push button presses it, as Space does: Qt leaves Enter to a dialog's
-// default button, and the program's windows are not dialogs, so a user who Tabs to
-// "确定添加" and presses Enter would otherwise see nothing happen.
-class EnterKeyFilter : public QObject {
+// Keys that go from field to field as in the program's other windows. Enter on a focused
+// push button presses it, as Space does: Qt leaves Enter to a dialog's default button, and
+// the program's windows are not dialogs. Tab in a date box goes on to the next field: Qt
+// would step through its year, month and day first (the arrow keys still do).
+class FieldKeyFilter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
+        if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         const auto* key = static_cast<const QKeyEvent*>(e);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat() ||
-            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        auto* widget = static_cast<QWidget*>(watched);
+        auto* form = qobject_cast<TForm*>(widget->window());
+        if (!form || form->focusWidget() != widget || key->isAutoRepeat())
             return false;
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if (!button || button->window()->focusWidget() != button || !button->isEnabled() ||
-            !qobject_cast<TForm*>(button->window()))
-            return false;
-        button->click();
-        return true;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (auto* button = qobject_cast<QPushButton*>(widget);
+            button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
+            button->isEnabled()) {
+            button->click();
+            return true;
+        }
+        if (qobject_cast<QDateTimeEdit*>(widget) && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+            form->focusNextPrevChild(key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+            return true;
+        }
+        return false;
     }
 };
 
@@ -95,7 +105,7 @@ template <class Filter> void installForProgram() {
 } // namespace
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
-    installForProgram<EnterKeyFilter>();
+    installForProgram<FieldKeyFilter>();
 }
 
 void TForm::open() {

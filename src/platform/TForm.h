@@ -18,8 +18,8 @@ public:
 
     // Opens the window: a visible window is only brought to the front; a hidden
     // one runs FormShow(), gives the focus to its first input outside the toolbars unless
-    // the show step (or an earlier opening) put it somewhere, then shows inside the screen's available area, frame included
-    // (see fittedGeometry): the first time centred there, later where it was.
+    // the show step (or an earlier opening) put it somewhere, then shows inside the screen's available area, frame
+    // included (see fittedGeometry): the first time centred there, later where it was.
     void open();
     // Runs the show step of a hidden window without showing it (some callers need
     // its loading only). Does nothing for a visible window.
@@ -91,5 +91,6 @@ protected:
 
 private:
     friend class EscapeKeyFilter;
+    friend class FieldKeyFilter;
     bool m_escapeCloses = false;
 };

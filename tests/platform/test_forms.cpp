@@ -495,6 +495,18 @@ TEST_F(FormsTest, EnterOnAFocusedButtonPressesIt) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(FormsTest, TabLeavesADateBoxForTheNextField) {
+    Forms::add<FieldsForm>(QStringLiteral("TFieldsForm"));
+    auto* w = Forms::get<FieldsForm>();
+    w->open();
+    w->date->setFocus();
+    QTest::keyClick(w->date, Qt::Key_Tab);
+    EXPECT_EQ(w->focusWidget(), w->combo);
+    w->date->setFocus();
+    QTest::keyClick(w->date, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w->focusWidget(), w->edit);
+}
+
 TEST(FlowLayout, ARowGoesOnBelowWhenTheWidthRunsOutKeepingItsOrder) {
     QWidget host;
     auto* row = new FlowLayout(&host);
