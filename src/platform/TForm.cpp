@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -265,6 +266,46 @@ void TForm::setTabChain(std::initializer_list<QWidget*> chain) {
             setTabOrder(previous, w);
         previous = w;
     }
+}
+
+namespace {
+void collectFields(const QLayout* layout, std::vector<QWidget*>& out);
+
+// w when Tab stops at it, else the fields its own layout holds (a grid's table, a toolbar's
+// buttons).
+void collectFields(QWidget* w, std::vector<QWidget*>& out) {
+    if (w->focusPolicy() & Qt::TabFocus)
+        out.push_back(w);
+    else if (const QLayout* own = w->layout())
+        collectFields(own, out);
+}
+
+void collectFields(const QLayout* layout, std::vector<QWidget*>& out) {
+    std::vector<std::pair<std::pair<int, int>, QLayoutItem*>> items;
+    const auto* grid = qobject_cast<const QGridLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        int row = 0, column = i, rowSpan = 1, columnSpan = 1;
+        if (grid)
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        items.push_back({{row, column}, layout->itemAt(i)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [at, item] : items) {
+        if (QWidget* w = item->widget())
+            collectFields(w, out);
+        else if (const QLayout* inner = item->layout())
+            collectFields(inner, out);
+    }
+}
+} // namespace
+
+void TForm::setTabChainInLayoutOrder() {
+    if (!layout())
+        return;
+    std::vector<QWidget*> fields;
+    collectFields(layout(), fields);
+    for (size_t i = 1; i < fields.size(); ++i)
+        setTabOrder(fields[i - 1], fields[i]);
 }
 
 QComboBox* TForm::dropDownBox(const char* name, bool editable) {

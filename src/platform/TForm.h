@@ -67,6 +67,11 @@ protected:
     QComboBox* dropDownBox(const char* name, bool editable = true);
     // The keyboard's order through these widgets, one after another.
     void setTabChain(std::initializer_list<QWidget*> chain);
+    // The keyboard's order through the window's fields as its layout shows them: a grid
+    // layout row by row, each row left to right, a box layout in its order. A window whose
+    // fields were made in another order (a derived window adding its own) calls it once
+    // they are all laid out.
+    void setTabChainInLayoutOrder();
 
     // The window frame this window has or, not yet framed, the frame the window manager
     // gave another window of the program (before any: an estimate of a title bar and

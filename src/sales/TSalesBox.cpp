@@ -62,6 +62,8 @@ TSalesBox::TSalesBox()
     buttons()->insertWidget(1, RzCheckBox2);
     buttons()->insertWidget(3, FlatButton2);
     buttons()->insertWidget(4, FlatButton4);
+    // Tab follows the fields as they are laid out, this window's own among the shared ones.
+    setTabChainInLayoutOrder();
 
     connect(RzCheckBox1, &QCheckBox::clicked, this, [this] { RzCheckBox1Click(); });
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });

@@ -56,6 +56,8 @@ TSalesTemp::TSalesTemp()
     put(1, 3, QStringLiteral("付款日期："), RzDateTimeEdit2);
     put(2, 0, QStringLiteral("已付金额："), DBNumberEditEh1);
     buttons()->insertWidget(1, RzCheckBox3);
+    // Tab follows the fields as they are laid out, this window's own among the shared ones.
+    setTabChainInLayoutOrder();
 
     connect(DBNumberEditEh1, &NumberBox::textChanged, this, [this] { DBNumberEditEh1Change(); });
     connect(RzNumericEdit1, &NumberBox::textChanged, this, [this] { DBNumberEditEh1Change(); });

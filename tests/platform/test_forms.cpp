@@ -8,11 +8,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -505,6 +508,59 @@ TEST_F(FormsTest, TabLeavesADateBoxForTheNextField) {
     w->date->setFocus();
     QTest::keyClick(w->date, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(w->focusWidget(), w->edit);
+}
+
+namespace {
+// A document-like window: a header grid whose last fields are made after the rest (as a
+// derived window adds its own), an entry row, a line grid's table inside a container, and
+// the buttons below.
+class LaidOutForm : public TForm {
+public:
+    LaidOutForm() {
+        auto* layout = new QVBoxLayout(this);
+        auto* header = new QGridLayout;
+        layout->addLayout(header);
+        number = new QLineEdit(this);
+        date = new QDateEdit(this);
+        code = new QLineEdit(this);
+        lines = new QWidget(this);
+        auto* inner = new QVBoxLayout(lines);
+        table = new QTableView(lines);
+        inner->addWidget(table);
+        layout->addWidget(lines);
+        save = new QPushButton(QStringLiteral("确定添加"), this);
+        layout->addWidget(save);
+        paid = new QLineEdit(this); // made last, shown first in its row
+        due = new QDateEdit(this);
+        header->addWidget(new QLabel(QStringLiteral("已付金额："), this), 1, 0);
+        header->addWidget(paid, 1, 1);
+        header->addWidget(due, 0, 3);
+        header->addWidget(number, 0, 1);
+        header->addWidget(date, 0, 2);
+        auto* entry = new QHBoxLayout;
+        entry->addWidget(code);
+        header->addLayout(entry, 2, 0, 1, 4);
+    }
+    using TForm::setTabChainInLayoutOrder;
+    QLineEdit *number, *code, *paid;
+    QDateEdit *date, *due;
+    QWidget* lines;
+    QTableView* table;
+    QPushButton* save;
+};
+} // namespace
+
+TEST_F(FormsTest, TheTabOrderCanFollowTheLayout) {
+    Forms::add<LaidOutForm>(QStringLiteral("TLaidOutForm"));
+    auto* w = Forms::get<LaidOutForm>();
+    w->setTabChainInLayoutOrder();
+    w->open();
+    const std::vector<QWidget*> expected = {w->number, w->date, w->due, w->paid, w->code, w->table, w->save};
+    w->number->setFocus();
+    for (size_t i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(w->focusWidget(), expected[i]) << i;
+    }
 }
 
 TEST(FlowLayout, ARowGoesOnBelowWhenTheWidthRunsOutKeepingItsOrder) {

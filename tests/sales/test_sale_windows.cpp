@@ -3,13 +3,21 @@
 // customer chosen in the customer picker comes back without a new number.
 #include "CashRegisterFixture.h"
 
+#include "platform/DropDownBox.h"
+#include "platform/NumberBox.h"
+#include "platform/grid/DBGridEh.h"
 #include "sales/TSalesBox.h"
 #include "sales/TSalesTemp.h"
 #include "sales/TSelectKeHuForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -68,6 +76,27 @@ TEST_F(SaleWindowsTest, TheMainWindowOpensThemAndEachClosesTheOtherTwo) {
         EXPECT_EQ(shown(), QString::fromLatin1(name));
         // The one open window holds the one placeholder of this operator.
         EXPECT_EQ(count(QStringLiteral("销售记录表"), QStringLiteral("仓库 IS NULL")), 1);
+    }
+}
+
+TEST_F(SaleWindowsTest, TabGoesThroughTheFieldsAsTheyAreLaidOut) {
+    f->JianzhangDone = true;
+    auto* credit = Forms::get<TSalesTemp>();
+    credit->open();
+    const std::vector<QWidget*> chain = {credit->RzDateTimeEdit1,   credit->RzButtonEdit1,  credit->FlatComboBox2,
+                                         credit->FlatComboBox5,     credit->FlatComboBox6,  credit->RzDateTimeEdit2,
+                                         credit->DBNumberEditEh1,   credit->RzNumericEdit1, credit->FlatEdit4,
+                                         credit->DBNumberEditEh2,   credit->RzComboBox1,    credit->RzButtonEdit2,
+                                         credit->DBGridEh1->view(), credit->edit1,          credit->FlatComboBox4,
+                                         credit->RzCheckBox3,       credit->SpeedButton1,   credit->FlatButton1};
+    auto focused = [credit] {
+        QWidget* w = credit->focusWidget();
+        return w && w->focusProxy() ? w->focusProxy() : w;
+    };
+    chain.front()->setFocus();
+    for (size_t i = 1; i < chain.size(); ++i) {
+        QTest::keyClick(credit->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), chain[i]) << i << " " << (focused() ? focused()->objectName().toStdString() : "");
     }
 }
 
