@@ -270,6 +270,14 @@ TEST_F(GridTest, TabPastTheLastEditableCellGoesOnToTheNextFieldAndEnterStays) {
     QTest::keyClick(v, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), v);
     EXPECT_EQ(v->currentIndex(), v->model()->index(0, 2));
+    // Tabbed into from the field before, the grid starts in the current line's first
+    // editable cell, not in its read-only code.
+    v->setCurrentIndex(v->model()->index(1, 0));
+    before.setFocus();
+    QTest::keyClick(&before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), v);
+    EXPECT_EQ(v->currentIndex(), v->model()->index(1, 1));
+    v->setFocus();
     // Enter in the last cell's editor commits and stays.
     v->setCurrentIndex(last);
     v->edit(last);

@@ -1,5 +1,6 @@
 #include "platform/grid/GridView.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -51,6 +52,24 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     QTableView::closeEditor(editor, hint);
     if (leave)
         QAbstractScrollArea::focusNextPrevChild(forward);
+}
+
+void GridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    // Tabbed into from the field before, an edited grid starts in a cell that takes typing,
+    // not in the code or name of its current line.
+    if (event->reason() != Qt::TabFocusReason || !editable())
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && (model()->flags(current) & Qt::ItemIsEditable))
+        return;
+    // The first editable cell of the current line (of the first line when none is current).
+    QModelIndex first = nextEditable(QModelIndex(), true);
+    if (current.isValid() && current.row() > 0)
+        first = nextEditable(
+            model()->index(current.row() - 1, horizontalHeader()->logicalIndex(model()->columnCount() - 1)), true);
+    if (first.isValid())
+        setCurrentIndex(first);
 }
 
 void GridView::keyPressEvent(QKeyEvent* event) {
