@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -225,6 +227,31 @@ TEST_F(StocktakingWindowTest, TheCountedQuantityIsTypedIntoItsCellAndTheTotalsFo
     lines().setCurrentRow(0);
     doc->ToolButton8Click();
     EXPECT_EQ(totals(), QStringLiteral("0|0|0|0"));
+}
+
+// Tab goes through the fields as they are shown: from the header's last field into the
+// lines, and from the last cell that takes typing on to the save button below them.
+TEST_F(StocktakingWindowTest, TabGoesFromTheHeaderThroughTheLinesToTheButtons) {
+    doc->open();
+    doc->activateWindow();
+    QTest::qWaitForWindowActive(doc);
+    doc->ToolButton9Click();
+    addLot(1);
+    pick->close();
+    doc->activateWindow();
+    QTest::qWaitForWindowActive(doc);
+    QTableView* v = doc->DBGridEh1->view();
+    doc->DBNumberEditEh4->setFocus(); // 盘盈总额, the header's last field
+    QTest::keyClick(doc->DBNumberEditEh4, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), v);
+    const int price = doc->DBGridEh1->columnByField(QStringLiteral("jinjia"));
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(0, price));
+    v->edit(v->currentIndex());
+    ASSERT_NE(QApplication::focusWidget(), v);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), doc->SpeedButton1);
 }
 
 // A count is a number of at least 0. Typed into its cell, an emptied or negative count is

@@ -234,6 +234,9 @@ void DocumentWindow::layOutEntry(QToolBar* toolbar, QLayout* header, QLayout* fo
     if (footer)
         layout->addLayout(footer);
     layout->addLayout(row);
+    // Tab goes through the fields as they are shown: the header, the lines, the footer, the
+    // last row (a window that sets its own order afterwards keeps it).
+    setTabChainInLayoutOrder();
 }
 
 QWidget* DocumentWindow::label(const char* text) {

@@ -108,7 +108,7 @@ protected:
     void bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGridEh* grid);
     // The entry windows' layout: the toolbar on top, the header, the grid taking the height,
     // the footer when there is one, and a last row of the widgets left at its left and the
-    // buttons at its right.
+    // buttons at its right. Tab follows that order.
     void layOutEntry(QToolBar* toolbar, QLayout* header, QLayout* footer, const std::vector<QWidget*>& left,
                      const std::vector<QWidget*>& buttons);
     // A label of the header or the footer (FieldGrid::put lays them out).
