@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 const QString kOperator = QStringLiteral("管理员");
@@ -277,6 +279,21 @@ TEST_F(TransferWindow, ThePickerLocksTheTargetAndAddsEachLotOnce) {
     w->ToolButton2Click(); // 清空列表
     EXPECT_TRUE(w->FlatComboBox2->isEnabled());
     EXPECT_EQ(t.rowCount(), 0);
+}
+
+// Tab goes along the picker's bar as it is shown, its own source warehouse and 全部添加 among
+// the shared search and buttons.
+TEST_F(TransferWindow, ThePickersTabFollowsItsBar) {
+    w->FlatComboBox2->setCurrentText(QStringLiteral("B仓"));
+    w->ToolButton9Click();
+    ASSERT_TRUE(picker->isVisible());
+    const std::vector<QWidget*> bar = {picker->Edit1,       picker->FlatButton1, picker->FlatComboBox1,
+                                       picker->FlatButton2, picker->FlatButton4, picker->FlatButton3};
+    picker->Edit1->setFocus();
+    for (size_t i = 1; i < bar.size(); ++i) {
+        QTest::keyClick(picker->focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(picker->focusWidget(), bar[i]) << i;
+    }
 }
 
 // The window's save: the question with the total, the rows, then a new number and an

@@ -69,6 +69,7 @@ PickerForm::PickerForm(const Options& options, QWidget* parent) : TForm(parent),
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);
     layout->addLayout(m_bar);
+    setTabChainInLayoutOrder(); // the tree, the list, then the bar from left to right
     resize(options.tree ? 760 : 600, 440);
 }
 
@@ -101,11 +102,13 @@ bool PickerForm::hasRows() const {
 
 void PickerForm::addToBar(QWidget* w) {
     m_bar->insertWidget(m_stretchIndex++, w);
+    setTabChainInLayoutOrder(); // Tab reaches it where it is shown
 }
 
 void PickerForm::addBeforeClose(QWidget* w) {
     const int at = m_closeButton ? m_bar->indexOf(m_closeButton) : m_bar->count();
     m_bar->insertWidget(at, w);
+    setTabChainInLayoutOrder();
 }
 
 bool PickerForm::openList(const QString& sql, const Params& params) {

@@ -86,7 +86,8 @@ protected:
     void handBack(TForm* caller);
 
     // Puts a control of the derived window into the bottom bar: after the search
-    // controls (before the space), or between the choose and the close button.
+    // controls (before the space), or between the choose and the close button. Tab
+    // reaches it there.
     void addToBar(QWidget* w);
     void addBeforeClose(QWidget* w);
     QHBoxLayout* bar() const { return m_bar; }
