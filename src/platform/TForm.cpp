@@ -95,6 +95,29 @@ protected:
 };
 
 namespace {
+// Runs a handler for Enter in the one widget it watches.
+class EnterRuns : public QObject {
+public:
+    EnterRuns(QWidget* w, std::function<void()> handler) : QObject(w), m_handler(std::move(handler)) {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(e);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        m_handler();
+        return true;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
 // Filter, once for the whole program, sees every event before the widget it goes to.
 template <class Filter> void installForProgram() {
     static Filter* filter = nullptr;
@@ -257,6 +280,10 @@ QPushButton* TForm::addPushButton(const char* name, const char* text, std::funct
     b->setObjectName(QString::fromLatin1(name));
     connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
     return b;
+}
+
+void TForm::onEnterKey(QWidget* w, std::function<void()> handler) {
+    new EnterRuns(w, std::move(handler));
 }
 
 void TForm::setTabChain(std::initializer_list<QWidget*> chain) {

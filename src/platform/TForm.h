@@ -85,6 +85,9 @@ protected:
     // release of an Esc pressed in another window (a message box it closed, a drop-down's
     // list) does not count.
     void setEscapeCloses(bool on = true);
+    // Enter (or the number pad's Enter) pressed in w runs handler, as a click on it does: a
+    // tree or list that answers a click is then usable from the keyboard too.
+    static void onEnterKey(QWidget* w, std::function<void()> handler);
     // Focuses the first widget of the Tab order that is not on a toolbar (startIn).
     void focusFirstField();
     // Focuses w with its text selected, as a Tab into it does.

@@ -36,6 +36,7 @@ TBaoBiaoCenter::TBaoBiaoCenter() {
             new QTreeWidgetItem(branch, QStringList{r});
     }
     connect(RzTreeView1, &QTreeWidget::itemClicked, this, [this] { RzTreeView1Click(); });
+    onEnterKey(RzTreeView1, [this] { RzTreeView1Click(); });
     RzTreeView1->setMaximumWidth(200);
 
     RzPanel2 = new QLabel(QStringLiteral("请从左侧选择一项报表名称。"), this);
@@ -112,6 +113,7 @@ void TBaoBiaoCenter::RzTreeView1Click() {
         return;
     const QString name = node->text(0);
     ADOQuery1->Close();
+    const bool focused = RzTreeView1->hasFocus();
     RzTreeView1->setEnabled(false);
     try {
         ReportCentre::open(*ADOQuery1, name, Clock::today());
@@ -120,6 +122,8 @@ void TBaoBiaoCenter::RzTreeView1Click() {
         db::showError(e);
     }
     RzTreeView1->setEnabled(true);
+    if (focused) // disabling it took the focus away; the user goes on choosing reports
+        RzTreeView1->setFocus();
     RzPanel4->setText(name);
     RzPanel1->setCurrentWidget(RzPanel3);
     std::vector<GridColumn> columns;

@@ -234,12 +234,12 @@ TEST_F(StocktakingWindowTest, TheCountedQuantityIsTypedIntoItsCellAndTheTotalsFo
 TEST_F(StocktakingWindowTest, TabGoesFromTheHeaderThroughTheLinesToTheButtons) {
     doc->open();
     doc->activateWindow();
-    QTest::qWaitForWindowActive(doc);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(doc));
     doc->ToolButton9Click();
     addLot(1);
     pick->close();
     doc->activateWindow();
-    QTest::qWaitForWindowActive(doc);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(doc));
     QTableView* v = doc->DBGridEh1->view();
     doc->DBNumberEditEh4->setFocus(); // 盘盈总额, the header's last field
     QTest::keyClick(doc->DBNumberEditEh4, Qt::Key_Tab);

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -126,6 +127,15 @@ TEST_F(LotPickersTest, TreeAndWarehouseTickFilterTheLots) {
         p->RzCheckBox1->click(); // a click on the tick runs the tree click
         EXPECT_EQ(ids(*p->ADOQuery1), QString::fromUtf8(c.ids));
     }
+    // Enter on a node moved to with the arrows filters as a click does.
+    f->HideLowStock = false;
+    p->RzCheckBox1->setChecked(false);
+    p->RzTreeView1->setCurrentItem(p->RzTreeView1->topLevelItem(1));
+    QTest::keyClick(p->RzTreeView1, Qt::Key_Down);
+    QTest::keyClick(p->RzTreeView1, Qt::Key_Return);
+    EXPECT_EQ(ids(*p->ADOQuery1), QStringLiteral("5,6,3"));
+    f->HideLowStock = true;
+    p->RzCheckBox1->setChecked(true);
     // A redirected warehouse is what the tick filters by.
     p->Cangku = QStringLiteral("二仓");
     p->RzTreeView1->setCurrentItem(p->RzTreeView1->topLevelItem(0));

@@ -13,8 +13,10 @@
 #include "sales/TBaoBiaoCenter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 // Readable texts in failure messages.
@@ -235,6 +237,17 @@ TEST_F(ReportCentreTest, TheWindowShowsEachReportOnceAndABranchAsAnEmptyGrid) {
     prompt.answerSaveFileAs(QString(), 1);
     w->FlatButton3Click();
     EXPECT_TRUE(prompt.shown().back().text.contains(QStringLiteral("销售业务报表")));
+
+    // From the keyboard: a node moved to with the arrows and Enter runs its report, and the
+    // tree keeps the focus for the next one.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->RzTreeView1->setFocus();
+    w->RzTreeView1->setCurrentItem(w->RzTreeView1->topLevelItem(1));
+    QTest::keyClick(w->RzTreeView1, Qt::Key_Down);
+    QTest::keyClick(w->RzTreeView1, Qt::Key_Return);
+    EXPECT_EQ(w->RzPanel4->text(), QStringLiteral("盘点汇总报表"));
+    EXPECT_EQ(QApplication::focusWidget(), w->RzTreeView1);
     w->FlatButton4Click();
     EXPECT_FALSE(w->isVisible());
 }

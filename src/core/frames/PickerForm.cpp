@@ -64,6 +64,7 @@ PickerForm::PickerForm(const Options& options, QWidget* parent) : TForm(parent),
         m_tree->setToolTip(options.treeHint);
         body->addWidget(m_tree, 1);
         connect(m_tree, &QTreeWidget::itemClicked, this, [this] { treeClicked(); });
+        onEnterKey(m_tree, [this] { treeClicked(); });
     }
     body->addWidget(m_grid, 4);
     auto* layout = new QVBoxLayout(this);
