@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -233,7 +234,8 @@ void THumanManger::ToolButton3Click() {
     values[Rows->fieldIndex(QStringLiteral("可登录"))] = qlonglong(0);
     const int row = Rows->appendRow(values);
     Rows->setCurrentRow(row);
-    m_pendingRow = -1; // written once the user has filled something in
+    DBGridEh1->view()->setFocus(); // typing goes into the new row
+    m_pendingRow = -1;             // written once the user has filled something in
     Label1->setText(QStringLiteral("记录总数：") + QString::number(Rows->rowCount()));
 }
 

@@ -6,10 +6,13 @@
 #include "core/routines/Md5.h"
 #include "platform/Forms.h"
 #include "platform/Rights.h"
+#include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 #include "support/ProgramFixture.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 #include <QTreeWidget>
 
 class Staff : public ProgramFixture {
@@ -236,8 +239,12 @@ TEST_F(Staff, PasswordResetWritesTheDigestOfTheDefaultPasswordByRow) {
 
 TEST_F(Staff, NewRowStartsWithoutRightsAndABadSalaryIsRefused) {
     THumanManger& w = staff();
+    w.ToolButton3->setFocus(); // as the click on it does
     w.ToolButton3Click();
     const int row = w.Rows->rowCount() - 1;
+    // Typing goes into the new row: the grid has the focus there, not the button.
+    EXPECT_EQ(w.focusWidget(), w.DBGridEh1->view());
+    EXPECT_EQ(w.DBGridEh1->sourceRow(w.DBGridEh1->view()->currentIndex().row()), row);
     setCell(w, row, "工号", QStringLiteral("E04"));
     setCell(w, row, "姓名", QStringLiteral(" 赵六 "));
     setCell(w, row, "工资", QStringLiteral("3500.5"));
