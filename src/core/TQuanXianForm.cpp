@@ -48,6 +48,7 @@ TQuanXianForm::TQuanXianForm() {
     FlatButton6 = new QPushButton(QStringLiteral("保 存"), this);
     FlatButton2 = new QPushButton(QStringLiteral("关 闭"), this);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { TreeView1Click(); });
+    onEnterKey(TreeView1, [this] { TreeView1Click(); });
     connect(FlatButton6, &QPushButton::clicked, this, [this] { FlatButton6Click(); });
     connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
 

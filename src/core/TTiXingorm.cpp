@@ -68,6 +68,7 @@ TTiXingorm::TTiXingorm() {
     }
     ListView1->setFixedWidth(150);
     connect(ListView1, &QListWidget::itemClicked, this, [this] { ListView1Click(); });
+    onEnterKey(ListView1, [this] { ListView1Click(); });
 
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));

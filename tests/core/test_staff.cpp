@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 
 class Staff : public ProgramFixture {
@@ -163,8 +164,10 @@ TEST_F(Staff, RightsRoundTripByIdWritesExactlyOneHundredCharacters) {
     q->TreeView1Click();
     EXPECT_EQ(q->ticked(), QStringLiteral("1111") + QString(96, u'0'));
     // The second 王五 has an empty string: the tree is cleared, not left with the first's ticks.
-    q->TreeView1->setCurrentItem(root->child(2));
-    q->TreeView1Click();
+    // Chosen from the keyboard (the arrow, then Enter) as by a click.
+    QTest::keyClick(q->TreeView1, Qt::Key_Down);
+    EXPECT_EQ(q->TreeView1->currentItem(), root->child(2));
+    QTest::keyClick(q->TreeView1, Qt::Key_Return);
     EXPECT_EQ(q->ticked(), QString(100, u'0'));
     q->leaves().at(4)->setCheckState(0, Qt::Checked);
     q->leaves().at(99)->setCheckState(0, Qt::Checked);

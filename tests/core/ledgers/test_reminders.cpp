@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -231,8 +232,10 @@ TEST_F(Reminders, WindowShowsCountsAndOpensTheLowStockList) {
                                                    QStringLiteral("2024-05-02|2|客户2|K2|10|5|")}));
     EXPECT_TRUE(w.isHighlighted(TTiXingorm::Unpaid));
 
-    w.ListView1->setCurrentRow(TTiXingorm::LowMoney);
-    w.ListView1Click();
+    // From the keyboard: the arrow to an entry, then Enter, as a click.
+    w.ListView1->setCurrentRow(TTiXingorm::LowMoney - 1);
+    QTest::keyClick(w.ListView1, Qt::Key_Down);
+    QTest::keyClick(w.ListView1, Qt::Key_Return);
     EXPECT_EQ(gridRows(*w.DBGridEh1), QStringList{QStringLiteral("1|现金|0")});
 
     w.ListView1->setCurrentRow(TTiXingorm::OverStock);
