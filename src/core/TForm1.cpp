@@ -1,6 +1,6 @@
 #include "core/TForm1.h"
 
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/frames/ListWindow.h"
 #include "core/LocalSettings.h"
 #include "core/routines/LunarDate.h"

@@ -4,6 +4,7 @@
 // menus, status bar and timers come with their own code.
 #include "core/LoginState.h"
 #include "core/ledgers/StockReminders.h"
+#include "core/update/UpdateDownloads.h"
 #include "platform/TForm.h"
 
 #include <QHash>
@@ -24,7 +25,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 
-class TForm1 : public TForm, public LoginState {
+class TForm1 : public TForm, public LoginState, public UpdateDownloads::MainWindow {
     Q_OBJECT
 public:
     TForm1();
@@ -220,6 +221,11 @@ public:
     // Refreshes the low-stock button and the sales statistics.
     void UpdateKucunTixing() override;
     void UpdateLabel();
+
+    // What the update entries need of the main window.
+    QPushButton* updateStatusButton() override { return SpeedButton3; }
+    bool autoUpdate() const override { return AutoUpdate; }
+    void closeMainWindow() override { close(); }
 
 private:
     void buildLayout();

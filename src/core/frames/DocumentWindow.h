@@ -5,10 +5,10 @@
 // frame behind "确定添加", clearing for the next document and template printing through
 // the report engine. A document window derives from it, builds its own components and
 // fills the frame's steps with its show step, checks, question, posting and fields.
-#include "core/frames/DocumentNumbers.h"
 #include "core/frames/FieldGrid.h"
 #include "core/frames/LineTable.h"
 #include "core/frames/TemplatePrint.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "platform/TForm.h"
 
 #include <QString>

@@ -6,7 +6,7 @@
 #include "core/database/KeptCounts.h"
 #include "core/database/Schema.h"
 #include "core/database/SchemaUpgradeSteps.h"
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/update/UpdateFiles.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
