@@ -20,7 +20,8 @@
 // clearing also backup_s (the backup it makes first, inside program_s) and clear_s (the
 // clearing itself, from the backup's message to the last one). One iteration each, on a
 // database made afresh; commits durable, as the program makes them.
-// --smoke: a few hundred rows.
+// --smoke: a few hundred rows. A result found wrong skips its benchmark with the reason and
+// makes the program end with 1.
 #include "BenchSupport.h"
 
 #include "core/LocalSettings.h"
@@ -125,6 +126,14 @@ struct Copy {
     }
 };
 
+// A benchmark whose result is wrong: skipped with the reason, and the program ends with 1,
+// so that the tests' short run fails on it.
+bool g_wrong = false;
+void wrongResult(benchmark::State& state, const QString& why) {
+    g_wrong = true;
+    state.SkipWithError(qPrintable(why.left(2000)));
+}
+
 double secondsSince(std::chrono::steady_clock::time_point t0) {
     return bench::msSince(t0) / 1000;
 }
@@ -138,14 +147,20 @@ void report(benchmark::State& state, double program, double floor, qint64 rows) 
     state.counters["rows"] = double(rows);
 }
 
-// False (and the benchmark skipped with the reason) when the kept figures differ from a
-// full count, or the program showed a prompt it was not scripted for.
+// False (and the benchmark skipped with the reason) when the file no longer keeps its
+// figures, they differ from a full count, or the program showed a prompt it was not
+// scripted for.
 bool checked(benchmark::State& state, bench::Program& p) {
-    QStringList wrong = KeptCountsCheck::differences(p.connection());
+    db::Connection& c = p.connection();
+    QStringList wrong = KeptCountsCheck::differences(c);
+    db::Query q(&c);
+    if (!KeptCounts::kept(c, KeptCounts::Figure::LowStock) || !KeptCounts::kept(c, KeptCounts::Figure::PinyinCodes) ||
+        !KeptCounts::documentRows(q, QStringLiteral("销售记录表")))
+        wrong << QStringLiteral("the figures are no longer kept");
     wrong += p.prompt.unexpected();
     if (wrong.isEmpty())
         return true;
-    state.SkipWithError(qPrintable(wrong.join(u'\n').left(2000)));
+    wrongResult(state, wrong.join(u'\n'));
     return false;
 }
 
@@ -208,7 +223,7 @@ void BM_ExcelImport(benchmark::State& state) {
         for (int r = 0; r < w->Mapping->rowCount(); ++r)
             columns << w->Mapping->value(r, 1).toString();
         if (!w->chooseWorkbook(workbookOf(p.dir.path(), columns, n))) {
-            state.SkipWithError("the workbook could not be read");
+            wrongResult(state, QStringLiteral("the workbook could not be read"));
             break;
         }
         double program = 0;
@@ -222,7 +237,7 @@ void BM_ExcelImport(benchmark::State& state) {
         w->close();
         const qint64 rows = scalar(p.connection(), QStringLiteral("SELECT COUNT(*) FROM 库存表"));
         if (rows != n) {
-            state.SkipWithError("the import wrote another number of lots");
+            wrongResult(state, QStringLiteral("the import wrote another number of lots"));
             break;
         }
         if (!checked(state, p))
@@ -302,7 +317,7 @@ void BM_CopyLots(benchmark::State& state) {
             return d;
         };
         if (copied != n || digest(target.database) != digest(floorPath)) {
-            state.SkipWithError("the copy holds other rows than the lots");
+            wrongResult(state, QStringLiteral("the copy holds other rows than the lots"));
             break;
         }
         if (!checked(state, p))
@@ -344,11 +359,11 @@ void BM_ClearHistory(benchmark::State& state) {
         const double program = secondsSince(t0);
         Prompt::install(before);
         if (!prompt.unexpected().isEmpty() || prompt.shownAt.size() != 2) {
-            state.SkipWithError(qPrintable(prompt.unexpected().join(u'\n')));
+            wrongResult(state, prompt.unexpected().join(u'\n'));
             break;
         }
         if (scalar(p.connection(), QStringLiteral("SELECT COUNT(*) FROM 库存表")) != 0) {
-            state.SkipWithError("lots are left");
+            wrongResult(state, QStringLiteral("lots are left"));
             break;
         }
         if (!checked(state, p))
@@ -413,5 +428,5 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_wrong ? 1 : 0;
 }
