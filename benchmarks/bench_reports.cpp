@@ -52,6 +52,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -125,7 +126,10 @@ struct Shop {
                 reconnect();
             }
         } else {
+            QElapsedTimer filling;
+            filling.start();
             fill();
+            std::fprintf(stderr, "the shop was filled in %.0f s\n", double(filling.elapsed()) / 1000);
             if (!cache.isEmpty()) {
                 program.connection().close();
                 QDir().mkpath(cache);
