@@ -176,8 +176,7 @@ public:
     void MenuItem21Click();
     void MenuItem22Click();
     void ToolButton31Click();
-    void ToolButton18Click();
-    // The scanned documents' entries (rights ScanEntry and ScanDetails), offered by no control.
+    // 凭证扫描's drop-down (rights ScanEntry and ScanDetails).
     void MenuItem1Click(); // a new scan: the scan list's 新增
     void MenuItem2Click(); // the scan list
     // System panel

@@ -115,6 +115,9 @@ protected:
     static QWidget* label(const char* text);
     // Restores the grid layout of the window's section (the show step).
     void restoreGridLayout();
+    // Stores what the grid's open cell editor holds into its line (a save's checks start
+    // so); false when the line table refused it and showed why, and the save stops then.
+    bool commitLineEditor();
     static LoginState& main();
 
     // The window's own show step (layout, option lists, operator, date); false when it
