@@ -30,6 +30,7 @@
 #include "core/database/KeptCounts.h"
 #include "core/database/OdbcCopy.h"
 #include "core/database/Schema.h"
+#include "core/update/UpdateFiles.h"
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
 #include "support/KeptCountsCheck.h"
@@ -59,12 +60,13 @@ QByteArray letters(int p) {
 }
 
 // Lot i of n: product i % (n / 12), in both warehouses, bought over five years; one lot in
-// seven empty, so that some products are short.
+// seven empty, so that some products are short. Received at 09:00, or with midnight written
+// out as an older version or an import could leave it ("2024-05-01 00:00:00").
 struct Lot {
     QByteArray warehouse, purchase, code, name, barcode, pinyin, received;
     double quantity, cost, price;
 };
-Lot lotOf(int i, int n) {
+Lot lotOf(int i, int n, bool midnight = false) {
     const int products = std::max(1, n / LotsPerProduct), p = i % products;
     Lot l;
     l.warehouse = (i / products) % 2 ? u8("二仓") : u8("本仓库");
@@ -73,7 +75,7 @@ Lot lotOf(int i, int n) {
     l.name = u8("商品") + QByteArray::number(p);
     l.barcode = "69" + QByteArray::number(1000000 + p);
     l.pinyin = "SP" + letters(p);
-    l.received = QDateTime(QDate(2019, 5, 6).addDays(qint64(i) * 1826 / n), QTime(9, 0))
+    l.received = QDateTime(QDate(2019, 5, 6).addDays(qint64(i) * 1826 / n), QTime(midnight ? 0 : 9, 0))
                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                      .toUtf8();
     l.quantity = i % 7 == 0 ? 0 : 1 + i % 20;
@@ -82,10 +84,6 @@ Lot lotOf(int i, int n) {
     return l;
 }
 
-// The columns the lots carry, as the import's sheet names them; the sheet has every other
-// column of 库存表 too, empty, so that every pairing of the import finds its column.
-const char* const LotColumns[] = {"仓库", "进货单号", "商品类别", "商品编号", "助记码", "品名",     "规格",
-                                  "单位", "条码",     "数量",     "进价",     "单价",   "库存下限", "入库时间"};
 const char* const LotInsert =
     "INSERT INTO 库存表 (仓库, 进货单号, 商品类别, 商品编号, 助记码, 品名, 规格, 单位, 条码, 数量, 进价, 单价, "
     "库存下限, 入库时间) VALUES (?, ?, '饮料', ?, ?, ?, '500ml', '瓶', ?, ?, ?, ?, 2, ?)";
@@ -96,11 +94,11 @@ void bindLot(Stmt& s, const Lot& l) {
 }
 
 // n lots written straight through SQLite in one transaction, the triggers running.
-void insertLots(sqlite3* db, int first, int count, int n) {
+void insertLots(sqlite3* db, int first, int count, int n, bool midnight = false) {
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     Stmt lot(db, LotInsert);
     for (int i = first; i < first + count; ++i) {
-        bindLot(lot, lotOf(i, n));
+        bindLot(lot, lotOf(i, n, midnight));
         lot.run();
     }
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -387,6 +385,75 @@ void BM_ClearHistory(benchmark::State& state) {
     }
 }
 
+// --- The schema upgrade ---
+
+// The lots and products in the layout of an earlier version, which the upgrade copies into
+// the current one: 库存表 without 会员价, 库存上限 and 库存下限, with whole quantities and the
+// reminder columns of then; 商品表 of names alone (the upgrade makes it from the lots); and no
+// kept figures.
+void olderLayout(db::Connection& c) {
+    KeptCounts::dropTriggers(c);
+    for (QStringView table : {KeptCounts::countsTable, KeptCounts::lowStockGroupsTable, KeptCounts::pinyinCodesTable})
+        c.exec(QStringLiteral("DROP TABLE ") + db::quoteName(table.toString()));
+    const QString lots = QStringLiteral("库存表");
+    QStringList defs;
+    std::vector<db::Connection::CopyColumn> copy;
+    for (const db::ColumnInfo& col : c.columns(lots)) {
+        if (col.name == u"会员价" || col.name == u"库存上限" || col.name == u"库存下限")
+            continue;
+        const QString type = col.primaryKey        ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                             : col.name == u"数量" ? QStringLiteral("INTEGER")
+                                                   : col.type;
+        defs << db::quoteName(col.name) + u' ' + type;
+        copy.push_back({col.name, db::quoteName(col.name)});
+    }
+    defs << QStringLiteral("存货提醒上限 INTEGER") << QStringLiteral("存货提醒下限 INTEGER");
+    c.rebuildTable(lots, defs, copy);
+    c.exec(QStringLiteral("DROP TABLE 商品表"));
+    c.exec(QStringLiteral("CREATE TABLE 商品表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 品名 TEXT)"));
+}
+
+// 更新调整数据库 (N41) as the menu runs it, on an installation whose update program is current
+// (so that it downloads nothing), on lots received at midnight written out: with older:1 a copy
+// of an older database (olderLayout), with older:0 a file of the current layout that keeps its
+// figures already (the upgrade run again).
+void BM_Upgrade(benchmark::State& state) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        bench::Program p;
+        p.main->LoadSettings();
+        db::Connection& c = p.connection();
+        insertLots(p.handle(), 0, n, n, true);
+        if (state.range(1))
+            olderLayout(c);
+        const QString updater = UpdateFiles::updaterExecutable();
+        QFile updaterFile(updater), templateFile(p.dir.path() + QStringLiteral("/data/采购退货单.fr3"));
+        if (!updaterFile.open(QIODevice::WriteOnly) || updaterFile.write("updater") < 0 ||
+            !templateFile.open(QIODevice::WriteOnly) || templateFile.write("template") < 0)
+            throw std::runtime_error("the program folder could not be written");
+        updaterFile.close();
+        LocalSettings settings = LocalSettings::load();
+        settings.updaterSha256 = UpdateFiles::sha256Hex(updater);
+        settings.save();
+        p.prompt.answerQuestion(false); // 是否查看本次更新说明？
+        const auto t0 = std::chrono::steady_clock::now();
+        p.main->N41Click();
+        const double seconds = secondsSince(t0);
+        if (scalar(c, QStringLiteral("SELECT COUNT(*) FROM 库存表 WHERE 入库时间 GLOB '* 00:00:00'")) != 0) {
+            wrongResult(state, QStringLiteral("stamps are left in another form"));
+            break;
+        }
+        if (scalar(c, QStringLiteral("SELECT COUNT(*) FROM 库存表")) != n ||
+            (state.range(1) && scalar(c, QStringLiteral("SELECT COUNT(*) FROM 商品表")) != n)) {
+            wrongResult(state, QStringLiteral("the upgrade left other lots or products"));
+            break;
+        }
+        if (!checked(state, p))
+            break;
+        report(state, seconds, 0, n);
+    }
+}
+
 // --- The recount ---
 
 void BM_RecountKept(benchmark::State& state) {
@@ -409,23 +476,24 @@ int main(int argc, char** argv) {
     const bool smoke = bench::smokeRun(argc, argv);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const auto add = [](const char* name, void (*fn)(benchmark::State&), std::initializer_list<int> sizes) {
+    // Each at a small and a large size (one size for the short run); the upgrade on an older
+    // database and on one that keeps its figures already.
+    const auto add = [smoke](const char* name, void (*fn)(benchmark::State&), int small, int large,
+                             bool older = false) {
         auto* b = benchmark::RegisterBenchmark(name, fn);
-        b->UseManualTime()->Unit(benchmark::kSecond)->ArgNames({"rows"})->Iterations(1);
-        for (int n : sizes)
-            b->Arg(n);
+        b->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+        b->ArgNames(older ? std::vector<std::string>{"rows", "older"} : std::vector<std::string>{"rows"});
+        for (int n : smoke ? std::vector<int>{300} : std::vector<int>{small, large})
+            if (older)
+                b->Args({n, 1})->Args({n, 0});
+            else
+                b->Arg(n);
     };
-    if (smoke) {
-        add("BM_ExcelImport", BM_ExcelImport, {300});
-        add("BM_CopyLots", BM_CopyLots, {300});
-        add("BM_ClearHistory", BM_ClearHistory, {300});
-        add("BM_RecountKept", BM_RecountKept, {300});
-    } else {
-        add("BM_ExcelImport", BM_ExcelImport, {10000, 100000});
-        add("BM_CopyLots", BM_CopyLots, {70000, 700000});
-        add("BM_ClearHistory", BM_ClearHistory, {70000, 700000});
-        add("BM_RecountKept", BM_RecountKept, {70000, 700000});
-    }
+    add("BM_ExcelImport", BM_ExcelImport, 10000, 100000);
+    add("BM_CopyLots", BM_CopyLots, 70000, 700000);
+    add("BM_ClearHistory", BM_ClearHistory, 70000, 700000);
+    add("BM_RecountKept", BM_RecountKept, 70000, 700000);
+    add("BM_Upgrade", BM_Upgrade, 70000, 700000, true);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return g_wrong ? 1 : 0;
