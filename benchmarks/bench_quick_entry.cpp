@@ -27,7 +27,8 @@
 // (the LIKE over every lot's code likewise), first_letter_us (a first Enter of one letter,
 // which thousands of codes contain); then the read the login begins, left to the event
 // loop: read_ms until every code is held, slice_max_us the longest the loop is held by one
-// slice (what a key press may wait for besides its own work), read_enter_us an Enter then.
+// slice (what a key press may wait for besides its own work), read_enter_us an Enter then,
+// half_read_enter_us an Enter after half of read_ms.
 // --smoke: 1,200 lots and a few Enters.
 #include "BenchSupport.h"
 
@@ -431,12 +432,22 @@ void BM_FirstLookup(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     if (!shop.readCodes(&longest))
         state.SkipWithError("the codes were not read");
-    state.counters["read_ms"] = bench::msSince(t0);
+    const double readMs = bench::msSince(t0);
+    state.counters["read_ms"] = readMs;
     state.counters["slice_max_us"] = longest * 1000;
     shop.w->MemTableEh1->clear();
     t0 = std::chrono::steady_clock::now();
     shop.w->quickEntry(mode, shop.code(mode, anyCode(rng)));
     state.counters["read_enter_us"] = bench::msSince(t0) * 1000;
+    // An Enter halfway through the read: the codes read so far from memory, the rest from
+    // the file.
+    shop.login();
+    for (t0 = std::chrono::steady_clock::now(); bench::msSince(t0) < readMs / 2;)
+        QCoreApplication::processEvents();
+    shop.w->MemTableEh1->clear();
+    t0 = std::chrono::steady_clock::now();
+    shop.w->quickEntry(mode, shop.code(mode, anyCode(rng)));
+    state.counters["half_read_enter_us"] = bench::msSince(t0) * 1000;
     state.counters["first_us"] = bench::median(first);
     state.counters["first_max_us"] = first.empty() ? 0 : *std::max_element(first.begin(), first.end());
     state.counters["floor_us"] = bench::median(base);

@@ -188,28 +188,23 @@ bool PinyinCodes::readOn(int rows) {
         return false;
     Codes& codes = it->second;
     db::Query q(conn);
-    try {
-        // In the order of the key (仓库, 助记码): those after the last one read.
-        q.Open(QStringLiteral("SELECT %1 FROM 助记码批次 WHERE 仓库 = :ck AND %2 批次 > 0 ORDER BY 助记码 LIMIT %3")
-                   .arg(codeColumns, codes.anyRead ? QStringLiteral("助记码 > :after AND") : QString())
-                   .arg(rows),
-               {{"ck", it->first}, {"after", QString::fromUtf8(codes.readTo)}});
-        int n = 0;
-        QString code;
-        for (q.First(); !q.Eof(); q.Next(), ++n) {
-            code = folded(q.asString(QStringLiteral("助记码")));
-            codes.set(code, codeOf(q));
-        }
-        q.Close();
-        if (n > 0) {
-            codes.anyRead = true;
-            codes.readTo = code.toUtf8();
-        }
-        codes.complete = n < rows;
-    } catch (...) {
-        dropAll();
-        throw;
+    // In the order of the key (仓库, 助记码): those after the last one read, taken in
+    // together once all are read.
+    q.Open(QStringLiteral("SELECT %1 FROM 助记码批次 WHERE 仓库 = :ck AND %2 批次 > 0 ORDER BY 助记码 LIMIT :n")
+               .arg(codeColumns, codes.anyRead ? QStringLiteral("助记码 > :after AND") : QString()),
+           {{"ck", it->first}, {"after", QString::fromUtf8(codes.readTo)}, {"n", rows}});
+    std::vector<std::pair<QString, Code>> read;
+    read.reserve(size_t(q.RecordCount()));
+    for (q.First(); !q.Eof(); q.Next())
+        read.emplace_back(folded(q.asString(QStringLiteral("助记码"))), codeOf(q));
+    q.Close();
+    for (const auto& [code, c] : read)
+        codes.set(code, c);
+    if (!read.empty()) {
+        codes.anyRead = true;
+        codes.readTo = read.back().first.toUtf8();
     }
+    codes.complete = int(read.size()) < rows;
     return true;
 }
 
@@ -228,35 +223,44 @@ void PinyinCodes::scheduleSlice(int delayMs) {
 
 void PinyinCodes::slice() {
     m_scheduled = false;
-    const db::Connection* conn = db::Connection::shared();
-    if (!conn || conn->serial() != m_serial)
+    db::Connection* conn = db::Connection::shared();
+    if (!conn || !conn->isOpen() || conn->serial() != m_serial)
         return;
     if (conn->inTransaction()) {
         scheduleSlice(kRetryMs);
         return;
     }
+    // A slice does not wait for another program that holds the file: it comes back later.
+    const int busyLimit = conn->busyLimit();
+    conn->setBusyLimit(0);
     QElapsedTimer t;
     t.start();
     try {
         while (readOn(kSliceRows))
             if (t.elapsed() >= kSliceMs) {
                 scheduleSlice();
-                return;
+                break;
             }
-    } catch (const db::Error&) {
-        // The codes are let go; the next lookup reads them again.
+    } catch (const db::Error& e) {
+        // Another error leaves the rest to the lookups, which show it.
+        if (db::isBusy(e))
+            scheduleSlice(kRetryMs);
     }
+    conn->setBusyLimit(busyLimit);
 }
 
 // The codes not read yet that contain text: from the file, with their oldest lots.
 std::vector<PinyinCodes::Codes::Entry> PinyinCodes::unread(db::Query& q, const Codes& codes, const QString& warehouse,
                                                            const QString& text, int rows, bool oldestFirst) {
+    // The code is tested in the key's index before the row is read for 批次.
     q.Open(
-        QStringLiteral("SELECT %1 FROM 助记码批次 WHERE 仓库 = :ck AND %2 助记码 LIKE :code%3 AND 批次 > 0%4 LIMIT %5")
+        QStringLiteral("SELECT %1 FROM 助记码批次 WHERE 仓库 = :ck AND %2 助记码 LIKE :code%3 AND 批次 > 0%4 LIMIT :n")
             .arg(codeColumns, codes.anyRead ? QStringLiteral("助记码 > :after AND") : QString(),
-                 GridRoutines::likeEscape(), oldestFirst ? QStringLiteral(" ORDER BY 最早时间, 最早ID") : QString())
-            .arg(rows),
-        {{"ck", warehouse}, {"after", QString::fromUtf8(codes.readTo)}, {"code", GridRoutines::containsPattern(text)}});
+                 GridRoutines::likeEscape(), oldestFirst ? QStringLiteral(" ORDER BY 最早时间, 最早ID") : QString()),
+        {{"ck", warehouse},
+         {"after", QString::fromUtf8(codes.readTo)},
+         {"code", GridRoutines::containsPattern(text)},
+         {"n", rows}});
     std::vector<Codes::Entry> found;
     found.reserve(size_t(q.RecordCount()));
     for (q.First(); !q.Eof(); q.Next())

@@ -42,7 +42,7 @@ public:
     void readAhead(const QString& warehouse);
     // Reads at most rows more codes of a warehouse being read, on the process's connection
     // (what a slice of the event loop does until its time is up). False when none is
-    // being read, or inside a transaction. Throws db::Error (the codes held are then let go).
+    // being read, or inside a transaction. Throws db::Error (nothing is read then).
     bool readOn(int rows);
     // Whether warehouse's codes are all held in memory.
     bool held(const QString& warehouse) const;

@@ -234,7 +234,7 @@ TEST_F(CodeLookupTest, LookupsWhileTheCodesAreReadGiveTheRowsOfAFullReadAndSeeEv
     compareNow("all read");
 }
 
-TEST_F(CodeLookupTest, TheEventLoopReadsTheCodesButNotInsideATransaction) {
+TEST_F(CodeLookupTest, TheEventLoopReadsTheCodesButNotInsideATransactionNorWaitingForAnotherProgram) {
     for (int i = 0; i < 40; ++i)
         lot(QStringLiteral("本仓库"), QStringLiteral("PAB%1").arg(i), QStringLiteral("2024-03-01"));
     PinyinCodes& codes = PinyinCodes::instance();
@@ -260,6 +260,21 @@ TEST_F(CodeLookupTest, TheEventLoopReadsTheCodesButNotInsideATransaction) {
         runEventLoop(200);
         EXPECT_FALSE(codes.held(QStringLiteral("本仓库")));
         t.rollback();
+    }
+    {
+        // Another program holds the file: a slice does not wait for it (the lookups would,
+        // up to the busy limit), and comes back once it is free.
+        db::Connection other;
+        other.open(connection().path(), LocalSettings::load().databasePassword());
+        other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        connection().setBusyLimit(8000);
+        QElapsedTimer t;
+        t.start();
+        runEventLoop(300);
+        EXPECT_LT(t.elapsed(), 4000);
+        EXPECT_FALSE(codes.held(QStringLiteral("本仓库")));
+        EXPECT_EQ(connection().busyLimit(), 8000);
+        other.exec(QStringLiteral("ROLLBACK"));
     }
     runEventLoop(10000);
     ASSERT_TRUE(codes.held(QStringLiteral("本仓库")));
