@@ -28,7 +28,8 @@
 // which thousands of codes contain); then the read the login begins, left to the event
 // loop: read_ms until every code is held, slice_max_us the longest the loop is held by one
 // slice (what a key press may wait for besides its own work), read_enter_us an Enter then,
-// half_read_enter_us an Enter after half of read_ms.
+// half_read_enter_us an Enter after half of read_ms; held_mb what the process holds more
+// once every code is read (the page cache filled by the read included).
 // --smoke: 1,200 lots and a few Enters.
 #include "BenchSupport.h"
 
@@ -428,11 +429,14 @@ void BM_FirstLookup(benchmark::State& state) {
     // slice (what a key press may wait for besides its own work), the time until every code
     // is held, and the Enter then.
     shop.login();
+    bench::resetPeakMemory();
+    const double before = bench::memoryMb();
     double longest = 0;
     auto t0 = std::chrono::steady_clock::now();
     if (!shop.readCodes(&longest))
         state.SkipWithError("the codes were not read");
     const double readMs = bench::msSince(t0);
+    state.counters["held_mb"] = bench::memoryMb() - before;
     state.counters["read_ms"] = readMs;
     state.counters["slice_max_us"] = longest * 1000;
     shop.w->MemTableEh1->clear();
