@@ -19,6 +19,7 @@
 #include "core/TTiXingorm.h"
 #include "core/TTypeForm.h"
 #include "core/TUpdateReport.h"
+#include "core/database/Backup.h"
 #include "core/database/SchemaUpgradeSteps.h"
 #include "core/update/UpdateDownloads.h"
 #include "platform/Forms.h"
@@ -59,11 +60,18 @@ void registerCoreForms() {
     Forms::add<TLogForm>(QStringLiteral("TLogForm"));
     Forms::add<TPubDateSearch>(QStringLiteral("TPubDateSearch"));
     Forms::add<TUpdateReport>(QStringLiteral("TUpdateReport"));
+    // The settings window lists the backups.
+    const auto backupsChanged = [] {
+        if (auto* settings = Forms::get<TSysSetForm>())
+            settings->FlatButton5Click();
+    };
+    Backup::setBackupsChanged(backupsChanged);
     SchemaUpgradeSteps::install(
         {[](const QUrl& url, const QString& target) { Forms::get<TUpdateReport>()->DownloadFile(url, target); },
-         [] { Forms::get<TUpdateReport>()->FlatButton1Click(); },
-         [] { Forms::get<TSysSetForm>()->FlatButton5Click(); }});
-    UpdateDownloads::provideCommands();
+         [] { Forms::get<TUpdateReport>()->FlatButton1Click(); }, backupsChanged});
+    TForm1::provideCommand(QStringLiteral("N21"), &UpdateDownloads::N21Click);
+    TForm1::provideCommand(QStringLiteral("N401"), &SchemaUpgradeSteps::N401Click);
+    TForm1::provideCommand(QStringLiteral("SpeedButton3"), &UpdateDownloads::SpeedButton3Click);
     Forms::add<THumanManger>(QStringLiteral("THumanManger"));
     Forms::add<TQuanXianForm>(QStringLiteral("TQuanXianForm"));
     Forms::add<TClearHistory>(QStringLiteral("TClearHistory"));

@@ -23,7 +23,6 @@ enum class Kind {
     Own,      // an action of the main window itself (action)
     Provided, // a handler another part of the program provides (TForm1::provideCommand)
     Nothing,  // no action; a menu entry only closes its menu
-    Unused,   // no action; the component stays disabled
 };
 
 struct Entry {
@@ -34,8 +33,6 @@ struct Entry {
     Kind kind;
     const char* target = nullptr;      // Show, New: window name; Alias: entry name
     void (*action)(TForm1&) = nullptr; // Own
-    // False for an entry that no control of the window offers: only its handler runs it.
-    bool hasComponent = true;
 };
 
 inline constexpr const char* kBeforeGate = "建账已经完成，无法再更改!";

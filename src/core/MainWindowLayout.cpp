@@ -155,7 +155,7 @@ const std::vector<Module>& modules() {
           {"ToolButton6", "固定资产", nullptr, {{"MenuItem17", "固定资产录入(&A)"}, {"MenuItem18", "固定资产管理(&L)"}}},
           {"ToolButton14", "成本预算", nullptr, {{"MenuItem21", "成本预算录入(&A)"}, {"MenuItem22", "成本预算明细(&L)"}}},
           {"ToolButton31", "营业分析"},
-          {"ToolButton18", "凭证扫描"}},
+          {"ToolButton18", "凭证扫描", nullptr, {{"MenuItem1", "新的扫描(&A)"}, {"MenuItem2", "单据扫描记录(&L)"}}}},
          "ListView_Caiwu",
          {{"收支类别", nullptr},
           {"收支单位", nullptr},

@@ -4,6 +4,7 @@
 // menus, status bar and timers come with their own code.
 #include "core/LoginState.h"
 #include "core/ledgers/StockReminders.h"
+#include "core/update/UpdateDownloads.h"
 #include "platform/TForm.h"
 
 #include <QHash>
@@ -24,7 +25,7 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 
-class TForm1 : public TForm, public LoginState {
+class TForm1 : public TForm, public LoginState, public UpdateDownloads::MainWindow {
     Q_OBJECT
 public:
     TForm1();
@@ -175,8 +176,7 @@ public:
     void MenuItem21Click();
     void MenuItem22Click();
     void ToolButton31Click();
-    void ToolButton18Click();
-    // The scanned documents' entries (rights ScanEntry and ScanDetails), offered by no control.
+    // 凭证扫描's drop-down (rights ScanEntry and ScanDetails).
     void MenuItem1Click(); // a new scan: the scan list's 新增
     void MenuItem2Click(); // the scan list
     // System panel
@@ -220,6 +220,11 @@ public:
     // Refreshes the low-stock button and the sales statistics.
     void UpdateKucunTixing() override;
     void UpdateLabel();
+
+    // What the update entries need of the main window.
+    QPushButton* updateStatusButton() override { return SpeedButton3; }
+    bool autoUpdate() const override { return AutoUpdate; }
+    void closeMainWindow() override { close(); }
 
 private:
     void buildLayout();

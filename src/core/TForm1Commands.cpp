@@ -352,10 +352,9 @@ const std::vector<Entry> kEntries = {
     {"MenuItem21", RightsTree::CostBudgetEntry, Gate::None, nullptr, Kind::New, "TChengBenForm"},
     {"MenuItem22", RightsTree::CostBudgetDetails, Gate::None, nullptr, Kind::Show, "TChengBenForm"},
     {"ToolButton31", RightsTree::BusinessAnalysis, Gate::None, nullptr, Kind::Show, "TJYForm"},
-    {"ToolButton18", 0, Gate::None, nullptr, Kind::Unused}, // 凭证扫描
-    // Scanned documents: a new scan, the list. No control offers them.
-    {"MenuItem1", RightsTree::ScanEntry, Gate::None, nullptr, Kind::New, "TSaoMiaoForm", nullptr, false},
-    {"MenuItem2", RightsTree::ScanDetails, Gate::None, nullptr, Kind::Show, "TSaoMiaoForm", nullptr, false},
+    // 凭证扫描's drop-down: a new scan (the scan list's 新增), the scan list.
+    {"MenuItem1", RightsTree::ScanEntry, Gate::None, nullptr, Kind::New, "TSaoMiaoForm"},
+    {"MenuItem2", RightsTree::ScanDetails, Gate::None, nullptr, Kind::Show, "TSaoMiaoForm"},
     // System panel
     {"FlatButton17", RightsTree::BasicSettings, Gate::None, nullptr, Kind::Show, "TSysSetForm"},
     {"FlatButton15", RightsTree::RightsSettings, Gate::None, nullptr, Kind::Show, "TQuanXianForm"},
@@ -399,7 +398,6 @@ bool available(const Entry* e) {
     case Kind::Nothing:
         return true;
     case Kind::Alias:
-    case Kind::Unused:
         break;
     }
     return false;
@@ -475,15 +473,12 @@ void TForm1::runCommand(const QString& name) {
         break;
     case Kind::Alias:
     case Kind::Nothing:
-    case Kind::Unused:
         break;
     }
 }
 
 void TForm1::bindCommands() {
     for (const Entry& e : kEntries) {
-        if (!e.hasComponent)
-            continue;
         const QString name = QString::fromLatin1(e.name);
         const bool isAction = menuItem(name) != nullptr;
         QObject* component = isAction ? static_cast<QObject*>(menuItem(name)) : button(name);
@@ -810,9 +805,6 @@ void TForm1::MenuItem22Click() {
 }
 void TForm1::ToolButton31Click() {
     runCommand(QStringLiteral("ToolButton31"));
-}
-void TForm1::ToolButton18Click() {
-    runCommand(QStringLiteral("ToolButton18"));
 }
 void TForm1::MenuItem1Click() {
     runCommand(QStringLiteral("MenuItem1"));

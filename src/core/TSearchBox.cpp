@@ -132,6 +132,14 @@ bool TSearchBox::eventFilter(QObject* watched, QEvent* event) {
     return TForm::eventFilter(watched, event);
 }
 
+void TSearchBox::searchList(TForm* caller, db::Query* data, const QString& table, const QStringList& columns) {
+    CallerForm = caller;
+    CallerData = data;
+    TableName = table;
+    ColumnList = columns;
+    open();
+}
+
 void TSearchBox::FormShow() {
     if (ColumnList.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The free condition search "自由组合查询": up to five rows of column, comparison and
 // value, joined by "and", rewrite the calling list's query over its table.
+#include "core/frames/ListSearch.h"
 #include "platform/TForm.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ namespace db {
 class Query;
 }
 
-class TSearchBox : public TForm {
+class TSearchBox : public TForm, public ListSearch {
     Q_OBJECT
 public:
     TSearchBox();
@@ -25,6 +26,8 @@ public:
     // The field names of the caller's grid columns, in column order; the only names a
     // condition may use. Cleared when the window closes.
     QStringList ColumnList;
+    // Sets the four above and opens the window.
+    void searchList(TForm* caller, db::Query* data, const QString& table, const QStringList& columns) override;
 
     QLabel* Panel1; // " 请更改查询条件"
     // Rows 1 to 5: column, comparison and value boxes.

@@ -8,6 +8,7 @@
 // report template; the update package and the update program must carry a valid
 // Ed25519 signature (the server file + ".sig") by the key of the settings. A file
 // that fails its check is deleted and counts as a failed download.
+#include "core/update/UpdateDownloads.h"
 #include "platform/TForm.h"
 
 #include <QUrl>
@@ -17,7 +18,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class TUpdateReport : public TForm {
+class TUpdateReport : public TForm, public UpdateDownloads::PackageCheck {
     Q_OBJECT
 public:
     TUpdateReport();
@@ -36,6 +37,7 @@ public:
     void FlatButton2Click();
     void FlatButton3Click();
     void FlatButton4Click();
+    void checkPackage() override { FlatButton4Click(); }
 
     // How a download is checked before it is put in place.
     enum class Check { Template, Signature };

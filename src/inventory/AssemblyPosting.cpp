@@ -1,8 +1,8 @@
 #include "inventory/AssemblyPosting.h"
 
-#include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
 #include "inventory/LotCopy.h"

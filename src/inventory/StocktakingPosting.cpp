@@ -1,9 +1,9 @@
 #include "inventory/StocktakingPosting.h"
 
 #include "core/OperationLog.h"
-#include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/db/Error.h"
@@ -23,7 +23,7 @@ std::vector<Line> linesFrom(const LineTable& t) {
         l.warehouse = t.text(row, LineFields::cangku);
         l.countNote = t.text(row, QStringLiteral("pdbeizhu"));
         l.book = number("zhangmianshu");
-        l.counted = number("pandianshu");
+        l.counted = t.number(row, QStringLiteral("pandianshu"));
         l.cost = number(LineFields::jinjia);
         lines.push_back(std::move(l));
     }
@@ -44,6 +44,20 @@ Totals totalsOf(const std::vector<Line>& lines) {
         }
     }
     return t;
+}
+
+QString belowZeroMessage() {
+    return QStringLiteral("盘点数不能小于0。");
+}
+
+std::optional<Refusal> refusal(const std::vector<Line>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].counted)
+            return Refusal{i, QStringLiteral("数量必须为数字。")};
+        if (*lines[i].counted < Currency())
+            return Refusal{i, belowZeroMessage()};
+    }
+    return std::nullopt;
 }
 
 static void postOnce(db::Query& q, const Count& c, const QString& operatorName) {
@@ -74,7 +88,7 @@ static void postOnce(db::Query& q, const Count& c, const QString& operatorName) 
     record.operatorName = operatorName;
     for (const Line& l : c.lines) {
         if (l.rounded() != Currency())
-            Stock::countLot(q, l.lot, l.counted, l, record);
+            Stock::countLot(q, l.lot, *l.counted, l, record);
         q.setStatement(
             QStringLiteral("INSERT INTO 盘点明细记录表 (单号, 商品编号, 品名, 规格, 单位, 帐面数, 盘点数, 数量差, "
                            "盘点备注, 进价, 进价差, 商品ID, 商品类别, 助记码, 仓库, 品牌, 备注, 条码) VALUES (:n, "
@@ -82,7 +96,7 @@ static void postOnce(db::Query& q, const Count& c, const QString& operatorName) 
                            ":leibie, :zjma, :w, :brand, :remark, :barcode)"),
             {{"n", c.number},
              {"book", db::money(l.book)},
-             {"counted", db::money(l.counted)},
+             {"counted", db::money(*l.counted)},
              {"diff", db::money(l.difference())},
              {"note", l.countNote},
              {"cost", db::money(l.cost)},
@@ -97,6 +111,9 @@ static void postOnce(db::Query& q, const Count& c, const QString& operatorName) 
 }
 
 void post(db::Query& q, const Count& c, const QString& operatorName) {
+    // An empty or negative count never reaches a lot, whatever filled the lines.
+    if (const auto r = refusal(c.lines))
+        throw db::Error(r->message);
     return db::Transaction::run(q.connection(), [&] { return postOnce(q, c, operatorName); });
 }
 

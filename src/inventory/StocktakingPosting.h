@@ -7,6 +7,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class LineTable;
@@ -18,14 +19,15 @@ namespace StocktakingPosting {
 
 // One count line, with the line table's fields.
 struct Line : Stock::Goods {
-    qint64 lot = 0;    // ID: the counted lot (库存表.ID)
-    QString warehouse; // cangku: the lot's own warehouse
-    QString countNote; // pdbeizhu (盘点备注)
-    Currency book;     // zhangmianshu (帐面数)
-    Currency counted;  // pandianshu (盘点数)
-    Currency cost;     // jinjia (进价)
+    qint64 lot = 0;                  // ID: the counted lot (库存表.ID)
+    QString warehouse;               // cangku: the lot's own warehouse
+    QString countNote;               // pdbeizhu (盘点备注)
+    Currency book;                   // zhangmianshu (帐面数)
+    std::optional<Currency> counted; // pandianshu (盘点数); nullopt when empty
+    Currency cost;                   // jinjia (进价)
 
-    Currency difference() const { return counted - book; }         // 数量差
+    // 数量差; an empty count, which the posting refuses, counts as 0 in the totals shown.
+    Currency difference() const { return counted.value_or(Currency()) - book; }
     Currency value() const { return difference() * cost; }         // 进价差
     Currency rounded() const { return difference().roundedTo(0); } // R, half to even
 };
@@ -40,6 +42,16 @@ struct Totals {
 };
 Totals totalsOf(const std::vector<Line>& lines);
 
+// Why the count cannot be posted: the first line (index into the lines) whose count is
+// empty ("数量必须为数字。") or below 0 (belowZeroMessage()).
+struct Refusal {
+    size_t line = 0;
+    QString message;
+};
+std::optional<Refusal> refusal(const std::vector<Line>& lines);
+// "盘点数不能小于0。"
+QString belowZeroMessage();
+
 struct Count {
     QString number;    // 单号: the reserved number
     QString date;      // 盘点日期 as the date box shows it
@@ -53,7 +65,8 @@ struct Count {
 
 // Posts the count in one transaction (nothing written on failure) by operatorName, into
 // that operator's unfilled placeholder of the number; without one it throws db::Error
-// (Postings::placeholderMessage()).
+// (Postings::placeholderMessage()), as it does with the refusal's message before any write
+// when a count cannot be posted.
 void post(db::Query& q, const Count& count, const QString& operatorName);
 
 } // namespace StocktakingPosting

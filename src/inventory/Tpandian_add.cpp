@@ -57,6 +57,8 @@ Tpandian_add::Tpandian_add() : DocumentWindow(design()) {
                                    num(t, row, LineFields::jinjia));
     });
     MemTableEh1->setNotANumberMessage(QStringLiteral("pandianshu"), QStringLiteral("数量必须为数字。"));
+    // A count is a number of at least 0: an emptied count cell keeps its count.
+    MemTableEh1->setNonNegative(QStringLiteral("pandianshu"), StocktakingPosting::belowZeroMessage());
     MemTableEh1->setNotANumberMessage(LineFields::jinjia, QStringLiteral("进价必须为数字。"));
 
     auto named = [this](auto* w, const char* name) {
@@ -315,9 +317,18 @@ bool Tpandian_add::checkDocument() {
     if (MemTableEh1->rowCount() == 0 &&
         !p.question(QStringLiteral("盘点列表为空,是否忽略?"), QStringLiteral("提示"), Prompt::Icon::Question))
         return false;
-    // A count still being typed goes into its line before the totals are taken.
-    DBGridEh1->commitEditor();
+    // A count still being typed goes into its line before the totals are taken; one the
+    // line refuses stops the save.
+    if (!commitLineEditor())
+        return false;
     DBGridEh1Exit();
+    // A line that came without a count, or with one below 0 (a lot booked below 0 and
+    // added as listed), is shown and stops the save before the question.
+    if (const auto r = StocktakingPosting::refusal(StocktakingPosting::linesFrom(*MemTableEh1))) {
+        MemTableEh1->setCurrentRow(int(r->line));
+        p.message(r->message);
+        return false;
+    }
     return true;
 }
 

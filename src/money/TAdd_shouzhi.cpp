@@ -35,6 +35,7 @@ const QString kName = LineFields::pinming;
 const QString kIn = LineFields::danjia;
 const QString kOut = LineFields::jinjia;
 const QString kRemark = LineFields::beizhu;
+const QString kNotANumber = QStringLiteral("金额必须是数字!");
 
 // A double click on a box's edit line.
 class DoubleClick : public QObject {
@@ -113,6 +114,9 @@ TAdd_shouzhi::TAdd_shouzhi()
     // The voucher number may be typed over; the save fills only this operator's placeholder.
     RzEdit1->setReadOnly(false);
     DBGridEh1->setReadOnly(false);
+    // An amount cell refuses a text that is no number, says so and keeps its amount.
+    for (const QString& amount : {kIn, kOut})
+        MemTableEh1->setNotANumberMessage(amount, kNotANumber);
     m_names = PickListDelegate::install(DBGridEh1, DBGridEh1->columnByField(kName));
     m_remarks = PickListDelegate::install(DBGridEh1, DBGridEh1->columnByField(kRemark));
     edit1->lineEdit()->installEventFilter(new DoubleClick(this, [this] { edit1DblClick(); }));
@@ -243,6 +247,9 @@ bool TAdd_shouzhi::checkDocument() {
         p.message(text);
         return false;
     };
+    // A line still being edited is stored first; an amount it refuses stops the save.
+    if (!commitLineEditor())
+        return false;
     if (MemTableEh1->rowCount() == 0)
         return fail(QStringLiteral("数据列表不能为空，请添加"));
     if (FlatComboBox1->currentText().trimmed().isEmpty())
@@ -251,7 +258,7 @@ bool TAdd_shouzhi::checkDocument() {
         return fail(QStringLiteral("操作账户不能为空!"));
     const auto v = voucher();
     if (!v)
-        return fail(QStringLiteral("金额必须是数字!"));
+        return fail(kNotANumber);
     try {
         Vouchers::totals(v->lines);
     } catch (const CurrencyOverflow&) {

@@ -1,6 +1,6 @@
 #include "money/Vouchers.h"
 
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"

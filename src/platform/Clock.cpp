@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <QRegularExpression>
 #include <optional>
 
 namespace {
@@ -10,6 +11,26 @@ QDateTime wholeSeconds(const QDateTime& t) {
     if (!t.isValid() || t.time().msec() == 0)
         return t;
     return t.addMSecs(-t.time().msec());
+}
+
+// A date and time of the forms parseTyped takes, read field by field (no time zone
+// stands between the text and its canonical text).
+struct Typed {
+    QDate date;
+    QTime time;
+};
+
+std::optional<Typed> readTyped(const QString& text) {
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral(
+        "([0-9]{4})([-/.])([0-9]{1,2})\\2([0-9]{1,2})(?:[ T]([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:\\.0+)?)?)?")));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    const QTime time(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return Typed{date, time};
 }
 } // namespace
 
@@ -60,16 +81,15 @@ QDateTime parse(const QString& text) {
 }
 
 QDateTime parseTyped(const QString& text) {
-    static const char* const forms[] = {"yyyy-M-d",         "yyyy/M/d",      "yyyy.M.d",     "yyyy-M-d H:mm:ss",
-                                        "yyyy/M/d H:mm:ss", "yyyy-M-d H:mm", "yyyy/M/d H:mm"};
-    for (const char* f : forms) {
-        const QDateTime t = QDateTime::fromString(text, QString::fromLatin1(f));
-        if (t.isValid())
-            return t;
-        const QDate d = QDate::fromString(text, QString::fromLatin1(f));
-        if (d.isValid())
-            return d.startOfDay();
-    }
-    return {};
+    const std::optional<Typed> t = readTyped(text);
+    return t ? QDateTime(t->date, t->time) : QDateTime();
+}
+
+QString canonicalText(const QString& text) {
+    const std::optional<Typed> t = readTyped(text);
+    if (!t)
+        return {};
+    const QString date = canonical(t->date);
+    return t->time == QTime(0, 0) ? date : date + u' ' + t->time.toString(QStringLiteral("HH:mm:ss"));
 }
 } // namespace Clock

@@ -1,6 +1,11 @@
 #include "platform/WindowCloser.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <sys/socket.h>
@@ -9,6 +14,15 @@
 namespace {
 constexpr char kRequest[] = "close\n";
 constexpr char kAnswer[] = "closed\n";
+
+// Whether a program answers on the local socket name.
+bool served(const QString& name, int timeoutMs) {
+    QLocalSocket s;
+    s.connectToServer(name);
+    const bool up = s.waitForConnected(timeoutMs);
+    s.abort();
+    return up;
+}
 
 // True when the peer of a connected local socket runs as this user.
 bool sameUser(QLocalSocket* s) {
@@ -33,7 +47,7 @@ WindowCloseServer::~WindowCloseServer() {
 bool WindowCloseServer::listen(const QString& title, std::function<void()> onClose) {
     stop();
     const QString name = WindowCloser::serverName(title);
-    if (WindowCloser::exists(title, 200))
+    if (served(name, 200))
         return false;
     // Nobody answers: a socket file left by a program that ended without closing it.
     QLocalServer::removeServer(name);
@@ -81,18 +95,47 @@ void WindowCloseServer::serve(QLocalSocket* s) {
 
 namespace WindowCloser {
 
-QString serverName(const QString& title) {
-    // The title's digest keeps the name short and free of characters a path refuses.
-    const QByteArray digest = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+QString desktop(const QString& platform, const QProcessEnvironment& env) {
+    if (platform == QLatin1String("xcb")) {
+        QString display = env.value(QStringLiteral("DISPLAY"));
+        // "host:display.screen": the screens of one X display are one desktop.
+        const qsizetype colon = display.lastIndexOf(u':');
+        const qsizetype dot = display.indexOf(u'.', colon + 1);
+        if (colon >= 0 && dot > colon)
+            display.truncate(dot);
+        return QStringLiteral("x11:") + display;
+    }
+    if (platform.startsWith(QLatin1String("wayland")))
+        return QStringLiteral("wayland:") + env.value(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
+    return platform;
+}
+
+QString desktop() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return {};
+    return desktop(QGuiApplication::platformName(), QProcessEnvironment::systemEnvironment());
+}
+
+QString serverName(const QString& title, const QString& desktop, const QString& folder) {
+    const QFileInfo info(folder);
+    const QString canonical = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    // The digest keeps the name short and free of characters a path refuses; no part
+    // holds a NUL, so the parts cannot run into each other.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& part : {desktop, canonical, title}) {
+        hash.addData(part.toUtf8());
+        hash.addData(QByteArrayView("\0", 1));
+    }
+    const QByteArray digest = hash.result().toHex().left(24);
     return QStringLiteral("qimbarro-close-%1-%2").arg(getuid()).arg(QString::fromLatin1(digest));
 }
 
+QString serverName(const QString& title) {
+    return serverName(title, desktop(), ProgramFolder::path());
+}
+
 bool exists(const QString& title, int timeoutMs) {
-    QLocalSocket s;
-    s.connectToServer(serverName(title));
-    const bool up = s.waitForConnected(timeoutMs);
-    s.abort();
-    return up;
+    return served(serverName(title), timeoutMs);
 }
 
 bool requestClose(const QString& title, int timeoutMs) {

@@ -1,7 +1,7 @@
 #include "purchasing/PurchasePosting.h"
 
 #include "core/OperationLog.h"
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"

@@ -1,10 +1,10 @@
 #include "sales/SalePosting.h"
 
 #include "core/OperationLog.h"
-#include "core/frames/DocumentNumbers.h"
 #include "core/frames/LineChecks.h"
 #include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"

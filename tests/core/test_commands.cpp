@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 
 namespace {
 
@@ -118,6 +120,8 @@ const Case kCases[] = {
     {"MenuItem21", 83, None, nullptr, "TChengBenForm", true},
     {"MenuItem22", 84, None, nullptr, "TChengBenForm"},
     {"ToolButton31", 87, None, nullptr, "TJYForm"},
+    {"MenuItem1", 8, None, nullptr, "TSaoMiaoForm", true},
+    {"MenuItem2", 9, None, nullptr, "TSaoMiaoForm"},
     {"FlatButton17", 91, None, nullptr, "TSysSetForm"},
     {"FlatButton15", 92, None, nullptr, "TQuanXianForm"},
     {"ToolButton33", 98, None, nullptr, "THumanManger"},
@@ -269,10 +273,9 @@ TEST_F(Commands, EveryEntryOfTheWindowIsCovered) {
     QStringList tested;
     for (const Case& c : kCases)
         tested << QString::fromLatin1(c.entry);
-    tested << QStringLiteral("MenuItem1") << QStringLiteral("MenuItem2"); // below, by their handlers
     for (const MainCommands::Entry& e : MainCommands::entries()) {
         const QString name = QString::fromLatin1(e.name);
-        EXPECT_EQ(f.menuItem(name) || f.button(name), e.hasComponent) << e.name;
+        EXPECT_TRUE(f.menuItem(name) || f.button(name)) << e.name;
         // Entries with a right or a gate, or a window, are in the table above.
         const MainCommands::Entry* r = MainCommands::resolve(&e);
         if (r && (r->right > 0 || r->gate != MainCommands::Gate::None)) {
@@ -281,7 +284,26 @@ TEST_F(Commands, EveryEntryOfTheWindowIsCovered) {
     }
 }
 
-// The scanned documents' entries have no control: their handlers test rights 8 and 9.
+// 凭证扫描 drops down the scanned documents' two entries, as 固定资产 and 成本预算 drop down
+// theirs; the button itself runs nothing.
+TEST_F(Commands, TheScanButtonDropsDownANewScanAndTheScanList) {
+    TForm1& f = main();
+    auto* button = qobject_cast<QToolButton*>(f.button(QStringLiteral("ToolButton18")));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QStringLiteral("凭证扫描"));
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+    ASSERT_TRUE(button->menu());
+    QStringList entries;
+    for (const QAction* a : button->menu()->actions())
+        entries << a->objectName() + u'=' + a->text();
+    EXPECT_EQ(entries, (QStringList{"MenuItem1=新的扫描(&A)", "MenuItem2=单据扫描记录(&L)"}));
+    for (const QAction* a : button->menu()->actions())
+        EXPECT_EQ(a, f.menuItem(a->objectName()));
+    EXPECT_FALSE(MainCommands::find(QStringLiteral("ToolButton18")));
+}
+
+// The scanned documents' handlers test rights 8 and 9 as their entries do.
 TEST_F(Commands, ScanEntriesRunFromTheirHandlersAfterTheirRights) {
     TForm1& f = main();
     const struct {
@@ -387,7 +409,7 @@ TEST_F(Commands, WithoutTheirWindowsEntriesStayDisabled) {
     registerCoreForms();
     Forms::setCreationOrder(formCreationOrder());
     TForm1& f = main();
-    for (const char* name : {"FlatButton6", "N14", "N44", "FlatButton12", "N26", "N31", "ToolButton18"})
+    for (const char* name : {"FlatButton6", "N14", "N44", "FlatButton12", "N26", "N31", "MenuItem1", "MenuItem2"})
         EXPECT_FALSE((f.menuItem(name) ? f.menuItem(name)->isEnabled() : f.button(name)->isEnabled())) << name;
     for (const char* name :
          {"ToolButton17", "ToolButton2",  "SpeedButton2", "FlatButton30", "N40",          "N9",  "N54",

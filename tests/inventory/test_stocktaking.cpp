@@ -2,6 +2,7 @@
 // ledger rows, the count lines, and what rounds to no change.
 #include "inventory/StocktakingPosting.h"
 #include "platform/Clock.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "support/LedgerInvariants.h"
 #include "support/ProgramFixture.h"
@@ -147,6 +148,39 @@ TEST_F(Stocktaking, ANumberThatIsNoOpenPlaceholderTakesNothing) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = 1")), QStringLiteral("12"));
     EXPECT_EQ(count(QStringLiteral("库存明细账")), 1);
     EXPECT_EQ(count(QStringLiteral("盘点明细记录表")), 1);
+    EXPECT_TRUE(ledgers.kept());
+}
+
+// A count that is empty or below 0 is refused with its message before anything is written,
+// whichever line holds it; a count of 0 posts.
+TEST_F(Stocktaking, AnEmptyOrNegativeCountIsRefusedBeforeAnyWrite) {
+    addLot(1, "A仓", "P1", 10);
+    addLot(2, "A仓", "P2", 4);
+    const LedgerInvariants ledgers(connection());
+    Line empty = line(2, "P2", "4", "0");
+    empty.counted.reset();
+    const struct {
+        std::vector<Line> lines;
+        const char* message;
+    } cases[] = {{{line(1, "P1", "10", "12"), line(2, "P2", "4", "-5")}, "盘点数不能小于0。"},
+                 {{line(1, "P1", "10", "-0.0001")}, "盘点数不能小于0。"},
+                 {{line(1, "P1", "10", "12"), empty}, "数量必须为数字。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            post(c.lines);
+            ADD_FAILURE() << "posted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(rows(QStringLiteral("SELECT 数量 FROM 库存表 ORDER BY ID")), (QStringList{"10", "4"}));
+        EXPECT_EQ(ledger(), QStringList());
+        EXPECT_EQ(count(QStringLiteral("盘点明细记录表")), 0);
+        EXPECT_EQ(header(), QStringLiteral("2024-03-05|||||||||"));
+    }
+    post({line(1, "P1", "10", "0")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = 1")), QStringLiteral("0"));
+    EXPECT_EQ(ledger(), QStringList{QStringLiteral("盘点|1|P1|-10|A仓|PD1|admin|新建盘点单")});
     EXPECT_TRUE(ledgers.kept());
 }
 

@@ -227,6 +227,94 @@ TEST_F(StocktakingWindowTest, TheCountedQuantityIsTypedIntoItsCellAndTheTotalsFo
     EXPECT_EQ(totals(), QStringLiteral("0|0|0|0"));
 }
 
+// A count is a number of at least 0. Typed into its cell, an emptied or negative count is
+// refused with its message and the cell keeps its count, while "0" is a count; one that
+// reaches the save another way (a lot booked below 0 and added as listed, an empty one)
+// stops the save on its line before the question, with nothing written.
+TEST_F(StocktakingWindowTest, AnEmptyOrNegativeCountIsRefusedInItsCellAndAtTheSave) {
+    execute(QStringLiteral("INSERT INTO 库存表 (ID, 仓库, 商品编号, 品名, 单位, 数量, 进价) VALUES "
+                           "(5, '本仓库', 'P5', '李', '个', -3, 2)"));
+    doc->open();
+    doc->ToolButton9Click();
+    addLot(1); // book 10 at 3
+    QAbstractItemModel* grid = doc->DBGridEh1->view()->model();
+    const QModelIndex cell = grid->index(0, doc->DBGridEh1->columnByField(QStringLiteral("pandianshu")));
+    const QString notANumber = QStringLiteral("数量必须为数字。");
+    const QString belowZero = QStringLiteral("盘点数不能小于0。");
+    struct Case {
+        const char* typed;
+        const char* refusal; // nullptr: taken
+        const char* count;   // 盘点数 of the line afterwards
+    };
+    const Case cases[] = {{"", "数量必须为数字。", "10"},    {"  ", "数量必须为数字。", "10"},
+                          {"-5", "盘点数不能小于0。", "10"}, {"-0.0001", "盘点数不能小于0。", "10"},
+                          {"abc", "数量必须为数字。", "10"}, {"8", nullptr, "8"},
+                          {"", "数量必须为数字。", "8"},     {"0", nullptr, "0"},
+                          {"-1", "盘点数不能小于0。", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.refusal)
+            prompt.expectMessage(QString::fromUtf8(c.refusal));
+        EXPECT_EQ(grid->setData(cell, QString::fromUtf8(c.typed)), c.refusal == nullptr);
+        EXPECT_EQ(lines().number(0, QStringLiteral("pandianshu")), Currency::parse(QString::fromUtf8(c.count)));
+    }
+    EXPECT_EQ(totals(), QStringLiteral("-10|-30|0|0"));
+
+    // The lot booked at -3 comes counted as booked: the save stops on its line.
+    pick->RzCheckBox1->setChecked(true);
+    pick->RzCheckBox1Click(); // P5, P3, P1 of 本仓库
+    pick->FlatButton4Click();
+    ASSERT_EQ(lines().rowCount(), 4);
+    ASSERT_EQ(lines().number(1, QStringLiteral("pandianshu")), Currency::fromInt(-3));
+    const QString number = doc->RzEdit1->text();
+    const LedgerInvariants ledgers(connection());
+    auto nothingWritten = [&] {
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID, 数量 FROM 库存表 ORDER BY ID")),
+                  (QStringList{"1|10", "2|7", "3|4", "4|1", "5|-3"}));
+        EXPECT_EQ(count(QStringLiteral("库存明细账")) + count(QStringLiteral("盘点明细记录表")), 0);
+        EXPECT_EQ(placeholder().section(u'|', 0, 0), number);
+        EXPECT_EQ(lines().rowCount(), 4);
+        EXPECT_TRUE(ledgers.kept());
+    };
+    lines().setCurrentRow(3);
+    prompt.expectMessage(belowZero);
+    doc->SpeedButton1Click();
+    EXPECT_EQ(lines().currentRow(), 1);
+    nothingWritten();
+
+    // Counted 0 there, an empty count written into another line stops it the same way.
+    ASSERT_TRUE(typeCell(1, "pandianshu", QStringLiteral("0")));
+    lines().set(2, QStringLiteral("pandianshu"), QString());
+    prompt.expectMessage(notANumber);
+    doc->SpeedButton1Click();
+    EXPECT_EQ(lines().currentRow(), 2);
+    nothingWritten();
+
+    // A count below 0 still in the cell's editor is refused at 确定添加, which stops there.
+    doc->show();
+    QTableView* view = doc->DBGridEh1->view();
+    view->setCurrentIndex(cell.siblingAtRow(2));
+    view->edit(cell.siblingAtRow(2));
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("-1"));
+    prompt.expectMessage(belowZero);
+    doc->SpeedButton1Click();
+    nothingWritten();
+
+    // Counted, every line posts; the counts of 0 empty their lots.
+    ASSERT_TRUE(typeCell(2, "pandianshu", QStringLiteral("4")));
+    prompt.answerQuestion(true, kSure).expectMessage(kDone);
+    doc->SpeedButton1Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, 数量 FROM 库存表 ORDER BY ID")),
+              (QStringList{"1|0", "2|7", "3|4", "4|1", "5|0"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品ID, 操作数量 FROM 库存明细账 ORDER BY 编号")),
+              (QStringList{"1|-10", "5|3"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品ID, 盘点数 FROM 盘点明细记录表 ORDER BY 编号")),
+              (QStringList{"1|0", "5|0", "3|4", "1|10"}));
+    EXPECT_TRUE(ledgers.kept());
+}
+
 TEST_F(StocktakingWindowTest, PostingWritesTheCountAndClearsForTheNext) {
     doc->open();
     doc->ToolButton9Click();

@@ -17,6 +17,7 @@
 #include "sales/TLookDingDan.h"
 #include "support/LedgerInvariants.h"
 #include "support/ProgramFixture.h"
+#include "support/SchemaUpgradeRun.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -88,6 +89,26 @@ TEST_F(MoneyLedger, MonthFilterStartsJustAfterMidnightOfTheFirst) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT 操作 FROM 日志表 ORDER BY 编号 DESC LIMIT 1")),
               QStringLiteral("查看钱流明细"));
     EXPECT_FALSE(Forms::get<TMoneyAll_Form>()->ToolButton3->isEnabled());
+}
+
+// Midnight of the first in the long form of an older database is taken as later than the first
+// while that form stands; once the upgrade wrote the bare date it is not this month's, and a
+// second after it still is.
+TEST_F(MoneyLedger, AfterTheUpgradeMidnightOfTheFirstInTheLongFormIsNotThisMonth) {
+    movement(1, "销售单", "1", "2024-03-01 00:00:00");
+    movement(2, "销售单", "2", "2024-03-01T00:00:00.000");
+    movement(3, "销售单", "3", "2024-03-01 00:00:01");
+    movement(4, "销售单", "4", "2024-02-29T23:59:59");
+    TMoneyAll_Form* w = ledger();
+    EXPECT_EQ(listed(w), QStringList({"1", "2", "3"}));
+    w->close();
+
+    SchemaUpgradeRun::prepare(folder());
+    SchemaUpgradeRun::run(*f, prompt);
+    w = ledger();
+    EXPECT_EQ(listed(w), QStringList({"3"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 时间 FROM 钱流明细账 ORDER BY 编号")),
+              QStringList({"2024-03-01", "2024-03-01", "2024-03-01 00:00:01", "2024-02-29 23:59:59"}));
 }
 
 TEST_F(MoneyLedger, FuzzySearchCoversNumberKindAccountDateAndMaker) {
@@ -181,8 +202,9 @@ TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     movement(4, "调整单", "0", "2024-03-04 11:00:00");
     movement(5, "销毁单", "JH9", "2024-03-04 12:00:00");
     movement(6, "付款单", "JH1", "2024-03-04 13:00:00");
-    execute(QStringLiteral("INSERT INTO 销售记录表 (单号, 日期, 操作员, 仓库, 客户编号, 客户名称, 实收总额, 已过账, 时间) "
-                           "VALUES ('XS1', '2024-03-03', '王五', '主仓库', 'C1', '甲店', 40, -1, '2024-03-03 09:00:00')"));
+    execute(
+        QStringLiteral("INSERT INTO 销售记录表 (单号, 日期, 操作员, 仓库, 客户编号, 客户名称, 实收总额, 已过账, 时间) "
+                       "VALUES ('XS1', '2024-03-03', '王五', '主仓库', 'C1', '甲店', 40, -1, '2024-03-03 09:00:00')"));
     execute(QStringLiteral("INSERT INTO 欠款明细记录表 (销售单号, 回款金额, 欠款余额, 入账日期, 操作账户, 操作员) "
                            "VALUES ('XS1', 15, 25, '2024-03-04', '现金', '王五')"));
     movement(7, "销售单", "XS1", "2024-03-03 09:00:00");

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -319,4 +320,38 @@ TEST_F(RecordLists, MainWindowEntriesOpenTheLists) {
     EXPECT_TRUE(Forms::byName(QStringLiteral("TSaoMiaoForm"))->isVisible());
     f->MenuItem1Click();
     EXPECT_TRUE(Forms::byName(QStringLiteral("TAdd_Saomiao"))->isVisible());
+}
+
+// The money panel's 凭证扫描 drops down a new scan (right 8) and the scan list (right 9):
+// each entry opens its window, and without its right says so and opens nothing.
+TEST_F(RecordLists, TheScanButtonsEntriesOpenANewScanAndTheScanList) {
+    auto* button = qobject_cast<QToolButton*>(f->button(QStringLiteral("ToolButton18")));
+    ASSERT_TRUE(button && button->isEnabled() && button->menu());
+    const QList<QAction*> entries = button->menu()->actions();
+    ASSERT_EQ(entries.size(), 2);
+    TForm* list = Forms::byName(QStringLiteral("TSaoMiaoForm"));
+    TForm* scan = Forms::byName(QStringLiteral("TAdd_Saomiao"));
+    const struct {
+        QAction* entry;
+        const char* caption;
+        int right;
+        TForm* opens;
+    } cases[] = {{entries[0], "新的扫描(&A)", 8, scan}, {entries[1], "单据扫描记录(&L)", 9, list}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.entry->text(), QString::fromUtf8(c.caption));
+        ASSERT_TRUE(c.entry->isEnabled());
+        f->LoginQuanxian = allBut(c.right);
+        prompt.expectMessage(kNoRight);
+        c.entry->trigger();
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_FALSE(scan->isVisible());
+        // The other entry's right refused does not stop this one.
+        f->LoginQuanxian = allBut(c.right == 8 ? 9 : 8);
+        c.entry->trigger();
+        EXPECT_TRUE(c.opens->isVisible());
+        EXPECT_EQ(list->isVisible(), c.opens == list) << "a new scan opens without the list";
+        c.opens->close();
+    }
+    EXPECT_EQ(logs(), QStringList{QStringLiteral("显示单据扫描记录")});
 }

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
+#include "platform/grid/DBGridEh.h"
 #include "support/LedgerInvariants.h"
 #include "support/ProgramFixture.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -210,6 +212,57 @@ TEST_F(Vouchers_, ChecksRefuseBeforeAnythingIsWritten) {
         EXPECT_EQ(w->RzEdit1->text(), number);
         w->FlatButton1Click();
     }
+}
+
+// A text that is no number, typed into an amount cell, is refused with a message and the
+// cell keeps its amount, as one too large for an amount is; the voucher saves the amounts
+// kept. One still in the cell's editor at "确定添加" stops the save with nothing written.
+TEST_F(Vouchers_, AnAmountCellRefusesATextThatIsNoNumberAndKeepsItsAmount) {
+    TAdd_shouzhi* w = entry();
+    line(w, "房租", 5, 6);
+    QAbstractItemModel* grid = w->DBGridEh1->view()->model();
+    const QString notANumber = QStringLiteral("金额必须是数字!");
+    for (const char* field : {"danjia", "jinjia"}) {
+        const QModelIndex cell = grid->index(0, w->DBGridEh1->columnByField(QString::fromUtf8(field)));
+        const QString kept = w->MemTableEh1->text(0, QString::fromUtf8(field));
+        const std::pair<const char*, const char*> cases[] = {
+            {"abc", "金额必须是数字!"},   {"nan", "金额必须是数字!"}, {"１２", "金额必须是数字!"},
+            {"1,000", "金额必须是数字!"}, {"-", "金额必须是数字!"},   {"12345678901234567890", "数额超出范围。"}};
+        for (const auto& [typed, message] : cases) {
+            SCOPED_TRACE(std::string(field) + " " + typed);
+            prompt.expectMessage(QString::fromUtf8(message));
+            EXPECT_FALSE(grid->setData(cell, QString::fromUtf8(typed)));
+            EXPECT_EQ(w->MemTableEh1->text(0, QString::fromUtf8(field)), kept);
+            EXPECT_EQ(grid->data(cell).toString(), kept);
+        }
+    }
+
+    // Still in the editor when 确定添加 is pressed: refused, and the save stops there.
+    w->show();
+    QTableView* view = w->DBGridEh1->view();
+    const QModelIndex in = grid->index(0, w->DBGridEh1->columnByField(QStringLiteral("danjia")));
+    view->setCurrentIndex(in);
+    view->edit(in);
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("-"));
+    const QString number = w->RzEdit1->text();
+    prompt.expectMessage(notANumber);
+    w->SpeedButton1Click();
+    EXPECT_EQ(count(QStringLiteral("临时收支表"), QStringLiteral("操作账户 IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("临时收支明细记录")), 0);
+    EXPECT_TRUE(ledger().isEmpty());
+    EXPECT_EQ(w->RzEdit1->text(), number);
+
+    // Saved, the voucher carries the amounts the cells kept.
+    LedgerInvariants ledgers(connection());
+    prompt.answerQuestion(true, QStringLiteral("收入总额为：5，支出总额为：6，确定吗?")).expectMessage(kDone);
+    w->SpeedButton1Click();
+    EXPECT_EQ(row(QStringLiteral("SELECT 收入总额, 支出总额 FROM 临时收支表 WHERE 单号 = :p1"), {number}),
+              QStringLiteral("5|6"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 收入金额, 支出金额 FROM 临时收支明细记录")), QStringList{"5|6"});
+    EXPECT_EQ(cash(), QStringLiteral("999"));
+    EXPECT_TRUE(ledgers.kept());
 }
 
 // A typed number that is not this operator's open placeholder (a saved voucher's, another

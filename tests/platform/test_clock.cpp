@@ -63,3 +63,52 @@ TEST(Clock, ParseTable) {
     for (const char* text : {"2024-12-31", "2024-12-31 13:45:07"})
         EXPECT_EQ(Clock::canonical(Clock::parse(QString::fromLatin1(text))), QString::fromLatin1(text));
 }
+
+// The texts an import or an older database can hold, each in the canonical text of the same
+// instant; a text that reads two ways, or as another instant, is none.
+TEST(Clock, CanonicalTextOfOtherForms) {
+    const struct {
+        const char* text;
+        const char* canonical;
+    } cases[] = {
+        {"2024-05-01", "2024-05-01"},
+        {"2024-05-01 00:00:00", "2024-05-01"},
+        {"2024-05-01T00:00:00", "2024-05-01"},
+        {"2024-05-01 00:00:00.000", "2024-05-01"},
+        {"2024-05-01T00:00:00.0", "2024-05-01"},
+        {"2024-05-01 00:00", "2024-05-01"},
+        {"2024/05/01", "2024-05-01"},
+        {"2024/5/1 0:00:00", "2024-05-01"},
+        {"2024.5.1", "2024-05-01"},
+        {"2024-5-1", "2024-05-01"},
+        {"2024-05-01 00:00:01", "2024-05-01 00:00:01"},
+        {"2024-05-01 08:30:15", "2024-05-01 08:30:15"},
+        {"2024-05-01T08:30:15.000", "2024-05-01 08:30:15"},
+        {"2024-5-1 8:30", "2024-05-01 08:30:00"},
+        {"2024-05-01 23:59:59", "2024-05-01 23:59:59"},
+        // None.
+        {"2024-05-01 00:00:00.500", ""}, // another instant than any whole second
+        {"2024-05-01 08:30:15.001", ""},
+        {"01/05/2024", ""}, // day and month in either order
+        {"05/01/2024", ""},
+        {"2024-05/01", ""}, // two separators
+        {"2024-02-30", ""},
+        {"2024-05-01 24:00:00", ""},
+        {"2024-05-01 08:60", ""},
+        {"2024-05-01T00:00:00Z", ""}, // a zone
+        {"2024-05-01 00:00:00+08:00", ""},
+        {"2024-05-01  00:00:00", ""},
+        {"2024-05-01\n", ""},
+        {" 2024-05-01", ""},
+        {"２０２４-05-01", ""},
+        {"24-5-1", ""},
+        {"备注", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(Clock::canonicalText(text), QString::fromUtf8(c.canonical)) << c.text;
+        // parseTyped reads the same forms, at the same instant.
+        EXPECT_EQ(Clock::canonical(Clock::parseTyped(text)), QString::fromUtf8(c.canonical)) << c.text;
+    }
+}

@@ -331,6 +331,18 @@ TEST_F(DbTest, NumberTextWritesNumbersAsTheProgramShowsThem) {
               QStringList{QStringLiteral("12.5|0.3|7|-0.5|1.50|1")});
 }
 
+// canonicalTime() writes a stamp of another form in the canonical text; what reads as no
+// time (a note, a number, NULL) comes back as it was.
+TEST_F(DbTest, CanonicalTimeRewritesOnlyTextsThatReadAsATime) {
+    EXPECT_EQ(column(QStringLiteral("SELECT canonicalTime('2024-05-01 00:00:00') || '|' || "
+                                    "canonicalTime('2024-05-01T08:00:00') || '|' || canonicalTime('2024/5/1') || '|' "
+                                    "|| canonicalTime('2024-05-01 08:00:00') || '|' || canonicalTime('见备注') || '|' "
+                                    "|| canonicalTime('2024-05-01 00:00:00.5') || '|' || typeof(canonicalTime(7)) || "
+                                    "'|' || (canonicalTime(NULL) IS NULL)")),
+              QStringList{QStringLiteral("2024-05-01|2024-05-01 08:00:00|2024-05-01|2024-05-01 08:00:00|见备注|"
+                                         "2024-05-01 00:00:00.5|integer|1")});
+}
+
 TEST_F(DbTest, AmountsBeyondTheRangeAreRefusedWithNothingWritten) {
     insert(QStringLiteral("a"), 500000000000000.0);
     insert(QStringLiteral("b"), 500000000000000.0);

@@ -2,6 +2,7 @@
 // being multiplied by joined rows, the snapshot figures per stock batch, the months of the
 // comparison), the comparison's first month, a branch's empty grid, and the window's panels.
 #include "support/ProgramFixture.h"
+#include "support/SchemaUpgradeRun.h"
 
 #include "core/TForm1.h"
 #include "platform/Clock.h"
@@ -160,6 +161,25 @@ TEST_F(ReportCentreTest, EveryReportAgainstTheGoldenFixture) {
     // In mid-May the comparison starts with February.
     Clock::set(QDateTime(QDate(2024, 5, 15), QTime(10, 0)));
     EXPECT_EQ(report("月度业务对比报表").front(), QStringLiteral("2024-02|0|5|70|0|0"));
+}
+
+// Lines stamped at the range's last instant (midnight after today) in the long form of an older
+// database are left out while that form stands, and counted once the upgrade wrote the bare
+// date; a line a second later stays out.
+TEST_F(ReportCentreTest, LinesAtTheLastInstantInTheLongFormCountAfterTheUpgrade) {
+    execute(QStringLiteral("INSERT INTO 采购明细记录表 (商品编号, 数量, 有效, 时间) VALUES ('P2', 5, -1, "
+                           "'2024-06-01 00:00:00'), ('P2', 50, -1, '2024-06-01 00:00:01')"));
+    execute(QStringLiteral("INSERT INTO 销售记录明细表 (单号, 商品编号, 数量, 单价, 时间, 已过账) VALUES "
+                           "('S7', 'P2', 1, 10, '2024-06-01T00:00:00', -1), ('S8', 'P2', 20, 10, "
+                           "'2024-06-01T00:00:01', -1)"));
+    const QString p2 = QStringLiteral("P2|2024-04-30|3|%1|1|%2|7");
+    EXPECT_EQ(report("月度进销存汇总报表").value(1), p2.arg(2).arg(2));
+
+    SchemaUpgradeRun::prepare(folder());
+    SchemaUpgradeRun::run(*f, prompt);
+    EXPECT_EQ(report("月度进销存汇总报表").value(1), p2.arg(7).arg(3));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 时间 FROM 销售记录明细表 WHERE 单号 IN ('S7', 'S8') ORDER BY 单号")),
+              QStringList({"2024-06-01", "2024-06-01 00:00:01"}));
 }
 
 TEST(ReportCentreStart, TheComparisonStartsAtTheMonthOfTodayMinusThreeMonthsPlusADay) {

@@ -1,8 +1,8 @@
 #include "KeptCountsCheck.h"
 
 #include "core/database/KeptCounts.h"
-#include "core/frames/DocumentNumbers.h"
 #include "core/frames/PinyinCodes.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/StockReminders.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"

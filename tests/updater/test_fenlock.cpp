@@ -1,7 +1,8 @@
 // The update program fenlock in a temporary program folder: what its show step does
 // with the files it finds, the swap that waits for the main program's lock, the
 // completion file written only after a swap, the close request to a running main
-// program, and "开始更新" against a server on 127.0.0.1.
+// program (of this program folder and desktop only), and "开始更新" against a server
+// on 127.0.0.1.
 #include "core/LocalSettings.h"
 #include "core/update/MainProgramPresence.h"
 #include "core/update/UpdateFiles.h"
@@ -18,39 +19,54 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocalServer>
 #include <QLockFile>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << s.toStdString();
 }
+static void PrintTo(const QByteArray& b, std::ostream* os) {
+    *os << '"' << b.toStdString() << '"';
+}
 
 namespace {
 
 // The stand-in main program: this test program started again with QIMBARRO_FAKE_MAIN
-// set to a program folder. It holds the main program's lock and serves close requests
-// for the title in QIMBARRO_FAKE_TITLE; asked to close, it ends a moment later.
+// set to a program folder, on the platform of QT_QPA_PLATFORM. It holds the main
+// program's lock (unless QIMBARRO_FAKE_NOLOCK is set), serves close requests for the
+// title in QIMBARRO_FAKE_TITLE and then writes "listening" to its output; asked to
+// close, it writes "closing" and ends a moment later.
 int fakeMain() {
     int argc = 1;
     char name[] = "fake-main";
     char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const QString folder = qEnvironmentVariable("QIMBARRO_FAKE_MAIN");
+    ProgramFolder::set(folder);
     QLockFile lock(folder + QStringLiteral("/data/qimbarro.lock"));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
+    if (!qEnvironmentVariableIsSet("QIMBARRO_FAKE_NOLOCK") && !lock.tryLock(0))
         return 2;
     WindowCloseServer server;
-    if (!server.listen(qEnvironmentVariable("QIMBARRO_FAKE_TITLE"),
-                       [&app] { QTimer::singleShot(700, &app, &QCoreApplication::quit); }))
+    if (!server.listen(qEnvironmentVariable("QIMBARRO_FAKE_TITLE"), [&app] {
+            std::fputs("closing\n", stdout); // before the request is answered
+            std::fflush(stdout);
+            QTimer::singleShot(700, &app, &QCoreApplication::quit);
+        }))
         return 3;
+    std::fputs("listening\n", stdout);
+    std::fflush(stdout);
     QTimer::singleShot(30000, &app, &QCoreApplication::quit); // never outlives the test
     return app.exec();
 }
@@ -93,10 +109,11 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        if (fake.state() != QProcess::NotRunning) {
-            fake.kill();
-            fake.waitForFinished();
-        }
+        for (QProcess* p : {&fake, &others[0], &others[1], &others[2]})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
         ProgramFolder::set({});
         PromptFixture::TearDown();
     }
@@ -129,21 +146,30 @@ protected:
     bool hasStarted() const {
         return waitFor([this] { return readAll(file(QStringLiteral("started.txt"))).endsWith('\n'); }, 5000);
     }
-    void startFakeMain() {
+    // Starts a stand-in main program for folder on platform and waits until it serves
+    // close requests. lock: whether it takes the folder's main program lock.
+    void startFakeMain(QProcess& p, const QString& folder, const QString& platform = QStringLiteral("offscreen"),
+                       bool lock = true) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QIMBARRO_FAKE_MAIN"), dir.path());
+        env.insert(QStringLiteral("QIMBARRO_FAKE_MAIN"), folder);
         env.insert(QStringLiteral("QIMBARRO_FAKE_TITLE"), title);
-        fake.setProcessEnvironment(env);
-        fake.start(QCoreApplication::applicationFilePath(), {});
-        ASSERT_TRUE(fake.waitForStarted());
-        ASSERT_TRUE(waitFor([this] { return WindowCloser::exists(title, 100); }));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        if (!lock)
+            env.insert(QStringLiteral("QIMBARRO_FAKE_NOLOCK"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(waitFor([&p] { return p.canReadLine() || p.state() == QProcess::NotRunning; }));
+        ASSERT_EQ(p.readLine(), QByteArray("listening\n")) << "exit code " << p.exitCode();
     }
+    void startFakeMain() { startFakeMain(fake, dir.path()); }
 
     QTemporaryDir dir;
     QString title;
     LocalHttpServer server;
     SigningKey key;
     QProcess fake;
+    QProcess others[3];
     std::unique_ptr<Tform1> window;
     const QByteArray kUpdateOk = QStringLiteral("更新时间：14:30:05\r\n").toUtf8();
 };
@@ -240,6 +266,89 @@ TEST_F(Fenlock, SwapWaitsForTheRunningMainProgram) {
     EXPECT_EQ(readAll(file(QStringLiteral("data/UpdateOK.ini"))), kUpdateOk);
     ASSERT_TRUE(hasStarted());
     EXPECT_EQ(started(), QStringLiteral("new"));
+}
+
+TEST_F(Fenlock, CloseRequestsReachOnlyTheMainProgramOfTheirFolderAndDesktop) {
+    // Folder A: another installation of the same user, beside this one (folder B).
+    QTemporaryDir folderA;
+    ASSERT_TRUE(folderA.isValid());
+    QDir().mkpath(folderA.path() + QStringLiteral("/data"));
+    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+    QProcess& mainA = others[0];
+    QProcess& mainB = fake;
+    QProcess& otherDesktop = others[1]; // folder B's program on another desktop
+
+    // A main program of B killed outright leaves its socket file; the next one serves anyway.
+    startFakeMain(others[2], dir.path());
+    ::kill(pid_t(others[2].processId()), SIGKILL);
+    ASSERT_TRUE(others[2].waitForFinished());
+    ASSERT_TRUE(QFileInfo::exists(QDir::tempPath() + u'/' + WindowCloser::serverName(title)));
+
+    startFakeMain(mainA, folderA.path());
+    startFakeMain(mainB, dir.path());
+    startFakeMain(otherDesktop, dir.path(), QStringLiteral("minimal"), false);
+
+    // fenlock of B closes B only.
+    Tform1& w = show();
+    EXPECT_FALSE(w.finished());
+    ASSERT_TRUE(mainB.waitForFinished(10000));
+    EXPECT_EQ(mainB.exitCode(), 0);
+    EXPECT_EQ(mainB.readAllStandardOutput(), QByteArray("closing\n"));
+    EXPECT_EQ(mainA.state(), QProcess::Running);
+
+    // A request from A closes A; the program on the other desktop was never asked.
+    ProgramFolder::set(folderA.path());
+    EXPECT_TRUE(WindowCloser::requestClose(title));
+    ASSERT_TRUE(mainA.waitForFinished(10000));
+    EXPECT_EQ(mainA.readAllStandardOutput(), QByteArray("closing\n"));
+    ASSERT_EQ(otherDesktop.state(), QProcess::Running);
+    otherDesktop.kill();
+    otherDesktop.waitForFinished();
+    EXPECT_EQ(otherDesktop.readAllStandardOutput(), QByteArray());
+    QLocalServer::removeServer(
+        WindowCloser::serverName(title, QStringLiteral("minimal"), dir.path())); // its socket file
+    EXPECT_FALSE(WindowCloser::requestClose(title, 500));                        // nobody left in A
+}
+
+TEST(WindowCloserNames, DesktopFolderAndTitleMakeTheName) {
+    const struct {
+        const char* platform;
+        const char* variable;
+        const char* value;
+        QString desktop;
+    } desktops[] = {
+        {"xcb", "DISPLAY", ":0", QStringLiteral("x11::0")},
+        {"xcb", "DISPLAY", ":0.1", QStringLiteral("x11::0")},
+        {"xcb", "DISPLAY", ":1", QStringLiteral("x11::1")},
+        {"xcb", "DISPLAY", "localhost:10.0", QStringLiteral("x11:localhost:10")},
+        {"wayland", "WAYLAND_DISPLAY", "wayland-1", QStringLiteral("wayland:wayland-1")},
+        {"wayland", "XDG_SESSION_TYPE", "wayland", QStringLiteral("wayland:wayland-0")},
+        {"offscreen", "DISPLAY", ":0", QStringLiteral("offscreen")},
+    };
+    for (const auto& c : desktops) {
+        SCOPED_TRACE(c.value);
+        QProcessEnvironment env;
+        env.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+        EXPECT_EQ(WindowCloser::desktop(QString::fromLatin1(c.platform), env), c.desktop);
+    }
+    EXPECT_EQ(WindowCloser::desktop(), QStringLiteral("offscreen"));
+
+    QTemporaryDir a, b;
+    ASSERT_TRUE(a.isValid() && b.isValid());
+    QDir().mkpath(a.path() + QStringLiteral("/data"));
+    const QString link = b.path() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(a.path(), link));
+    const QString title = QStringLiteral("小店进销存系统");
+    const QString name = WindowCloser::serverName(title, QStringLiteral("x11::0"), a.path());
+    EXPECT_TRUE(name.startsWith(QStringLiteral("qimbarro-close-%1-").arg(getuid()))) << name.toStdString();
+    EXPECT_LE(name.size(), 60);
+    // One folder however it is written, on one desktop: one name.
+    for (const QString& same : {a.path() + QStringLiteral("/"), a.path() + QStringLiteral("/data/.."), link})
+        EXPECT_EQ(WindowCloser::serverName(title, QStringLiteral("x11::0"), same), name) << same.toStdString();
+    // Another display, folder or title: another name.
+    EXPECT_NE(WindowCloser::serverName(title, QStringLiteral("x11::1"), a.path()), name);
+    EXPECT_NE(WindowCloser::serverName(title, QStringLiteral("x11::0"), b.path()), name);
+    EXPECT_NE(WindowCloser::serverName(QStringLiteral("fenlock V3.0"), QStringLiteral("x11::0"), a.path()), name);
 }
 
 TEST_F(Fenlock, NoCompletionFileWhenTheSwapNeverSucceeds) {

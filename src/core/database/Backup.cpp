@@ -124,4 +124,22 @@ bool automatic(LoginState& f, const QString& name) {
     return ok;
 }
 
+namespace {
+std::function<void()>& backupsChanged() {
+    static std::function<void()> changed;
+    return changed;
+}
+} // namespace
+
+bool beforeChange() {
+    const bool ok = automatic(*LoginState::current(), QStringLiteral("自动备份.mdb"));
+    if (backupsChanged())
+        backupsChanged()();
+    return ok;
+}
+
+void setBackupsChanged(std::function<void()> changed) {
+    backupsChanged() = std::move(changed);
+}
+
 } // namespace Backup

@@ -2,6 +2,7 @@
 // Copies of the database file and the age test of the automatic backups.
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 class LoginState;
 namespace db {
@@ -31,6 +32,14 @@ QString dataFolder();
 // the earlier backup in place. False when no copy was made: callers that back up before a
 // destructive change then stop.
 bool automatic(LoginState& f, const QString& name);
+
+// The backup a window takes before a destructive change: automatic() of the running
+// program's login state into 自动备份.mdb, after which the function set by
+// setBackupsChanged is told (made or not). False when no copy was made.
+bool beforeChange();
+// What beforeChange() tells: the program's list of backups (the settings window's) may have
+// changed. Set when the windows are registered; empty tells nothing.
+void setBackupsChanged(std::function<void()> changed);
 
 // Full 24-hour spans from earlier to later, both read as local wall-clock times
 // (yesterday 23:00 to today 22:59 is 0); negative when later comes first.

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace ImportValues {
 
@@ -111,16 +112,20 @@ bool convert(const QVariant& cell, const Column& column, QVariant& value, QStrin
     }
     case Kind::Date: {
         if (isNumber(cell)) {
-            // A day number of the workbook's calendar (day 1 = 1900-01-01).
-            const double serial = cell.toDouble();
-            const QDateTime t = QDate(1899, 12, 30).startOfDay().addMSecs(qint64(serial * 86400000.0 + 0.5));
-            value = Clock::canonical(t);
+            // A day number of the workbook's calendar (day 1 = 1900-01-01), its fraction the
+            // time of day; counted as days and milliseconds, so that no time zone's offset in
+            // 1899 moves it.
+            const qint64 ms = std::llround(cell.toDouble() * 86400000.0);
+            const qint64 days = ms / 86400000 - (ms % 86400000 < 0 ? 1 : 0);
+            const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms - days * 86400000));
+            value = Clock::canonical(QDateTime(QDate(1899, 12, 30).addDays(days), time, Qt::UTC));
             return true;
         }
         if (cell.typeId() == QMetaType::QString) {
-            // Date texts in the canonical form; other texts (notes) as they are.
-            const QDateTime t = Clock::parseTyped(cell.toString().trimmed());
-            value = t.isValid() ? Clock::canonical(t) : cell.toString();
+            // Date texts in the canonical form ("2024-05-01 00:00:00" and "2024-05-01T00:00:00"
+            // both as "2024-05-01"); other texts (notes) as they are.
+            const QString canonical = Clock::canonicalText(cell.toString().trimmed());
+            value = canonical.isEmpty() ? cell.toString() : canonical;
             return true;
         }
         value = asText(cell);

@@ -1,6 +1,6 @@
 #include "core/database/KeptCounts.h"
 
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "platform/db/Transaction.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "core/database/Schema.h"
 
 #include "core/database/KeptCounts.h"
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

@@ -3,6 +3,7 @@
 #include "core/LocalSettings.h"
 #include "core/LoginState.h"
 #include "core/database/Backup.h"
+#include "core/database/ColumnTypes.h"
 #include "core/database/KeptCounts.h"
 #include "core/database/Schema.h"
 #include "core/database/SchemaUpgrade.h"
@@ -461,6 +462,29 @@ void convertDiscounts(Upgrade& u) {
     u.setSetting(QStringLiteral("最低打折"), lowest);
 }
 
+// Every date and time in the canonical text: a stamp an import or an older version wrote in
+// another form ("2024-05-01 00:00:00", "2024-05-01T08:00:00", "2024/5/1") becomes the text of
+// the same instant, so that ranges compared as text take it where they take the others. One
+// statement per date column, writing only the rows outside the two canonical patterns that
+// canonicalTime() reads as a time; other texts stay as they are.
+void canonicalTimes(Upgrade& u) {
+    const std::vector<std::pair<QString, QVariant>> patterns = {
+        {QStringLiteral("str1"), QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]")},
+        {QStringLiteral("str2"),
+         QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]")},
+        {QStringLiteral("str3"), QStringLiteral("* 00:00:00")}};
+    for (const QString& table : u.c.tables())
+        for (const db::ColumnInfo& info : u.c.columns(table)) {
+            if (ColumnTypes::kindOf(u.c, table, info.name) != ColumnTypes::Kind::Date)
+                continue;
+            u.updatesql(
+                QStringLiteral("UPDATE %1 SET %2 = canonicalTime(%2) WHERE typeof(%2) = 'text' AND %2 NOT "
+                               "GLOB :str1 AND (%2 NOT GLOB :str2 OR %2 GLOB :str3) AND canonicalTime(%2) <> %2")
+                    .arg(db::quoteName(table), db::quoteName(info.name)),
+                patterns);
+        }
+}
+
 Steps makeSteps(const Services& services) {
     Steps s;
     auto step = [&s](std::function<void(Upgrade&)> fn) {
@@ -774,6 +798,8 @@ Steps makeSteps(const Services& services) {
         for (const auto& [table, index] : Schema::reportIndexReplaced())
             u.dropindex(table, index);
     });
+
+    step([](Upgrade& u) { canonicalTimes(u); });
 
     // The figures kept by triggers (document rows, low-stock count, pinyin codes), made
     // anew after every table change above and counted from the rows.

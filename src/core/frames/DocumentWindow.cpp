@@ -28,6 +28,15 @@ DocumentWindow::DocumentWindow(const Design& design, QWidget* parent)
             [](const QString& message) { Prompt::current().message(message); });
 }
 
+bool DocumentWindow::commitLineEditor() {
+    bool refused = false;
+    const QMetaObject::Connection watch =
+        connect(MemTableEh1, &LineTable::editRefused, this, [&refused] { refused = true; });
+    m_grid->commitEditor();
+    disconnect(watch);
+    return !refused;
+}
+
 LoginState& DocumentWindow::main() {
     return *LoginState::current();
 }

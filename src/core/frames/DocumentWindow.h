@@ -5,10 +5,10 @@
 // frame behind "确定添加", clearing for the next document and template printing through
 // the report engine. A document window derives from it, builds its own components and
 // fills the frame's steps with its show step, checks, question, posting and fields.
-#include "core/frames/DocumentNumbers.h"
 #include "core/frames/FieldGrid.h"
 #include "core/frames/LineTable.h"
 #include "core/frames/TemplatePrint.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "platform/TForm.h"
 
 #include <QString>
@@ -115,6 +115,9 @@ protected:
     static QWidget* label(const char* text);
     // Restores the grid layout of the window's section (the show step).
     void restoreGridLayout();
+    // Stores what the grid's open cell editor holds into its line (a save's checks start
+    // so); false when the line table refused it and showed why, and the save stops then.
+    bool commitLineEditor();
     static LoginState& main();
 
     // The window's own show step (layout, option lists, operator, date); false when it

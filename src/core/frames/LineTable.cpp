@@ -120,10 +120,17 @@ bool LineTable::setValue(int row, int field, const QVariant& v) {
         Q_EMIT editRefused(CurrencyOverflow::message());
         return false;
     }
-    // Text that is no number is refused; saving an unchanged value changes nothing.
-    if (value.isNull() && m_fields[size_t(field)].kind != Kind::Text && !v.toString().trimmed().isEmpty()) {
+    // Text that is no number is refused (an empty one too where the field must hold a
+    // count), as is a count below 0; saving an unchanged value changes nothing.
+    const auto belowZero = m_belowZero.constFind(field);
+    if (value.isNull() && m_fields[size_t(field)].kind != Kind::Text &&
+        (belowZero != m_belowZero.constEnd() || !v.toString().trimmed().isEmpty())) {
         if (const auto it = m_notANumber.constFind(field); it != m_notANumber.constEnd())
             Q_EMIT editRefused(*it);
+        return false;
+    }
+    if (belowZero != m_belowZero.constEnd() && value.value<Currency>() < Currency()) {
+        Q_EMIT editRefused(*belowZero);
         return false;
     }
     if (value == m_rows[size_t(row)][field])
@@ -135,6 +142,12 @@ void LineTable::setNotANumberMessage(const QString& name, const QString& message
     const int f = fieldIndex(name);
     if (f >= 0 && f < int(m_fields.size()))
         m_notANumber.insert(f, message);
+}
+
+void LineTable::setNonNegative(const QString& name, const QString& belowZeroMessage) {
+    const int f = fieldIndex(name);
+    if (f >= 0 && f < int(m_fields.size()) && kind(f) == Kind::Number)
+        m_belowZero.insert(f, belowZeroMessage);
 }
 
 bool LineTable::addToQuantity(int row, Currency delta) {

@@ -53,11 +53,19 @@ public:
     // A text that is no number is refused for a number field (the cell keeps its value);
     // an unchanged value saves nothing.
     bool setValue(int row, int field, const QVariant& v) override;
-    bool isNumberField(int field) const override { return field < int(m_fields.size()) && kind(field) == Kind::Number; }
+    // A number field's editor takes only what can begin a number; one whose refusal the
+    // window explains (setNotANumberMessage) takes any text, so that what is typed reaches
+    // the check and its message instead of being dropped key by key.
+    bool isNumberField(int field) const override {
+        return field < int(m_fields.size()) && kind(field) == Kind::Number && !m_notANumber.contains(field);
+    }
     void setEditable(bool on) { m_editable = on; }
     // A text that is no number typed into the number field name is refused with message
     // (editRefused); without a message that refusal is silent.
     void setNotANumberMessage(const QString& name, const QString& message);
+    // The number field name takes only a number of at least 0 from the grid: an emptied
+    // cell is refused as a text that is no number, a number below 0 with belowZeroMessage.
+    void setNonNegative(const QString& name, const QString& belowZeroMessage);
 
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     Kind kind(int field) const;
@@ -108,4 +116,5 @@ private:
     int m_current = 0;
     bool m_editable = true;
     QHash<int, QString> m_notANumber; // field -> refusal message
+    QHash<int, QString> m_belowZero;  // field -> refusal message; such a field is never emptied
 };

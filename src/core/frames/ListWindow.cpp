@@ -1,9 +1,9 @@
 #include "core/frames/ListWindow.h"
 
 #include "core/LoginState.h"
-#include "core/TSearchBox.h"
-#include "core/TSysSetForm.h"
+#include "core/database/Backup.h"
 #include "core/frames/GridRoutines.h"
+#include "core/frames/ListSearch.h"
 #include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
@@ -424,17 +424,13 @@ void ListWindow::ToolButton14Click() {
 void ListWindow::ToolButton13Click() {
     if ((m_design.lacks & LacksSearch) || !Forms::isRegistered(QStringLiteral("TSearchBox")))
         return;
-    auto* box = Forms::get<TSearchBox>();
-    if (!box)
+    auto* search = dynamic_cast<ListSearch*>(Forms::byName(QStringLiteral("TSearchBox")));
+    if (!search)
         return;
-    box->CallerForm = this;
-    box->CallerData = ADOQuery1;
-    box->TableName = m_design.table;
     QStringList names;
     for (int c : DBGrideh1->columnOrder())
         names << DBGrideh1->column(c).fieldName;
-    box->ColumnList = names;
-    box->open();
+    search->searchList(this, ADOQuery1, m_design.table, names);
 }
 
 void ListWindow::ToolButton6Click() {
@@ -578,8 +574,7 @@ bool ListWindow::runOperation(const Operation& op) {
         bool ok = false;
         {
             WaitCursor wait(op.waitCursor);
-            TSysSetForm* settings = Forms::get<TSysSetForm>();
-            ok = settings && settings->Bakdata(true, QStringLiteral("自动备份.mdb"));
+            ok = Backup::beforeChange();
         }
         if (!ok)
             return fail(op.backupFailed, Prompt::Icon::Error, false);

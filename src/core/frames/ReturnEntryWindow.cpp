@@ -1,6 +1,6 @@
 #include "core/frames/ReturnEntryWindow.h"
 
-#include "core/TSysSetForm.h"
+#include "core/database/Backup.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LineFields.h"
 #include "core/frames/LotLineMapping.h"
@@ -8,7 +8,6 @@
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/ReturnPosting.h"
 #include "platform/Clock.h"
-#include "platform/Forms.h"
 #include "platform/NumberBox.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
@@ -304,8 +303,7 @@ QString ReturnEntryWindow::postingQuestion() const {
 void ReturnEntryWindow::postDocument() {
     // The returned document goes with the return only after a backup.
     if (RzCheckBox1->isChecked() && !returnedNumber().trimmed().isEmpty()) {
-        TSysSetForm* settings = Forms::get<TSysSetForm>();
-        if (!settings || !settings->Bakdata(true, QStringLiteral("自动备份.mdb")))
+        if (!Backup::beforeChange())
             throw db::Error(m_design.backupFailed);
         Prompt::current().message(QStringLiteral("已备份数据库,确定后开始操作。"));
     }

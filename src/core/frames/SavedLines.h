@@ -3,7 +3,7 @@
 // the document's lines table with its 单号 are read newest first (descending 编号) and each
 // is put before the ones already loaded, so the table lists them in the order written;
 // the inventory views list them as read, the last written line first.
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 
 #include <QString>
 #include <span>

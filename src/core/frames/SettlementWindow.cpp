@@ -1,14 +1,13 @@
 #include "core/frames/SettlementWindow.h"
 
 #include "core/LoginState.h"
-#include "core/TSysSetForm.h"
+#include "core/database/Backup.h"
 #include "core/frames/ColumnTable.h"
 #include "core/frames/GridRoutines.h"
 #include "core/frames/OneTransaction.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
-#include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
@@ -262,8 +261,7 @@ void SettlementWindow::FlatButton6Click() {
     if (!p.question(QStringLiteral("应付总额为：") + total.toString() + QStringLiteral("，确认无误吗?"), kCaption,
                     Prompt::Icon::Question))
         return;
-    auto* settings = Forms::get<TSysSetForm>();
-    if (!settings || !settings->Bakdata(true, QStringLiteral("自动备份.mdb"))) {
+    if (!Backup::beforeChange()) {
         p.message(QStringLiteral("备份数据库失败，操作已取消。"), {}, Prompt::Icon::Error);
         return;
     }

@@ -7,11 +7,11 @@
 // A view changes nothing in the database. A window derives from it, builds its own
 // components, its tools (addToolbar) and its layout (layOut), and copies its header fields
 // (fillHeader).
-#include "core/frames/DocumentNumbers.h"
 #include "core/frames/FieldGrid.h"
 #include "core/frames/LineTable.h"
 #include "core/frames/SavedLines.h"
 #include "core/frames/TemplatePrint.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/PostedEdit.h"
 #include "platform/Currency.h"
 #include "platform/TForm.h"

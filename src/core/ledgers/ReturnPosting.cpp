@@ -1,7 +1,7 @@
 #include "core/ledgers/ReturnPosting.h"
 
 #include "core/OperationLog.h"
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/Postings.h"
 #include "platform/db/Error.h"

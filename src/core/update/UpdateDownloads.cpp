@@ -1,8 +1,5 @@
 #include "core/update/UpdateDownloads.h"
 
-#include "core/TForm1.h"
-#include "core/TUpdateReport.h"
-#include "core/database/SchemaUpgradeSteps.h"
 #include "core/update/UpdateFiles.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -29,38 +26,34 @@ bool startUpdater() {
     return false;
 }
 
-void SpeedButton3Click(TForm1& f) {
-    if (f.SpeedButton3->property("tag").toInt() != 0) {
+void SpeedButton3Click(MainWindow& f) {
+    if (f.updateStatusButton()->property("tag").toInt() != 0) {
         QFile::remove(UpdateFiles::downLoadOkFile());
         if (startUpdater())
-            f.close();
+            f.closeMainWindow();
         return;
     }
-    Forms::get<TUpdateReport>()->FlatButton4Click();
+    if (auto* check = dynamic_cast<PackageCheck*>(Forms::byName(QStringLiteral("TUpdateReport"))))
+        check->checkPackage();
 }
 
-void N21Click(TForm1& f) {
+void N21Click(MainWindow& f) {
     if (startUpdater())
-        f.close();
+        f.closeMainWindow();
 }
 
-void Timer1UpdateSteps(TForm1& f) {
+void Timer1UpdateSteps(MainWindow& f) {
     if (QFileInfo::exists(UpdateFiles::downLoadOkFile())) {
-        f.SpeedButton3->setText(QStringLiteral("更新已下载,点这里完成"));
-        f.SpeedButton3->setProperty("tag", 1);
+        f.updateStatusButton()->setText(QStringLiteral("更新已下载,点这里完成"));
+        f.updateStatusButton()->setProperty("tag", 1);
     }
-    if (f.AutoUpdate && Reachability::isConnected())
+    if (f.autoUpdate() && Reachability::isConnected())
         SpeedButton3Click(f);
 }
 
 void N37Click() {
-    Forms::get<TUpdateReport>()->open();
-}
-
-void provideCommands() {
-    TForm1::provideCommand(QStringLiteral("N21"), &N21Click);
-    TForm1::provideCommand(QStringLiteral("N401"), &SchemaUpgradeSteps::N401Click);
-    TForm1::provideCommand(QStringLiteral("SpeedButton3"), &SpeedButton3Click);
+    if (TForm* w = Forms::byName(QStringLiteral("TUpdateReport")))
+        w->open();
 }
 
 } // namespace UpdateDownloads

@@ -37,6 +37,22 @@ void todayFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, Clock::canonical(Clock::today()));
 }
 
+// canonicalTime(x): a text holding a date or date-time in another form that reads
+// unambiguously (Clock::canonicalText: "2024-05-01 00:00:00", "2024-05-01T08:00:00",
+// "2024/5/1") in the canonical form; every other value as it is.
+void canonicalTimeFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const QString canonical = Clock::canonicalText(QString::fromUtf8(p, sqlite3_value_bytes(v)));
+        if (!canonical.isEmpty()) {
+            resultText(ctx, canonical);
+            return;
+        }
+    }
+    sqlite3_result_value(ctx, v);
+}
+
 void resultError(sqlite3_context* ctx, const QString& text) {
     const QByteArray message = text.toUtf8();
     sqlite3_result_error(ctx, message.constData(), int(message.size()));
@@ -104,6 +120,7 @@ void registerFunctions(sqlite3* db) {
         {"date", 0, SQLITE_UTF8, todayFunction},
         {"money", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, moneyFunction},
         {"numberText", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, numberTextFunction},
+        {"canonicalTime", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, canonicalTimeFunction},
     };
     for (const Fn& f : fns) {
         const int rc =

@@ -46,11 +46,12 @@ public:
     // creates its database). Throws Error when the key is empty, the file is missing
     // (and !create), cannot be opened, or cannot be read with that key.
     // SQL functions on the connection: now() (the program clock, canonical text),
-    // Date() (today, "yyyy-MM-dd"; date(x, ...) stays SQLite's) and money(x) (x
+    // Date() (today, "yyyy-MM-dd"; date(x, ...) stays SQLite's), money(x) (x
     // rounded half to even to four decimals; NULL stays NULL; a non-number text is
-    // an error) and numberText(x) (a number in the program's shortest text, "25" for
-    // 25.0; texts and NULL as they are). A DEFAULT (now()) needs them, so every writing
-    // connection opens here.
+    // an error), numberText(x) (a number in the program's shortest text, "25" for
+    // 25.0; texts and NULL as they are) and canonicalTime(x) (a date or date-time text of
+    // another form, Clock::canonicalText, in the canonical form; other values as they
+    // are). A DEFAULT (now()) needs them, so every writing connection opens here.
     void open(const QString& path, const QString& key, bool create = false);
     void close();
     bool isOpen() const { return m_db != nullptr; }

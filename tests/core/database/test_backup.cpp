@@ -161,6 +161,23 @@ TEST_F(Backups, AFailedCopyReportsFalseAndLeavesTheEarlierBackup) {
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("data.mdb"), QStringLiteral("自动备份.mdb")}));
 }
 
+TEST_F(Backups, ABackupBeforeAChangeRefreshesTheSettingsWindowsList) {
+    s->FlatButton5Click();
+    ASSERT_EQ(listed(), QStringList{QStringLiteral("data.mdb")});
+    EXPECT_TRUE(Backup::beforeChange());
+    EXPECT_EQ(readCopy(dataFile(QStringLiteral("自动备份.mdb")), QStringLiteral("SELECT count(*) FROM 员工资料表")),
+              QStringLiteral("1"));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("data.mdb"), QStringLiteral("自动备份.mdb")}));
+
+    // A backup that fails refreshes the list too.
+    ASSERT_TRUE(QFile::remove(dataFile(QStringLiteral("自动备份.mdb"))));
+    {
+        db::Transaction t(&connection());
+        EXPECT_FALSE(Backup::beforeChange());
+    }
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("data.mdb")});
+}
+
 TEST_F(Backups, ManualNamesCountTheListAndNeverOverwrite) {
     Clock::set(QDateTime(QDate(2009, 5, 1), QTime(10, 0)));
     s->FlatButton5Click();

@@ -3,7 +3,9 @@
 #include "core/TDaoRu.h"
 #include "core/TForm1.h"
 #include "core/TShowSQLTable.h"
+#include "core/frames/ListWindow.h"
 #include "core/frames/PickListDelegate.h"
+#include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/CompoundFile.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <ctime>
 
 namespace {
 // Committed workbooks beside this file.
@@ -321,4 +324,57 @@ TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndKeepsTheChosenOne) {
     prompt.expectMessage(QStringLiteral("导入操作完毕!"));
     w->FlatButton6Click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(商品编号) FROM 商品表")), QStringLiteral("P1"));
+}
+
+// Stamps of every form a sheet can hold come in as the canonical text of their instant, so
+// that "本月数据" (later than midnight of the first) leaves out midnight of the first in any
+// form and takes the second after it; a day number is that day in any time zone.
+TEST_F(Import, DateTextsOfEveryFormComeInAsTheCanonicalTextOfTheirInstant) {
+    // A zone whose offset in 1899 (local mean time) was not whole minutes.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Shanghai");
+    tzset();
+    struct ZoneBack {
+        QByteArray zone;
+        ~ZoneBack() {
+            if (zone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+            tzset();
+        }
+    } back{zone};
+    Clock::set(QDateTime(QDate(2024, 5, 20), QTime(10, 0)));
+    const QString path = workbook(QStringLiteral("资产"), {{"资产编号", "时间", "购置日期"},
+                                                           {"Z1", "2024-05-01 00:00:00", 45413.0},
+                                                           {"Z2", "2024-05-01T00:00:00", 45413.75},
+                                                           {"Z3", "2024-05-01 00:00:00.000", "2024/5/1"},
+                                                           {"Z4", "2024-05-01 00:00:01", "2024-05-01T08:30:00"},
+                                                           {"Z5", "2024/5/1 0:00:01", "见发票"},
+                                                           {"Z6", "2024-04-30 23:59:59", "2024-05-01 08:30:00.5"}});
+    target(QStringLiteral("固定资产表"));
+    ASSERT_TRUE(w->chooseWorkbook(path));
+    keepOnly({"资产编号", "时间", "购置日期"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 资产编号, 时间, 购置日期 FROM 固定资产表 ORDER BY ID")),
+              QStringList({"Z1|2024-05-01|2024-05-01", "Z2|2024-05-01|2024-05-01 18:00:00", "Z3|2024-05-01|2024-05-01",
+                           "Z4|2024-05-01 00:00:01|2024-05-01 08:30:00", "Z5|2024-05-01 00:00:01|见发票",
+                           "Z6|2024-04-30 23:59:59|2024-05-01 08:30:00.5"}));
+
+    ListWindow::Design d;
+    d.table = QStringLiteral("固定资产表");
+    d.title = QStringLiteral("资产");
+    d.layoutSection = QStringLiteral("TestAssets");
+    d.columns = {GridColumn::make(QStringLiteral("资产编号"), 80)};
+    d.loads = {{QStringLiteral("FlatButton6"), QStringLiteral("本月数据"), ListWindow::Range::Month, QString()}};
+    d.initialLoad = -1;
+    d.idColumn = QStringLiteral("ID");
+    ListWindow list(d);
+    list.load(0);
+    QStringList listed;
+    for (int r = 0; r < list.ADOQuery1->RecordCount(); ++r)
+        listed << list.ADOQuery1->value(r, list.ADOQuery1->fieldIndex(QStringLiteral("资产编号"))).toString();
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"Z4", "Z5"}));
 }

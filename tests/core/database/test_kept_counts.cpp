@@ -4,7 +4,7 @@
 #include "core/LocalSettings.h"
 #include "core/database/KeptCounts.h"
 #include "core/frames/CodeLookup.h"
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/StockReminders.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"

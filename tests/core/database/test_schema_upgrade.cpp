@@ -6,28 +6,22 @@
 #include "core/database/KeptCounts.h"
 #include "core/database/Schema.h"
 #include "core/database/SchemaUpgradeSteps.h"
-#include "core/frames/DocumentNumbers.h"
-#include "core/update/UpdateFiles.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "support/KeptCountsCheck.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramFixture.h"
+#include "support/SchemaUpgradeRun.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << s.toStdString();
 }
-
-namespace {
-const QString kClosingQuestion =
-    QStringLiteral("恭喜，更新调整完毕，是否查看本次更新说明？\n"
-                   "如果打印预览报表时有问题，则可能是报表文件需要更新，请执行帮助菜单的[更新打印报表格式文件]选项。\n"
-                   "如果您升级前的版本是4.3以前版本请执行帮助菜单的[4.3以前版本更新调整]选项;");
-} // namespace
 
 class SchemaUpgradeTest : public ProgramFixture {
 protected:
@@ -35,12 +29,7 @@ protected:
         ProgramFixture::SetUp();
         // The current update program and the purchase-return template are in place,
         // so a current installation downloads nothing.
-        writeFile(folder() + QStringLiteral("/fenlock"), "updater");
-        writeFile(dataFile(QStringLiteral("采购退货单.fr3")), "template");
-        LocalSettings s = LocalSettings::load();
-        s.updateServer = server.base();
-        s.updaterSha256 = UpdateFiles::sha256Hex(folder() + QStringLiteral("/fenlock"));
-        ASSERT_TRUE(s.save());
+        SchemaUpgradeRun::prepare(folder(), server.base());
         f = &openAsLoggedIn();
         f->KucunMaxDefault = 20;
         f->KucunMinDefault = 1;
@@ -51,15 +40,7 @@ protected:
         SchemaUpgradeSteps::setSchemaProbe({});
         ProgramFixture::TearDown();
     }
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    void upgrade() {
-        prompt.answerQuestion(false, kClosingQuestion);
-        f->N41Click();
-    }
+    void upgrade() { SchemaUpgradeRun::run(*f, prompt); }
     // The schema, the settings and the option lists.
     QStringList dump() {
         return rows(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name")) +
@@ -241,6 +222,90 @@ TEST_F(SchemaUpgradeTest, AnOlderDatabaseKeepsItsFiguresAfterOneRun) {
     EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
     EXPECT_EQ(rows(QStringLiteral("SELECT 仓库, 助记码, 批次 FROM 助记码批次")),
               QStringList{QStringLiteral("本仓库|QB|1")});
+}
+
+// Every date and time column of the file, whatever its table: a stamp of another form that an
+// import or an older version left takes the canonical text of the same instant; a canonical
+// stamp, one with a fraction of a second and a note stay as they are; a second run changes
+// nothing.
+TEST_F(SchemaUpgradeTest, EveryStampTakesTheCanonicalTextOfItsInstant) {
+    const struct {
+        const char* stored;
+        const char* canonical;
+    } forms[] = {
+        {"2024-05-01 00:00:00", "2024-05-01"},
+        {"2024-05-31T00:00:00.000", "2024-05-31"},
+        {"2024/5/1 8:30", "2024-05-01 08:30:00"},
+        {"2024-05-01T08:30:15", "2024-05-01 08:30:15"},
+        {"2024-05-01", "2024-05-01"},
+        {"2024-05-01 00:00:01", "2024-05-01 00:00:01"},
+        {"2024-05-01 00:00:00.5", "2024-05-01 00:00:00.5"},
+        {"见备注", "见备注"},
+    };
+    QStringList canonical;
+    for (const auto& f : forms)
+        canonical << QString::fromUtf8(f.canonical);
+    // The columns named as dates and times, in every table but the figures counted from the rows.
+    const QStringList counted = {QStringLiteral("统计数"), QStringLiteral("库存提醒组"), QStringLiteral("助记码批次")};
+    static const QRegularExpression named(QStringLiteral("(日期|时间|^起时|^止时)$"));
+    struct Column {
+        QString table, name;
+        QString firstNew; // the rowid of the first row written here
+    };
+    std::vector<Column> columns;
+    for (const QString& table : connection().tables()) {
+        QStringList names, marks;
+        for (const db::ColumnInfo& c : connection().columns(table))
+            if (!counted.contains(table) && named.match(c.name).hasMatch()) {
+                names << db::quoteName(c.name);
+                marks << QStringLiteral(":p%1").arg(names.size());
+                columns.push_back({table, c.name, {}});
+            }
+        if (names.isEmpty())
+            continue;
+        const QString first =
+            scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) + 1 FROM %1").arg(db::quoteName(table)));
+        for (auto c = columns.end() - names.size(); c != columns.end(); ++c)
+            c->firstNew = first;
+        for (const auto& f : forms)
+            execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(db::quoteName(table), names.join(u','), marks.join(u',')),
+                    QVariantList(names.size(), QString::fromUtf8(f.stored)));
+    }
+    ASSERT_GE(columns.size(), size_t(50));
+    const auto stamps = [&] {
+        QStringList out;
+        for (const Column& c : columns)
+            out << c.table + u'.' + c.name + QStringLiteral(": ") +
+                       scalar(QStringLiteral("SELECT group_concat(v, ',') FROM (SELECT %1 AS v FROM %2 WHERE rowid >= "
+                                             ":p1 ORDER BY rowid)")
+                                  .arg(db::quoteName(c.name), db::quoteName(c.table)),
+                              {c.firstNew});
+        return out;
+    };
+    QStringList expected;
+    for (const Column& c : columns)
+        expected << c.table + u'.' + c.name + QStringLiteral(": ") + canonical.join(u',');
+
+    upgrade();
+    EXPECT_EQ(stamps(), expected);
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
+    upgrade();
+    EXPECT_EQ(stamps(), expected);
+}
+
+// The copies the upgrade makes of an older layout (库存表 retyped, 商品表 made from the lots)
+// hold canonical stamps, and each pinyin code's oldest lot is read from them.
+TEST_F(SchemaUpgradeTest, TheCopiesOfAnOlderLayoutHoldCanonicalStamps) {
+    makeOldDatabase();
+    execute(QStringLiteral("UPDATE 库存表 SET 入库时间 = '2020-01-02 00:00:00', 助记码 = 'QB' WHERE 进货单号 = 'JH1'"));
+    execute(QStringLiteral("UPDATE 库存表 SET 入库时间 = '2020-02-03T09:15:00', 助记码 = 'QB' WHERE 进货单号 = 'JH2'"));
+    upgrade();
+    const QStringList stamps = {QStringLiteral("2020-01-02"), QStringLiteral("2020-02-03 09:15:00")};
+    EXPECT_EQ(rows(QStringLiteral("SELECT 入库时间 FROM 库存表 ORDER BY ID")), stamps);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 创建时间 FROM 商品表 ORDER BY ID")), stamps);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 最早时间 FROM 助记码批次 ORDER BY 最早ID")), stamps);
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
 }
 
 TEST_F(SchemaUpgradeTest, IndexesAnOlderDatabaseLacksAreAddedOnce) {

@@ -6,7 +6,10 @@
 #include "platform/grid/DBGridEh.h"
 #include "support/RedrawSpy.h"
 
+#include <QLineEdit>
+#include <QTableView>
 #include <gtest/gtest.h>
+#include <memory>
 
 TEST(LineTable, ColumnsKindsAndConversion) {
     LineTable t(
@@ -114,6 +117,56 @@ TEST(LineTable, AGridEditRedrawsItsWholeLineAndRefusesWhatIsNoNumber) {
     EXPECT_TRUE(t.setValue(1, qty, QStringLiteral(" ")));
     EXPECT_TRUE(t.get(1, QStringLiteral("shuliang")).isNull()) << "an emptied cell is empty";
     EXPECT_EQ(posted, 1);
+}
+
+// A field whose refusal the window explains: every text reaches the check (its editor
+// drops no key) and each refusal carries the message; a count field keeps its count when
+// emptied or given one below 0, and takes 0.
+TEST(LineTable, RefusalsWithTheWindowsMessagesAndCountsOfAtLeastZero) {
+    LineTable t;
+    const QString qty = QStringLiteral("shuliang"), price = QStringLiteral("danjia");
+    t.setNotANumberMessage(qty, QStringLiteral("数量必须为数字。"));
+    t.setNonNegative(qty, QStringLiteral("数量不能小于0。"));
+    QStringList refused;
+    QObject::connect(&t, &LineTable::editRefused, [&](const QString& m) { refused << m; });
+    const int r = t.append();
+    t.set(r, qty, QStringLiteral("5"));
+    t.set(r, price, QStringLiteral("2"));
+
+    DBGridEh grid;
+    grid.setDataSource(&t);
+    grid.createColumnsFromSource();
+    QTableView* view = grid.view();
+    auto validatorOf = [&](const QString& field) {
+        const QModelIndex cell = view->model()->index(0, grid.columnByField(field));
+        std::unique_ptr<QWidget> editor(view->itemDelegateForIndex(cell)->createEditor(view, {}, cell));
+        return qobject_cast<QLineEdit*>(editor.get())->validator() != nullptr;
+    };
+    EXPECT_FALSE(validatorOf(qty));
+    EXPECT_TRUE(validatorOf(price)) << "without a message the editor takes only what begins a number";
+
+    const struct {
+        const QString* field;
+        const char* typed;
+        bool taken;
+        const char* refusal; // the message, nullptr: none
+        const char* after;
+    } cases[] = {{&qty, "abc", false, "数量必须为数字。", "5"},
+                 {&qty, "", false, "数量必须为数字。", "5"},
+                 {&qty, " ", false, "数量必须为数字。", "5"},
+                 {&qty, "-2", false, "数量不能小于0。", "5"},
+                 {&qty, "0", true, nullptr, "0"},
+                 {&qty, "3", true, nullptr, "3"},
+                 {&price, "abc", false, nullptr, "2"},
+                 {&price, "-2", true, nullptr, "-2"},
+                 {&price, "", true, nullptr, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        refused.clear();
+        EXPECT_EQ(t.setValue(r, t.fieldIndex(*c.field), QString::fromUtf8(c.typed)), c.taken);
+        EXPECT_EQ(refused, c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList());
+        EXPECT_EQ(t.text(r, *c.field), QString::fromUtf8(c.after));
+    }
 }
 
 TEST(LineTable, AnAmountOutOfRangeIsRefusedNotSaturated) {

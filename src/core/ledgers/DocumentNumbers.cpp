@@ -1,4 +1,4 @@
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 
 #include "core/database/KeptCounts.h"
 #include "platform/db/Transaction.h"

@@ -1,7 +1,7 @@
 // Document-number reservation and release on header tables of a created database.
 #include "core/database/KeptCounts.h"
 #include "core/database/Schema.h"
-#include "core/frames/DocumentNumbers.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
