@@ -114,13 +114,7 @@ struct Shop {
     // login's, before any Enter), with an empty page cache, and the reading of the cash
     // register's codes begun as the main window's show step begins it.
     void login() {
-        db::Connection& c = program.connection();
-        const QString path = c.path();
-        c.close();
-        const LocalSettings settings = LocalSettings::load();
-        c.open(path, settings.databasePassword());
-        c.setCacheSize(settings.pageCacheMB * 1024);
-        db::Connection::setShared(&c);
+        program.reopen();
         PinyinCodes::instance().readAhead(program.main->PosCangku);
     }
 
