@@ -233,6 +233,8 @@ void TForm1::buildLayout() {
     StatusBar1->setSizeGripEnabled(false);
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(StatusBar1);
+        // Room on both sides: the last text ends clear of the window's edge.
+        StatusPanels[i]->setContentsMargins(4, 0, 4, 0);
         StatusBar1->addWidget(StatusPanels[i], i == 1 ? 1 : 0);
     }
     outer->addWidget(StatusBar1);

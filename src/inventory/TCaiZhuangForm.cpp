@@ -1,6 +1,7 @@
 #include "inventory/TCaiZhuangForm.h"
 
 #include "core/LoginState.h"
+#include "core/frames/LineChecks.h"
 #include "core/frames/LineFields.h"
 #include "inventory/TSelectKucunPro.h"
 #include "platform/Clock.h"
@@ -447,7 +448,7 @@ bool TCaiZhuangForm::checkDocument() {
             return fail(QStringLiteral("请点击拆开商品的按钮，从库存中选择要拆开的商品。"));
         if (m_filled != Filled::Disassembly)
             return fail(otherTab);
-        return true;
+        return linesComplete();
     }
     if (!RzNumericEdit2->number())
         return fail(QStringLiteral("组装数量不能为空。"));
@@ -465,7 +466,14 @@ bool TCaiZhuangForm::checkDocument() {
         return fail(QStringLiteral("成品进价必须是数字。"));
     if (m_filled != Filled::Assembly)
         return fail(otherTab);
-    return true;
+    return linesComplete();
+}
+
+bool TCaiZhuangForm::linesComplete() const {
+    // An emptied quantity cell would otherwise post as 0: a component moved in no quantity.
+    const LineChecks::Result r =
+        LineChecks::check(*MemTableEh1, {{}, {}, {{LineFields::shuliang, QStringLiteral("数量不能为空！")}}});
+    return LineChecks::show(r);
 }
 
 QString TCaiZhuangForm::postingQuestion() const {

@@ -83,6 +83,8 @@ protected:
     bool showDocument() override;
     QWidget* firstField() const override;
     bool checkDocument() override;
+    // Every line holds a quantity; otherwise "数量不能为空！" and false.
+    bool linesComplete() const;
     QString postingQuestion() const override;
     void postDocument() override;
     void afterPosting() override;

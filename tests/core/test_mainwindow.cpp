@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
@@ -200,5 +201,20 @@ TEST_F(MainWindow, TheInternetSettingDecidesWhetherTheHourlyRefreshStarts) {
         Clock::set(QDateTime(QDate(2027, 2, 27), QTime(10, 0, 0)));
         f.Timer1Timer();
         EXPECT_EQ(f.Timer3->isActive(), QString::fromUtf8(online) == QStringLiteral("是")) << online;
+    }
+}
+
+TEST_F(MainWindow, TheStatusTextsStandClearOfTheWindowsEdgeOnASmallScreen) {
+    TForm1& f = loggedIn();
+    f.LastLoginTime = QStringLiteral("2026-12-14 18:00:00");
+    f.open();
+    QCoreApplication::sendPostedEvents(); // laid out at the width the screen leaves
+    ASSERT_LE(f.frameGeometry().width(), f.screen()->availableGeometry().width());
+    for (const QLabel* panel : f.StatusPanels) {
+        const int textStart = panel->mapTo(&f, panel->contentsRect().topLeft()).x();
+        const int textEnd = textStart + panel->fontMetrics().horizontalAdvance(panel->text());
+        EXPECT_LE(textEnd, f.width() - 4) << panel->text().toStdString();
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()))
+            << panel->text().toStdString();
     }
 }

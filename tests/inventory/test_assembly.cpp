@@ -1,6 +1,7 @@
 // Assembly and disassembly: the lookups from the bill of materials, both postings in the
 // rows they write, the window's checks and its number, the list's deletion and the view.
 #include "core/TForm1.h"
+#include "core/frames/LineFields.h"
 #include "inventory/AssemblyPosting.h"
 #include "inventory/TCaiZhuangForm.h"
 #include "inventory/TCaiZhuangMange.h"
@@ -306,6 +307,39 @@ TEST_F(AssemblyWindow, AssemblyChecksAndTheWarehouseAtPosting) {
     QTest::keyClick(w->RzButtonEdit2, Qt::Key_Return);
     EXPECT_EQ(w->MemTableEh1->rowCount(), 0);
     EXPECT_EQ(w->Z_Name->text(), QStringLiteral("苹果"));
+}
+
+// A line whose quantity cell was emptied stops either posting before its question, with
+// nothing written; the quantity typed again posts.
+TEST_F(AssemblyWindow, AnEmptiedLineQuantityStopsThePosting) {
+    w->FlatComboBox1->setCurrentText(QStringLiteral("A仓"));
+    for (const bool disassembly : {true, false}) {
+        SCOPED_TRACE(disassembly ? "disassembly" : "assembly");
+        if (disassembly) {
+            w->RzPageControl1->setCurrentIndex(0);
+            w->RzButtonEdit1ButtonClick();
+            auto* picker = Forms::get<TSelectKucunPro>();
+            picker->ADOQuery1->setRecNo(2); // lots by code: A, B, X
+            picker->FlatButton2Click();
+        } else {
+            w->RzPageControl1->setCurrentIndex(1);
+            w->RzButtonEdit2->setText(QStringLiteral("X"));
+        }
+        ASSERT_EQ(w->MemTableEh1->rowCount(), 2);
+        const int qty = w->MemTableEh1->fieldIndex(LineFields::shuliang);
+        ASSERT_TRUE(w->MemTableEh1->setValue(1, qty, QString()));
+        const QStringList lots = lotsFrom(1);
+        prompt.expectMessage(QStringLiteral("数量不能为空！"));
+        EXPECT_FALSE(w->saveDocument());
+        EXPECT_EQ(lotsFrom(1), lots);
+        EXPECT_EQ(count(QStringLiteral("库存明细账")), 0);
+        EXPECT_EQ(count(QStringLiteral("拆装记录明细表")), 0);
+        EXPECT_EQ(count(QStringLiteral("拆装记录表"), QStringLiteral("存放仓库 IS NOT NULL")), 0);
+    }
+    ASSERT_TRUE(w->MemTableEh1->setValue(1, w->MemTableEh1->fieldIndex(LineFields::shuliang), QStringLiteral("2")));
+    prompt.answerQuestion(true, QStringLiteral("确认执行组装操作吗？")).expectMessage(QStringLiteral("操作完毕!"));
+    EXPECT_TRUE(w->saveDocument());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = 4")), "3");
 }
 
 // The placeholder outlives the program's close; the window's own close releases it.
