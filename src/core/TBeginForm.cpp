@@ -18,6 +18,7 @@ TBeginForm::TBeginForm() {
     setObjectName(QStringLiteral("BeginForm"));
     setWindowTitle(QStringLiteral("如何开始"));
     resize(620, 520);
+    setEscapeCloses();
 
     Label1 = new QLabel(QStringLiteral("第一次使用《小店进销存系统》时，如何开始操作？"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,8 +57,7 @@ TTiXingorm::TTiXingorm() {
     connect(FlatButton4, &QPushButton::clicked, this, [this] { FlatButton4Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
     connect(FlatButton3, &QPushButton::clicked, this, [this] { FlatButton3Click(); });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { FlatButton1Click(); });
+    setEscapeCloses();
 
     ListView1 = new QListWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));

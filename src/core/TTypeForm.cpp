@@ -9,7 +9,6 @@
 #include "platform/grid/TableRowSource.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +23,7 @@ TTypeForm::TTypeForm() {
     setObjectName(QStringLiteral("TypeForm"));
     setWindowTitle(QStringLiteral("下拉选项设定"));
     setWindowFlags(Qt::Dialog);
+    setEscapeCloses();
 
     Panel2 = new QLabel(QStringLiteral(" 提示："), this);
     QFont f = Panel2->font();
@@ -161,12 +161,4 @@ void TTypeForm::FlatButton1Click() {
         showError(e);
     }
     reload();
-}
-
-void TTypeForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    TForm::keyPressEvent(event);
 }

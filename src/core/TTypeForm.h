@@ -36,9 +36,6 @@ public:
     // current row moves on, and close, add, delete and reload call it first.
     void PostEdit();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void reload();
     TableRowSource* m_rows; // 编号 and 下拉值 of ADOQuery1's rows, as the grid edits them

@@ -101,5 +101,6 @@ void ImageView::printPreview(const QString& what) {
     QPrintPreviewDialog dialog(&printer, window());
     dialog.setWindowTitle(what);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(*p); });
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized); // the whole toolbar shows
     Prompt::current().exec(dialog, what);
 }

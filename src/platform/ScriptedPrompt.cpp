@@ -180,5 +180,6 @@ QString ScriptedPrompt::chooseFolder(const QString& title, const QString& dir) {
 
 int ScriptedPrompt::exec(QDialog& dialog, const QString& what) {
     const Step* s = take(Kind::Exec, dialog.windowTitle(), what, what);
+    m_shown.back().windowState = dialog.windowState();
     return s ? s->result : 0;
 }

@@ -17,6 +17,7 @@ public:
     struct Shown {
         Kind kind;
         QString title, text;
+        Qt::WindowStates windowState = {}; // a modal dialog's, as it would have opened
     };
 
     // Script steps. An empty expected text accepts any text. The expected text is

@@ -1,13 +1,15 @@
 #include "platform/TForm.h"
 
-#include <QApplication>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +22,49 @@ namespace {
 // window under it is not told it was activated anew.
 QPointer<TForm> g_lastActivated;
 } // namespace
+
+// Esc for the windows that take it. The focused field gets the key first, and a line edit or a
+// date box keeps its release, so the key is taken for the whole program before any widget sees
+// it. It counts only when its press went to the same window.
+class EscapeKeyFilter : public QObject {
+public:
+    static void install() {
+        static EscapeKeyFilter* filter = nullptr;
+        if (!filter && qApp) {
+            filter = new EscapeKeyFilter(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+
+protected:
+    explicit EscapeKeyFilter(QObject* parent) : QObject(parent) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(e);
+        if (key->key() != Qt::Key_Escape || key->isAutoRepeat())
+            return false;
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        if (type == QEvent::KeyPress) {
+            m_pressSeen = true;
+            m_pressedIn = window;
+            return false;
+        }
+        const bool pressedHere = !m_pressSeen || m_pressedIn == window;
+        m_pressSeen = false;
+        m_pressedIn = nullptr;
+        auto* form = qobject_cast<TForm*>(window);
+        if (!form || !form->m_escapeCloses || !pressedHere)
+            return false;
+        form->escapeKey();
+        return true;
+    }
+
+private:
+    bool m_pressSeen = false;
+    QPointer<QWidget> m_pressedIn;
+};
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {}
 
@@ -84,6 +129,12 @@ void TForm::fitIntoScreen() {
         setGeometry(fitted); // placed from now on: the window manager does not place it again
 }
 
+void TForm::setEscapeCloses(bool on) {
+    m_escapeCloses = on;
+    if (on)
+        EscapeKeyFilter::install();
+}
+
 void TForm::startIn(QWidget* w) {
     w->setFocus();
     // As on a Tab into it, a text the window put there is selected: typing replaces it.
@@ -139,7 +190,19 @@ void TForm::hideEvent(QHideEvent* e) {
 
 bool TForm::event(QEvent* e) {
     const bool handled = QWidget::event(e);
+    // The program made the shown window larger (its layout grew with a panel shown, or a
+    // resize): it stays inside the screen, moved up or left, or shrunk. The window manager's
+    // resizes, the user's among them, arrive spontaneously and are left alone.
+    if (e->type() == QEvent::Resize && !e->spontaneous() && isWindow() && isVisible()) {
+        const auto* r = static_cast<const QResizeEvent*>(e);
+        if (r->size().width() > r->oldSize().width() || r->size().height() > r->oldSize().height())
+            fitIntoScreen();
+    }
     if (e->type() == QEvent::WindowActivate && isWindow()) {
+        // The focus is drawn as after a Tab, so the user sees where typing goes, in a
+        // drop-down too (Qt marks it only once a key has moved the focus, and forgets that
+        // when the window is shown).
+        setAttribute(Qt::WA_KeyboardFocusChange);
         const TForm* previous = g_lastActivated.data();
         g_lastActivated = this;
         if (previous && previous != this)

@@ -34,6 +34,8 @@ public:
     virtual bool FormCloseQuery() { return true; }
     // Called when the window closes by any path (its close button, close()).
     virtual void FormClose() {}
+    // What Esc does in a window that takes it (setEscapeCloses): closes it.
+    virtual void escapeKey() { close(); }
 
     // Fires FormActivate(); the window system's activation calls this when the
     // previously active window was another window of the program.
@@ -70,7 +72,14 @@ protected:
     // gave another window of the program (before any: an estimate of a title bar and
     // borders).
     QMargins frameEstimate() const;
+    // Fits the window inside the screen's available area (fittedGeometry). open() runs it, and
+    // so does a visible window that the program makes larger (a panel shown, a resize), so that
+    // its bottom and buttons stay on the screen.
     void fitIntoScreen();
+    // Esc released in any field of the window, whichever has the focus, runs escapeKey(). The
+    // release of an Esc pressed in another window (a message box it closed, a drop-down's
+    // list) does not count.
+    void setEscapeCloses(bool on = true);
     // Focuses the first widget of the Tab order that is not on a toolbar (startIn).
     void focusFirstField();
     // Focuses w with its text selected, as a Tab into it does.
@@ -79,4 +88,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool event(QEvent* e) override;
+
+private:
+    friend class EscapeKeyFilter;
+    bool m_escapeCloses = false;
 };

@@ -9,7 +9,6 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,6 +31,7 @@ QString firstMatch(const QString& table, const QStringList& fields) {
 
 CatalogGridForm::CatalogGridForm(const QString& table) : m_table(table) {
     setWindowFlags(Qt::Dialog);
+    setEscapeCloses();
     ADOQuery1 = new db::Query(nullptr, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     m_rows = new TableRowSource({}, this);
@@ -205,12 +205,4 @@ void CatalogGridForm::ToolButton5Click() {
 void CatalogGridForm::FormClose() {
     post();
     ADOQuery1->Close();
-}
-
-void CatalogGridForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    TForm::keyPressEvent(event);
 }

@@ -43,7 +43,6 @@ public:
 protected:
     // Opens ADOQuery1 (its statement set by the derived window) and fills the grid.
     void load();
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Writes the pending row (edited or new); false when the database refused it.

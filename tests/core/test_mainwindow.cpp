@@ -1,21 +1,25 @@
 // The main window: its show step, module switching, status clock and close.
-#include "support/ProgramFixture.h"
 #include "core/LocalSettings.h"
 #include "core/TBeginForm.h"
 #include "core/TForm1.h"
 #include "core/TSysSetForm.h"
 #include "core/TTiXingorm.h"
+#include "core/frames/PinyinCodes.h"
 #include "platform/AppExit.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "support/ProgramFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -51,6 +55,21 @@ TEST_F(MainWindow, ShowFillsTheStatusTextsLogsTheLoginAndOpensThePurchasingPanel
     EXPECT_TRUE(f.Timer1->isActive());
     EXPECT_FALSE(f.Timer3->isActive());
     EXPECT_TRUE(f.Timer2->isActive());
+}
+
+TEST_F(MainWindow, ShowLeavesReadingTheCashRegistersPinyinCodesToTheEventLoop) {
+    TForm1& f = loggedIn();
+    execute(QStringLiteral("INSERT INTO 库存表 (仓库, 商品编号, 助记码) SELECT 默认值, 'P', 'KKKL' FROM 缺省值设定表 "
+                           "WHERE ID = 13"));
+    f.open();
+    ASSERT_FALSE(f.PosCangku.isEmpty());
+    PinyinCodes& codes = PinyinCodes::instance();
+    EXPECT_FALSE(codes.held(f.PosCangku)) << "read while the window opened";
+    QElapsedTimer t;
+    t.start();
+    while (!codes.held(f.PosCangku) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(codes.held(f.PosCangku));
 }
 
 TEST_F(MainWindow, ModuleButtonsActAsRadioButtons) {
@@ -116,8 +135,9 @@ TEST_F(MainWindow, CloseReleasesTheOperatorsUnfilledNumbersOfSixTables) {
     f.close();
     EXPECT_TRUE(AppExit::requested());
     for (const QString& t : released)
-        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE 操作员 = '张三' AND 单号 = '000001'").arg(t)),
-                  QStringLiteral("0"))
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE 操作员 = '张三' AND 单号 = '000001'").arg(t)),
+            QStringLiteral("0"))
             << t.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 盘点记录表")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(单号) FROM 采购明细表")), QStringLiteral("000002,000003"));
@@ -181,5 +201,20 @@ TEST_F(MainWindow, TheInternetSettingDecidesWhetherTheHourlyRefreshStarts) {
         Clock::set(QDateTime(QDate(2027, 2, 27), QTime(10, 0, 0)));
         f.Timer1Timer();
         EXPECT_EQ(f.Timer3->isActive(), QString::fromUtf8(online) == QStringLiteral("是")) << online;
+    }
+}
+
+TEST_F(MainWindow, TheStatusTextsStandClearOfTheWindowsEdgeOnASmallScreen) {
+    TForm1& f = loggedIn();
+    f.LastLoginTime = QStringLiteral("2026-12-14 18:00:00");
+    f.open();
+    QCoreApplication::sendPostedEvents(); // laid out at the width the screen leaves
+    ASSERT_LE(f.frameGeometry().width(), f.screen()->availableGeometry().width());
+    for (const QLabel* panel : f.StatusPanels) {
+        const int textStart = panel->mapTo(&f, panel->contentsRect().topLeft()).x();
+        const int textEnd = textStart + panel->fontMetrics().horizontalAdvance(panel->text());
+        EXPECT_LE(textEnd, f.width() - 4) << panel->text().toStdString();
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()))
+            << panel->text().toStdString();
     }
 }

@@ -358,6 +358,7 @@ TEST_F(Scans, TheViewerShowsOnlyABareExistingImageAndSavesCopies) {
 
     prompt.answerExec(0, QStringLiteral("打印预览"));
     viewer->FlatButton3Click();
+    EXPECT_TRUE(prompt.shown().back().windowState & Qt::WindowMaximized) << "its whole toolbar shows";
 
     // 另存为 appends ".jpg", also to a name that ends in it, and asks before replacing.
     const QString out = folder() + QStringLiteral("/out");

@@ -1,18 +1,21 @@
 // The window registry and the window base: creation order, creation on demand,
 // the show step of open() and the activation hook.
+#include "platform/FlowLayout.h"
 #include "platform/Forms.h"
 #include "platform/TForm.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
-#include <QToolBar>
-#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -313,6 +316,26 @@ TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
     EXPECT_EQ(a->activations, aBefore + 2);
 }
 
+// The focused field is drawn as focused from the opening on (as after a Tab), at every
+// opening: Qt forgets the mark when a window is shown.
+TEST_F(FormsTest, AnOpenedWindowDrawsItsFocus) {
+    FormA* a = Forms::get<FormA>();
+    FormB* b = Forms::get<FormB>();
+    for (int opening = 0; opening < 2; ++opening) {
+        b->open();
+        a->open();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1000 && QApplication::activeWindow() != a)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (QApplication::activeWindow() != a)
+            GTEST_SKIP() << "this window system does not activate windows";
+        EXPECT_TRUE(a->testAttribute(Qt::WA_KeyboardFocusChange)) << "opening " << opening;
+        a->hide();
+        b->hide();
+    }
+}
+
 TEST(FittedGeometry, TheWholeFrameLiesInsideTheAvailableArea) {
     const QMargins frame(1, 20, 1, 5); // a title bar and thin borders
     const QRect screen(0, 0, 1400, 1000);
@@ -363,4 +386,119 @@ TEST_F(FormsTest, OpenedWindowsLieInsideTheScreensAvailableArea) {
     a->move(available.right() - 10, available.bottom() - 10);
     a->open();
     EXPECT_TRUE(available.contains(a->geometry()));
+}
+
+namespace {
+// A window with fields of every kind and a panel its own button shows (a bill of materials, a
+// search pane).
+class FieldsForm : public TForm {
+public:
+    FieldsForm() {
+        auto* layout = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        date = new QDateEdit(this);
+        combo = new QComboBox(this);
+        combo->setEditable(true);
+        layout->addWidget(edit);
+        layout->addWidget(date);
+        layout->addWidget(combo);
+        panel = new QWidget(this);
+        panel->setMinimumSize(600, 400);
+        panel->hide();
+        layout->addWidget(panel);
+        resize(600, 300);
+    }
+    using TForm::setEscapeCloses;
+    QLineEdit* edit;
+    QDateEdit* date;
+    QComboBox* combo;
+    QWidget* panel;
+};
+} // namespace
+
+TEST_F(FormsTest, AShownWindowThatGrowsStaysInsideTheAvailableArea) {
+    Forms::add<FieldsForm>(QStringLiteral("TFieldsForm"));
+    auto* w = Forms::get<FieldsForm>();
+    w->open();
+    const QRect available = w->screen()->availableGeometry();
+    w->move(available.width() - w->frameGeometry().width(), available.bottom() - w->frameGeometry().height());
+    ASSERT_TRUE(available.contains(w->frameGeometry()));
+    w->panel->show(); // the layout grows the window to take the panel
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(w->height(), 500);
+    EXPECT_TRUE(available.contains(w->frameGeometry())) << w->frameGeometry().y() << "+" << w->frameGeometry().height();
+    // A resize by the program, wider than the screen: shrunk to it.
+    w->resize(available.width() + 200, w->height());
+    EXPECT_TRUE(available.contains(w->frameGeometry())) << w->frameGeometry().x() << "+" << w->frameGeometry().width();
+    // Made smaller, it stays where it is.
+    w->panel->hide();
+    w->resize(600, 300);
+    const QPoint at = w->pos();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(w->pos(), at);
+}
+
+TEST_F(FormsTest, EscClosesAWindowThatTakesItFromWhicheverFieldHasTheFocus) {
+    Forms::add<FieldsForm>(QStringLiteral("TFieldsForm"));
+    auto* w = Forms::get<FieldsForm>();
+    const std::pair<const char*, QWidget*> fields[] = {
+        {"line edit", w->edit}, {"date box", w->date}, {"drop-down", w->combo}, {"the window", w}};
+
+    // A window that does not take Esc stays open.
+    for (const auto& [what, field] : fields) {
+        w->open();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible()) << what;
+    }
+    w->setEscapeCloses();
+    for (const auto& [what, field] : fields) {
+        w->open();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << what;
+    }
+
+    // The Esc that closed a message box of the window is released in the window: it stays.
+    w->open();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("保存成功"), QMessageBox::Ok, w);
+    box.show();
+    QTest::keyPress(&box, Qt::Key_Escape);
+    EXPECT_FALSE(box.isVisible());
+    QTest::keyRelease(w->edit, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    // The next Esc closes it.
+    QTest::keyClick(w->edit, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST(FlowLayout, ARowGoesOnBelowWhenTheWidthRunsOutKeepingItsOrder) {
+    QWidget host;
+    auto* row = new FlowLayout(&host);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    std::vector<QWidget*> items;
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QWidget(&host);
+        b->setFixedSize(100, 30);
+        row->addWidget(b);
+        items.push_back(b);
+    }
+    auto lines = [&](int width) {
+        host.resize(width, row->heightForWidth(width));
+        row->setGeometry(host.rect());
+        QStringList at;
+        for (const QWidget* b : items)
+            at << QStringLiteral("%1,%2").arg(b->x()).arg(b->y());
+        return at.join(u' ');
+    };
+    EXPECT_EQ(lines(600), QStringLiteral("0,0 106,0 212,0 318,0 424,0"));
+    EXPECT_EQ(row->heightForWidth(600), 30);
+    EXPECT_EQ(lines(330), QStringLiteral("0,0 106,0 212,0 0,36 106,36"));
+    EXPECT_EQ(row->heightForWidth(330), 66);
+    EXPECT_EQ(lines(100), QStringLiteral("0,0 0,36 0,72 0,108 0,144"));
+    EXPECT_EQ(row->minimumSize(), QSize(100, 30));
+    EXPECT_EQ(row->sizeHint(), QSize(524, 30));
+    // A hidden item takes no place.
+    items[1]->hide();
+    EXPECT_EQ(lines(330).section(u' ', 2), QStringLiteral("106,0 212,0 0,36"));
 }

@@ -98,11 +98,13 @@ TEST_F(GridPrintTest, PrintedPdfShowsTitleRowsFooterLineAndSums) {
     EXPECT_TRUE(flat(pageTexts[pages - 1]).contains(QStringLiteral("合计：4192.5")));
 }
 
-TEST_F(GridPrintTest, PreviewRunsThroughThePrompt) {
+TEST_F(GridPrintTest, PreviewRunsThroughThePromptMaximised) {
     prompt.answerExec(0, QStringLiteral("预览"));
     printer.Preview();
     ASSERT_EQ(prompt.shown().size(), 1u);
     EXPECT_EQ(prompt.shown()[0].kind, ScriptedPrompt::Kind::Exec);
+    // Its whole toolbar shows, the print button at its end too.
+    EXPECT_TRUE(prompt.shown()[0].windowState & Qt::WindowMaximized);
     EXPECT_EQ(printer.pageFooter(), QStringLiteral("第 &[page] 页  共 &[pages] 页          &[date]"));
     EXPECT_EQ(printer.pageHeaderFont().family(), QStringLiteral("黑体"));
     EXPECT_EQ(printer.pageHeaderFont().pointSize(), 14);

@@ -20,6 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -402,6 +404,23 @@ TEST_F(ProductEditTest, BillOfMaterialsPanelAddsEditsAndDeletesComponents) {
     EXPECT_EQ(parts.rowCount(), 1);
     w->FlatButton5Click();
     EXPECT_TRUE(w->Panel2->isHidden());
+}
+
+TEST_F(ProductEditTest, TheBillOfMaterialsPanelKeepsTheWindowAndItsButtonsOnTheScreen) {
+    w->editProduct(QStringLiteral("001"));
+    ASSERT_TRUE(w->isVisible());
+    const QRect available = w->screen()->availableGeometry();
+    // Left low on the screen, where the panel's rows would run off its bottom.
+    w->move(w->x(), available.bottom() - w->frameGeometry().height() - 10);
+    w->LaiyuanButtonClick();
+    QCoreApplication::sendPostedEvents(); // the layout grows the window
+    ASSERT_FALSE(w->Panel2->isHidden());
+    EXPECT_GT(w->height(), 500) << "grown by the panel";
+    EXPECT_TRUE(available.contains(w->frameGeometry())) << w->frameGeometry().y() << "+" << w->frameGeometry().height();
+    for (const QPushButton* b : {w->FlatButton1, w->FlatButton2, w->FlatButton3, w->FlatButton4, w->FlatButton5}) {
+        const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+        EXPECT_TRUE(available.contains(onScreen)) << b->objectName().toStdString();
+    }
 }
 
 TEST_F(ProductEditTest, StepsThroughTheProductListThatFilledIt) {

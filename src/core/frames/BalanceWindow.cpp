@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,6 +23,7 @@
 BalanceWindow::BalanceWindow(const Design& design) : m_design(design) {
     setObjectName(design.objectName);
     setWindowTitle(design.title);
+    setEscapeCloses();
 
     ADOQuery1 = new db::Query(nullptr, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -152,12 +152,4 @@ void BalanceWindow::ToolButton4Click() {
 
 void BalanceWindow::ToolButton5Click() {
     close();
-}
-
-void BalanceWindow::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    TForm::keyReleaseEvent(event);
 }

@@ -66,7 +66,6 @@ protected:
     // The party the caller set.
     virtual QString partyCode() const = 0;
     virtual QString partyName() const = 0;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void load();

@@ -7,6 +7,7 @@
 #include "core/frames/ViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/Currency.h"
+#include "platform/FlowLayout.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
@@ -28,7 +29,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {} // namespace
+namespace {
+const int searchBoxWidth = 150;
+} // namespace
 
 ListWindow::ListWindow(const Design& design, QWidget* parent) : TForm(parent), m_design(design) {
     db::Connection* conn = nullptr;
@@ -113,7 +116,9 @@ void ListWindow::buildLayout() {
     PrintDBGridEh1 = new PrintDBGridEh(DBGrideh1, this);
     PrintDBGridEh1->setObjectName(QStringLiteral("PrintDBGridEh1"));
 
-    m_bottom = new QHBoxLayout;
+    // The bottom row wraps on a narrow window, so every button stays on the screen.
+    m_bottom = new FlowLayout;
+    m_bottom->setContentsMargins(0, 0, 0, 0);
     FlatButton4 = new QPushButton(QStringLiteral("关  闭(&C)"), this);
     FlatButton4->setObjectName(QStringLiteral("FlatButton4"));
     connect(FlatButton4, &QPushButton::clicked, this, [this] { ToolButton10Click(); });
@@ -125,19 +130,25 @@ void ListWindow::buildLayout() {
         m_bottom->addWidget(b);
         m_loadButtons.push_back(b);
     }
-    m_bottom->addWidget(new QLabel(QStringLiteral("模糊查询："), this));
-    m_searchBox = new QComboBox(this);
+    // The search box with its label and button, kept on one line; wide enough for a name or
+    // a number.
+    auto* search = new QWidget(this);
+    auto* searchRow = new QHBoxLayout(search);
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->addWidget(new QLabel(QStringLiteral("模糊查询："), search));
+    m_searchBox = new QComboBox(search);
     m_searchBox->setObjectName(m_design.searchBoxName);
     m_searchBox->setEditable(true);
     m_searchBox->setInsertPolicy(QComboBox::NoInsert);
+    m_searchBox->setMinimumWidth(searchBoxWidth);
     connect(m_searchBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { fuzzySearch(); });
-    m_bottom->addWidget(m_searchBox);
-    m_searchButton = new QPushButton(QStringLiteral("查询"), this);
+    searchRow->addWidget(m_searchBox);
+    m_searchButton = new QPushButton(QStringLiteral("查询"), search);
     m_searchButton->setObjectName(m_design.searchButtonName);
     m_searchButton->setEnabled(!m_design.searchColumns.isEmpty());
     connect(m_searchButton, &QPushButton::clicked, this, [this] { fuzzySearch(); });
-    m_bottom->addWidget(m_searchButton);
-    m_bottom->addStretch(1);
+    searchRow->addWidget(m_searchButton);
+    m_bottom->addWidget(search);
     layout->addLayout(m_bottom);
 
     StatusBar1 = new QStatusBar(this);
@@ -154,8 +165,8 @@ QPushButton* ListWindow::addButton(const char* name, const QString& caption, std
     auto* b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));
     connect(b, &QPushButton::clicked, this, [h = std::move(handler)] { h(); });
-    // Own buttons stand before the stretch at the end of the bottom row.
-    m_bottom->insertWidget(m_bottom->count() - 1, b);
+    // Own buttons follow the search at the end of the bottom row.
+    m_bottom->addWidget(b);
     return b;
 }
 

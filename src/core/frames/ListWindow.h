@@ -20,9 +20,9 @@
 #include <vector>
 
 class DBGridEh;
+class FlowLayout;
 class PrintDBGridEh;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStatusBar;
@@ -252,7 +252,7 @@ private:
     void keepFilled();
     QString filledCondition() const;
     Design m_design;
-    QHBoxLayout* m_bottom = nullptr;
+    FlowLayout* m_bottom = nullptr;
     QComboBox* m_searchBox = nullptr;
     QPushButton* m_searchButton = nullptr;
     std::vector<QPushButton*> m_loadButtons;

@@ -14,7 +14,6 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,6 +21,7 @@ PaymentRecordsWindow::PaymentRecordsWindow(const Design& design) : m_design(desi
     setObjectName(design.objectName);
     setWindowTitle(design.captionPrefix);
     resize(700, 480);
+    setEscapeCloses();
 
     ADOQuery1 = new db::Query(nullptr, this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -149,12 +149,4 @@ void PaymentRecordsWindow::FlatButton1Click() {
 
 void PaymentRecordsWindow::FlatButton2Click() {
     close();
-}
-
-void PaymentRecordsWindow::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    TForm::keyReleaseEvent(event);
 }

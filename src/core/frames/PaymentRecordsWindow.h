@@ -16,7 +16,6 @@
 
 class QComboBox;
 class QDateEdit;
-class QKeyEvent;
 class QPushButton;
 class DBGridEh;
 class NumberBox;
@@ -92,7 +91,6 @@ protected:
     virtual std::optional<Currency> book(Currency amount, const QString& account, const QString& date) = 0;
     // Sets the document's paid flag (the answer to the question), said when it fails.
     virtual void markPaid() = 0;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     Design m_design;

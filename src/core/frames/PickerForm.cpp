@@ -20,6 +20,7 @@
 PickerForm::PickerForm(const Options& options, QWidget* parent) : TForm(parent), m_options(options) {
     setWindowTitle(options.caption);
     setWindowFlags(Qt::Dialog);
+    setEscapeCloses(options.escapeCloses);
 
     m_list = new db::Query(nullptr, this);
     m_list->setObjectName(QStringLiteral("ADOQuery1"));
@@ -159,15 +160,6 @@ QTreeWidgetItem* PickerForm::selectedNode() const {
 
 bool PickerForm::isFirstNode(const QTreeWidgetItem* node) const {
     return m_tree && node && m_tree->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(node)) == 0;
-}
-
-void PickerForm::keyReleaseEvent(QKeyEvent* event) {
-    if (m_options.escapeCloses && event->key() == Qt::Key_Escape) {
-        event->accept();
-        close();
-        return;
-    }
-    TForm::keyReleaseEvent(event);
 }
 
 bool PickerForm::eventFilter(QObject* watched, QEvent* event) {

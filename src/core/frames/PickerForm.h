@@ -107,7 +107,6 @@ protected:
     // Whether node is the tree's first node ("所有库存", "所有商品").
     bool isFirstNode(const QTreeWidgetItem* node) const;
 
-    void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

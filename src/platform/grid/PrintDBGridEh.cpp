@@ -86,6 +86,9 @@ void PrintDBGridEh::Preview() {
     QPrintPreviewDialog dialog(&printer, owner ? owner->window() : nullptr);
     dialog.setWindowTitle(QStringLiteral("预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(*p); });
+    // Maximised, as the template previews: its whole toolbar (the print button at its end)
+    // shows on a small screen.
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     Prompt::current().exec(dialog, QStringLiteral("预览"));
 }
 
