@@ -182,6 +182,17 @@ public:
     Program& operator=(const Program&) = delete;
 
     db::Connection& connection() { return main->connection(); }
+    // The main window's connection opened afresh: the page cache empty, as after a login
+    // (whose key derivation this repeats).
+    void reopen() {
+        db::Connection& c = connection();
+        const QString path = c.path().isEmpty() ? DatabaseCreator::databaseFile(dir.path()) : c.path();
+        c.close();
+        const LocalSettings settings = LocalSettings::load();
+        c.open(path, settings.databasePassword());
+        c.setCacheSize(settings.pageCacheMB * 1024);
+        db::Connection::setShared(&c);
+    }
     sqlite3* handle() { return connection().handle(); }
 
     QTemporaryDir dir;

@@ -84,17 +84,6 @@ struct Shop {
         }
         program.connection().exec(QStringLiteral("COMMIT"));
     }
-
-    // A connection opened afresh: the page cache empty, as after a login.
-    void reconnect() {
-        db::Connection& c = program.connection();
-        const QString path = c.path();
-        c.close();
-        const LocalSettings settings = LocalSettings::load();
-        c.open(path, settings.databasePassword());
-        c.setCacheSize(settings.pageCacheMB * 1024);
-        db::Connection::setShared(&c);
-    }
 };
 
 std::unique_ptr<Shop>& shopHolder() {
@@ -170,11 +159,11 @@ void runList(benchmark::State& state, Shop& shop, ListWindow* w, const std::func
     Figures f;
     for (auto _ : state) {
         w->close();
-        shop.reconnect();
+        shop.program.reopen();
         sqlite3* db = shop.program.handle();
         f.pageFloor.push_back(floorPage(db, pageSql, 200));
         f.countFloor.push_back(floorCount(db, countSql));
-        shop.reconnect();
+        shop.program.reopen();
         if (!stepIsShow) {
             w->open();
             paint(w);

@@ -17,13 +17,27 @@
 // lot's code row, which is then read again), beside floor_after_write_us (the statement
 // straight through SQLite after such a write) and like_after_write_us (the LIKE over every
 // lot's code then). Every figure on a random product of its own, so none finds the pages
-// of another in the cache.
+// of another in the cache. These run once the cash register's codes are read into memory.
+//
+// BM_FirstLookup: the first Enter in mode 助记码 after a login, on 600,000 lots with 450,000
+// distinct codes in the cash register's warehouse: first_us (the Enter straight after the
+// login, the main window's connection opened afresh and the codes' reading just begun:
+// everything from the Enter to the line with its lot), floor_us (the statements the lookup
+// runs then, straight through SQLite on another connection opened afresh), like_floor_us
+// (the LIKE over every lot's code likewise), first_letter_us (a first Enter of one letter,
+// which thousands of codes contain); then the read the login begins, left to the event
+// loop: read_ms until every code is held, slice_max_us the longest the loop is held by one
+// slice (what a key press may wait for besides its own work), read_enter_us an Enter then,
+// half_read_enter_us an Enter after half of read_ms; held_mb what the process holds more
+// once every code is read (the page cache filled by the read included).
 // --smoke: 1,200 lots and a few Enters.
 #include "BenchSupport.h"
 
 #include "core/frames/CodeLookup.h"
 #include "core/frames/GridRoutines.h"
+#include "core/frames/LineFields.h"
 #include "core/frames/LineTable.h"
+#include "core/frames/PinyinCodes.h"
 #include "sales/TSalesTable.h"
 
 #include <QApplication>
@@ -47,13 +61,18 @@ QByteArray letters(int p) {
     return s;
 }
 
+// Lot i is of product i % products and has the pinyin code of number i % codes; the first
+// codes lots are in the cash register's warehouse, the next codes in the other, and so on
+// (with as many codes as products: each product's lots in both warehouses).
 struct Shop {
     bench::Program program;
     TSalesTable* w = nullptr;
     int products;
+    int codes;
     int randomInputs;
 
-    explicit Shop(int lots) : products(lots / LotsPerProduct), randomInputs(lots < 10000 ? 12 : 400) {
+    Shop(int lots, int distinctCodes)
+        : products(lots / LotsPerProduct), codes(distinctCodes), randomInputs(lots < 10000 ? 12 : 400) {
         sqlite3* db = program.handle();
         program.connection().exec(QStringLiteral("BEGIN IMMEDIATE"));
         {
@@ -64,9 +83,9 @@ struct Shop {
             // A product's lots come in over the years, in both warehouses.
             for (int i = 0; i < lots; ++i) {
                 const int p = i % products;
-                lot.text(1, (i / products) % 2 ? u8("二仓") : u8("本仓库")).text(2, "J" + QByteArray::number(i));
+                lot.text(1, (i / codes) % 2 ? u8("二仓") : u8("本仓库")).text(2, "J" + QByteArray::number(i));
                 lot.text(3, "P" + QByteArray::number(p)).text(4, u8("商品") + QByteArray::number(p));
-                lot.text(5, "69" + QByteArray::number(1000000 + p)).text(6, "SP" + letters(p));
+                lot.text(5, "69" + QByteArray::number(1000000 + p)).text(6, "SP" + letters(i % codes));
                 lot.text(7,
                          QDate(2019, 5, 6).addDays(i * 1826LL / lots).toString(QStringLiteral("yyyy-MM-dd")).toUtf8());
                 lot.run();
@@ -81,12 +100,39 @@ struct Shop {
         w->FormShow();
     }
 
+    // The code of product p, or in mode 助记码 letters of code number p (with as many codes
+    // as products: contained in that product's code only).
     QString code(const QString& mode, int p) const {
         if (mode == QStringLiteral("条码"))
             return QStringLiteral("69%1").arg(1000000 + p);
         if (mode == QStringLiteral("商品编号"))
             return QStringLiteral("P%1").arg(p);
-        return QString::fromLatin1(letters(p)); // contained in that product's code only
+        return QString::fromLatin1(letters(p));
+    }
+
+    // A login: the main window's connection opened afresh (its key derivation is the
+    // login's, before any Enter), with an empty page cache, and the reading of the cash
+    // register's codes begun as the main window's show step begins it.
+    void login() {
+        program.reopen();
+        PinyinCodes::instance().readAhead(program.main->PosCangku);
+    }
+
+    // The event loop run until the cash register's codes are all held (a slice at a time,
+    // as the program reads them after the login); the longest slice, in ms, into longest.
+    bool readCodes(double* longest = nullptr) {
+        PinyinCodes& codes = PinyinCodes::instance();
+        codes.readAhead(program.main->PosCangku);
+        const auto t0 = std::chrono::steady_clock::now();
+        while (!codes.held(program.main->PosCangku)) {
+            if (bench::msSince(t0) > 600000)
+                return false;
+            const auto t1 = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents();
+            if (longest)
+                *longest = std::max(*longest, bench::msSince(t1));
+        }
+        return true;
     }
 };
 
@@ -94,11 +140,11 @@ std::unique_ptr<Shop>& shopHolder() {
     static std::unique_ptr<Shop> shop;
     return shop;
 }
-Shop& shopOf(int lots) {
+Shop& shopOf(int lots, int codes) {
     std::unique_ptr<Shop>& shop = shopHolder();
-    if (!shop || shop->products * LotsPerProduct != lots) {
+    if (!shop || shop->products * LotsPerProduct != lots || shop->codes != codes) {
         shop.reset();
-        shop = std::make_unique<Shop>(lots);
+        shop = std::make_unique<Shop>(lots, codes);
     }
     return *shop;
 }
@@ -140,12 +186,14 @@ private:
 };
 
 void BM_QuickEntry(benchmark::State& state) {
-    Shop& shop = shopOf(int(state.range(1)));
+    Shop& shop = shopOf(int(state.range(1)), int(state.range(1)) / LotsPerProduct);
     const QString mode = QString::fromUtf8(Modes[state.range(0)]);
     const bool contains = mode == QStringLiteral("助记码");
     state.SetLabel(Modes[state.range(0)]);
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> anyProduct(0, shop.products - 1);
+    if (contains && !shop.readCodes())
+        state.SkipWithError("the codes were not read");
     db::Query q(&shop.program.connection());
     Floor floor(shop.program.handle());
     std::vector<double> lookup, base, like, enter;
@@ -287,6 +335,125 @@ void BM_QuickEntry(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+// The first Enter in mode 助记码 after a login, on a connection opened afresh (empty page
+// cache), beside its floor: on another connection opened afresh, the warehouse's codes that
+// contain the input (their oldest lots first, the first two) and their lots' first two rows
+// straight through SQLite, from preparing the statements to the last column read; and the
+// LIKE over every lot's code for the first two rows, likewise.
+void BM_FirstLookup(benchmark::State& state) {
+    Shop& shop = shopOf(int(state.range(0)), int(state.range(1)));
+    const QString mode = QStringLiteral("助记码");
+    state.SetLabel("助记码");
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> anyCode(0, shop.codes - 1);
+    const QString path = shop.program.connection().path();
+    const LocalSettings settings = LocalSettings::load();
+    const auto freshConnection = [&] {
+        auto c = std::make_unique<db::Connection>();
+        c->open(path, settings.databasePassword());
+        c->setCacheSize(settings.pageCacheMB * 1024);
+        return c;
+    };
+    std::vector<double> first, base, like, firstLetter;
+    for (auto _ : state) {
+        shop.login();
+        shop.w->MemTableEh1->clear();
+        const QString code = shop.code(mode, anyCode(rng));
+        auto t0 = std::chrono::steady_clock::now();
+        shop.w->quickEntry(mode, code);
+        first.push_back(bench::msSince(t0) * 1000);
+        if (shop.w->MemTableEh1->rowCount() != 1) {
+            state.SkipWithError("the Enter added no line");
+            break;
+        }
+        const qint64 taken = shop.w->MemTableEh1->text(0, LineFields::id).toLongLong();
+
+        const QByteArray pattern = GridRoutines::containsPattern(code).toUtf8();
+        {
+            const std::unique_ptr<db::Connection> c = freshConnection();
+            t0 = std::chrono::steady_clock::now();
+            Stmt codes(c->handle(), "SELECT 助记码 FROM 助记码批次 WHERE 仓库 = ? AND 助记码 LIKE ? ESCAPE '\\' "
+                                    "AND 批次 > 0 ORDER BY 最早时间, 最早ID LIMIT 2");
+            codes.text(1, u8("本仓库")).text(2, pattern);
+            QByteArrayList found;
+            while (codes.step())
+                found << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(codes.get(), 0)));
+            codes.reset();
+            QByteArray in = found.isEmpty() ? "NULL" : "?";
+            for (int i = 1; i < found.size(); ++i)
+                in += ", ?";
+            Stmt lots(c->handle(), "SELECT * FROM 库存表 WHERE 仓库 = ? AND 助记码 COLLATE NOCASE IN (" + in +
+                                       ") ORDER BY 入库时间, ID LIMIT 2");
+            lots.text(1, u8("本仓库"));
+            for (int i = 0; i < found.size(); ++i)
+                lots.text(i + 2, found[i]);
+            qint64 firstId = 0;
+            for (int rows = 0; lots.step(); ++rows) {
+                for (int col = 0; col < sqlite3_column_count(lots.get()); ++col)
+                    benchmark::DoNotOptimize(sqlite3_column_text(lots.get(), col));
+                if (rows == 0)
+                    firstId = lots.columnInt(0);
+            }
+            lots.reset();
+            base.push_back(bench::msSince(t0) * 1000);
+            if (firstId != taken)
+                state.SkipWithError("the floor found another first lot");
+        }
+        {
+            const std::unique_ptr<db::Connection> c = freshConnection();
+            t0 = std::chrono::steady_clock::now();
+            Stmt scan(c->handle(), "SELECT * FROM 库存表 WHERE 仓库 = ? AND 助记码 LIKE ? ESCAPE '\\' "
+                                   "ORDER BY 入库时间, ID LIMIT 2");
+            scan.text(1, u8("本仓库")).text(2, pattern);
+            while (scan.step())
+                benchmark::DoNotOptimize(sqlite3_column_int64(scan.get(), 0));
+            scan.reset();
+            like.push_back(bench::msSince(t0) * 1000);
+        }
+        // One letter after another login: it is in thousands of codes.
+        shop.login();
+        shop.w->MemTableEh1->clear();
+        const QString letter(QChar(u'A' + std::uniform_int_distribution<int>(0, 25)(rng)));
+        t0 = std::chrono::steady_clock::now();
+        shop.w->quickEntry(mode, letter);
+        firstLetter.push_back(bench::msSince(t0) * 1000);
+        state.SetIterationTime(first.back() / 1e6);
+    }
+    // The read after a login left to the event loop: the longest it holds the loop in one
+    // slice (what a key press may wait for besides its own work), the time until every code
+    // is held, and the Enter then.
+    shop.login();
+    bench::resetPeakMemory();
+    const double before = bench::memoryMb();
+    double longest = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    if (!shop.readCodes(&longest))
+        state.SkipWithError("the codes were not read");
+    const double readMs = bench::msSince(t0);
+    state.counters["held_mb"] = bench::memoryMb() - before;
+    state.counters["read_ms"] = readMs;
+    state.counters["slice_max_us"] = longest * 1000;
+    shop.w->MemTableEh1->clear();
+    t0 = std::chrono::steady_clock::now();
+    shop.w->quickEntry(mode, shop.code(mode, anyCode(rng)));
+    state.counters["read_enter_us"] = bench::msSince(t0) * 1000;
+    // An Enter halfway through the read: the codes read so far from memory, the rest from
+    // the file.
+    shop.login();
+    for (t0 = std::chrono::steady_clock::now(); bench::msSince(t0) < readMs / 2;)
+        QCoreApplication::processEvents();
+    shop.w->MemTableEh1->clear();
+    t0 = std::chrono::steady_clock::now();
+    shop.w->quickEntry(mode, shop.code(mode, anyCode(rng)));
+    state.counters["half_read_enter_us"] = bench::msSince(t0) * 1000;
+    state.counters["first_us"] = bench::median(first);
+    state.counters["first_max_us"] = first.empty() ? 0 : *std::max_element(first.begin(), first.end());
+    state.counters["floor_us"] = bench::median(base);
+    state.counters["ratio"] = bench::median(first) / std::max(1e-9, bench::median(base));
+    state.counters["like_floor_us"] = bench::median(like);
+    state.counters["first_letter_us"] = bench::median(firstLetter);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -298,6 +465,13 @@ int main(int argc, char** argv) {
     for (int mode = 0; mode < 3; ++mode)
         b->Args({mode, smoke ? 1200 : 600000});
     b->Iterations(smoke ? 3 : 200);
+    // 600,000 lots, 450,000 distinct codes in the cash register's warehouse.
+    benchmark::RegisterBenchmark("BM_FirstLookup", BM_FirstLookup)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->ArgNames({"lots", "codes"})
+        ->Args({smoke ? 1200 : 600000, smoke ? 900 : 450000})
+        ->Iterations(smoke ? 2 : 10);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     shopHolder().reset();

@@ -27,6 +27,7 @@
 #include "BenchSupport.h"
 
 #include "core/TShowSQLTable.h"
+#include "core/database/KeptCounts.h"
 #include "core/database/Schema.h"
 #include "core/ledgers/MonthEndSnapshot.h"
 #include "inventory/TKuCunHuizongForm.h"
@@ -38,6 +39,7 @@
 #include "sales/TKehuReport.h"
 #include "sales/TSaleHuizong.h"
 #include "sales/TSalesDayReport.h"
+#include "support/KeptCountsCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,6 +52,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -123,7 +126,10 @@ struct Shop {
                 reconnect();
             }
         } else {
+            QElapsedTimer filling;
+            filling.start();
             fill();
+            std::fprintf(stderr, "the shop was filled in %.0f s\n", double(filling.elapsed()) / 1000);
             if (!cache.isEmpty()) {
                 program.connection().close();
                 QDir().mkpath(cache);
@@ -161,7 +167,10 @@ struct Shop {
 void Shop::fill() {
     sqlite3* db = program.handle();
     db::Connection& c = program.connection();
-    // Bulk rows first, the indexes after.
+    // Bulk rows first, the indexes and the kept figures after: without their indexes the
+    // triggers that keep the figures would search their tables once per lot, so they go too
+    // and the figures are counted afresh at the end, as the schema upgrade counts them.
+    KeptCounts::dropTriggers(c);
     {
         Stmt names(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
         QStringList drop;
@@ -401,6 +410,11 @@ void Shop::fill() {
     c.exec(QStringLiteral("UPDATE 现金银行表 SET 金额 = %1").arg(balance, 0, 'f', 2));
     c.exec(QStringLiteral("COMMIT"));
     indexes();
+    KeptCounts::install(c);
+    if (!KeptCounts::kept(c, KeptCounts::Figure::LowStock) || !KeptCounts::kept(c, KeptCounts::Figure::PinyinCodes))
+        throw std::runtime_error("the filled database keeps no figures");
+    if (const QStringList wrong = KeptCountsCheck::differences(c); !wrong.isEmpty())
+        throw std::runtime_error(("kept figures differ from a recount: " + wrong.join(u'\n')).toStdString());
 }
 
 std::unique_ptr<Shop>& shopHolder() {

@@ -2,6 +2,7 @@
 
 #include "core/TForm1.h"
 #include "core/TSysSetForm.h"
+#include "core/database/KeptCounts.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -20,6 +21,7 @@ struct Item {
     std::vector<const char*> tables; // header before lines
 };
 
+constexpr int kLots = 6;
 constexpr int kStaff = 23;
 constexpr int kPoints = 31;
 
@@ -134,6 +136,10 @@ void TClearHistory::FlatButton89Click() {
     try {
         // Every step or none: a refused statement leaves the database as it was.
         db::Transaction::run(&f->connection(), [&] {
+            // The triggers that keep the figures of the lots (KeptCounts) would run twice a
+            // lot; without them the lots are emptied whole, and every figure is counted
+            // afresh after, in this transaction.
+            const bool recount = Items[kLots]->isChecked() && KeptCounts::dropTriggers(f->connection());
             if (RzCheckBox6->isChecked())
                 q->ExecSQL(QStringLiteral("UPDATE \"缺省值设定表\" SET \"默认值\" = :str1 WHERE \"ID\" = 32"),
                            {{"str1", QStringLiteral("否")}});
@@ -149,6 +155,8 @@ void TClearHistory::FlatButton89Click() {
                         EmptyTable(q, table);
             }
             q->Close();
+            if (recount)
+                KeptCounts::install(f->connection());
         });
     } catch (const db::Error& e) {
         q->Close();

@@ -10,12 +10,14 @@
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
 #include "platform/db/ShowError.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -268,53 +270,75 @@ void TDaoRu::runImport() {
         pairs.push_back({index, ImportValues::describe(f->connection(), table, column)});
     }
 
-    const int total = int(sheet.rows.size());
-    for (int r = 0; r < total; ++r) {
-        const int n = r + 1;
-        const QVariantList& row = sheet.rows[size_t(r)];
-        // A row whose first column is empty is not written (but counted).
-        if (!row.isEmpty() && !ImportValues::isEmpty(row.first())) {
-            QStringList columns, marks;
-            db::Query* q = f->TEMPADO;
-            q->Close();
-            q->clearSql();
-            q->clearParams();
-            QString error;
-            for (const Pair& p : pairs) {
-                const QVariant cell = row.value(p.source);
-                if (ImportValues::isEmpty(cell))
-                    continue;
-                QVariant value;
-                if (!ImportValues::convert(cell, p.target, value, error))
-                    break;
-                const QString param = QStringLiteral("p%1").arg(columns.size() + 1);
-                columns << db::quoteName(p.target.name);
-                marks << u':' + param;
-                q->setParam(param, value);
-            }
-            if (!error.isEmpty()) {
-                rowError(n, error);
-                return;
-            }
-            if (table == kStaff) { // new staff hold no right until they are given some
-                columns << db::quoteName(QStringLiteral("权限"));
-                marks << QStringLiteral(":rights");
-                q->setParam(QStringLiteral("rights"), RightsTree::noRights());
-            }
-            q->setSql(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteName(table))
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(db::quoteName(table), columns.join(QStringLiteral(", ")),
-                                                   marks.join(QStringLiteral(", "))));
-            try {
-                q->ExecSQL();
-                q->Close();
-            } catch (const db::Error& e) {
-                q->Close();
-                rowError(n, e.message());
-                return;
-            }
+    // One row: its INSERT, or the description of why it cannot go in (empty when written or
+    // skipped: a row whose first column is empty is not written, but counted).
+    const auto writeRow = [&](const QVariantList& row) -> QString {
+        if (row.isEmpty() || ImportValues::isEmpty(row.first()))
+            return {};
+        QStringList columns, marks;
+        db::Query* q = f->TEMPADO;
+        q->Close();
+        q->clearSql();
+        q->clearParams();
+        QString error;
+        for (const Pair& p : pairs) {
+            const QVariant cell = row.value(p.source);
+            if (ImportValues::isEmpty(cell))
+                continue;
+            QVariant value;
+            if (!ImportValues::convert(cell, p.target, value, error))
+                return error;
+            const QString param = QStringLiteral("p%1").arg(columns.size() + 1);
+            columns << db::quoteName(p.target.name);
+            marks << u':' + param;
+            q->setParam(param, value);
         }
-        StatusPanels[0]->setText(QString::number(n) + u'/' + QString::number(total));
+        if (table == kStaff) { // new staff hold no right until they are given some
+            columns << db::quoteName(QStringLiteral("权限"));
+            marks << QStringLiteral(":rights");
+            q->setParam(QStringLiteral("rights"), RightsTree::noRights());
+        }
+        q->setSql(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteName(table))
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(db::quoteName(table), columns.join(QStringLiteral(", ")),
+                                               marks.join(QStringLiteral(", "))));
+        try {
+            q->ExecSQL();
+            q->Close();
+        } catch (const db::Error& e) {
+            q->Close();
+            return e.message();
+        }
+        return {};
+    };
+
+    // The rows go in batches, each one transaction of at most a fifth of a second: a row
+    // then costs its statement instead of a commit waiting for the disk, and another
+    // program waits for the file no longer than a batch. The rows before a refused one
+    // are committed before its message.
+    const int total = int(sheet.rows.size());
+    for (int r = 0; r < total;) {
+        int next = r;
+        QString failed; // why row `next` was refused
+        try {
+            db::Transaction::run(&f->connection(), [&] {
+                failed.clear();
+                QElapsedTimer batch;
+                batch.start();
+                for (next = r; next < total && batch.elapsed() < 200; ++next)
+                    if (failed = writeRow(sheet.rows[size_t(next)]); !failed.isEmpty())
+                        return;
+            });
+        } catch (const db::Error& e) {
+            rowError(r + 1, e.message());
+            return;
+        }
+        r = next;
+        StatusPanels[0]->setText(QString::number(r) + u'/' + QString::number(total));
+        if (!failed.isEmpty()) {
+            rowError(r + 1, failed);
+            return;
+        }
         QCoreApplication::processEvents();
     }
     Prompt::current().message(QStringLiteral("导入操作完毕!"));

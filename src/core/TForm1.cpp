@@ -1,26 +1,27 @@
 #include "core/TForm1.h"
 
-#include "core/ledgers/DocumentNumbers.h"
-#include "core/frames/ListWindow.h"
 #include "core/LocalSettings.h"
-#include "core/routines/LunarDate.h"
 #include "core/MainWindowLayout.h"
-#include "core/database/SchemaUpgrade.h"
-#include "core/ledgers/StockReminders.h"
 #include "core/TSysSetForm.h"
-#include "core/update/UpdateDownloads.h"
-#include "platform/Forms.h"
-#include "platform/ProgramFolder.h"
+#include "core/database/SchemaUpgrade.h"
+#include "core/frames/ListWindow.h"
+#include "core/frames/PinyinCodes.h"
+#include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/MonthEndSnapshot.h"
-#include "platform/Reachability.h"
+#include "core/ledgers/StockReminders.h"
+#include "core/routines/LunarDate.h"
+#include "core/update/UpdateDownloads.h"
 #include "platform/AppExit.h"
 #include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
+#include "platform/Reachability.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QButtonGroup>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,7 +39,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -183,9 +186,8 @@ void TForm1::buildLayout() {
         ++index;
     }
     connect(m_moduleButtons, &QButtonGroup::idClicked, this, [this](int id) {
-        void (TForm1::*handlers[])() = {&TForm1::FlatButton1Click, &TForm1::FlatButton3Click,
-                                        &TForm1::FlatButton2Click, &TForm1::FlatButton5Click,
-                                        &TForm1::FlatButton4Click};
+        void (TForm1::*handlers[])() = {&TForm1::FlatButton1Click, &TForm1::FlatButton3Click, &TForm1::FlatButton2Click,
+                                        &TForm1::FlatButton5Click, &TForm1::FlatButton4Click};
         (this->*handlers[id])();
     });
     strip->addStretch();
@@ -259,9 +261,13 @@ void TForm1::buildLayout() {
     bindCommand(QStringLiteral("MenuItem7"), [this] { close(); });
 }
 
-QAction* TForm1::menuItem(const QString& name) const { return m_actions.value(name); }
+QAction* TForm1::menuItem(const QString& name) const {
+    return m_actions.value(name);
+}
 
-QAbstractButton* TForm1::button(const QString& name) const { return m_buttons.value(name); }
+QAbstractButton* TForm1::button(const QString& name) const {
+    return m_buttons.value(name);
+}
 
 void TForm1::bindCommand(const QString& name, std::function<void()> handler) {
     if (QAction* a = m_actions.value(name)) {
@@ -283,11 +289,21 @@ void TForm1::showModule(int index) {
         b->setChecked(true);
 }
 
-void TForm1::FlatButton1Click() { showModule(0); }
-void TForm1::FlatButton3Click() { showModule(1); }
-void TForm1::FlatButton2Click() { showModule(2); }
-void TForm1::FlatButton5Click() { showModule(3); }
-void TForm1::FlatButton4Click() { showModule(4); }
+void TForm1::FlatButton1Click() {
+    showModule(0);
+}
+void TForm1::FlatButton3Click() {
+    showModule(1);
+}
+void TForm1::FlatButton2Click() {
+    showModule(2);
+}
+void TForm1::FlatButton5Click() {
+    showModule(3);
+}
+void TForm1::FlatButton4Click() {
+    showModule(4);
+}
 
 QString TForm1::GetWeek(const QDate& d) {
     static const char* const names[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
@@ -321,6 +337,8 @@ void TForm1::FormShow() {
     try {
         AddLog(QStringLiteral("登录系统"));
         LoadSettings();
+        // The cash register's pinyin codes are read from the event loop, before its first Enter.
+        PinyinCodes::instance().readAhead(PosCangku);
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
@@ -362,7 +380,9 @@ void TForm1::Timer1Timer() {
     }
 }
 
-void TForm1::Timer3Timer() { UpdateKucunTixing(); }
+void TForm1::Timer3Timer() {
+    UpdateKucunTixing();
+}
 
 void TForm1::UpdateKucunTixing() {
     // Counted again only for the products whose lots changed since the last time.
@@ -376,7 +396,8 @@ void TForm1::UpdateLabel() {
 
 void TForm1::FormClose() {
     // Release the operator's unfilled document numbers of the six header tables.
-    for (const char16_t* table : {u"采购明细表", u"采购退货表", u"销售记录表", u"退货明细记录", u"调拨表", u"盘点记录表"})
+    for (const char16_t* table :
+         {u"采购明细表", u"采购退货表", u"销售记录表", u"退货明细记录", u"调拨表", u"盘点记录表"})
         if (const DocumentTable* t = findDocumentTable(table))
             ClearEmptyDan(*TEMPADO, DanhaoRequest::forTable(*t, LoginName));
     AppExit::request(0);

@@ -2,9 +2,11 @@
 #include "core/LocalSettings.h"
 #include "core/TClearHistory.h"
 #include "core/TForm1.h"
+#include "core/database/KeptCounts.h"
 #include "platform/Forms.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "support/KeptCountsCheck.h"
 #include "support/ProgramFixture.h"
 
 #include <QCheckBox>
@@ -86,6 +88,54 @@ TEST_F(Clearing, EachItemEmptiesItsTablesAndRestartsTheirCounters) {
         EXPECT_GT(count(QStringLiteral("缺省值设定表")), 60);
         EXPECT_EQ(ended, runs);
     }
+}
+
+TEST_F(Clearing, EmptiedLotsLeaveTheKeptFiguresRightAndStillKept) {
+    const auto lots = [this] {
+        execute(QStringLiteral("INSERT INTO 库存表 (仓库, 商品编号, 品名, 助记码, 数量, 库存下限, 入库时间) VALUES "
+                               "('本仓库', 'A01', '绿茶', 'LC', 1, 2, '2024-05-01'), ('二仓', 'A01', '绿茶', 'LC', 3, "
+                               "2, '2024-04-01'), ('本仓库', 'B01', '饼干', 'BG', 0.5, 2, '2024-05-02')"));
+    };
+    const auto kept = [this] {
+        return KeptCounts::kept(connection(), KeptCounts::Figure::LowStock) &&
+               KeptCounts::kept(connection(), KeptCounts::Figure::PinyinCodes);
+    };
+    lots();
+    execute(QStringLiteral("INSERT INTO 销售记录表 (单号, 日期) VALUES ('XS1', '2024-05-06')"));
+    const QString lowStock = QStringLiteral("SELECT 数值 FROM 统计数 WHERE 名称 = '库存不足商品'");
+    ASSERT_EQ(scalar(lowStock), QStringLiteral("1"));
+
+    // A step refused after the lots: they and their figures stay as they were.
+    execute(QStringLiteral(
+        "CREATE TRIGGER no_delete BEFORE DELETE ON 客户表 BEGIN SELECT RAISE(ABORT, '客户表拒绝删除'); END"));
+    execute(QStringLiteral("INSERT INTO 客户表 (客户名称) VALUES ('甲')"));
+    tick({6, 11});
+    prompt.answerQuestion(true);
+    prompt.expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"));
+    prompt.expectMessage(QStringLiteral("客户表拒绝删除"));
+    w->FlatButton89Click();
+    EXPECT_EQ(count(QStringLiteral("库存表")), 3);
+    EXPECT_TRUE(kept());
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
+
+    // Emptied: every figure counted again, and kept on by the triggers.
+    tick({6});
+    clear();
+    EXPECT_EQ(count(QStringLiteral("库存表")), 0);
+    EXPECT_TRUE(kept());
+    EXPECT_EQ(scalar(lowStock), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 数值 FROM 统计数 WHERE 名称 = '销售记录表'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 助记码批次 WHERE 批次 <> 0")), QStringLiteral("0"));
+    lots();
+    EXPECT_EQ(scalar(lowStock), QStringLiteral("1"));
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
+
+    // A file that keeps no figures is not given them by a clear.
+    KeptCounts::dropTriggers(connection());
+    clear();
+    EXPECT_EQ(count(QStringLiteral("库存表")), 0);
+    EXPECT_FALSE(KeptCounts::kept(connection(), KeptCounts::Figure::LowStock));
+    EXPECT_FALSE(KeptCounts::kept(connection(), KeptCounts::Figure::PinyinCodes));
 }
 
 TEST_F(Clearing, StaffKeepTheFirstUserAndPointsGoToZero) {

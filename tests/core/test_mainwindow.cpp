@@ -4,6 +4,7 @@
 #include "core/TForm1.h"
 #include "core/TSysSetForm.h"
 #include "core/TTiXingorm.h"
+#include "core/frames/PinyinCodes.h"
 #include "platform/AppExit.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -53,6 +55,21 @@ TEST_F(MainWindow, ShowFillsTheStatusTextsLogsTheLoginAndOpensThePurchasingPanel
     EXPECT_TRUE(f.Timer1->isActive());
     EXPECT_FALSE(f.Timer3->isActive());
     EXPECT_TRUE(f.Timer2->isActive());
+}
+
+TEST_F(MainWindow, ShowLeavesReadingTheCashRegistersPinyinCodesToTheEventLoop) {
+    TForm1& f = loggedIn();
+    execute(QStringLiteral("INSERT INTO 库存表 (仓库, 商品编号, 助记码) SELECT 默认值, 'P', 'KKKL' FROM 缺省值设定表 "
+                           "WHERE ID = 13"));
+    f.open();
+    ASSERT_FALSE(f.PosCangku.isEmpty());
+    PinyinCodes& codes = PinyinCodes::instance();
+    EXPECT_FALSE(codes.held(f.PosCangku)) << "read while the window opened";
+    QElapsedTimer t;
+    t.start();
+    while (!codes.held(f.PosCangku) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(codes.held(f.PosCangku));
 }
 
 TEST_F(MainWindow, ModuleButtonsActAsRadioButtons) {

@@ -211,11 +211,7 @@ void install(db::Connection& c) {
     c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_助记码批次_序号 ON 助记码批次 (序号)"));
 
     // The triggers go first, so that counting afresh changes no figure through them.
-    QStringList triggers = lowStockTriggers + pinyinTriggers;
-    for (const DocumentTable& t : DocumentTables)
-        triggers << headerTrigger(t.header, u"增") << headerTrigger(t.header, u"删");
-    for (const QString& name : triggers)
-        c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + db::quoteName(name));
+    dropTriggers(c);
 
     for (const DocumentTable& t : DocumentTables) {
         const QString table = t.header.toString();
@@ -272,6 +268,19 @@ void install(db::Connection& c) {
             c.exec(sql);
     }
     tx.commit();
+}
+
+bool dropTriggers(db::Connection& c) {
+    QStringList triggers = lowStockTriggers + pinyinTriggers;
+    for (const DocumentTable& t : DocumentTables)
+        triggers << headerTrigger(t.header, u"增") << headerTrigger(t.header, u"删");
+    const QSet<QString>& there = schemaNames(c);
+    bool any = false;
+    for (const QString& name : triggers)
+        any = any || there.contains(name);
+    for (const QString& name : triggers)
+        c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + db::quoteName(name));
+    return any;
 }
 
 bool kept(db::Connection& c, Figure f) {

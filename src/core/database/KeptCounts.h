@@ -36,6 +36,11 @@ enum class Figure { LowStock, PinyinCodes };
 // without triggers: it is then not kept. Throws db::Error.
 void install(db::Connection& c);
 
+// Drops every trigger that keeps a figure (the kept tables stay as they are), so that a bulk
+// write runs without a trigger per row; install() after it, in the same transaction, counts
+// every figure afresh. True when the file had any of them. Throws db::Error.
+bool dropTriggers(db::Connection& c);
+
 // Whether the figure's table and every trigger that keeps it are in the file (the schema
 // is read again only after it changed). Throws db::Error.
 bool kept(db::Connection& c, Figure f);

@@ -799,7 +799,12 @@ Steps makeSteps(const Services& services) {
             u.dropindex(table, index);
     });
 
-    step([](Upgrade& u) { canonicalTimes(u); });
+    // The kept figures' triggers go first, so that a stamp rewritten in a lot does not run them
+    // for every lot: the step after counts every figure afresh.
+    step([](Upgrade& u) {
+        u.guarded([&] { KeptCounts::dropTriggers(u.c); });
+        canonicalTimes(u);
+    });
 
     // The figures kept by triggers (document rows, low-stock count, pinyin codes), made
     // anew after every table change above and counted from the rows.

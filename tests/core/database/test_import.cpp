@@ -1,4 +1,5 @@
 // Excel import: pairing, conversion by column type, row-numbered errors, locking.
+#include "core/LocalSettings.h"
 #include "core/RightsTree.h"
 #include "core/TDaoRu.h"
 #include "core/TForm1.h"
@@ -12,6 +13,7 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
+#include "support/KeptCountsCheck.h"
 #include "support/ProgramFixture.h"
 
 #include <QComboBox>
@@ -163,6 +165,46 @@ TEST_F(Import, ABadValueNamesItsRowAndKeepsTheRowsBefore) {
     w->FlatComboBox1->setEditText(QStringLiteral("不存在"));
     prompt.expectMessage(QStringLiteral("找不到[ 不存在 ]表,请确认表名是否有误。"));
     w->FlatButton6Click();
+}
+
+TEST_F(Import, LotsKeepTheirFiguresAndARefusedRowLeavesTheRowsBeforeCommitted) {
+    // Lots of two products, the second refused by the database at its second lot.
+    const Rows lots = {{"仓库", "商品编号", "品名", "助记码", "数量", "库存下限", "入库时间"},
+                       {"本仓库", "A01", "绿茶", "LC", 1.0, 2.0, "2024-05-01 09:00:00"},
+                       {"二仓", "A01", "绿茶", "LC", 0.5, 2.0, "2024-04-01 09:00:00"},
+                       {"本仓库", "B01", "饼干", "BG", 7.0, 2.0, "2024-05-02 09:00:00"},
+                       {"本仓库", "B01", "拒绝", "BG", 1.0, 2.0, "2024-05-03 09:00:00"},
+                       {"本仓库", "C01", "可乐", "KL", 1.0, 2.0, "2024-05-04 09:00:00"}};
+    execute(QStringLiteral("CREATE TRIGGER 拒绝 BEFORE INSERT ON 库存表 WHEN new.品名 = '拒绝' BEGIN "
+                           "SELECT RAISE(ABORT, '不接受此行'); END"));
+    target(QStringLiteral("库存表"));
+    ASSERT_TRUE(w->chooseWorkbook(workbook(QStringLiteral("库存"), lots)));
+    keepOnly({"仓库", "商品编号", "品名", "助记码", "数量", "库存下限", "入库时间"});
+    prompt.expectMessage(QStringLiteral("第[4]行有错误，导入中止，第[4]行前的数据已导入。错误描述：不接受此行"));
+    w->FlatButton6Click();
+    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("3/5"));
+
+    // Committed: another program reads them, and the figures the file keeps count them.
+    db::Connection other;
+    other.open(dataFile(QStringLiteral("data.mdb")), LocalSettings::load().databasePassword());
+    EXPECT_EQ(rows(QStringLiteral("SELECT 仓库, 商品编号, 数量 FROM 库存表 ORDER BY ID"), &other),
+              QStringList({"本仓库|A01|1", "二仓|A01|0.5", "本仓库|B01|7"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 仓库, 助记码, 批次, 最早时间 FROM 助记码批次 WHERE 批次 > 0 ORDER BY 仓库, "
+                                  "助记码"),
+                   &other),
+              QStringList({"二仓|LC|1|2024-04-01 09:00:00", "本仓库|BG|1|2024-05-02 09:00:00",
+                           "本仓库|LC|1|2024-05-01 09:00:00"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 数值 FROM 统计数 WHERE 名称 = '库存不足商品'")), QStringLiteral("1"));
+    EXPECT_EQ(KeptCountsCheck::differences(other), QStringList());
+    other.close();
+
+    // The rest, once the row is let in.
+    execute(QStringLiteral("DROP TRIGGER 拒绝"));
+    ASSERT_TRUE(w->chooseWorkbook(workbook(QStringLiteral("其余"), Rows{lots[0], lots[4], lots[5]})));
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(count(QStringLiteral("库存表")), 5);
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
 }
 
 TEST_F(Import, WorkbookOfAnotherProgramConvertsByColumnType) {

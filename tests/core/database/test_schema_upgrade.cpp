@@ -289,6 +289,9 @@ TEST_F(SchemaUpgradeTest, EveryStampTakesTheCanonicalTextOfItsInstant) {
 
     upgrade();
     EXPECT_EQ(stamps(), expected);
+    // The lots' stamps rewritten, their figures still kept and right.
+    EXPECT_TRUE(KeptCounts::kept(connection(), KeptCounts::Figure::LowStock));
+    EXPECT_TRUE(KeptCounts::kept(connection(), KeptCounts::Figure::PinyinCodes));
     EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
     upgrade();
     EXPECT_EQ(stamps(), expected);

@@ -1,0 +1,500 @@
+// The program's bulk writes on a shop whose file keeps its figures by triggers (KeptCounts:
+// document rows, the low-stock sets, the pinyin codes), each at two sizes so that the time
+// a row takes shows whether it stays linear, beside a floor measured in the same run:
+//  - BM_ExcelImport: "开始导入" of the Excel import (TDaoRu) into 库存表, of sheets of 50,000
+//    lots each (an .xls sheet holds at most 65,536 rows); floor: the same rows inserted
+//    straight through SQLite in one transaction into a copy of the empty file, the triggers
+//    running;
+//  - BM_CopyLots: the copy of every lot to another database through ODBC (N59 导入,
+//    OdbcCopy), here a file of the SQLite ODBC driver; floor: the same rows read and
+//    inserted into such a file straight through SQLite in one transaction;
+//  - BM_ClearHistory: " 开 始 清 空" of 清空部分数据 (TClearHistory) with every item ticked;
+//    floor: the same tables emptied straight through SQLite, without the triggers, on a
+//    copy of the file taken before;
+//  - BM_RecountKept: every kept figure counted afresh (KeptCounts::install, as the schema
+//    upgrade of an older database runs it).
+// After each, the kept figures are compared with a full count over the rows.
+//
+//   QT_QPA_PLATFORM=offscreen bench_bulk [--smoke] [--benchmark_filter=...]
+// Counters: program_s, floor_s, ratio, us_per_row (program_s per row), rows; for the
+// clearing also backup_s (the backup it makes first, inside program_s) and clear_s (the
+// clearing itself, from the backup's message to the last one). One iteration each, on a
+// database made afresh; commits durable, as the program makes them.
+// --smoke: a few hundred rows. A result found wrong skips its benchmark with the reason and
+// makes the program end with 1.
+#include "BenchSupport.h"
+
+#include "core/LocalSettings.h"
+#include "core/TClearHistory.h"
+#include "core/TDaoRu.h"
+#include "core/database/KeptCounts.h"
+#include "core/database/OdbcCopy.h"
+#include "core/database/Schema.h"
+#include "core/update/UpdateFiles.h"
+#include "platform/grid/TableRowSource.h"
+#include "platform/grid/XlsWriter.h"
+#include "support/KeptCountsCheck.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using bench::Stmt;
+using bench::u8;
+
+const char* const OdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+constexpr int LotsPerProduct = 12;
+constexpr int RowsPerSheet = 50000;
+
+// Four letters of a product's pinyin code; its 助记码 is "SP" followed by them.
+QByteArray letters(int p) {
+    QByteArray s(4, 'A');
+    for (int i = 3; i >= 0; --i, p /= 26)
+        s[i] = char('A' + p % 26);
+    return s;
+}
+
+// Lot i of n: product i % (n / 12), in both warehouses, bought over five years; one lot in
+// seven empty, so that some products are short. Received at 09:00, or with midnight written
+// out as an older version or an import could leave it ("2024-05-01 00:00:00").
+struct Lot {
+    QByteArray warehouse, purchase, code, name, barcode, pinyin, received;
+    double quantity, cost, price;
+};
+Lot lotOf(int i, int n, bool midnight = false) {
+    const int products = std::max(1, n / LotsPerProduct), p = i % products;
+    Lot l;
+    l.warehouse = (i / products) % 2 ? u8("二仓") : u8("本仓库");
+    l.purchase = "J" + QByteArray::number(i / 10);
+    l.code = "P" + QByteArray::number(p);
+    l.name = u8("商品") + QByteArray::number(p);
+    l.barcode = "69" + QByteArray::number(1000000 + p);
+    l.pinyin = "SP" + letters(p);
+    l.received = QDateTime(QDate(2019, 5, 6).addDays(qint64(i) * 1826 / n), QTime(midnight ? 0 : 9, 0))
+                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                     .toUtf8();
+    l.quantity = i % 7 == 0 ? 0 : 1 + i % 20;
+    l.cost = 1 + p % 97 * 0.25;
+    l.price = l.cost * 1.3;
+    return l;
+}
+
+const char* const LotInsert =
+    "INSERT INTO 库存表 (仓库, 进货单号, 商品类别, 商品编号, 助记码, 品名, 规格, 单位, 条码, 数量, 进价, 单价, "
+    "库存下限, 入库时间) VALUES (?, ?, '饮料', ?, ?, ?, '500ml', '瓶', ?, ?, ?, ?, 2, ?)";
+
+void bindLot(Stmt& s, const Lot& l) {
+    s.text(1, l.warehouse).text(2, l.purchase).text(3, l.code).text(4, l.pinyin).text(5, l.name).text(6, l.barcode);
+    s.real(7, l.quantity).real(8, l.cost).real(9, l.price).text(10, l.received);
+}
+
+// n lots written straight through SQLite in one transaction, the triggers running.
+void insertLots(sqlite3* db, int first, int count, int n, bool midnight = false) {
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    Stmt lot(db, LotInsert);
+    for (int i = first; i < first + count; ++i) {
+        bindLot(lot, lotOf(i, n, midnight));
+        lot.run();
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// Another connection on a copy of the program's database file, taken now.
+struct Copy {
+    db::Connection c;
+    explicit Copy(bench::Program& p, const QString& name) {
+        const QString path = p.dir.path() + u'/' + name;
+        QFile::remove(path);
+        if (!QFile::copy(p.connection().path(), path))
+            throw std::runtime_error("the database could not be copied");
+        const LocalSettings settings = LocalSettings::load();
+        c.open(path, settings.databasePassword());
+        c.setCacheSize(settings.pageCacheMB * 1024); // the program's page cache
+    }
+    ~Copy() {
+        const QString path = c.path();
+        c.close();
+        QFile::remove(path);
+    }
+};
+
+// A benchmark whose result is wrong: skipped with the reason, and the program ends with 1,
+// so that the tests' short run fails on it.
+bool g_wrong = false;
+void wrongResult(benchmark::State& state, const QString& why) {
+    g_wrong = true;
+    state.SkipWithError(qPrintable(why.left(2000)));
+}
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return bench::msSince(t0) / 1000;
+}
+
+void report(benchmark::State& state, double program, double floor, qint64 rows) {
+    state.SetIterationTime(program);
+    state.counters["program_s"] = program;
+    state.counters["floor_s"] = floor;
+    state.counters["ratio"] = floor > 0 ? program / floor : 0;
+    state.counters["us_per_row"] = rows > 0 ? program * 1e6 / double(rows) : 0;
+    state.counters["rows"] = double(rows);
+}
+
+// False (and the benchmark skipped with the reason) when the file no longer keeps its
+// figures, they differ from a full count, or the program showed a prompt it was not
+// scripted for.
+bool checked(benchmark::State& state, bench::Program& p) {
+    db::Connection& c = p.connection();
+    QStringList wrong = KeptCountsCheck::differences(c);
+    db::Query q(&c);
+    if (!KeptCounts::kept(c, KeptCounts::Figure::LowStock) || !KeptCounts::kept(c, KeptCounts::Figure::PinyinCodes) ||
+        !KeptCounts::documentRows(q, QStringLiteral("销售记录表")))
+        wrong << QStringLiteral("the figures are no longer kept");
+    wrong += p.prompt.unexpected();
+    if (wrong.isEmpty())
+        return true;
+    wrongResult(state, wrong.join(u'\n'));
+    return false;
+}
+
+qint64 scalar(db::Connection& c, const QString& sql) {
+    db::Query q(&c);
+    q.Open(sql, {});
+    return q.value(0, 0).toLongLong();
+}
+
+// --- The Excel import ---
+
+QString workbookOf(const QString& folder, const QStringList& columns, int n) {
+    XlsWriter x;
+    for (int first = 0, sheet = 0; first < n; first += RowsPerSheet, ++sheet) {
+        const QString name = QStringLiteral("库存%1").arg(sheet + 1);
+        if (sheet == 0)
+            x.setSheetName(name);
+        else
+            x.addSheet(name);
+        for (int c = 0; c < columns.size(); ++c)
+            x.setText(0, c, columns[c]);
+        const auto at = [&](const char* column) { return int(columns.indexOf(QString::fromUtf8(column))); };
+        for (int i = first; i < std::min(n, first + RowsPerSheet); ++i) {
+            const Lot l = lotOf(i, n);
+            const int r = i - first + 1;
+            x.setText(r, at("仓库"), QString::fromUtf8(l.warehouse));
+            x.setText(r, at("进货单号"), QString::fromUtf8(l.purchase));
+            x.setText(r, at("商品类别"), QStringLiteral("饮料"));
+            x.setText(r, at("商品编号"), QString::fromUtf8(l.code));
+            x.setText(r, at("助记码"), QString::fromUtf8(l.pinyin));
+            x.setText(r, at("品名"), QString::fromUtf8(l.name));
+            x.setText(r, at("规格"), QStringLiteral("500ml"));
+            x.setText(r, at("单位"), QStringLiteral("瓶"));
+            x.setText(r, at("条码"), QString::fromUtf8(l.barcode));
+            x.setNumber(r, at("数量"), l.quantity);
+            x.setNumber(r, at("进价"), l.cost);
+            x.setNumber(r, at("单价"), l.price);
+            x.setNumber(r, at("库存下限"), 2);
+            x.setText(r, at("入库时间"), QString::fromUtf8(l.received));
+        }
+    }
+    const QString path = folder + QStringLiteral("/lots.xls");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(x.workbook()) < 0)
+        throw std::runtime_error("the workbook could not be written");
+    return path;
+}
+
+void BM_ExcelImport(benchmark::State& state) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        bench::Program p;
+        p.main->LoadSettings();
+        Copy empty(p, QStringLiteral("floor.mdb"));
+        TDaoRu* w = Forms::get<TDaoRu>();
+        w->open();
+        w->FlatComboBox6->setCurrentText(QStringLiteral("库存表"));
+        w->FlatComboBox6Exit();
+        QStringList columns;
+        for (int r = 0; r < w->Mapping->rowCount(); ++r)
+            columns << w->Mapping->value(r, 1).toString();
+        if (!w->chooseWorkbook(workbookOf(p.dir.path(), columns, n))) {
+            wrongResult(state, QStringLiteral("the workbook could not be read"));
+            break;
+        }
+        double program = 0;
+        for (int sheet = 0; sheet < w->FlatComboBox1->count(); ++sheet) {
+            w->FlatComboBox1->setCurrentIndex(sheet);
+            p.prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+            const auto t0 = std::chrono::steady_clock::now();
+            w->FlatButton6Click();
+            program += secondsSince(t0);
+        }
+        w->close();
+        const qint64 rows = scalar(p.connection(), QStringLiteral("SELECT COUNT(*) FROM 库存表"));
+        if (rows != n) {
+            wrongResult(state, QStringLiteral("the import wrote another number of lots"));
+            break;
+        }
+        if (!checked(state, p))
+            break;
+
+        const auto t0 = std::chrono::steady_clock::now();
+        insertLots(empty.c.handle(), 0, n, n);
+        report(state, program, secondsSince(t0), n);
+    }
+}
+
+// --- The copy through ODBC ---
+
+// A file for the driver with the table 库存表 as the program's database has it.
+QString odbcTarget(const QString& folder, const QString& name) {
+    const QString path = folder + u'/' + name;
+    QFile::remove(path);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    for (const QString& sql : Schema::tableStatements())
+        if (sql.startsWith(QStringLiteral("CREATE TABLE \"库存表\"")))
+            sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+}
+
+void BM_CopyLots(benchmark::State& state) {
+    const int n = int(state.range(0));
+    if (!QFileInfo::exists(QString::fromLatin1(OdbcDriver))) {
+        state.SkipWithError("the SQLite ODBC driver (libsqliteodbc) is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        bench::Program p;
+        insertLots(p.handle(), 0, n, n);
+        OdbcCopy::Target target;
+        target.driver = QString::fromLatin1(OdbcDriver);
+        target.database = odbcTarget(p.dir.path(), QStringLiteral("odbc.db"));
+        auto t0 = std::chrono::steady_clock::now();
+        const int copied = OdbcCopy::copyStockLots(p.connection(), target);
+        const double program = secondsSince(t0);
+
+        // The floor: every column of every lot into such a file, straight through SQLite.
+        const QString floorPath = odbcTarget(p.dir.path(), QStringLiteral("floor.db"));
+        t0 = std::chrono::steady_clock::now();
+        sqlite3* out = nullptr;
+        sqlite3_open(floorPath.toUtf8().constData(), &out);
+        sqlite3_exec(out, "BEGIN", nullptr, nullptr, nullptr);
+        {
+            Stmt rows(p.handle(), "SELECT * FROM 库存表 ORDER BY ID");
+            const int columns = sqlite3_column_count(rows.get());
+            QByteArray marks = "?";
+            for (int c = 1; c < columns; ++c)
+                marks += ", ?";
+            Stmt insert(out, "INSERT INTO 库存表 VALUES (" + marks + ")");
+            while (rows.step()) {
+                for (int c = 0; c < columns; ++c)
+                    sqlite3_bind_value(insert.get(), c + 1, sqlite3_column_value(rows.get(), c));
+                insert.run();
+            }
+            rows.reset();
+        }
+        sqlite3_exec(out, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(out);
+        const double floor = secondsSince(t0);
+
+        // The copy holds what the floor holds.
+        const auto digest = [](const QString& path) {
+            sqlite3* db = nullptr;
+            sqlite3_open(path.toUtf8().constData(), &db);
+            Stmt s(db, "SELECT COUNT(*) || '|' || total(数量) || '|' || total(ID) || '|' || COUNT(DISTINCT 助记码) "
+                       "FROM 库存表");
+            const QByteArray d =
+                s.step() ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))) : QByteArray();
+            s.reset();
+            sqlite3_close(db);
+            return d;
+        };
+        if (copied != n || digest(target.database) != digest(floorPath)) {
+            wrongResult(state, QStringLiteral("the copy holds other rows than the lots"));
+            break;
+        }
+        if (!checked(state, p))
+            break;
+        report(state, program, floor, n);
+    }
+}
+
+// --- Clearing ---
+
+// The scripted prompt, noting when each message is shown.
+class TimedPrompt : public ScriptedPrompt {
+public:
+    void message(const QString& text, const QString& title, Icon icon) override {
+        shownAt.push_back(std::chrono::steady_clock::now());
+        ScriptedPrompt::message(text, title, icon);
+    }
+    std::vector<std::chrono::steady_clock::time_point> shownAt;
+};
+
+void BM_ClearHistory(benchmark::State& state) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        bench::Program p;
+        p.main->LoadSettings();
+        insertLots(p.handle(), 0, n, n);
+        auto floorCopy = std::make_unique<Copy>(p, QStringLiteral("floor.mdb"));
+        TClearHistory* w = Forms::get<TClearHistory>();
+        w->EndProgram = nullptr;
+        w->RzCheckBox1->setChecked(true);
+        w->RzCheckBox1Click();
+        TimedPrompt prompt;
+        prompt.answerQuestion(true, QStringLiteral("您确定要清空所有历史数据吗，所有数据将会删除！请确认?"))
+            .expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"))
+            .expectMessage(QStringLiteral("操作完毕，请重启软件。"));
+        Prompt* before = Prompt::install(&prompt);
+        const auto t0 = std::chrono::steady_clock::now();
+        w->FlatButton89Click();
+        const double program = secondsSince(t0);
+        Prompt::install(before);
+        if (!prompt.unexpected().isEmpty() || prompt.shownAt.size() != 2) {
+            wrongResult(state, prompt.unexpected().join(u'\n'));
+            break;
+        }
+        if (scalar(p.connection(), QStringLiteral("SELECT COUNT(*) FROM 库存表")) != 0) {
+            wrongResult(state, QStringLiteral("lots are left"));
+            break;
+        }
+        if (!checked(state, p))
+            break;
+
+        // The floor: the same tables emptied without the triggers, in one transaction.
+        db::Connection& c = floorCopy->c;
+        KeptCounts::dropTriggers(c);
+        const auto t1 = std::chrono::steady_clock::now();
+        c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        for (int item = 0; item < int(w->Items.size()); ++item)
+            for (const QString& table : TClearHistory::tablesOf(item))
+                c.exec(QStringLiteral("DELETE FROM ") + db::quoteName(table));
+        c.exec(QStringLiteral("COMMIT"));
+        const double floor = secondsSince(t1);
+        floorCopy.reset();
+
+        report(state, program, floor, n);
+        state.counters["backup_s"] = std::chrono::duration<double>(prompt.shownAt[0] - t0).count();
+        state.counters["clear_s"] = std::chrono::duration<double>(prompt.shownAt[1] - prompt.shownAt[0]).count();
+    }
+}
+
+// --- The schema upgrade ---
+
+// The lots and products in the layout of an earlier version, which the upgrade copies into
+// the current one: 库存表 without 会员价, 库存上限 and 库存下限, with whole quantities and the
+// reminder columns of then; 商品表 of names alone (the upgrade makes it from the lots); and no
+// kept figures.
+void olderLayout(db::Connection& c) {
+    KeptCounts::dropTriggers(c);
+    for (QStringView table : {KeptCounts::countsTable, KeptCounts::lowStockGroupsTable, KeptCounts::pinyinCodesTable})
+        c.exec(QStringLiteral("DROP TABLE ") + db::quoteName(table.toString()));
+    const QString lots = QStringLiteral("库存表");
+    QStringList defs;
+    std::vector<db::Connection::CopyColumn> copy;
+    for (const db::ColumnInfo& col : c.columns(lots)) {
+        if (col.name == u"会员价" || col.name == u"库存上限" || col.name == u"库存下限")
+            continue;
+        const QString type = col.primaryKey        ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                             : col.name == u"数量" ? QStringLiteral("INTEGER")
+                                                   : col.type;
+        defs << db::quoteName(col.name) + u' ' + type;
+        copy.push_back({col.name, db::quoteName(col.name)});
+    }
+    defs << QStringLiteral("存货提醒上限 INTEGER") << QStringLiteral("存货提醒下限 INTEGER");
+    c.rebuildTable(lots, defs, copy);
+    c.exec(QStringLiteral("DROP TABLE 商品表"));
+    c.exec(QStringLiteral("CREATE TABLE 商品表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 品名 TEXT)"));
+}
+
+// 更新调整数据库 (N41) as the menu runs it, on an installation whose update program is current
+// (so that it downloads nothing), on lots received at midnight written out: with older:1 a copy
+// of an older database (olderLayout), with older:0 a file of the current layout that keeps its
+// figures already (the upgrade run again).
+void BM_Upgrade(benchmark::State& state) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        bench::Program p;
+        p.main->LoadSettings();
+        db::Connection& c = p.connection();
+        insertLots(p.handle(), 0, n, n, true);
+        if (state.range(1))
+            olderLayout(c);
+        const QString updater = UpdateFiles::updaterExecutable();
+        QFile updaterFile(updater), templateFile(p.dir.path() + QStringLiteral("/data/采购退货单.fr3"));
+        if (!updaterFile.open(QIODevice::WriteOnly) || updaterFile.write("updater") < 0 ||
+            !templateFile.open(QIODevice::WriteOnly) || templateFile.write("template") < 0)
+            throw std::runtime_error("the program folder could not be written");
+        updaterFile.close();
+        LocalSettings settings = LocalSettings::load();
+        settings.updaterSha256 = UpdateFiles::sha256Hex(updater);
+        settings.save();
+        p.prompt.answerQuestion(false); // 是否查看本次更新说明？
+        const auto t0 = std::chrono::steady_clock::now();
+        p.main->N41Click();
+        const double seconds = secondsSince(t0);
+        if (scalar(c, QStringLiteral("SELECT COUNT(*) FROM 库存表 WHERE 入库时间 GLOB '* 00:00:00'")) != 0) {
+            wrongResult(state, QStringLiteral("stamps are left in another form"));
+            break;
+        }
+        if (scalar(c, QStringLiteral("SELECT COUNT(*) FROM 库存表")) != n ||
+            (state.range(1) && scalar(c, QStringLiteral("SELECT COUNT(*) FROM 商品表")) != n)) {
+            wrongResult(state, QStringLiteral("the upgrade left other lots or products"));
+            break;
+        }
+        if (!checked(state, p))
+            break;
+        report(state, seconds, 0, n);
+    }
+}
+
+// --- The recount ---
+
+void BM_RecountKept(benchmark::State& state) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        bench::Program p;
+        insertLots(p.handle(), 0, n, n);
+        const auto t0 = std::chrono::steady_clock::now();
+        KeptCounts::install(p.connection());
+        const double program = secondsSince(t0);
+        if (!checked(state, p))
+            break;
+        report(state, program, 0, n);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool smoke = bench::smokeRun(argc, argv);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // Each at a small and a large size (one size for the short run); the upgrade on an older
+    // database and on one that keeps its figures already.
+    const auto add = [smoke](const char* name, void (*fn)(benchmark::State&), int small, int large,
+                             bool older = false) {
+        auto* b = benchmark::RegisterBenchmark(name, fn);
+        b->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+        b->ArgNames(older ? std::vector<std::string>{"rows", "older"} : std::vector<std::string>{"rows"});
+        for (int n : smoke ? std::vector<int>{300} : std::vector<int>{small, large})
+            if (older)
+                b->Args({n, 1})->Args({n, 0});
+            else
+                b->Arg(n);
+    };
+    add("BM_ExcelImport", BM_ExcelImport, 10000, 100000);
+    add("BM_CopyLots", BM_CopyLots, 70000, 700000);
+    add("BM_ClearHistory", BM_ClearHistory, 70000, 700000);
+    add("BM_RecountKept", BM_RecountKept, 70000, 700000);
+    add("BM_Upgrade", BM_Upgrade, 70000, 700000, true);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return g_wrong ? 1 : 0;
+}
