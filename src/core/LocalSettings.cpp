@@ -28,7 +28,9 @@ void putPort(Routines::PortMap& map, const QString& key, const QString& path) {
 }
 } // namespace
 
-QString LocalSettings::filePath() { return ProgramFolder::file(QStringLiteral("data/setup.ini")); }
+QString LocalSettings::filePath() {
+    return ProgramFolder::file(QStringLiteral("data/setup.ini"));
+}
 
 LocalSettings LocalSettings::load() {
     IniFile ini(filePath());

@@ -31,7 +31,9 @@ std::vector<SettingRow> loginRows(LoginState& f);
 // window TSysSetForm (reached through the window registry).
 std::vector<SettingRow> mainRows(LoginState& f);
 // A flag row is true exactly when its value is "是".
-inline bool isTrue(const QString& v) { return v == QStringLiteral("是"); }
+inline bool isTrue(const QString& v) {
+    return v == QStringLiteral("是");
+}
 // Stores a row's value (present: the row exists) into its control, then its field.
 // A flag's check box is unticked, then ticked when the value is "是", and the field
 // read from it; a number row's text goes into the control and the number into the

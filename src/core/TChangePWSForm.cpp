@@ -99,4 +99,6 @@ void TChangePWSForm::FlatButton1Click() {
     close();
 }
 
-void TChangePWSForm::SpeedButton1Click() { close(); }
+void TChangePWSForm::SpeedButton1Click() {
+    close();
+}

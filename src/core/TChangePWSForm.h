@@ -10,9 +10,9 @@ class TChangePWSForm : public TForm {
 public:
     TChangePWSForm();
 
-    QLineEdit* Edit1; // 原密码
-    QLineEdit* Edit2; // 新密码
-    QLineEdit* Edit3; // 新密码, again
+    QLineEdit* Edit1;         // 原密码
+    QLineEdit* Edit2;         // 新密码
+    QLineEdit* Edit3;         // 新密码, again
     QPushButton* FlatButton1; // 保存修改
     QPushButton* FlatButton2; // 取    消
 

@@ -37,24 +37,24 @@ public:
 
     // --- Layout ---
     QMenuBar* MainMenu;
-    QWidget* FlatPanel8;                  // left strip
-    QToolButton* FlatButton1;             // 进货管理
-    QToolButton* FlatButton3;             // 销售管理
-    QToolButton* FlatButton2;             // 库存管理
-    QToolButton* FlatButton5;             // 财务管理
-    QToolButton* FlatButton4;             // 系统设置
-    QPushButton* SpeedButton3;            // update status
-    QPushButton* SpeedButton2;            // 本月热销商品排名
-    QPushButton* SpeedButton1;            // 库存不足商品[..]
-    QLabel* RzStatusPane1;                // lunar date
-    QStackedWidget* ModulePanels;         // Panel11, Panel1, Panel12, Panel15, Panel2
-    QWidget* Panel11, *Panel1, *Panel12, *Panel15, *Panel2;
-    QLabel* Label1, *Label5, *Label2, *Label6, *Label4; // 销 售 信 息
-    QLabel* FlatPanel5;                   // 自定义下拉选项
+    QWidget* FlatPanel8;          // left strip
+    QToolButton* FlatButton1;     // 进货管理
+    QToolButton* FlatButton3;     // 销售管理
+    QToolButton* FlatButton2;     // 库存管理
+    QToolButton* FlatButton5;     // 财务管理
+    QToolButton* FlatButton4;     // 系统设置
+    QPushButton* SpeedButton3;    // update status
+    QPushButton* SpeedButton2;    // 本月热销商品排名
+    QPushButton* SpeedButton1;    // 库存不足商品[..]
+    QLabel* RzStatusPane1;        // lunar date
+    QStackedWidget* ModulePanels; // Panel11, Panel1, Panel12, Panel15, Panel2
+    QWidget *Panel11, *Panel1, *Panel12, *Panel15, *Panel2;
+    QLabel *Label1, *Label5, *Label2, *Label6, *Label4; // 销 售 信 息
+    QLabel* FlatPanel5;                                 // 自定义下拉选项
     QStackedWidget* ListViews;
-    QListWidget* ListView_Jinhuo, *ListView_Sales, *ListView_kucun, *ListView_Caiwu, *ListView_System;
+    QListWidget *ListView_Jinhuo, *ListView_Sales, *ListView_kucun, *ListView_Caiwu, *ListView_System;
     QStatusBar* StatusBar1;
-    QLabel* StatusPanels[3];              // clock, welcome text, previous login
+    QLabel* StatusPanels[3]; // clock, welcome text, previous login
     QSystemTrayIcon* RzTrayIcon1;
     QMenu* MiniMenu;
     QTimer* Timer1;      // start-up steps, once, 2 s after the show

@@ -140,8 +140,7 @@ void TLoginForm::FormShow() {
         ADOQuery1->Close();
         ADOQuery1->clearSql();
         ADOQuery1->clearParams();
-        ADOQuery1->setSql(
-            QStringLiteral("SELECT * FROM \"员工资料表\" WHERE \"可登录\" <> 0 ORDER BY \"ID\""));
+        ADOQuery1->setSql(QStringLiteral("SELECT * FROM \"员工资料表\" WHERE \"可登录\" <> 0 ORDER BY \"ID\""));
         ADOQuery1->Open();
     } catch (const db::Error&) {
         fail(QStringLiteral("连接数据库出错"), QStringLiteral("连接数据库失败。"));
@@ -174,7 +173,9 @@ void TLoginForm::FormShow() {
     }
 }
 
-void TLoginForm::doit() { doit(QCoreApplication::arguments()); }
+void TLoginForm::doit() {
+    doit(QCoreApplication::arguments());
+}
 
 void TLoginForm::doit(const QStringList& args) {
     if (m_failed)
@@ -196,8 +197,8 @@ void TLoginForm::FlatButton1Click() {
         ADOQuery1->Close();
         ADOQuery1->clearSql();
         ADOQuery1->clearParams();
-        ADOQuery1->setSql(QStringLiteral(
-            "SELECT * FROM \"员工资料表\" WHERE \"姓名\" = :str1 AND \"可登录\" <> 0 ORDER BY \"ID\""));
+        ADOQuery1->setSql(
+            QStringLiteral("SELECT * FROM \"员工资料表\" WHERE \"姓名\" = :str1 AND \"可登录\" <> 0 ORDER BY \"ID\""));
         ADOQuery1->setParam(QStringLiteral("str1"), name);
         ADOQuery1->Open();
         f->LoginPwdMd5 = Md5Hex(Edit2->text());
@@ -228,8 +229,8 @@ void TLoginForm::FlatButton1Click() {
                 ini.commit();
             }
 
-            f->setWindowTitle(QFileInfo(QString(RzButtonEdit1->text()).replace(QLatin1Char('\\'), QLatin1Char('/')))
-                                  .fileName());
+            f->setWindowTitle(
+                QFileInfo(QString(RzButtonEdit1->text()).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
             f->open();
             hide();
             return;

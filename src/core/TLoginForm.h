@@ -15,11 +15,11 @@ class TLoginForm : public TForm {
 public:
     TLoginForm();
 
-    QComboBox* ComboBox1;      // 姓 名
-    QLineEdit* Edit2;          // 密 码
-    QLineEdit* RzButtonEdit1;  // 套 账 (read-only; its button does nothing)
+    QComboBox* ComboBox1;     // 姓 名
+    QLineEdit* Edit2;         // 密 码
+    QLineEdit* RzButtonEdit1; // 套 账 (read-only; its button does nothing)
     QToolButton* RzButtonEdit1Button;
-    QPushButton* FlatButton1;  // 登录
+    QPushButton* FlatButton1; // 登录
     QLabel* VersionLabel;
     QLabel* TitleLabel;
     db::Query* ADOQuery1;

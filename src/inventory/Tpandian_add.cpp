@@ -158,16 +158,11 @@ std::vector<GridColumn> Tpandian_add::countColumns() {
         return c;
     };
     std::vector<GridColumn> columns = {
-        col("商品编号", "商品编号", 90, F::Text),
-        col(LineFields::pinming, "品名", 120),
-        col(LineFields::guige, "规格", 70),
-        col(LineFields::danwei, "单位", 50),
-        col("zhangmianshu", "帐面数", 70, F::Sum),
-        col("pandianshu", "盘点数", 70, F::Sum),
-        col("shuliangcha", "数量差", 70, F::Sum),
-        col("pdbeizhu", "盘点备注", 100),
-        col(LineFields::jinjia, "进价", 70),
-        col("jinjiacha", "进价差", 70),
+        col("商品编号", "商品编号", 90, F::Text),  col(LineFields::pinming, "品名", 120),
+        col(LineFields::guige, "规格", 70),        col(LineFields::danwei, "单位", 50),
+        col("zhangmianshu", "帐面数", 70, F::Sum), col("pandianshu", "盘点数", 70, F::Sum),
+        col("shuliangcha", "数量差", 70, F::Sum),  col("pdbeizhu", "盘点备注", 100),
+        col(LineFields::jinjia, "进价", 70),       col("jinjiacha", "进价差", 70),
     };
     columns[0].footerText = QStringLiteral("合计：");
     return columns;

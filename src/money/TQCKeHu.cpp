@@ -3,8 +3,8 @@
 #include "core/frames/PickListDelegate.h"
 #include "money/OpeningBalances.h"
 #include "platform/Prompt.h"
-#include "platform/db/ShowError.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/grid/EditableTable.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "money/TQCKuCun.h"
 
-#include "core/frames/PickListDelegate.h"
 #include "core/LoginState.h"
+#include "core/frames/PickListDelegate.h"
 #include "money/OpeningBalances.h"
 #include "platform/Prompt.h"
-#include "platform/db/ShowError.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/EditableTable.h"

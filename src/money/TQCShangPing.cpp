@@ -2,8 +2,8 @@
 
 #include "core/LoginState.h"
 #include "money/OpeningBalances.h"
-#include "platform/db/ShowError.h"
 #include "platform/db/Query.h"
+#include "platform/db/ShowError.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/EditableTable.h"
 

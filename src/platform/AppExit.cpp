@@ -13,8 +13,12 @@ void request(int code) {
     g_code = code;
     QCoreApplication::exit(code);
 }
-bool requested() { return g_requested; }
-int code() { return g_code; }
+bool requested() {
+    return g_requested;
+}
+int code() {
+    return g_code;
+}
 void reset() {
     g_requested = false;
     g_code = 0;

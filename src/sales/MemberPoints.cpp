@@ -55,7 +55,8 @@ Change applyOnce(db::Query& q, qint64 memberId, Currency after, Currency delta, 
                {"contact", m.contact},
                {"after", money(c.after)},
                {"op", operatorName}});
-    OperationLog::write(q, operatorName, QStringLiteral("积分兑换，客户编号:") + m.code + QStringLiteral("备注说明:") + remark);
+    OperationLog::write(q, operatorName,
+                        QStringLiteral("积分兑换，客户编号:") + m.code + QStringLiteral("备注说明:") + remark);
     t.commit();
     return c;
 }

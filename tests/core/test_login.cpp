@@ -1,14 +1,14 @@
 // Program start and login: the login window's show step, the login button, the
 // failure paths and the hand-over of the schema upgrade.
-#include "support/ProgramFixture.h"
 #include "core/LocalSettings.h"
-#include "core/routines/Md5.h"
-#include "core/database/SchemaUpgrade.h"
 #include "core/TForm1.h"
 #include "core/TLoginForm.h"
+#include "core/database/SchemaUpgrade.h"
+#include "core/routines/Md5.h"
 #include "platform/AppExit.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "support/ProgramFixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -118,7 +118,8 @@ TEST_F(Login, WrongPasswordIsLoggedWithoutThePassword) {
     EXPECT_EQ(login.windowTitle(), QStringLiteral("姓名或密码错误！"));
     EXPECT_TRUE(login.FlatButton1->isEnabled());
     EXPECT_EQ(scalar(QStringLiteral("SELECT 操作员 || '|' || 操作 || '|' || 时间 FROM 日志表")),
-              firstUser() + QStringLiteral("|姓名或密码错误,姓名：") + firstUser() + QStringLiteral("|2009-03-03 09:05:07"));
+              firstUser() + QStringLiteral("|姓名或密码错误,姓名：") + firstUser() +
+                  QStringLiteral("|2009-03-03 09:05:07"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 日志表 WHERE 操作 LIKE '%secret%'")), QStringLiteral("0"));
     EXPECT_TRUE(Forms::get<TForm1>()->LoginName.isEmpty());
     // Another attempt with the right password still works.

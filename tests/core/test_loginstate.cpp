@@ -1,11 +1,11 @@
 // The login state's settings loader, the operation-log writer and the password change.
-#include "support/ProgramFixture.h"
-#include "core/routines/Md5.h"
 #include "core/TChangePWSForm.h"
 #include "core/TForm1.h"
 #include "core/TLoginForm.h"
+#include "core/routines/Md5.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "support/ProgramFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

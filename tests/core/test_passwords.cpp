@@ -42,8 +42,8 @@ TEST(Getstr, DeciphersWhatOurCipherEnciphered) {
         const char* key;
         int seed;
     } cases[] = {
-        {"Xk3pQ9mW2z", "Kq8RtY2mWp4Z", 0},   {"Xk3pQ9mW2z", "Kq8RtY2mWp4Z", 255},
-        {"password12345678", "ab", 128},      {"~~~~", "k", 17},
+        {"Xk3pQ9mW2z", "Kq8RtY2mWp4Z", 0}, {"Xk3pQ9mW2z", "Kq8RtY2mWp4Z", 255},
+        {"password12345678", "ab", 128},   {"~~~~", "k", 17},
         {"\x01\xfe\x7f", "Key", 200},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,8 @@
 // A new shop's first day, from the delivered database: log in, type in the opening
 // supplier, stock and funds, declare the books opened, then buy and sell.
-#include "core/frames/LineTable.h"
 #include "core/TForm1.h"
 #include "core/TLoginForm.h"
+#include "core/frames/LineTable.h"
 #include "money/TQCGongying.h"
 #include "money/TQCKuCun.h"
 #include "money/TQCMoneyATM.h"

@@ -2,8 +2,8 @@
 // before a row is saved, the copy box, typed and pasted values with their refusals,
 // "清空" with its backup and counters, the stock window's pick lists and product
 // generation, the closing steps, and the accounts editor.
-#include "core/frames/PickListDelegate.h"
 #include "core/TForm1.h"
+#include "core/frames/PickListDelegate.h"
 #include "money/TQCGongying.h"
 #include "money/TQCGuDing.h"
 #include "money/TQCKeHu.h"

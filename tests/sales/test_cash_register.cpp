@@ -9,8 +9,8 @@
 #include "sales/ReceiptPrinting.h"
 #include "sales/SalePosting.h"
 #include "sales/TSelectProduct2Tabel.h"
-#include "support/RedrawSpy.h"
 #include "support/LedgerInvariants.h"
+#include "support/RedrawSpy.h"
 
 #include <QApplication>
 #include <QDateEdit>

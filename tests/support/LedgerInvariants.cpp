@@ -30,9 +30,9 @@ LedgerInvariants::State LedgerInvariants::State::read(db::Connection& c) {
             q.asString(QStringLiteral("摘要")), q.asInteger(QStringLiteral("商品ID")), currency(q, "操作数量")};
     q.Open(QStringLiteral("SELECT 编号, 操作账户, 摘要, 收入总额, 支出总额, 账户余额 FROM 钱流明细账"), {});
     for (q.First(); !q.Eof(); q.Next())
-        s.moneyRows[q.asInteger(QStringLiteral("编号"))] = {
-            q.asString(QStringLiteral("操作账户")), q.asString(QStringLiteral("摘要")), currency(q, "收入总额"),
-            currency(q, "支出总额"), currency(q, "账户余额")};
+        s.moneyRows[q.asInteger(QStringLiteral("编号"))] = {q.asString(QStringLiteral("操作账户")),
+                                                            q.asString(QStringLiteral("摘要")), currency(q, "收入总额"),
+                                                            currency(q, "支出总额"), currency(q, "账户余额")};
     q.Open(QStringLiteral("SELECT 帐号名称, 金额 FROM 现金银行表 ORDER BY 编号"), {});
     for (q.First(); !q.Eof(); q.Next())
         s.accounts.try_emplace(q.asString(QStringLiteral("帐号名称")), currency(q, "金额"));
@@ -60,7 +60,9 @@ QStringList LedgerInvariants::broken(unsigned unledgered) const {
         if ((unledgered & OpeningRecorded) && row.summary == QStringLiteral("期初库存")) {
             const auto lot = after.lots.find(row.lot);
             if (lot == after.lots.end() || lot->second.quantity != row.quantity || lot->second.code != row.code)
-                out << QStringLiteral("opening stock row %1 does not record lot %2 as it stands").arg(number).arg(row.lot);
+                out << QStringLiteral("opening stock row %1 does not record lot %2 as it stands")
+                           .arg(number)
+                           .arg(row.lot);
             continue;
         }
         if (row.kind != QStringLiteral("删除")) {

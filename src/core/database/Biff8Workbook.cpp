@@ -361,7 +361,7 @@ bool Biff8Workbook::readSheet(int index, Cells& out) const {
         out.columns = std::max(out.columns, col + 1);
     };
     qint64 textResult = -1; // the key of a formula cell whose text follows in a STRING record
-    int nested = 0;                    // charts drawn on the sheet bring substreams of their own
+    int nested = 0;         // charts drawn on the sheet bring substreams of their own
     while (records.next(r)) {
         Fields f(r);
         if (r.id == Bof) {

@@ -9,8 +9,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <stdexcept>
@@ -46,7 +46,9 @@ struct FolderScope {
 
 namespace DatabaseCreator {
 
-QString databaseFile(const QString& programFolder) { return QDir(programFolder).filePath(QStringLiteral("data/data.mdb")); }
+QString databaseFile(const QString& programFolder) {
+    return QDir(programFolder).filePath(QStringLiteral("data/data.mdb"));
+}
 
 Created create(const QString& programFolder) {
     FolderScope scope(programFolder);

@@ -112,8 +112,7 @@ void claim(db::Query& q, const Placeholder& p, const QString& assignments, const
     q.clearParams();
     q.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE 单号 = :placeholderNumber AND 操作员 = :placeholderOperator "
                             "AND %3 IS NULL")
-                 .arg(db::quoteName(t->header.toString()), assignments,
-                      db::quoteName(t->completionColumn.toString())));
+                 .arg(db::quoteName(t->header.toString()), assignments, db::quoteName(t->completionColumn.toString())));
     for (const auto& [name, value] : values)
         q.setParam(name, value);
     q.setParam(QStringLiteral("placeholderNumber"), p.number);
