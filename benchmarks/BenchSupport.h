@@ -89,6 +89,15 @@ inline QByteArray u8(const char* s) {
     return QByteArray(s);
 }
 
+// Four letters of product p's pinyin code in the benchmarks' shops; its 助记码 is "SP"
+// followed by them.
+inline QByteArray letters(int p) {
+    QByteArray s(4, 'A');
+    for (int i = 3; i >= 0; --i, p /= 26)
+        s[i] = char('A' + p % 26);
+    return s;
+}
+
 // Before the QApplication: offscreen unless a platform is asked for; true for --smoke
 // (the build's short run of every benchmark).
 inline bool smokeRun(int argc, char** argv) {

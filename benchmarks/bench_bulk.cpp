@@ -44,20 +44,13 @@
 
 namespace {
 
+using bench::letters;
 using bench::Stmt;
 using bench::u8;
 
 const char* const OdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 constexpr int LotsPerProduct = 12;
 constexpr int RowsPerSheet = 50000;
-
-// Four letters of a product's pinyin code; its 助记码 is "SP" followed by them.
-QByteArray letters(int p) {
-    QByteArray s(4, 'A');
-    for (int i = 3; i >= 0; --i, p /= 26)
-        s[i] = char('A' + p % 26);
-    return s;
-}
 
 // Lot i of n: product i % (n / 12), in both warehouses, bought over five years; one lot in
 // seven empty, so that some products are short. Received at 09:00, or with midnight written

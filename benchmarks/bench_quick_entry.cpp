@@ -48,18 +48,11 @@
 
 namespace {
 
+using bench::letters;
 using bench::Stmt;
 using bench::u8;
 
 constexpr int LotsPerProduct = 12;
-
-// Four letters of a product's pinyin code; its 助记码 is "SP" followed by them.
-QByteArray letters(int p) {
-    QByteArray s(4, 'A');
-    for (int i = 3; i >= 0; --i, p /= 26)
-        s[i] = char('A' + p % 26);
-    return s;
-}
 
 // Lot i is of product i % products and has the pinyin code of number i % codes; the first
 // codes lots are in the cash register's warehouse, the next codes in the other, and so on

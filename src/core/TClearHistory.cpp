@@ -1,7 +1,7 @@
 #include "core/TClearHistory.h"
 
 #include "core/TForm1.h"
-#include "core/TSysSetForm.h"
+#include "core/database/Backup.h"
 #include "core/database/KeptCounts.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -125,7 +125,7 @@ void TClearHistory::FlatButton89Click() {
     if (!Prompt::current().question(QStringLiteral("您确定要清空所有历史数据吗，所有数据将会删除！请确认?"),
                                     QStringLiteral("提示")))
         return;
-    if (!Forms::get<TSysSetForm>()->Bakdata(true, QStringLiteral("自动备份.mdb"))) {
+    if (!Backup::beforeChange()) {
         Prompt::current().message(QStringLiteral("备份数据库失败，清空操作已取消。"), {}, Prompt::Icon::Error);
         return;
     }

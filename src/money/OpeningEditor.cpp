@@ -1,7 +1,7 @@
 #include "money/OpeningEditor.h"
 
 #include "core/LoginState.h"
-#include "core/TSysSetForm.h"
+#include "core/database/Backup.h"
 #include "core/database/ColumnTypes.h"
 #include "money/OpeningBalances.h"
 #include "platform/Forms.h"
@@ -217,7 +217,7 @@ void OpeningEditor::ToolButton3Click() {
                                     Prompt::Icon::Question))
         return;
     ADOQuery1->cancel();
-    if (!Forms::get<TSysSetForm>()->Bakdata(true, QStringLiteral("自动备份.mdb"))) {
+    if (!Backup::beforeChange()) {
         Prompt::current().message(QStringLiteral("备份数据库失败，清空操作已取消。"), {}, Prompt::Icon::Error);
         return;
     }

@@ -55,6 +55,26 @@ protected:
     TableRowSource rows{{QStringLiteral("单号"), QStringLiteral("品名"), QStringLiteral("数量"), QStringLiteral("金额"),
                          QStringLiteral("有效")}};
     DBGridEh grid;
+
+    // The grid in a shown window between two fields, in Tab order before, grid, after; the
+    // grid leaves the window again at the end.
+    struct BetweenFields {
+        explicit BetweenFields(DBGridEh& g) : grid(g) {
+            grid.setParent(&window);
+            auto* layout = new QVBoxLayout(&window);
+            layout->addWidget(&before);
+            layout->addWidget(&grid);
+            layout->addWidget(&after);
+            window.show();
+            window.activateWindow();
+            QWidget::setTabOrder(&before, grid.view());
+            QWidget::setTabOrder(grid.view(), &after);
+        }
+        ~BetweenFields() { grid.setParent(nullptr); }
+        DBGridEh& grid;
+        QWidget window;
+        QLineEdit before{&window}, after{&window};
+    };
 };
 
 TEST_F(GridTest, FooterSumsAreExactToFourDecimals) {
@@ -233,19 +253,10 @@ TEST_F(GridTest, TabPastTheLastEditableCellGoesOnToTheNextFieldAndEnterStays) {
     grid.setColumn(0, readOnly);
     grid.setColumnVisible(4, false);
     grid.setReadOnly(false);
-    QWidget window;
-    QLineEdit before(&window), after(&window);
-    grid.setParent(&window);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(&before);
-    layout->addWidget(&grid);
-    layout->addWidget(&after);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    BetweenFields fields(grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fields.window));
+    QLineEdit &before = fields.before, &after = fields.after;
     QTableView* v = grid.view();
-    QWidget::setTabOrder(&before, v);
-    QWidget::setTabOrder(v, &after);
     const QModelIndex last = v->model()->index(1, 3), first = v->model()->index(0, 1);
 
     // Not editing, and from an open cell editor.
@@ -284,25 +295,15 @@ TEST_F(GridTest, TabPastTheLastEditableCellGoesOnToTheNextFieldAndEnterStays) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), v);
-    grid.setParent(nullptr);
 }
 
 TEST_F(GridTest, TabInAReadOnlyGridGoesOnToTheNextField) {
     rows.appendRow({QStringLiteral("D1"), QStringLiteral("苹果"), 1, 2.5, 0});
     rows.appendRow({QStringLiteral("D2"), QStringLiteral("梨"), 2, 3.5, 0});
-    QWidget window;
-    QLineEdit before(&window), after(&window);
-    grid.setParent(&window);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(&before);
-    layout->addWidget(&grid);
-    layout->addWidget(&after);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    BetweenFields fields(grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fields.window));
+    QLineEdit &before = fields.before, &after = fields.after;
     QTableView* v = grid.view();
-    QWidget::setTabOrder(&before, v);
-    QWidget::setTabOrder(v, &after);
     // From any cell, the first as the last: the rows stay where they were.
     for (const QModelIndex& at : {v->model()->index(0, 0), v->model()->index(1, 4)}) {
         v->setFocus();
@@ -314,7 +315,6 @@ TEST_F(GridTest, TabInAReadOnlyGridGoesOnToTheNextField) {
         EXPECT_EQ(QApplication::focusWidget(), &before) << at.row() << "," << at.column();
         EXPECT_EQ(v->currentIndex().row(), at.row());
     }
-    grid.setParent(nullptr);
 }
 
 TEST_F(GridTest, FlagColumnsShowCheckBoxes) {

@@ -51,9 +51,4 @@ void Timer1UpdateSteps(MainWindow& f) {
         SpeedButton3Click(f);
 }
 
-void N37Click() {
-    if (TForm* w = Forms::byName(QStringLiteral("TUpdateReport")))
-        w->open();
-}
-
 } // namespace UpdateDownloads

@@ -44,8 +44,6 @@ void N21Click(MainWindow& f);
 // The start-up timer's update steps: a downloaded update shows on the button with
 // tag 1; with 自动更新 on and a connection, the button's click runs.
 void Timer1UpdateSteps(MainWindow& f);
-// 更新打印报表格式文件: opens the template download window.
-void N37Click();
 // Starts the update program of the program folder, detached, without arguments.
 // False (after a message) when it cannot be started.
 bool startUpdater();
