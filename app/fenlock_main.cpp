@@ -12,7 +12,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(UpdateFiles::updaterTitle());
-    QApplication::setApplicationDisplayName(UpdateFiles::updaterTitle());
+    // No display name: Qt would append it to every window title ("提示 — 小店进销存系统");
+    // each window's title is its own caption alone.
 
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("小店进销存系统"));
-    QApplication::setApplicationDisplayName(QStringLiteral("小店进销存系统"));
+    // No display name: Qt would append it to every window title ("提示 — 小店进销存系统");
+    // each window's title is its own caption alone.
     // The main window stays hidden until a login; closing the login window ends
     // the program through the main window, not through the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);

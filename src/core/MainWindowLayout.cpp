@@ -129,7 +129,7 @@ const std::vector<Module>& modules() {
          "库 存 管 理",
          {{"FlatButton10", "商品明细账"}, {"FlatButton11", "库存信息"}, {"FlatButton12", "新建盘点"}},
          {{"ToolButton13", "库存汇总"},
-          {"ToolButton35", "商品拆装", nullptr, {{"MenuItem15", "新建拆装单&A)"}, {"MenuItem16", "拆装记录管理(&L)"}}},
+          {"ToolButton35", "商品拆装", nullptr, {{"MenuItem15", "新建拆装单(&A)"}, {"MenuItem16", "拆装记录管理(&L)"}}},
           {"ToolButton32", "商品调拨", nullptr, {{"MenuItem11", "新建调拨单(&A)"}, {"MenuItem12", "调拨记录管理(&L)"}}},
           {"ToolButton16", "盘点记录"},
           {"ToolButton19", "结存记录"},

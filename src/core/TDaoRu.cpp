@@ -171,10 +171,17 @@ void TDaoRu::FlatComboBox1Exit() {
 }
 
 bool TDaoRu::chooseWorkbook(const QString& path) {
-    // A workbook that cannot be read, or holds no sheet of rows, leaves the chosen one as it was.
+    // A workbook that cannot be read, or holds no sheet of rows, leaves none chosen: the one
+    // chosen before is let go too, so that "开始导入" cannot import it again in its place.
     XlsWorkbook chosen;
-    if (!chosen.open(path) || chosen.sheetNames().isEmpty())
+    if (!chosen.open(path) || chosen.sheetNames().isEmpty()) {
+        Workbook.close();
+        FileName.clear();
+        FlatComboBox1->clear();
+        FlatComboBox1->setEditText(kNoSheet);
+        SourceColumns->items.clear();
         return false;
+    }
     Workbook = std::move(chosen);
     FileName = path;
     FlatComboBox1->clear();

@@ -42,8 +42,9 @@ public:
     void FlatButton1Click();
     void FlatButton6Click();
     void FlatButton2Click();
-    // Opens a workbook as "选择EXCEL.." does after the file dialog; false (and the
-    // workbook chosen before kept) when it cannot be read or has no sheet.
+    // Opens a workbook as "选择EXCEL.." does after the file dialog; false (and no
+    // workbook chosen, the sheet box back to "请选择EXCEL") when it cannot be read or has
+    // no sheet.
     bool chooseWorkbook(const QString& path);
     bool isRunning() const { return m_running; }
 

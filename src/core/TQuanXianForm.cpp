@@ -33,6 +33,8 @@ TQuanXianForm::TQuanXianForm() {
     RzCheckTree1 = new QTreeWidget(this);
     RzCheckTree1->setObjectName(QStringLiteral("RzCheckTree1"));
     RzCheckTree1->setHeaderHidden(true);
+    // Every row as high as a named one: the leaves without a caption keep their boxes apart.
+    RzCheckTree1->setUniformRowHeights(true);
     for (const RightsTree::Group& g : RightsTree::groups()) {
         auto* group = new QTreeWidgetItem(RzCheckTree1, {QString::fromUtf8(g.caption)});
         // A group's box ticks or unticks all its leaves and shows their state.

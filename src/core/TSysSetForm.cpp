@@ -209,6 +209,8 @@ TSysSetForm::TSysSetForm() {
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setHeaderLabels({QStringLiteral("文件名"), QStringLiteral("文件大小"), QStringLiteral("备份时间")});
+    // The columns as wide as what they hold: a file name is never cut.
+    ListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     {
         auto* layout = new QVBoxLayout(page("备份设置"));
         auto* interval = new QHBoxLayout;

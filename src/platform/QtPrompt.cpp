@@ -36,10 +36,7 @@ QMessageBox::Icon boxIcon(Prompt::Icon icon) {
 // A box narrower than its title has the title cut by the window manager ("小…统"): the box
 // is made at least as wide as the title drawn in a bold font, its icon and buttons beside it.
 void fitTitle(QMessageBox& box) {
-    const QString name = QGuiApplication::applicationDisplayName();
-    const QString shown = box.windowTitle() == name || name.isEmpty()
-                              ? box.windowTitle()
-                              : box.windowTitle() + QStringLiteral(" — ") + name;
+    const QString shown = box.windowTitle();
     QFont bold = box.font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);

@@ -764,6 +764,7 @@ void TSalesTable::FlatButton1Click() {
 }
 
 void TSalesTable::resetDocumentFields() {
+    RzButtonEdit2->clear(); // a code typed but not entered goes with the cleared sale
     FlatEdit1->setText(QStringLiteral("0"));
     FlatEdit1->setToolTip(walkInName);
     KehuDizhi.clear();

@@ -218,3 +218,17 @@ TEST_F(MainWindow, TheStatusTextsStandClearOfTheWindowsEdgeOnASmallScreen) {
             << panel->text().toStdString();
     }
 }
+
+// Every command of the main window reads as a caption: a mnemonic marks a letter in its
+// brackets ("新建拆装单(&A)"), so the brackets shown stay paired.
+TEST_F(MainWindow, EveryCommandsCaptionShowsItsBracketsPaired) {
+    TForm1& f = loggedIn();
+    const QList<QAction*> actions = f.findChildren<QAction*>();
+    ASSERT_GT(actions.size(), 100);
+    for (const QAction* a : actions) {
+        const QString shown = QString(a->text()).remove(u'&');
+        EXPECT_EQ(shown.count(u'('), shown.count(u')')) << a->objectName().toStdString() << " " << shown.toStdString();
+        EXPECT_EQ(shown.count(u'（'), shown.count(u'）'))
+            << a->objectName().toStdString() << " " << shown.toStdString();
+    }
+}

@@ -10,6 +10,7 @@
 #include "platform/grid/TableRowSource.h"
 #include "support/ProgramFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -58,6 +59,21 @@ TEST_F(Staff, RightsTreeHasFiveGroupsOfOneHundredNamedPositions) {
         EXPECT_EQ(q->leaves().at(c.pos - 1)->text(0), QString::fromUtf8(c.caption));
     EXPECT_EQ(q->RzCheckTree1->topLevelItem(1)->text(0), QStringLiteral("销售管理"));
     EXPECT_EQ(q->RzCheckTree1->topLevelItem(1)->childCount(), 30);
+}
+
+// The positions without an action ("17--") are drawn as high as the named ones, their
+// check boxes as far apart.
+TEST_F(Staff, EveryRowOfTheRightsTreeIsAsHighAsANamedOne) {
+    auto* q = Forms::get<TQuanXianForm>();
+    q->open();
+    q->RzCheckTree1->expandAll();
+    QApplication::processEvents();
+    const QList<QTreeWidgetItem*> all = q->leaves();
+    const int named = q->RzCheckTree1->visualItemRect(all.at(0)).height();
+    ASSERT_GT(named, 0);
+    for (int pos : {17, 100})
+        EXPECT_EQ(q->RzCheckTree1->visualItemRect(all.at(pos - 1)).height(), named) << pos;
+    q->close();
 }
 
 TEST_F(Staff, EachRightsConstantIsThePositionOfItsActionInTheTree) {

@@ -512,19 +512,30 @@ TEST_F(CashRegisterTest, TheReceiptTemplateTakesTheReceivedTotalNotThePayment) {
         EXPECT_EQ(v(name), value) << name;
 }
 
-TEST_F(CashRegisterTest, EscapeClearsTheSale) {
+// Esc and "清除此单" leave the window as a new sale finds it, a code typed but not yet
+// entered included.
+TEST_F(CashRegisterTest, EscapeAndClearEmptyTheSale) {
     addCustomer("M01", "张三", "会员", "0.9");
-    scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
-    w->FlatEdit1->setText(QStringLiteral("M01"));
-    w->FlatEdit1KeyPressEnter();
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(w->RzButtonEdit2, &escape);
-    EXPECT_EQ(t().rowCount(), 0);
-    EXPECT_EQ(w->FlatEdit1->text(), QStringLiteral("0"));
-    EXPECT_EQ(w->customerName(), QStringLiteral("临时客户"));
-    EXPECT_EQ(w->FlatEdit4->text(), QStringLiteral("1.00"));
-    EXPECT_EQ(w->FlatEdit25->text(), QStringLiteral("0"));
-    EXPECT_EQ(placeholders(), w->RzEdit1->text());
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Esc" : "清除此单");
+        scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
+        w->FlatEdit1->setText(QStringLiteral("M01"));
+        w->FlatEdit1KeyPressEnter();
+        w->RzButtonEdit2->setText(QStringLiteral("P2"));
+        if (escape) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(w->RzButtonEdit2, &key);
+        } else {
+            w->FlatButton1Click();
+        }
+        EXPECT_EQ(t().rowCount(), 0);
+        EXPECT_EQ(w->RzButtonEdit2->text(), QString());
+        EXPECT_EQ(w->FlatEdit1->text(), QStringLiteral("0"));
+        EXPECT_EQ(w->customerName(), QStringLiteral("临时客户"));
+        EXPECT_EQ(w->FlatEdit4->text(), QStringLiteral("1.00"));
+        EXPECT_EQ(w->FlatEdit25->text(), QStringLiteral("0"));
+        EXPECT_EQ(placeholders(), w->RzEdit1->text());
+    }
 }
 
 TEST_F(CashRegisterTest, ShowSettingsAndTheNumberThroughTheWindowsLife) {

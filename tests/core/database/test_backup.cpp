@@ -10,10 +10,14 @@
 #include "platform/db/Transaction.h"
 #include "support/ProgramFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -200,6 +204,25 @@ TEST_F(Backups, ManualNamesCountTheListAndNeverOverwrite) {
     // A write time at midnight shows as the date alone.
     const int row = int(listed().indexOf(QStringLiteral("2009-05-01-2.mdb")));
     EXPECT_EQ(listed(2)[row], QStringLiteral("2008-01-01"));
+}
+
+// Every column of the backup list is as wide as its longest text, so that no name is cut.
+TEST_F(Backups, TheListShowsEveryNameWhole) {
+    Clock::set(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(s->Bakdata(false, QString()));
+    ASSERT_TRUE(s->Bakdata(true, QStringLiteral("自动备份2.mdb")));
+    s->open();
+    s->PageControl1->setCurrentIndex(2); // 备份设置
+    s->FlatButton5Click();
+    QApplication::processEvents();
+    ASSERT_TRUE(listed().contains(QStringLiteral("2026-12-16-3.mdb")));
+    const QFontMetrics metrics(s->ListView1->font());
+    for (int column = 0; column < 2; ++column)
+        for (const QString& text : listed(column))
+            EXPECT_GT(s->ListView1->header()->sectionSize(column), metrics.horizontalAdvance(text))
+                << column << " " << text.toStdString();
+    s->close();
 }
 
 TEST_F(Backups, DeletingAskedFileButNeverTheLiveDatabase) {

@@ -323,7 +323,9 @@ TEST_F(Import, EveryReadableWorkbookListsItsSheets) {
               QStringList({"P1|绿茶", "P2|红茶"}));
 }
 
-TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndKeepsTheChosenOne) {
+// A file that cannot be read leaves no workbook chosen: "开始导入" then imports nothing,
+// neither this file nor the one chosen before it.
+TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndLeavesNoneChosen) {
     const QString good = workbook(QStringLiteral("商品"), {{"商品编号"}, {"P1"}});
     QFile goodFile(good);
     ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
@@ -347,9 +349,10 @@ TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndKeepsTheChosenOne) {
          }()},
     };
     target(QStringLiteral("商品表"));
-    ASSERT_TRUE(w->chooseWorkbook(good));
+    keepOnly({"商品编号"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w->chooseWorkbook(good));
         const QString path = folder() + u'/' + QString::fromUtf8(c.name);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -359,10 +362,17 @@ TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndKeepsTheChosenOne) {
         prompt.expectMessage(QStringLiteral("无法读取EXCEL文件[") + path + QStringLiteral("]。"));
         w->FlatButton4Click();
         EXPECT_EQ(prompt.remaining(), 0);
-        EXPECT_EQ(w->FileName, good);
-        EXPECT_EQ(sheets(), QStringList({"商品"}));
+        EXPECT_TRUE(w->FileName.isEmpty());
+        EXPECT_TRUE(sheets().isEmpty());
+        EXPECT_EQ(w->FlatComboBox1->currentText(), QStringLiteral("请选择EXCEL"));
+        EXPECT_TRUE(w->SourceColumns->items.isEmpty());
+        prompt.expectMessage(QStringLiteral("找不到[ 请选择EXCEL ]表,请确认表名是否有误。"));
+        w->FlatButton6Click();
+        EXPECT_EQ(prompt.remaining(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 商品表")), QStringLiteral("0"));
     }
-    keepOnly({"商品编号"});
+    // A readable workbook chosen afterwards imports as ever.
+    ASSERT_TRUE(w->chooseWorkbook(good));
     prompt.expectMessage(QStringLiteral("导入操作完毕!"));
     w->FlatButton6Click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(商品编号) FROM 商品表")), QStringLiteral("P1"));
