@@ -1,8 +1,10 @@
 // Barcodes of templates: EAN-13 and Code 128 rendered to an image and read back
-// from their bars; invalid data draws an error mark; label sheets place copies
-// across and down the page.
+// from their bars; every symbology keeps its quiet zones clear inside its framed
+// box, in modules of whole pixels, and scans; invalid data draws an error mark;
+// label sheets place copies across and down the page.
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
+#include "support/BarcodeScan.h"
 #include "support/PromptFixture.h"
 
 #include <QImage>
@@ -210,6 +212,115 @@ TEST(ReportBarcodeTest, Code128ReadsBackFromItsBars) {
     const Rendered c39 = render(QStringLiteral("bcCode39"), QStringLiteral("ABC123"));
     EXPECT_TRUE(c39.item.barcodeError.isEmpty());
     EXPECT_FALSE(c39.item.bars.empty());
+}
+
+namespace {
+
+QByteArray framedTemplate(const QString& barType, const QString& data, int width, int height) {
+    return QStringLiteral(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.7">
+  <TfrxReportPage Name="Page1" PaperWidth="150" PaperHeight="100" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxReportTitle Name="T" Height="300" Top="0" Width="490">
+      <TfrxBarCodeView Name="B" Left="20" Top="10" Width="%3" Height="%4" BarType="%1" Expression="'%2'" ShowText="False" Frame.Typ="15" Frame.Width="1"/>
+    </TfrxReportTitle>
+  </TfrxReportPage>
+</TfrxReport>)")
+        .arg(barType, data)
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+}
+
+bool isDark(const QImage& img, int x, int y) {
+    return qGray(img.pixel(x, y)) < 128;
+}
+
+} // namespace
+
+TEST(ReportBarcodeTest, QuietZonesStayClearInsideTheFramedBox) {
+    struct Case {
+        const char* type;
+        const char* data;
+        int width, height;     // of the object's box
+        int left, right, vert; // quiet zone in modules: left, right, above and below
+        int modules;           // from the first to the last dark module across
+        const char* read;      // what zbar reads; nullptr where zbar has no decoder
+    };
+    const Case cases[] = {
+        {"bcCode128", "P001", 440, 100, 10, 10, 0, 79, "P001"},
+        {"bcCode128", "6901234567892", 440, 100, 10, 10, 0, 123, "6901234567892"},
+        {"bcCodeEAN13", "6901234567892", 440, 100, 11, 7, 0, 95, "6901234567892"},
+        {"bcCodeEAN8", "1234567", 440, 100, 7, 7, 0, 67, "12345670"},
+        {"bcCodeUPC_A", "01234567890", 440, 100, 9, 9, 0, 95, "012345678905"},
+        {"bcCodeUPC_E0", "0123456", 440, 100, 9, 7, 0, 51, "01234565"},
+        {"bcCode39", "ABC123", 440, 100, 10, 10, 0, 103, "ABC123"},
+        {"bcCode_2_5_interleaved", "123456", 440, 100, 10, 10, 0, 63, "123456"},
+        {"bcCodeCodabar", "A123B", 440, 100, 10, 10, 0, 51, "A123B"},
+        {"bcCode93", "ABC", 440, 100, 10, 10, 0, 64, "ABC"},
+        {"bcCodeMSI", "1234", 440, 100, 12, 12, 0, 55, nullptr},
+        {"bcCodeQR", "P001", 200, 160, 4, 4, 4, 21, "P001"},
+        {"bcCodeDataMatrix", "P001", 200, 160, 1, 1, 1, 10, nullptr},
+        {"bcCodePDF417", "P001", 440, 160, 2, 2, 2, 103, nullptr},
+        // Too narrow for whole pixels at 150 dpi: the modules shrink, the zones stay.
+        {"bcCode128", "6901234567892", 60, 100, 10, 10, 0, 123, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.data + " " + std::to_string(c.width));
+        Report r;
+        ASSERT_TRUE(
+            r.loadFromXml(framedTemplate(QString::fromLatin1(c.type), QString::fromLatin1(c.data), c.width, c.height)));
+        const ReportDocument& doc = r.prepare();
+        ASSERT_EQ(doc.pages.size(), 1u);
+        ASSERT_EQ(doc.pages[0].items.size(), 1u);
+        const ReportItem& item = doc.pages[0].items[0];
+        ASSERT_TRUE(item.barcodeError.isEmpty()) << item.barcodeError.toStdString();
+        for (const int dpi : {150, 300, 600}) {
+            SCOPED_TRACE(dpi);
+            const QImage img = ReportPainter::renderPage(doc.pages[0], dpi);
+            const double s = dpi / 96.0;
+            // The frame's inner edges, and the dark pixels between them.
+            const QRectF box(item.rect.topLeft() * s, item.rect.size() * s);
+            const double frame = s / 2;
+            const int x0 = int(std::ceil(box.left() + frame + 1)), x1 = int(std::floor(box.right() - frame - 1));
+            const int y0 = int(std::ceil(box.top() + frame + 1)), y1 = int(std::floor(box.bottom() - frame - 1));
+            int left = x1, right = x0, top = y1, bottom = y0;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (isDark(img, x, y)) {
+                        left = qMin(left, x);
+                        right = qMax(right, x);
+                        top = qMin(top, y);
+                        bottom = qMax(bottom, y);
+                    }
+            ASSERT_LT(left, right);
+            const int across = right - left + 1;
+            const double module = double(across) / c.modules;
+            // Each zone is clear, from the frame's line to the first dark module
+            // (within a pixel where modules are smaller than one).
+            const double slack = across >= c.modules ? 0.01 : 1;
+            EXPECT_GE(left - (box.left() + frame), c.left * module - slack);
+            EXPECT_GE(box.right() - frame - (right + 1), c.right * module - slack);
+            EXPECT_GE(top - (box.top() + frame), c.vert * module - slack);
+            EXPECT_GE(box.bottom() - frame - (bottom + 1), c.vert * module - slack);
+            if (across >= c.modules) {
+                // Modules of whole pixels: every bar and space across is a multiple of one.
+                ASSERT_EQ(across % c.modules, 0) << across;
+                const int step = across / c.modules;
+                const int y = (top + bottom) / 2;
+                int run = 1;
+                for (int x = left + 1; x <= right + 1; ++x, ++run)
+                    if (x > right || isDark(img, x, y) != isDark(img, x - 1, y)) {
+                        EXPECT_EQ(run % step, 0) << "run of " << run << " at " << x;
+                        run = 0;
+                    }
+            }
+            if (c.read) {
+                const std::vector<ScannedCode> read = scanBarcodes(img);
+                ASSERT_EQ(read.size(), 1u);
+                EXPECT_EQ(read[0].data.toStdString(), c.read);
+            }
+        }
+    }
 }
 
 TEST(ReportBarcodeTest, InvalidDataDrawsAnErrorMark) {

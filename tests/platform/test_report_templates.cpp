@@ -4,6 +4,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
+#include "support/BarcodeScan.h"
 #include "support/PromptFixture.h"
 
 #include <QDir>
@@ -174,6 +175,90 @@ private:
     QString m_folder;
 };
 
+// Product codes as the label windows print them: a maker's EAN-13 and EAN-8, and
+// the codes the new-product window proposes, a category code of up to five letters
+// or digits before a product code of three digits or more.
+const char* const SampleBarcodes[] = {"6901234567892", "69012348", "SP001", "yl1501", "YLJSC01501"};
+
+bool holdsBarcode(const ReportTemplate& t) {
+    for (const TemplatePage& p : t.pages) {
+        for (const TemplateObject& o : p.objects)
+            if (o.type == TemplateObject::Type::Barcode)
+                return true;
+        for (const TemplateBand& b : p.bands)
+            for (const TemplateObject& o : b.objects)
+                if (o.type == TemplateObject::Type::Barcode)
+                    return true;
+    }
+    return false;
+}
+
+// Where an item puts ink: a text's box when it has text or a fill, the lines of
+// a frame or an outline, a line, a picture's or a barcode's box.
+std::vector<QRectF> marks(const ReportItem& i) {
+    std::vector<QRectF> out;
+    const double w = qMax(1.0, i.frame.width) / 2;
+    auto edges = [&](int sides) {
+        const QRectF r = i.rect;
+        if (sides & ReportFrame::Left)
+            out.emplace_back(r.left() - w, r.top() - w, 2 * w, r.height() + 2 * w);
+        if (sides & ReportFrame::Right)
+            out.emplace_back(r.right() - w, r.top() - w, 2 * w, r.height() + 2 * w);
+        if (sides & ReportFrame::Top)
+            out.emplace_back(r.left() - w, r.top() - w, r.width() + 2 * w, 2 * w);
+        if (sides & ReportFrame::Bottom)
+            out.emplace_back(r.left() - w, r.bottom() - w, r.width() + 2 * w, 2 * w);
+    };
+    switch (i.kind) {
+    case ReportItem::Kind::Text:
+        if (!i.text.isEmpty() || i.fill.isValid())
+            out.push_back(i.rect);
+        edges(i.frame.sides);
+        break;
+    case ReportItem::Kind::Line:
+        out.push_back(QRectF(i.line.p1(), i.line.p2()).normalized().adjusted(-w, -w, w, w));
+        break;
+    case ReportItem::Kind::Rect:
+    case ReportItem::Kind::Ellipse:
+        if (i.fill.isValid())
+            out.push_back(i.rect);
+        edges(i.frame.sides);
+        break;
+    case ReportItem::Kind::Image:
+    case ReportItem::Kind::Barcode:
+        out.push_back(i.rect);
+        break;
+    }
+    return out;
+}
+
+// A barcode with its surroundings on the sheet: its box grown on each side halfway
+// to the next barcode, at most 10 mm, so that the label's frame and texts are in
+// the picture and no other code is.
+QRectF surroundings(const ReportPage& page, const ReportItem& code) {
+    const double most = 10 * UnitsPerMm;
+    double left = most, right = most, up = most, down = most;
+    const QRectF c = code.rect;
+    for (const ReportItem& o : page.items) {
+        if (&o == &code || o.kind != ReportItem::Kind::Barcode)
+            continue;
+        const QRectF r = o.rect;
+        if (r.top() < c.bottom() && r.bottom() > c.top()) {
+            if (r.right() <= c.left())
+                left = qMin(left, (c.left() - r.right()) / 2);
+            else if (r.left() >= c.right())
+                right = qMin(right, (r.left() - c.right()) / 2);
+        }
+        if (r.left() < c.right() && r.right() > c.left()) {
+            if (r.bottom() <= c.top())
+                up = qMin(up, (c.top() - r.bottom()) / 2);
+            else if (r.top() >= c.bottom())
+                down = qMin(down, (r.top() - c.bottom()) / 2);
+        }
+    }
+    return c.adjusted(-left, -up, right, down).intersected(QRectF(QPointF(0, 0), page.size));
+}
+
 QString pdfText(const QString& pdf) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
@@ -270,4 +355,74 @@ TEST_F(ReportTemplatesTest, EachTemplatePrintsASampleDocumentOfItsKind) {
         const QString expectedText = hasLines ? productNames[0] : QStringLiteral("值品名");
         EXPECT_TRUE(printed.contains(expectedText)) << printed.toStdString();
     }
+}
+
+TEST_F(ReportTemplatesTest, EveryLabelsCodeScansFromThePrintedSheet) {
+    QTemporaryDir dir;
+    QStringList withBarcodes;
+    for (const Kind& k : kinds()) {
+        const QString file = QString::fromUtf8(k.file);
+        Report r;
+        ASSERT_TRUE(r.loadFromData(file)) << r.errorString().toStdString();
+        if (!holdsBarcode(r.reportTemplate()))
+            continue;
+        withBarcodes << file;
+        SCOPED_TRACE(k.file);
+        const MemoryDataSet lines = sampleLines(k);
+        if (!words(k.fields).isEmpty())
+            r.addDataSet(lines);
+        for (const char* code : SampleBarcodes) {
+            SCOPED_TRACE(code);
+            r.setVariables([&](const QString& name) -> std::optional<QString> {
+                if (name == u"条码")
+                    return QString::fromLatin1(code);
+                return QStringLiteral("值") + name;
+            });
+            const ReportDocument& doc = r.prepare();
+            ASSERT_FALSE(doc.isEmpty());
+
+            // Nothing else on the sheet comes into a barcode's box, which holds its quiet zones.
+            int codes = 0;
+            for (const ReportPage& page : doc.pages)
+                for (const ReportItem& b : page.items) {
+                    if (b.kind != ReportItem::Kind::Barcode)
+                        continue;
+                    ++codes;
+                    ASSERT_TRUE(b.barcodeError.isEmpty()) << b.barcodeError.toStdString();
+                    for (const ReportItem& o : page.items)
+                        if (&o != &b)
+                            for (const QRectF& m : marks(o)) {
+                                const QRectF overlap = m.intersected(b.rect);
+                                EXPECT_FALSE(overlap.width() > 0.01 && overlap.height() > 0.01)
+                                    << o.name.toStdString() << " on " << b.name.toStdString();
+                            }
+                }
+            ASSERT_GT(codes, 0);
+
+            // Printed to PDF as the program prints, then read at a label printer's
+            // and office printers' resolutions: each label's code, on its own, scans.
+            const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+            ASSERT_TRUE(r.savePdf(pdf));
+            for (const int dpi : {150, 300, 600}) {
+                SCOPED_TRACE(dpi);
+                const std::vector<QImage> sheets = rasterisePdf(pdf, dpi);
+                ASSERT_EQ(sheets.size(), doc.pages.size());
+                const double px = dpi / 96.0;
+                int unread = 0;
+                for (size_t n = 0; n < sheets.size(); ++n)
+                    for (const ReportItem& b : doc.pages[n].items) {
+                        if (b.kind != ReportItem::Kind::Barcode)
+                            continue;
+                        const QRectF around = surroundings(doc.pages[n], b);
+                        const QImage label = sheets[n].copy(QRectF(around.topLeft() * px, around.size() * px).toRect());
+                        const std::vector<ScannedCode> read = scanBarcodes(label);
+                        if (read.size() != 1 || read[0].data != QString::fromLatin1(code))
+                            ++unread;
+                    }
+                EXPECT_EQ(unread, 0) << "of " << codes << " codes";
+            }
+        }
+    }
+    EXPECT_TRUE(withBarcodes.contains(QStringLiteral("商品标签.fr3")));
+    EXPECT_TRUE(withBarcodes.contains(QStringLiteral("条码模板.fr3")));
 }

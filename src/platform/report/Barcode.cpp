@@ -62,27 +62,33 @@ Barcode::Symbol Barcode::encode(const QString& barType, const QString& data) {
     const QByteArray bytes = data.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
         sym.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), 0);
-    if (rc >= ZINT_ERROR || !sym->vector) {
+    if (rc >= ZINT_ERROR || !sym->vector || sym->width <= 0) {
         out.error = QString::fromUtf8(sym->errtxt);
         return out;
     }
-    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    // zint's vector units per module.
+    const double unit = sym->vector->width / sym->width;
     for (const zint_vector_rect* r = sym->vector->rectangles; r; r = r->next) {
         if (r->colour > 0 && r->colour != 7) // coloured or white areas are not bars
             continue;
-        out.bars.emplace_back(r->x, r->y, r->width, r->height);
-        minX = qMin(minX, double(r->x));
-        minY = qMin(minY, double(r->y));
-        maxX = qMax(maxX, double(r->x + r->width));
-        maxY = qMax(maxY, double(r->y + r->height));
+        out.bars.emplace_back(r->x / unit, r->y / unit, r->width / unit, r->height / unit);
     }
     if (out.bars.empty()) {
         out.error = QStringLiteral("条码无内容");
         return out;
     }
-    for (QRectF& r : out.bars)
-        r.translate(-minX, -minY);
-    out.size = QSizeF(maxX - minX, maxY - minY);
+    const double width = sym->vector->width, height = sym->vector->height;
+    out.size = QSizeF(width / unit, height / unit);
+
+    // The quiet zones are zint's own figures for the symbology: plotted again with
+    // them, the symbol moves in by the left and top zones and grows by all four.
+    const double x0 = sym->vector->rectangles->x, y0 = sym->vector->rectangles->y;
+    sym->output_options = (sym->output_options & ~BARCODE_NO_QUIET_ZONES) | BARCODE_QUIET_ZONES;
+    if (ZBarcode_Buffer_Vector(sym.get(), 0) < ZINT_ERROR && sym->vector && sym->vector->rectangles) {
+        const double left = (sym->vector->rectangles->x - x0) / unit, top = (sym->vector->rectangles->y - y0) / unit;
+        out.quietZone = QMarginsF(left, top, (sym->vector->width - width) / unit - left,
+                                  (sym->vector->height - height) / unit - top);
+    }
     out.twoDimensional = type == BARCODE_QRCODE || type == BARCODE_PDF417 || type == BARCODE_DATAMATRIX;
     out.humanText = QString::fromUtf8(reinterpret_cast<const char*>(sym->text));
     if (out.humanText.isEmpty() && !out.twoDimensional)

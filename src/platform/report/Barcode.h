@@ -1,7 +1,8 @@
 #pragma once
-// Barcodes of templates, encoded by zint: the bars of a symbol as rectangles in the
-// symbol's own units (one module wide per unit for linear codes), ready to be
-// scaled into the object's box.
+// Barcodes of templates, encoded by zint: the bars of a symbol as rectangles in
+// modules (one unit per module), with the quiet zones its symbology needs, ready
+// to be scaled into the object's box.
+#include <QMarginsF>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -13,8 +14,9 @@ public:
     struct Symbol {
         bool ok = false;
         QString error;            // why the data cannot be encoded
-        std::vector<QRectF> bars; // dark rectangles
-        QSizeF size;              // extent of the bars
+        std::vector<QRectF> bars; // dark rectangles, in modules
+        QSizeF size;              // extent of the symbol, in modules
+        QMarginsF quietZone;      // the clear margins the symbology needs around it, in modules
         QString humanText;        // the text printed under the bars (with check digits)
         bool twoDimensional = false;
     };

@@ -31,6 +31,12 @@ struct ReportFrame {
     double width = 1;
     QColor color = Qt::black;
     Qt::PenStyle style = Qt::SolidLine;
+
+    // The part of r inside the frame's lines (a line lies on the box's edge).
+    QRectF inside(const QRectF& r) const {
+        const double w = qMax(0.0, width);
+        return r.adjusted(sides & Left ? w : 0, sides & Top ? w : 0, sides & Right ? -w : 0, sides & Bottom ? -w : 0);
+    }
 };
 
 struct ReportItem {
@@ -57,10 +63,16 @@ struct ReportItem {
     QImage image;
     bool keepAspect = true;
 
-    // Barcode: bars as rectangles inside rect; text holds the data, humanText
-    // what prints under the bars; barcodeError is set (and bars empty) when the
-    // data cannot be encoded.
+    // Barcode: text holds the data, humanText what prints under the bars;
+    // barcodeError is set (and bars empty) when the data cannot be encoded.
+    // The symbol is scaled into rect, inside its frame, less its quiet zones:
+    // symbol is the area of the bars, module the width of one module, bars the
+    // dark rectangles inside symbol. The painter may narrow the modules to whole
+    // device pixels within symbol.
     std::vector<QRectF> bars;
+    QRectF symbol;
+    double module = 0;
+    bool twoDimensional = false;
     QString humanText;
     QString barcodeError;
 };

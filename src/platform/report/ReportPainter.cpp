@@ -56,7 +56,7 @@ int textFlags(const ReportItem& i) {
     return flags;
 }
 
-void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s) {
+void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s, double grid) {
     if (!i.barcodeError.isEmpty()) {
         // A clear mark instead of bars: a red box crossed out, with the data.
         QPen pen(QColor(200, 0, 0));
@@ -69,24 +69,50 @@ void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s) {
         p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("条码错误\n") + i.text);
         return;
     }
-    double barsBottom = r.top();
+    // Modules of whole pixels, so that every bar and space keeps its width at
+    // print resolution: the coarsest pixel of the grid (halved down to one device
+    // pixel) that a module holds; the symbol narrows to them within its area, its
+    // zones only growing.
+    const QRectF area = scaled(i.symbol, s);
+    const double module = i.module * s;
+    double pixel = qMax(1.0, grid);
+    while (pixel > 1 && module < pixel)
+        pixel /= 2;
+    const double k = module >= pixel ? std::floor(module / pixel + 1e-6) * pixel / module : 1;
+    // Where the narrowed symbol starts between from and to: centred, on a pixel
+    // boundary where that stays inside.
+    auto place = [k, pixel](double from, double to) {
+        const double start = from + (to - from) * (1 - k) / 2, end = (to - from) * k;
+        for (const double whole : {std::ceil(start / pixel - 1e-6) * pixel, std::floor(start / pixel + 1e-6) * pixel})
+            if (whole >= from - 1e-6 && whole + end <= to + 1e-6)
+                return whole;
+        return start;
+    };
+    const double x0 = place(area.left(), area.right());
+    const double y0 = i.twoDimensional ? place(area.top(), area.bottom()) : area.top();
+    const double ky = i.twoDimensional ? k : 1;
     p.setPen(Qt::NoPen);
     for (const QRectF& b : i.bars) {
         const QRectF br = scaled(b, s);
-        p.fillRect(br, Qt::black);
-        barsBottom = qMax(barsBottom, br.bottom());
+        p.fillRect(QRectF(x0 + (br.left() - area.left()) * k, y0 + (br.top() - area.top()) * ky, br.width() * k,
+                          br.height() * ky),
+                   Qt::black);
     }
-    if (!i.humanText.isEmpty() && barsBottom < r.bottom() - 1) {
+    const QRectF inner = scaled(i.frame.inside(i.rect), s);
+    if (!i.humanText.isEmpty() && area.bottom() < inner.bottom() - 1) {
+        p.save();
+        p.setClipRect(inner, Qt::IntersectClip);
         p.setFont(ReportPainter::font(i.font));
         p.setPen(i.font.color);
-        p.drawText(QRectF(r.left(), barsBottom, r.width(), r.bottom() - barsBottom), Qt::AlignHCenter | Qt::AlignTop,
-                   i.humanText);
+        p.drawText(QRectF(inner.left(), area.bottom(), inner.width(), inner.bottom() - area.bottom()),
+                   Qt::AlignHCenter | Qt::AlignTop, i.humanText);
+        p.restore();
     }
 }
 
 } // namespace
 
-void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s) {
+void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s, double grid) {
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const ReportItem& i : page.items) {
@@ -138,7 +164,7 @@ void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s) {
             break;
         }
         case ReportItem::Kind::Barcode:
-            paintBarcode(p, i, r, s);
+            paintBarcode(p, i, r, s, grid);
             paintFrame(p, i.frame, r, s);
             break;
         }
@@ -159,6 +185,9 @@ bool ReportPainter::print(const ReportDocument& doc, QPrinter& printer) {
     if (doc.pages.empty())
         return false;
     setupPrinter(printer, doc.pages.front());
+    // A PDF is printed later at a resolution we do not know: bars align to the
+    // pixels of a 150 dpi printer, which are whole pixels at 300, 600 and 1200 dpi too.
+    const double grid = printer.outputFormat() == QPrinter::PdfFormat ? printer.resolution() / 150.0 : 1;
     QPainter p;
     if (!p.begin(&printer))
         return false;
@@ -168,7 +197,7 @@ bool ReportPainter::print(const ReportDocument& doc, QPrinter& printer) {
             if (!printer.newPage())
                 break;
         }
-        paintPage(p, doc.pages[n], printer.resolution() / 96.0);
+        paintPage(p, doc.pages[n], printer.resolution() / 96.0, grid);
     }
     return p.end();
 }

@@ -595,24 +595,42 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             item.barcodeError = sym.error.isEmpty() ? QStringLiteral("条码无效") : sym.error;
             return;
         }
+        // The symbol and its quiet zones fill the box inside the frame, so that
+        // neither the frame nor anything else the object draws comes into a zone;
+        // a box too small for them gets smaller modules, never narrower zones.
+        const QRectF inner = o.frame.inside(r);
+        const QMarginsF& zone = sym.quietZone;
+        const double across = zone.left() + sym.size.width() + zone.right();
+        QRectF symbol;
+        double module = 0;
         if (sym.twoDimensional) {
-            const double s = qMin(r.width() / sym.size.width(), r.height() / sym.size.height());
-            const QPointF origin(r.left() + (r.width() - sym.size.width() * s) / 2,
-                                 r.top() + (r.height() - sym.size.height() * s) / 2);
-            for (const QRectF& b : sym.bars)
-                item.bars.emplace_back(origin.x() + b.x() * s, origin.y() + b.y() * s, b.width() * s, b.height() * s);
-            return;
+            const double down = zone.top() + sym.size.height() + zone.bottom();
+            module = qMax(0.0, qMin(inner.width() / across, inner.height() / down));
+            symbol = QRectF(inner.left() + (inner.width() - across * module) / 2 + zone.left() * module,
+                            inner.top() + (inner.height() - down * module) / 2 + zone.top() * module,
+                            sym.size.width() * module, sym.size.height() * module);
+        } else {
+            double textArea = 0;
+            if (o.showText && !sym.humanText.isEmpty()) {
+                item.humanText = sym.humanText;
+                textArea = o.font.pointSize * 96.0 / 72.0 * 1.3;
+                textArea = qMin(textArea, inner.height() * 0.5);
+            }
+            module = qMax(0.0, inner.width() / across);
+            symbol = QRectF(inner.left() + zone.left() * module, inner.top() + zone.top() * module,
+                            sym.size.width() * module,
+                            qMax(0.0, inner.height() - textArea - (zone.top() + zone.bottom()) * module));
         }
-        double textArea = 0;
-        if (o.showText && !sym.humanText.isEmpty()) {
-            item.humanText = sym.humanText;
-            textArea = o.font.pointSize * 96.0 / 72.0 * 1.3;
-            textArea = qMin(textArea, r.height() * 0.5);
-        }
-        const double sx = r.width() / sym.size.width();
-        const double barHeight = r.height() - textArea;
+        item.symbol = symbol;
+        item.module = module;
+        item.twoDimensional = sym.twoDimensional;
+        // Linear bars take the symbol's whole height.
         for (const QRectF& b : sym.bars)
-            item.bars.emplace_back(r.left() + b.x() * sx, r.top(), b.width() * sx, barHeight);
+            item.bars.push_back(
+                sym.twoDimensional
+                    ? QRectF(symbol.left() + b.x() * module, symbol.top() + b.y() * module, b.width() * module,
+                             b.height() * module)
+                    : QRectF(symbol.left() + b.x() * module, symbol.top(), b.width() * module, symbol.height()));
     }
 
     // Turns laid-out objects into page items at (x, top).
