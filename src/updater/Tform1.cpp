@@ -131,6 +131,7 @@ bool Tform1::start() {
     FormShow();
     if (m_finished)
         return false;
+    fitIntoScreen(); // centred on the desktop, as the program's other windows open
     show();
     return true;
 }

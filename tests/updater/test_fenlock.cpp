@@ -3,7 +3,8 @@
 // its lock (however many run, in a copy of the folder as in the original, after a kill and
 // beside a lock file an older program left), the completion file written only after a
 // swap, the close request to every running main program of this program folder and
-// desktop (and to none elsewhere), and "开始更新" against a server on 127.0.0.1.
+// desktop (and to none elsewhere), "开始更新" against a server on 127.0.0.1, and the
+// window centred on the desktop.
 #include "core/LocalSettings.h"
 #include "core/update/MainProgramPresence.h"
 #include "core/update/UpdateFiles.h"
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -580,4 +582,17 @@ TEST_F(Fenlock, AnOlderMainProgramStillRunningIsWaitedFor) {
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/qimbarro.lock"))));
     ASSERT_TRUE(waitFor([&running] { return running.holdsLock(); }, 3000));
     EXPECT_TRUE(runsIn(dir.path()));
+}
+
+TEST_F(Fenlock, TheWindowOpensCentredOnTheDesktop) {
+    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+    window = std::make_unique<Tform1>();
+    ASSERT_TRUE(window->start());
+    const QRect available = window->screen()->availableGeometry();
+    const QRect at = window->geometry();
+    ASSERT_LT(at.width(), available.width());
+    EXPECT_LE(qAbs(at.center().x() - available.center().x()), 1) << at.x();
+    // Its title bar above it counts in: the window lies a little below the middle.
+    EXPECT_GT(at.top(), available.top() + (available.height() - at.height()) / 2 - 2) << at.y();
+    EXPECT_LT(at.bottom(), available.bottom()) << at.y();
 }
