@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     // before its turn is made then.
     Forms::get<TForm1>();
     TLoginForm* login = Forms::get<TLoginForm>();
-    MainProgramPresence presence; // lock file in data/, answers the update program's close request
+    MainProgramPresence presence; // holds the folder's lock for its run, answers close requests
     presence.start();
 
     login->open();

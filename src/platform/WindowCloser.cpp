@@ -3,34 +3,56 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <memory>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr char kRequest[] = "close\n";
 constexpr char kAnswer[] = "closed\n";
 
-// Whether a program answers on the local socket name.
-bool served(const QString& name, int timeoutMs) {
-    QLocalSocket s;
-    s.connectToServer(name);
-    const bool up = s.waitForConnected(timeoutMs);
-    s.abort();
-    return up;
+int remaining(const QDeadlineTimer& deadline) {
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
 }
 
-// True when the peer of a connected local socket runs as this user.
+// True when the peer of a connected local socket runs as this user: at the server the
+// program that asks, at the asking program the server.
 bool sameUser(QLocalSocket* s) {
     ucred cred{};
     socklen_t len = sizeof cred;
     if (getsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return false;
     return cred.uid == getuid();
+}
+
+// The process id at the end of a program's socket name; 0 for a name without one.
+qint64 pidOf(const QString& channel, const QString& name) {
+    if (!name.startsWith(channel + u'-'))
+        return 0;
+    const QStringView digits = QStringView(name).mid(channel.size() + 1);
+    bool ok = false;
+    const qint64 pid = digits.toLongLong(&ok);
+    return ok && pid > 0 && digits.front().isDigit() ? pid : 0;
+}
+
+// A program's socket of channel that nobody answers on, whose program has ended: it was
+// killed before it could remove it.
+void removeIfLeft(const QString& channel, const QString& path) {
+    const qint64 pid = pidOf(channel, QFileInfo(path).fileName());
+    if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        QLocalServer::removeServer(path);
 }
 } // namespace
 
@@ -46,13 +68,17 @@ WindowCloseServer::~WindowCloseServer() {
 
 bool WindowCloseServer::listen(const QString& title, std::function<void()> onClose) {
     stop();
-    const QString name = WindowCloser::serverName(title);
-    if (served(name, 200))
+    const QString path = WindowCloser::socketOf(WindowCloser::serverName(title), QCoreApplication::applicationPid());
+    QLocalSocket s;
+    s.connectToServer(path);
+    const bool served = s.waitForConnected(200);
+    s.abort();
+    if (served)
         return false;
-    // Nobody answers: a socket file left by a program that ended without closing it.
-    QLocalServer::removeServer(name);
+    // Nobody answers: a socket left by a killed program that had this process id.
+    QLocalServer::removeServer(path);
     m_onClose = std::move(onClose);
-    return m_server->listen(name);
+    return m_server->listen(path);
 }
 
 void WindowCloseServer::stop() {
@@ -134,26 +160,72 @@ QString serverName(const QString& title) {
     return serverName(title, desktop(), ProgramFolder::path());
 }
 
-bool exists(const QString& title, int timeoutMs) {
-    return served(serverName(title), timeoutMs);
+QString socketFolder() {
+    return QDir::tempPath();
 }
 
-bool requestClose(const QString& title, int timeoutMs) {
-    QLocalSocket s;
-    s.connectToServer(serverName(title));
-    if (!s.waitForConnected(timeoutMs))
-        return false;
-    s.write(kRequest);
-    if (!s.waitForBytesWritten(timeoutMs))
-        return false;
-    QByteArray answer;
-    while (!answer.endsWith('\n')) {
-        if (!s.waitForReadyRead(timeoutMs))
-            break;
-        answer += s.readAll();
+QString socketOf(const QString& channel, qint64 pid) {
+    return socketFolder() + u'/' + channel + u'-' + QString::number(pid);
+}
+
+QStringList sockets(const QString& title) {
+    const QString channel = serverName(title);
+    const QDir folder(socketFolder());
+    QStringList found;
+    for (const QString& name : folder.entryList({channel + u'*'}, QDir::System | QDir::Files | QDir::Hidden)) {
+        if (name != channel && pidOf(channel, name) == 0)
+            continue;
+        const QString path = folder.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid())
+            found << path;
     }
-    s.abort();
-    return answer == QByteArrayView(kAnswer);
+    return found;
+}
+
+bool exists(const QString& title, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (const QString& path : sockets(title)) {
+        QLocalSocket s;
+        s.connectToServer(path);
+        if (s.waitForConnected(remaining(deadline)) && sameUser(&s))
+            return true;
+    }
+    return false;
+}
+
+int requestClose(const QString& title, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    // Every program is asked first, then the answers are awaited: they close side by side.
+    std::vector<std::unique_ptr<QLocalSocket>> asked;
+    // This program's own socket is not asked: it could not answer while it waits here.
+    const QString channel = serverName(title);
+    const QString own = socketOf(channel, QCoreApplication::applicationPid());
+    for (const QString& path : sockets(title)) {
+        if (path == own)
+            continue;
+        auto s = std::make_unique<QLocalSocket>();
+        s->connectToServer(path);
+        if (!s->waitForConnected(remaining(deadline))) {
+            removeIfLeft(channel, path);
+            continue;
+        }
+        if (!sameUser(s.get()))
+            continue;
+        s->write(kRequest);
+        s->flush();
+        asked.push_back(std::move(s));
+    }
+    int handled = 0;
+    for (const auto& s : asked) {
+        QByteArray answer;
+        while (!answer.endsWith('\n') && (s->bytesAvailable() > 0 || s->waitForReadyRead(remaining(deadline))))
+            answer += s->readAll();
+        s->abort();
+        if (answer == QByteArrayView(kAnswer))
+            ++handled;
+    }
+    return handled;
 }
 
 } // namespace WindowCloser

@@ -1,15 +1,18 @@
 #pragma once
-// Closing another program's main window by its title. A program that can be asked
-// to close serves a local socket named after the user, the desktop its windows are
-// on, its program folder and its window title; another program of the same user,
-// desktop and folder connects, sends a close request and waits until the owner has
-// handled it. So a request reaches the program beside the sender only, never the
-// one of another installation or another display. Sockets of other users are
-// neither reachable (the socket file is the user's alone) nor answered (the peer's
-// user id is checked).
+// Closing other programs' main windows by their title. A program that can be asked to
+// close serves a local socket of its own in the channel of its user, the desktop its
+// windows are on, its program folder and its window title: the channel's name followed
+// by its process id. Another program of the same user, desktop and folder finds every
+// socket of the channel in the socket folder, sends each a close request and waits until
+// all of them have handled it. So a request reaches every program beside the sender,
+// however many run there, and never one of another installation or another display.
+// Sockets of other users are neither reachable (the socket file is the user's alone) nor
+// answered nor asked (the peer's user id is checked at both ends); a socket left by a
+// program that was killed is passed over and removed.
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QLocalServer;
@@ -23,8 +26,8 @@ public:
 
     // Serves close requests for title (on this program's desktop, in its program
     // folder as it is at this call); onClose runs on the event loop for each
-    // request of the same user, before the request is answered. False when the
-    // name is served by a running program already or cannot be served.
+    // request of the same user, before the request is answered. False when this
+    // program serves the title already or it cannot be served.
     bool listen(const QString& title, std::function<void()> onClose);
     void stop();
     bool isListening() const;
@@ -44,15 +47,22 @@ namespace WindowCloser {
 QString desktop(const QString& platform, const QProcessEnvironment& env);
 // The desktop of this program: empty when it runs no QGuiApplication.
 QString desktop();
-// The local socket name of a window title for the current user on desktop, in the
+// The name of the channel of a window title for the current user on desktop, in the
 // program folder folder (symbolic links resolved): the user id and a digest of the
 // rest, short enough for a socket path.
 QString serverName(const QString& title, const QString& desktop, const QString& folder);
-// The name for this program's desktop and program folder.
+// The channel for this program's desktop and program folder.
 QString serverName(const QString& title);
+// The folder that holds the sockets (the temporary folder).
+QString socketFolder();
+// The socket that the program of process id pid serves in the channel named channel.
+QString socketOf(const QString& channel, qint64 pid);
+// The sockets of the channel of title found now, as paths: one per program serving it
+// (or killed while it did), and the channel's own name where an older program serves it.
+QStringList sockets(const QString& title);
 // Whether a program of this user, desktop and program folder serves the title.
 bool exists(const QString& title, int timeoutMs = 1000);
-// Sends the close request and waits (up to timeoutMs) until the owner has handled it.
-// False when no program serves the title or it did not answer in time.
-bool requestClose(const QString& title, int timeoutMs = 5000);
+// Sends the close request to every program that serves the title and waits (up to
+// timeoutMs in all) until each has handled it; the number of programs that did.
+int requestClose(const QString& title, int timeoutMs = 5000);
 } // namespace WindowCloser

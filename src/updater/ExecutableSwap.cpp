@@ -1,24 +1,25 @@
 #include "updater/ExecutableSwap.h"
 
 #include "core/update/UpdateFiles.h"
+#include "platform/FileLock.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <unistd.h>
 
 namespace ExecutableSwap {
 
 namespace {
-std::unique_ptr<QLockFile> takeLock() {
+// The exclusive lock on the main program's lock file: taken only while no main program of
+// the folder holds its shared one.
+std::unique_ptr<FileLock> takeLock() {
     const QString path = UpdateFiles::lockFile();
     QDir().mkpath(QFileInfo(path).path());
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    auto lock = std::make_unique<FileLock>(path);
+    if (!lock->tryLock(FileLock::Mode::Exclusive))
         return nullptr;
     return lock;
 }

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLockFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -132,6 +131,7 @@ bool Tform1::start() {
     FormShow();
     if (m_finished)
         return false;
+    fitIntoScreen(); // centred on the desktop, as the program's other windows open
     show();
     return true;
 }

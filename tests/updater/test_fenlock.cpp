@@ -1,8 +1,10 @@
 // The update program fenlock in a temporary program folder: what its show step does
-// with the files it finds, the swap that waits for the main program's lock, the
-// completion file written only after a swap, the close request to a running main
-// program (of this program folder and desktop only), and "开始更新" against a server
-// on 127.0.0.1.
+// with the files it finds, the swap that waits until no main program of the folder holds
+// its lock (however many run, in a copy of the folder as in the original, after a kill and
+// beside a lock file an older program left), the completion file written only after a
+// swap, the close request to every running main program of this program folder and
+// desktop (and to none elsewhere), "开始更新" against a server on 127.0.0.1, and the
+// window centred on the desktop.
 #include "core/LocalSettings.h"
 #include "core/update/MainProgramPresence.h"
 #include "core/update/UpdateFiles.h"
@@ -11,6 +13,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/PromptFixture.h"
 #include "support/SigningKey.h"
+#include "updater/ExecutableSwap.h"
 #include "updater/Tform1.h"
 
 #include <QComboBox>
@@ -27,6 +30,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -43,28 +47,33 @@ static void PrintTo(const QByteArray& b, std::ostream* os) {
 namespace {
 
 // The stand-in main program: this test program started again with QIMBARRO_FAKE_MAIN
-// set to a program folder, on the platform of QT_QPA_PLATFORM. It holds the main
-// program's lock (unless QIMBARRO_FAKE_NOLOCK is set), serves close requests for the
-// title in QIMBARRO_FAKE_TITLE and then writes "listening" to its output; asked to
-// close, it writes "closing" and ends a moment later.
+// set to a program folder, on the platform of QT_QPA_PLATFORM. It shows itself to the
+// update program as the main program does (MainProgramPresence: the lock held for the run
+// and the close requests served) and then writes "listening" to its output; asked to
+// close, it writes "closing" and ends QIMBARRO_FAKE_LINGER ms later (700 unless set).
+// With QIMBARRO_FAKE_CHILD set it then starts a program that outlives it (as the main
+// program starts the update program) and writes "child" and its process id.
 int fakeMain() {
     int argc = 1;
     char name[] = "fake-main";
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
-    const QString folder = qEnvironmentVariable("QIMBARRO_FAKE_MAIN");
-    ProgramFolder::set(folder);
-    QLockFile lock(folder + QStringLiteral("/data/qimbarro.lock"));
-    lock.setStaleLockTime(0);
-    if (!qEnvironmentVariableIsSet("QIMBARRO_FAKE_NOLOCK") && !lock.tryLock(0))
-        return 2;
-    WindowCloseServer server;
-    if (!server.listen(qEnvironmentVariable("QIMBARRO_FAKE_TITLE"), [&app] {
+    ProgramFolder::set(qEnvironmentVariable("QIMBARRO_FAKE_MAIN"));
+    const int linger =
+        qEnvironmentVariableIsSet("QIMBARRO_FAKE_LINGER") ? qEnvironmentVariableIntValue("QIMBARRO_FAKE_LINGER") : 700;
+    MainProgramPresence presence;
+    if (!presence.start([&app, linger] {
             std::fputs("closing\n", stdout); // before the request is answered
             std::fflush(stdout);
-            QTimer::singleShot(700, &app, &QCoreApplication::quit);
+            QTimer::singleShot(linger, &app, &QCoreApplication::quit);
         }))
-        return 3;
+        return 2;
+    if (qEnvironmentVariableIsSet("QIMBARRO_FAKE_CHILD")) {
+        qint64 child = 0;
+        if (!QProcess::startDetached(QStringLiteral("sleep"), {QStringLiteral("30")}, {}, &child))
+            return 4;
+        std::printf("child %lld\n", child);
+    }
     std::fputs("listening\n", stdout);
     std::fflush(stdout);
     QTimer::singleShot(30000, &app, &QCoreApplication::quit); // never outlives the test
@@ -98,8 +107,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QDir().mkpath(file(QStringLiteral("data")));
         ProgramFolder::set(dir.path());
-        // A title of this test alone, so that no real main program is asked to close.
-        title = QStringLiteral("测试主程序-%1").arg(QCoreApplication::applicationPid());
+        // The channel of the test's own folder: no real main program is asked to close.
+        title = UpdateFiles::mainTitle();
         LocalSettings s;
         s.updateServer = server.base();
         s.updatePublicKey = key.publicKey();
@@ -114,6 +123,10 @@ protected:
                 p->kill();
                 p->waitForFinished();
             }
+        for (const QString& socket : sockets) // those of the programs killed
+            QLocalServer::removeServer(socket);
+        for (const qint64 pid : children)
+            ::kill(pid_t(pid), SIGKILL);
         ProgramFolder::set({});
         PromptFixture::TearDown();
     }
@@ -146,23 +159,48 @@ protected:
     bool hasStarted() const {
         return waitFor([this] { return readAll(file(QStringLiteral("started.txt"))).endsWith('\n'); }, 5000);
     }
+    // The staged executable is in place in folder, the completion file written there and
+    // the new main program started.
+    void expectUpdated(const QString& folder) {
+        EXPECT_EQ(readAll(folder + QStringLiteral("/qimbarro")), script(QStringLiteral("new")));
+        EXPECT_EQ(readAll(folder + QStringLiteral("/data/UpdateOK.ini")), kUpdateOk);
+        ASSERT_TRUE(hasStarted());
+        EXPECT_EQ(started(), QStringLiteral("new"));
+    }
     // Starts a stand-in main program for folder on platform and waits until it serves
-    // close requests. lock: whether it takes the folder's main program lock.
+    // close requests. linger: how long it takes to end once asked to close; child: whether
+    // it starts a program that outlives it (its process id lands in children).
     void startFakeMain(QProcess& p, const QString& folder, const QString& platform = QStringLiteral("offscreen"),
-                       bool lock = true) {
+                       int linger = 700, bool child = false) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QIMBARRO_FAKE_MAIN"), folder);
-        env.insert(QStringLiteral("QIMBARRO_FAKE_TITLE"), title);
+        env.insert(QStringLiteral("QIMBARRO_FAKE_LINGER"), QString::number(linger));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        if (!lock)
-            env.insert(QStringLiteral("QIMBARRO_FAKE_NOLOCK"), QStringLiteral("1"));
+        if (child)
+            env.insert(QStringLiteral("QIMBARRO_FAKE_CHILD"), QStringLiteral("1"));
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {});
         ASSERT_TRUE(p.waitForStarted());
+        sockets << WindowCloser::socketOf(WindowCloser::serverName(title, WindowCloser::desktop(platform, env), folder),
+                                          p.processId());
+        if (child) {
+            ASSERT_TRUE(waitFor([&p] { return p.canReadLine() || p.state() == QProcess::NotRunning; }));
+            const QByteArray line = p.readLine();
+            ASSERT_TRUE(line.startsWith("child ")) << line.toStdString() << " exit code " << p.exitCode();
+            children << line.mid(6).trimmed().toLongLong();
+        }
         ASSERT_TRUE(waitFor([&p] { return p.canReadLine() || p.state() == QProcess::NotRunning; }));
         ASSERT_EQ(p.readLine(), QByteArray("listening\n")) << "exit code " << p.exitCode();
     }
     void startFakeMain() { startFakeMain(fake, dir.path()); }
+    // Whether a main program of folder runs, as its update program sees it.
+    static bool runsIn(const QString& folder) {
+        const QString before = ProgramFolder::path();
+        ProgramFolder::set(folder);
+        const bool running = ExecutableSwap::mainProgramRunning();
+        ProgramFolder::set(before);
+        return running;
+    }
 
     QTemporaryDir dir;
     QString title;
@@ -170,6 +208,8 @@ protected:
     SigningKey key;
     QProcess fake;
     QProcess others[3];
+    QStringList sockets;    // of the stand-in main programs
+    QList<qint64> children; // programs they started
     std::unique_ptr<Tform1> window;
     const QByteArray kUpdateOk = QStringLiteral("更新时间：14:30:05\r\n").toUtf8();
 };
@@ -262,10 +302,7 @@ TEST_F(Fenlock, SwapWaitsForTheRunningMainProgram) {
     EXPECT_EQ(fake.exitCode(), 0);
     ASSERT_TRUE(waitFor([&w] { return w.finished(); }));
     EXPECT_GE(w.tries(), 1);
-    EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("new")));
-    EXPECT_EQ(readAll(file(QStringLiteral("data/UpdateOK.ini"))), kUpdateOk);
-    ASSERT_TRUE(hasStarted());
-    EXPECT_EQ(started(), QStringLiteral("new"));
+    expectUpdated(dir.path());
 }
 
 TEST_F(Fenlock, CloseRequestsReachOnlyTheMainProgramOfTheirFolderAndDesktop) {
@@ -280,13 +317,14 @@ TEST_F(Fenlock, CloseRequestsReachOnlyTheMainProgramOfTheirFolderAndDesktop) {
 
     // A main program of B killed outright leaves its socket file; the next one serves anyway.
     startFakeMain(others[2], dir.path());
+    const QString killed = sockets.last();
     ::kill(pid_t(others[2].processId()), SIGKILL);
     ASSERT_TRUE(others[2].waitForFinished());
-    ASSERT_TRUE(QFileInfo::exists(QDir::tempPath() + u'/' + WindowCloser::serverName(title)));
+    ASSERT_TRUE(QFileInfo::exists(killed));
 
     startFakeMain(mainA, folderA.path());
     startFakeMain(mainB, dir.path());
-    startFakeMain(otherDesktop, dir.path(), QStringLiteral("minimal"), false);
+    startFakeMain(otherDesktop, dir.path(), QStringLiteral("minimal"));
 
     // fenlock of B closes B only.
     Tform1& w = show();
@@ -298,16 +336,14 @@ TEST_F(Fenlock, CloseRequestsReachOnlyTheMainProgramOfTheirFolderAndDesktop) {
 
     // A request from A closes A; the program on the other desktop was never asked.
     ProgramFolder::set(folderA.path());
-    EXPECT_TRUE(WindowCloser::requestClose(title));
+    EXPECT_EQ(WindowCloser::requestClose(title), 1);
     ASSERT_TRUE(mainA.waitForFinished(10000));
     EXPECT_EQ(mainA.readAllStandardOutput(), QByteArray("closing\n"));
     ASSERT_EQ(otherDesktop.state(), QProcess::Running);
     otherDesktop.kill();
     otherDesktop.waitForFinished();
     EXPECT_EQ(otherDesktop.readAllStandardOutput(), QByteArray());
-    QLocalServer::removeServer(
-        WindowCloser::serverName(title, QStringLiteral("minimal"), dir.path())); // its socket file
-    EXPECT_FALSE(WindowCloser::requestClose(title, 500));                        // nobody left in A
+    EXPECT_EQ(WindowCloser::requestClose(title, 500), 0); // nobody left in A
 }
 
 TEST(WindowCloserNames, DesktopFolderAndTitleMakeTheName) {
@@ -418,4 +454,145 @@ TEST_F(Fenlock, StartUpdateDownloadsChecksAndSwaps) {
     EXPECT_EQ(w.ProgressBar1->value(), w.ProgressBar1->maximum());
     ASSERT_TRUE(hasStarted());
     EXPECT_EQ(started(), QStringLiteral("new"));
+}
+
+TEST_F(Fenlock, ACopiedFolderKeepsItsOwnMainProgram) {
+    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+    startFakeMain(fake, dir.path()); // the first program
+    // The whole folder copied while it runs, its lock file with it.
+    QTemporaryDir copies;
+    ASSERT_TRUE(copies.isValid());
+    const QString copy = copies.path() + QStringLiteral("/copy");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), dir.path(), copy}), 0);
+    ASSERT_TRUE(QFileInfo::exists(copy + QStringLiteral("/data/qimbarro.lock")));
+    EXPECT_FALSE(runsIn(copy)) << "the first program is not seen in the copy";
+
+    QProcess& second = others[0]; // the copy's program
+    startFakeMain(second, copy);
+    EXPECT_TRUE(runsIn(copy));
+    EXPECT_TRUE(runsIn(dir.path()));
+
+    // The first program ends: the copy's program is still seen in the copy, and only there.
+    EXPECT_EQ(WindowCloser::requestClose(title), 1);
+    ASSERT_TRUE(fake.waitForFinished(10000));
+    EXPECT_FALSE(runsIn(dir.path()));
+    EXPECT_TRUE(runsIn(copy));
+    EXPECT_EQ(second.state(), QProcess::Running);
+
+    // A program of the first folder again; the copy's update program closes the copy's
+    // program alone and swaps once that one has ended, while the other one runs on.
+    QProcess& third = others[1];
+    startFakeMain(third, dir.path());
+    ProgramFolder::set(copy);
+    QDir().mkpath(copy + QStringLiteral("/update"));
+    QFile staged(copy + QStringLiteral("/update/qimbarro"));
+    ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
+    staged.write(script(QStringLiteral("new")));
+    staged.close();
+    Tform1& w = show();
+    EXPECT_TRUE(w.Timer2->isActive());
+    EXPECT_EQ(readAll(copy + QStringLiteral("/qimbarro")), script(QStringLiteral("old")));
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_TRUE(second.readAllStandardOutput().startsWith("closing\n"));
+    ASSERT_TRUE(waitFor([&w] { return w.finished(); }));
+    expectUpdated(copy);
+    EXPECT_EQ(third.state(), QProcess::Running);
+    EXPECT_EQ(third.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+}
+
+TEST_F(Fenlock, EveryMainProgramOfTheFolderIsClosedBeforeTheSwap) {
+    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+    write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
+    QProcess& second = others[0];
+    startFakeMain(fake, dir.path());
+    startFakeMain(second, dir.path(), QStringLiteral("offscreen"), 3000); // slow to end
+
+    Tform1& w = show();
+    EXPECT_TRUE(w.Timer2->isActive());
+    // Both were asked at once; the first has ended, the second still runs: no swap yet.
+    ASSERT_TRUE(waitFor([this] { return fake.state() == QProcess::NotRunning; }));
+    EXPECT_TRUE(fake.readAllStandardOutput().startsWith("closing\n"));
+    ASSERT_EQ(second.state(), QProcess::Running);
+    EXPECT_TRUE(second.readAllStandardOutput().startsWith("closing\n"));
+    EXPECT_FALSE(w.finished());
+    EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
+
+    ASSERT_TRUE(waitFor([&w] { return w.finished(); }));
+    ASSERT_TRUE(waitFor([&second] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitCode(), 0);
+    expectUpdated(dir.path());
+}
+
+TEST_F(Fenlock, AKilledMainProgramStopsNeitherTheNextStartNorTheUpdate) {
+    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+    // Killed outright, with a program it started still running.
+    QProcess& killed = others[0];
+    startFakeMain(killed, dir.path(), QStringLiteral("offscreen"), 700, true);
+    const QString killedSocket = sockets.last();
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    ASSERT_TRUE(killed.waitForFinished());
+    ASSERT_EQ(::kill(pid_t(children.last()), 0), 0) << "the program it started runs on";
+    EXPECT_FALSE(runsIn(dir.path()));
+    EXPECT_TRUE(WindowCloser::sockets(title).contains(killedSocket));
+
+    // The next start holds the lock and hears the close request; the killed program's
+    // socket is passed over and removed.
+    startFakeMain();
+    EXPECT_TRUE(runsIn(dir.path()));
+    write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
+    Tform1& w = show();
+    EXPECT_EQ(WindowCloser::sockets(title), QStringList{sockets.last()});
+    ASSERT_TRUE(fake.waitForFinished(10000));
+    EXPECT_TRUE(fake.readAllStandardOutput().startsWith("closing\n"));
+    ASSERT_TRUE(waitFor([&w] { return w.finished(); }));
+    expectUpdated(dir.path());
+}
+
+TEST_F(Fenlock, ALockFileLeftByAnOlderMainProgramStopsNothing) {
+    // An older main program wrote its process id, name and host into the lock file; a
+    // copy of its folder, taken while it ran, carries what names a live program.
+    QLockFile held(file(QStringLiteral("held.lock")));
+    ASSERT_TRUE(held.tryLock(0));
+    const QByteArray ofALiveProgram = readAll(file(QStringLiteral("held.lock")));
+    ASSERT_FALSE(ofALiveProgram.isEmpty());
+    for (const QByteArray& left : {ofALiveProgram, QByteArray()}) {
+        SCOPED_TRACE(left.toStdString());
+        write(QStringLiteral("data/qimbarro.lock"), left);
+        EXPECT_FALSE(runsIn(dir.path()));
+        {
+            MainProgramPresence running;
+            ASSERT_TRUE(running.start([] {}));
+            EXPECT_TRUE(runsIn(dir.path()));
+        }
+        EXPECT_FALSE(runsIn(dir.path()));
+        EXPECT_EQ(readAll(file(QStringLiteral("data/qimbarro.lock"))), left) << "nothing written into it";
+    }
+}
+
+TEST_F(Fenlock, AnOlderMainProgramStillRunningIsWaitedFor) {
+    // An older main program holds its lock file for its run, and removes it at its end.
+    auto older = std::make_unique<QLockFile>(file(QStringLiteral("data/qimbarro.lock")));
+    ASSERT_TRUE(older->tryLock(0));
+    EXPECT_TRUE(runsIn(dir.path()));
+    MainProgramPresence running;
+    EXPECT_FALSE(running.start([] {})) << "started all the same";
+    older.reset();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/qimbarro.lock"))));
+    ASSERT_TRUE(waitFor([&running] { return running.holdsLock(); }, 3000));
+    EXPECT_TRUE(runsIn(dir.path()));
+}
+
+TEST_F(Fenlock, TheWindowOpensCentredOnTheDesktop) {
+    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+    window = std::make_unique<Tform1>();
+    ASSERT_TRUE(window->start());
+    const QRect available = window->screen()->availableGeometry();
+    const QRect at = window->geometry();
+    ASSERT_LT(at.width(), available.width());
+    EXPECT_LE(qAbs(at.center().x() - available.center().x()), 1) << at.x();
+    // Its title bar above it counts in: the window lies a little below the middle.
+    EXPECT_GT(at.top(), available.top() + (available.height() - at.height()) / 2 - 2) << at.y();
+    EXPECT_LT(at.bottom(), available.bottom()) << at.y();
 }

@@ -7,20 +7,25 @@
 #include <QDir>
 #include <QFileInfo>
 
-MainProgramPresence::MainProgramPresence() = default;
+MainProgramPresence::MainProgramPresence() {
+    m_retry.setInterval(1000);
+    QObject::connect(&m_retry, &QTimer::timeout, &m_retry, [this] {
+        if (m_lock->tryLock(FileLock::Mode::Shared))
+            m_retry.stop();
+    });
+}
 
 MainProgramPresence::~MainProgramPresence() {
     m_server.stop();
-    if (m_lock)
-        m_lock->unlock();
 }
 
 bool MainProgramPresence::start(std::function<void()> onClose) {
     const QString path = UpdateFiles::lockFile();
     QDir().mkpath(QFileInfo(path).path());
-    m_lock = std::make_unique<QLockFile>(path);
-    m_lock->setStaleLockTime(0); // held for the whole run: only a dead owner makes it stale
-    const bool locked = m_lock->tryLock(0);
+    m_lock = std::make_unique<FileLock>(path);
+    const bool locked = m_lock->tryLock(FileLock::Mode::Shared, kStartWaitMs);
+    if (!locked)
+        m_retry.start();
     if (!onClose)
         onClose = [] {
             TForm* f = Forms::byName(QStringLiteral("TForm1"));

@@ -2,7 +2,7 @@
 // The files and names through which the main program and the update program meet:
 // the flag files in data/, the local update package with its signature, the staging
 // folder that holds the new main executable until the update program swaps it in,
-// the lock file the running main program holds, and the window titles.
+// the lock file every running main program holds, and the window titles.
 #include <QString>
 #include <QUrl>
 
@@ -14,7 +14,7 @@ QString mainTitle();    // "小店进销存系统"
 QString updaterTitle(); // "fenlock V3.0"
 
 // Paths under the program folder.
-QString lockFile();                       // data/qimbarro.lock, held by the running main program
+QString lockFile();                       // data/qimbarro.lock, held by the running main programs
 QString updateOkFile();                   // data/UpdateOK.ini: the update program swapped the executable
 QString downLoadOkFile();                 // data/DownLoadOK.ini: an update is downloaded and unpacked
 QString localPackage();                   // 最新小店进销存.rar
