@@ -241,7 +241,18 @@ void TLoginForm::FlatButton1Click() {
         OperationLog::write(*ADOQuery1, name, QStringLiteral("姓名或密码错误,姓名：") + name);
         Prompt::current().message(QStringLiteral("密码或用户名错误！"));
     } catch (const db::Error& e) {
+        // The database failed the attempt (a data folder that cannot be written, a busy
+        // file): nobody is logged in, and the window is ready for another try.
         ADOQuery1->Close();
+        if (!FlatButton1->isEnabled()) {
+            f->LoginName.clear();
+            f->LoginQuanxian.clear();
+            f->LoginBumen.clear();
+            f->LoginZhiwei.clear();
+            f->LastLoginTime.clear();
+            FlatButton1->setEnabled(true);
+        }
+        setWindowTitle(QStringLiteral("欢迎登陆>>"));
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
 }
