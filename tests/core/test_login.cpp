@@ -51,6 +51,8 @@ protected:
     }
     void TearDown() override {
         SchemaUpgrade::steps().clear();
+        FullDisk::setFull(false);
+        FullDisk::setReadOnly(false);
         ProgramFixture::TearDown();
     }
 };
@@ -130,24 +132,27 @@ TEST_F(Login, WrongPasswordIsLoggedWithoutThePassword) {
     EXPECT_TRUE(tryLogin(login, firstUser(), defaultPassword()));
 }
 
-// A data folder that cannot be written (read-only, or on a full disk): the login says what and
-// where, nobody is logged in, the file keeps what it had and the window is ready for another
-// try, which goes through once the folder takes writes again.
+// A data folder that cannot be written (a read-only mount, a full disk): the login says what
+// and where, nobody is logged in, the file keeps what it had and the window is ready for
+// another try, which goes through once the folder takes writes again (a file opened on the
+// read-only mount is opened anew).
 TEST_F(Login, ADataFolderThatCannotBeWrittenLeavesTheWindowReadyForAnotherTry) {
     FullDisk::install();
     execute(QStringLiteral("UPDATE 员工资料表 SET 上线时间 = '2026-12-01 08:30:00' WHERE ID = 1"));
-    TLoginForm& login = showLogin();
-    TForm1* f = Forms::get<TForm1>();
     const QString folder = QDir::toNativeSeparators(QFileInfo(dataFile(QStringLiteral("data.mdb"))).absolutePath());
     const QString ini = dataFile(QStringLiteral("DataPath.INI"));
     ASSERT_FALSE(QFile::exists(ini));
+    // The program starts on the read-only mount.
+    FullDisk::setReadOnly(true);
+    TLoginForm& login = showLogin();
+    TForm1* f = Forms::get<TForm1>();
     struct Case {
         const char* what;
         std::function<void(bool)> cause;
         QString message;
     };
     const Case cases[] = {
-        {"read-only", [&](bool on) { f->connection().exec(QStringLiteral("PRAGMA query_only = %1").arg(on ? 1 : 0)); },
+        {"read-only", [](bool on) { FullDisk::setReadOnly(on); },
          QStringLiteral("数据文件无法写入（只读）：") + folder +
              QStringLiteral(" [attempt to write a readonly database]")},
         {"full", [](bool on) { FullDisk::setFull(on); },
@@ -173,6 +178,7 @@ TEST_F(Login, ADataFolderThatCannotBeWrittenLeavesTheWindowReadyForAnotherTry) {
     EXPECT_TRUE(tryLogin(login, firstUser(), defaultPassword()));
     EXPECT_EQ(f->LoginName, firstUser());
     EXPECT_EQ(f->LastLoginTime, QStringLiteral("2026-12-01 08:30:00"));
+    EXPECT_TRUE(QFile::exists(ini));
 }
 
 TEST_F(Login, EnterInTheNameOrThePasswordBoxLogsInOnce) {

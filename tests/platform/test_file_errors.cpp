@@ -1,5 +1,6 @@
 // A data file that cannot be written or read: what the user can meet with the file itself
-// (read-only, a full disk, an I/O error, a file that is no database) says
+// (read-only, a folder without a journal, a full disk, an I/O error, a file that is no
+// database) says
 // what happened and where, in Chinese, with SQLite's own text after it in brackets, whether a
 // single statement or a transaction met it; the file keeps what it had. A fault of a
 // statement keeps SQLite's text.
@@ -37,6 +38,7 @@ protected:
     }
     void TearDown() override {
         FullDisk::setFull(false);
+        FullDisk::setReadOnly(false);
         conn.close();
     }
     int rows() {
@@ -68,11 +70,23 @@ TEST_F(FileErrors, AWriteTheFileRefusesSaysWhatAndWhere) {
         int code;
         QString message;
     };
+    const QString readOnly = QStringLiteral("数据文件无法写入（只读）：") + folder +
+                             QStringLiteral(" [attempt to write a readonly database]");
     const Case cases[] = {
-        {"read-only", [this](bool on) { conn.exec(QStringLiteral("PRAGMA query_only = %1").arg(on ? 1 : 0)); },
-         SQLITE_READONLY,
-         QStringLiteral("数据文件无法写入（只读）：") + folder +
-             QStringLiteral(" [attempt to write a readonly database]")},
+        // A read-only mount: the file is opened read-only.
+        {"read-only mount",
+         [this](bool on) {
+             FullDisk::setReadOnly(on);
+             conn.open(path, key);
+         },
+         SQLITE_READONLY, readOnly},
+        // The connection made read-only, as the windows' tests do.
+        {"read-only connection",
+         [this](bool on) { conn.exec(QStringLiteral("PRAGMA query_only = %1").arg(on ? 1 : 0)); }, SQLITE_READONLY,
+         readOnly},
+        // A folder that cannot be written, with the file open for writing: no journal can be made.
+        {"read-only folder", [](bool on) { FullDisk::setReadOnly(on); }, SQLITE_CANTOPEN,
+         QStringLiteral("数据文件无法打开或写入：") + folder + QStringLiteral(" [unable to open database file]")},
         {"full", [](bool on) { FullDisk::setFull(on); }, SQLITE_FULL,
          QStringLiteral("数据文件无法写入（磁盘已满）：") + folder + QStringLiteral(" [database or disk is full]")},
         // The journal beside the file cannot be read (a folder stands where it would be).

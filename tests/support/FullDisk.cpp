@@ -7,6 +7,7 @@ namespace FullDisk {
 namespace {
 
 std::atomic<bool> g_full{false};
+std::atomic<bool> g_readOnly{false};
 sqlite3_vfs* g_real = nullptr; // the file system wrapped
 sqlite3_vfs g_vfs;
 
@@ -113,6 +114,16 @@ const sqlite3_io_methods g_methods = {3,
 int vfsOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     auto* file = reinterpret_cast<File*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->base.pMethods = nullptr;
+    if (g_readOnly && (flags & SQLITE_OPEN_READWRITE)) {
+        // SQLite's own file system, refused a writable open by a read-only mount, opens a
+        // database file read-only; a journal beside it it cannot make at all (temporary
+        // files live elsewhere).
+        if (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_MASTER_JOURNAL | SQLITE_OPEN_WAL))
+            return SQLITE_CANTOPEN;
+        if (flags & SQLITE_OPEN_MAIN_DB)
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     const int rc = g_real->xOpen(g_real, name, file->real, flags, outFlags);
     file->base.pMethods = rc == SQLITE_OK && file->real->pMethods ? &g_methods : nullptr;
     return rc;
@@ -148,6 +159,10 @@ void install() {
 
 void setFull(bool full) {
     g_full = full;
+}
+
+void setReadOnly(bool readOnly) {
+    g_readOnly = readOnly;
 }
 
 } // namespace FullDisk

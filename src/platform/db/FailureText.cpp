@@ -23,7 +23,8 @@ QString failureText(int code, const QString& sqliteText, const QString& file) {
         what = QStringLiteral("数据文件读写出错");
         break;
     case SQLITE_CANTOPEN:
-        what = QStringLiteral("数据文件无法打开");
+        // The file, or the journal beside it that every write makes (a folder not writable).
+        what = QStringLiteral("数据文件无法打开或写入");
         break;
     case SQLITE_CORRUPT:
         what = QStringLiteral("数据文件已损坏");
