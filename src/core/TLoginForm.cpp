@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <sqlite3.h>
 
 namespace {
 const QString kDbPath = QStringLiteral("data\\data.mdb");
@@ -107,6 +108,20 @@ void TLoginForm::fail(const QString& caption, const QString& message) {
     AppExit::request(1);
 }
 
+void TLoginForm::openDatabase(const QString& file) {
+    TForm1* f = Forms::get<TForm1>();
+    const LocalSettings settings = LocalSettings::load();
+    const QString password =
+        getstr(settings.dbPasswordEnciphered, settings.dbPasswordKey, settings.dbPasswordDefaultKey);
+    db::Connection& conn = f->connection();
+    conn.close();
+    conn.open(file, password);
+    conn.setCacheSize(settings.pageCacheMB * 1024);
+    db::Connection::setShared(&conn);
+    ADOQuery1->setConnection(&conn);
+    f->TEMPADO->setConnection(&conn);
+}
+
 void TLoginForm::FormShow() {
     TForm1* f = Forms::get<TForm1>();
     if (const QScreen* screen = QApplication::primaryScreen())
@@ -124,19 +139,8 @@ void TLoginForm::FormShow() {
         return;
     }
 
-    const LocalSettings settings = LocalSettings::load();
-    const QString password =
-        getstr(settings.dbPasswordEnciphered, settings.dbPasswordKey, settings.dbPasswordDefaultKey);
-
     try {
-        db::Connection& conn = f->connection();
-        conn.close();
-        conn.open(file, password);
-        conn.setCacheSize(settings.pageCacheMB * 1024);
-        db::Connection::setShared(&conn);
-        ADOQuery1->setConnection(&conn);
-        f->TEMPADO->setConnection(&conn);
-
+        openDatabase(file);
         ADOQuery1->Close();
         ADOQuery1->clearSql();
         ADOQuery1->clearParams();
@@ -194,6 +198,13 @@ void TLoginForm::FlatButton1Click() {
     setWindowTitle(QStringLiteral("验证中,请稍候"));
     const QString name = ComboBox1->currentText();
     try {
+        // A file whose folder could not be written when it was opened stays read-only on
+        // that connection: opened again, a folder made writable since is written to.
+        db::Connection& conn = f->connection();
+        if (conn.isOpen() && sqlite3_db_readonly(conn.handle(), "main") == 1) {
+            const QString file = conn.path(); // closing the connection forgets it
+            openDatabase(file);
+        }
         ADOQuery1->Close();
         ADOQuery1->clearSql();
         ADOQuery1->clearParams();
@@ -241,7 +252,18 @@ void TLoginForm::FlatButton1Click() {
         OperationLog::write(*ADOQuery1, name, QStringLiteral("姓名或密码错误,姓名：") + name);
         Prompt::current().message(QStringLiteral("密码或用户名错误！"));
     } catch (const db::Error& e) {
+        // The database failed the attempt (a data folder that cannot be written, a busy
+        // file): nobody is logged in, and the window is ready for another try.
         ADOQuery1->Close();
+        if (!FlatButton1->isEnabled()) {
+            f->LoginName.clear();
+            f->LoginQuanxian.clear();
+            f->LoginBumen.clear();
+            f->LoginZhiwei.clear();
+            f->LastLoginTime.clear();
+            FlatButton1->setEnabled(true);
+        }
+        setWindowTitle(QStringLiteral("欢迎登陆>>"));
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
 }

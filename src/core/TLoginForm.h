@@ -34,6 +34,9 @@ public:
     static QString getstr(const QString& enciphered, const QString& key, const QString& defaultKey);
 
 private:
+    // Opens file on the main window's connection for the login window's query and TEMPADO,
+    // with the database password of the settings file. Throws db::Error.
+    void openDatabase(const QString& file);
     // Shows the failure and asks the program to end.
     void fail(const QString& caption, const QString& message);
     bool m_failed = false;

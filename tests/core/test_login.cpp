@@ -8,13 +8,17 @@
 #include "platform/AppExit.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "support/FullDisk.h"
 #include "support/ProgramFixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 const QString kWrongLogin = QStringLiteral("密码或用户名错误！");
@@ -47,6 +51,8 @@ protected:
     }
     void TearDown() override {
         SchemaUpgrade::steps().clear();
+        FullDisk::setFull(false);
+        FullDisk::setReadOnly(false);
         ProgramFixture::TearDown();
     }
 };
@@ -124,6 +130,55 @@ TEST_F(Login, WrongPasswordIsLoggedWithoutThePassword) {
     EXPECT_TRUE(Forms::get<TForm1>()->LoginName.isEmpty());
     // Another attempt with the right password still works.
     EXPECT_TRUE(tryLogin(login, firstUser(), defaultPassword()));
+}
+
+// A data folder that cannot be written (a read-only mount, a full disk): the login says what
+// and where, nobody is logged in, the file keeps what it had and the window is ready for
+// another try, which goes through once the folder takes writes again (a file opened on the
+// read-only mount is opened anew).
+TEST_F(Login, ADataFolderThatCannotBeWrittenLeavesTheWindowReadyForAnotherTry) {
+    FullDisk::install();
+    execute(QStringLiteral("UPDATE 员工资料表 SET 上线时间 = '2026-12-01 08:30:00' WHERE ID = 1"));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(dataFile(QStringLiteral("data.mdb"))).absolutePath());
+    const QString ini = dataFile(QStringLiteral("DataPath.INI"));
+    ASSERT_FALSE(QFile::exists(ini));
+    // The program starts on the read-only mount.
+    FullDisk::setReadOnly(true);
+    TLoginForm& login = showLogin();
+    TForm1* f = Forms::get<TForm1>();
+    struct Case {
+        const char* what;
+        std::function<void(bool)> cause;
+        QString message;
+    };
+    const Case cases[] = {
+        {"read-only", [](bool on) { FullDisk::setReadOnly(on); },
+         QStringLiteral("数据文件无法写入（只读）：") + folder +
+             QStringLiteral(" [attempt to write a readonly database]")},
+        {"full", [](bool on) { FullDisk::setFull(on); },
+         QStringLiteral("数据文件无法写入（磁盘已满）：") + folder + QStringLiteral(" [database or disk is full]")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.cause(true);
+        prompt.expectMessage(c.message);
+        const bool in = tryLogin(login, firstUser(), defaultPassword());
+        c.cause(false);
+        EXPECT_FALSE(in);
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_EQ(login.windowTitle(), QStringLiteral("欢迎登陆>>"));
+        EXPECT_TRUE(login.FlatButton1->isEnabled());
+        EXPECT_TRUE(f->LoginName.isEmpty());
+        EXPECT_TRUE(f->LoginQuanxian.isEmpty());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT 上线时间 FROM 员工资料表 WHERE ID = 1")),
+                  QStringLiteral("2026-12-01 08:30:00"));
+        EXPECT_FALSE(QFile::exists(ini));
+        EXPECT_EQ(count(QStringLiteral("日志表")), 0);
+    }
+    EXPECT_TRUE(tryLogin(login, firstUser(), defaultPassword()));
+    EXPECT_EQ(f->LoginName, firstUser());
+    EXPECT_EQ(f->LastLoginTime, QStringLiteral("2026-12-01 08:30:00"));
+    EXPECT_TRUE(QFile::exists(ini));
 }
 
 TEST_F(Login, EnterInTheNameOrThePasswordBoxLogsInOnce) {

@@ -126,7 +126,7 @@ TEST_F(TwoProgramsTest, AFailureAfterTheCommitIsItsOwnMessageAndTheSaleStaysSave
     scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
     prompt.answerQuestion(true, QStringLiteral("实收金额：8\n确认无误吗？"))
         .answerQuestion(false, receiptQuestion)
-        .expectMessage(QStringLiteral("本单已保存，但下一单的单号未能取得：数据库正忙，请稍后清空本单重新取号。"));
+        .expectMessage(QStringLiteral("本单已保存，但下一单的单号未能取得：数据库正忙，请稍后重试。"));
     const bool saved = w->saveDocument();
     Prompt::install(&prompt);
     otherReleases();
@@ -137,20 +137,20 @@ TEST_F(TwoProgramsTest, AFailureAfterTheCommitIsItsOwnMessageAndTheSaleStaysSave
     EXPECT_EQ(stock(), QStringLiteral("9"));
     EXPECT_EQ(t().rowCount(), 0) << "the saved sale is off the screen: nobody enters it again";
 
-    // The window brought forward while the file is still busy: the reservation says so
-    // itself and the number box stays.
+    // The window brought forward while the file is still busy tries again without a word (it
+    // has said so) and holds no number.
     otherHolds("write", 1000);
-    prompt.expectMessage(QStringLiteral("未能取得单号：数据库正忙，请稍后重试。"));
     w->FormActivate();
     otherReleases();
     EXPECT_EQ(w->RzEdit1->text(), number);
 
-    // Cleared once the file is free: a new number, and the next sale goes through.
-    w->FlatButton1Click();
-    EXPECT_NE(w->RzEdit1->text(), number);
+    // The file free again, the next sale takes its number as it is confirmed: no clearing
+    // needed, and never the number of the sale saved before.
     f->PosNoPrint = true;
     EXPECT_TRUE(sellOneApple());
     EXPECT_EQ(savedSales(), 2);
+    EXPECT_EQ(count(QStringLiteral("销售记录表"), QStringLiteral("单号 = '%1'").arg(number)), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT 单号) FROM 销售记录表 WHERE 仓库 IS NOT NULL")), "2");
 }
 
 } // namespace

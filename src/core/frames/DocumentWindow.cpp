@@ -77,24 +77,46 @@ DanhaoRequest DocumentWindow::danhaoRequest() const {
 }
 
 void DocumentWindow::reserveNumber() {
-    reserveNext(false);
+    reserve(Occasion::Window);
 }
 
-void DocumentWindow::reserveNext(bool afterSave) {
+bool DocumentWindow::reserve(Occasion occasion) {
+    // A failed reservation rolls back whole: an earlier placeholder may still be there, but
+    // the window takes a fresh number before it saves (a changed date, the next document).
+    m_numberHeld = false;
     try {
         m_numberBox->setText(Makenewdanhao(*main().TEMPADO, danhaoRequest()));
+        m_numberHeld = true;
+        m_reservationFailed = false;
+        return true;
     } catch (const db::Error& e) {
-        QString text = e.message();
-        if (afterSave)
-            text = QStringLiteral("本单已保存，但下一单的单号未能取得：") +
-                   (db::isBusy(e) ? QStringLiteral("数据库正忙，请稍后清空本单重新取号。") : text);
-        else if (db::isBusy(e))
-            text = QStringLiteral("未能取得单号：") + db::Busy::waitMessage();
+        // What failed, in the words of the database layer; a busy file's Busy speaks of a
+        // document not saved, which only the save may say.
+        const QString cause = db::isBusy(e) ? db::Busy::waitMessage() : e.message();
+        QString text;
+        switch (occasion) {
+        case Occasion::Window:
+            // The window tries again on its own (activation, the date, clearing): the user has
+            // been told once, and the save says it again if it still fails.
+            if (m_reservationFailed)
+                return false;
+            text = QStringLiteral("未能取得单号：") + cause;
+            break;
+        case Occasion::NextDocument:
+            text = QStringLiteral("本单已保存，但下一单的单号未能取得：") + cause;
+            break;
+        case Occasion::Save:
+            text = db::isBusy(e) ? db::Busy::writeMessage() : cause;
+            break;
+        }
+        m_reservationFailed = true;
         Prompt::current().message(text, {}, Prompt::Icon::Error);
+        return false;
     }
 }
 
 void DocumentWindow::releaseNumber() {
+    m_numberHeld = false;
     ClearEmptyDan(*main().TEMPADO, danhaoRequest());
 }
 
@@ -124,6 +146,10 @@ void DocumentWindow::FormClose() {
 
 bool DocumentWindow::saveDocument() {
     if (!checkDocument())
+        return false;
+    // Without a number of its own (its reservation failed) the window takes one now, before
+    // it asks anything; failing, that failure is the save's one message.
+    if (!m_numberHeld && !reserve(Occasion::Save))
         return false;
     Prompt& p = Prompt::current();
     if (!p.question(postingQuestion(), QStringLiteral("提示"), Prompt::Icon::Question))
@@ -176,7 +202,7 @@ void DocumentWindow::clearForNextDocument() {
 }
 
 void DocumentWindow::clearForNext(bool afterSave) {
-    reserveNext(afterSave);
+    reserve(afterSave ? Occasion::NextDocument : Occasion::Window);
     MemTableEh1->clear();
     resetDocumentFields();
     // The next document starts where the first one did: a code scanned next is not lost.

@@ -60,10 +60,13 @@ public:
     // UpdateKucunTixing. A posting that fails in any way, a database error or another
     // (an amount that cannot be computed; the file still busy at the limit:
     // "数据库正忙，本单未保存，请稍后重试。"), shows its message with nothing written and
-    // leaves the lines and the number as they were. Once the posting has committed the
-    // document counts as saved: a step after it that fails shows its own message
-    // ("本单已保存。" and the failure; the next number: "本单已保存，但下一单的单号未能取得：…")
-    // and the other steps still run, the clearing included. True when the document was posted.
+    // leaves the lines and the number as they were. A window whose reservation failed holds
+    // no number: the save reserves one after the checks, before the question, and a failure
+    // there is its one message (a busy file: "数据库正忙，本单未保存，请稍后重试。").
+    // Once the posting has committed the document counts as saved: a step after it that
+    // fails shows its own message ("本单已保存。" and the failure; the next number:
+    // "本单已保存，但下一单的单号未能取得：" and the cause) and the other steps still run, the
+    // clearing included. True when the document was posted.
     bool saveDocument();
     // Clearing for the next document: number reservation, the line table emptied, then
     // the window's own fields (resetDocumentFields); the window goes back to its first field.
@@ -71,8 +74,9 @@ public:
 
     // Number reservation: replaces this operator's placeholder of the header table by a
     // new one dated by the date box; the number goes into the number box. A database
-    // error is shown ("未能取得单号：数据库正忙，请稍后重试。" for a busy file) and leaves
-    // the number box as it was.
+    // error leaves the number box as it was and the window without a number; it is shown
+    // ("未能取得单号：" and the cause, "数据库正忙，请稍后重试。" for a busy file) unless the
+    // reservation before it failed too and said so.
     void reserveNumber();
     // Releases this operator's placeholders of the header table (errors ignored).
     void releaseNumber();
@@ -145,7 +149,13 @@ protected:
     DBGridEh* m_grid = nullptr;
 
 private:
-    // Reservation and clearing; afterSave: a document was just saved, and a failure says so.
-    void reserveNext(bool afterSave);
+    // Why a number is reserved, which decides what a failure says: the window's own occasions
+    // (show, activation, the date, clearing), the next document after a save, or a save
+    // whose window holds none. True when the number box holds a new placeholder's number.
+    enum class Occasion { Window, NextDocument, Save };
+    bool reserve(Occasion occasion);
+    // Clearing; afterSave: a document was just saved, and a failed reservation says so.
     void clearForNext(bool afterSave);
+    bool m_numberHeld = false;        // the number box holds this window's placeholder
+    bool m_reservationFailed = false; // the last reservation failed and was shown
 };

@@ -314,9 +314,7 @@ void Connection::exec(const QString& sql) {
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        if ((rc & 0xff) == SQLITE_BUSY)
-            throw Error(Busy::waitMessage(), rc);
-        throw Error(message, rc);
+        throw Error(failureText(rc, message, fileOf(m_db)), rc);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A prepared statement that is always finalized, for the db layer's own use.
 #include "platform/db/Error.h"
+#include "platform/db/FailureText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,11 +9,15 @@
 
 namespace db {
 
-// The error of a failed call; a busy file gets the program's own words, not SQLite's.
+// The database file of a connection (empty when it has none).
+inline QString fileOf(sqlite3* db) {
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return QString::fromUtf8(file ? file : "");
+}
+
+// The error of a failed call, in the program's words where the file itself failed (failureText).
 inline Error sqliteError(sqlite3* db, int rc) {
-    if ((rc & 0xff) == SQLITE_BUSY)
-        return Error(Busy::waitMessage(), rc);
-    return Error(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc);
+    return Error(failureText(rc, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), fileOf(db)), rc);
 }
 
 class Statement {

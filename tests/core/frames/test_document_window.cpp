@@ -15,9 +15,12 @@
 
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -42,7 +45,8 @@ public:
     bool checkPasses = true;
     enum class Failure { None, Database, Computation } failure = Failure::None;
     QStringList steps;
-    QString lowStockAtCompletion; // the main window's low-stock caption when afterPosting ran
+    QString lowStockAtCompletion;       // the main window's low-stock caption when afterPosting ran
+    std::function<void()> atCompletion; // run by afterPosting, once the document is saved
 
 protected:
     bool showDocument() override {
@@ -73,6 +77,8 @@ protected:
     }
     void afterPosting() override {
         steps << QStringLiteral("done");
+        if (atCompletion)
+            atCompletion();
         lowStockAtCompletion = static_cast<TForm1&>(main()).SpeedButton1->text();
         DocumentWindow::afterPosting();
     }
@@ -223,6 +229,67 @@ TEST_F(DocumentWindowTest, NumberReservationOnTheOccasionsTheDesignNames) {
     d.FormShow();
     EXPECT_EQ(placeholders(), QString());
     EXPECT_EQ(d.documentNumber(), "0000");
+}
+
+// A file that refuses writes (read-only here; the posting windows meet a full disk and a busy
+// file as well): a reservation that fails says so once and leaves the window without a number,
+// and the window's own tries after it say nothing; the save reserves after its checks and
+// before its question, a failure there being its one message; once the file takes writes, the
+// save reserves, asks and posts. The next number failing after a save says the document was
+// saved; a reservation that succeeded makes the next failure speak again.
+TEST_F(DocumentWindowTest, AFailedReservationIsSaidOnceAndTheSaveReservesFirst) {
+    const QString readOnly = QStringLiteral("数据文件无法写入（只读）：") +
+                             QDir::toNativeSeparators(QFileInfo(dataFile(QStringLiteral("data.mdb"))).absolutePath()) +
+                             QStringLiteral(" [attempt to write a readonly database]");
+    const auto refuse = [this](bool on) {
+        connection().exec(QStringLiteral("PRAGMA query_only = %1").arg(on ? 1 : 0));
+    };
+    SmallDocument& d = make();
+    refuse(true);
+    prompt.expectMessage(QStringLiteral("未能取得单号：") + readOnly);
+    d.FormShow();
+    d.FormActivate();
+    d.dateBoxLeft();
+    d.clearForNextDocument();
+    EXPECT_EQ(prompt.remaining(), 0);
+    EXPECT_EQ(d.documentNumber(), "0000");
+
+    addLine(3);
+    d.steps.clear();
+    prompt.expectMessage(readOnly);
+    EXPECT_FALSE(d.saveDocument());
+    EXPECT_EQ(d.steps.join(u','), "check") << "no question, no posting";
+    EXPECT_EQ(d.MemTableEh1->rowCount(), 1);
+    refuse(false);
+    EXPECT_EQ(written(), "0|0");
+    EXPECT_EQ(placeholders(), QString());
+
+    prompt.answerQuestion(true, QStringLiteral("确定保存调拨单吗？")).expectMessage(QStringLiteral("操作完成!"));
+    EXPECT_TRUE(d.saveDocument());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 单号 FROM 调拨表 WHERE 目标仓库 IS NOT NULL")), "0001");
+    EXPECT_EQ(placeholders(), "0002@2024-03-05");
+
+    // Saved, then the next number fails: the document is saved, and the window holds no number.
+    addLine(2);
+    d.atCompletion = [&] { refuse(true); };
+    prompt.answerQuestion(true, QStringLiteral("确定保存调拨单吗？"))
+        .expectMessage(QStringLiteral("操作完成!"))
+        .expectMessage(QStringLiteral("本单已保存，但下一单的单号未能取得：") + readOnly);
+    EXPECT_TRUE(d.saveDocument());
+    d.atCompletion = nullptr;
+    d.FormActivate();
+    EXPECT_EQ(prompt.remaining(), 0);
+    refuse(false);
+    EXPECT_EQ(written(), "2|2");
+    // A reservation that succeeds, then one that fails: said again.
+    d.FormActivate();
+    EXPECT_EQ(placeholders(), "0003@2024-03-05");
+    refuse(true);
+    prompt.expectMessage(QStringLiteral("未能取得单号：") + readOnly);
+    d.dateBoxLeft();
+    refuse(false);
+    EXPECT_EQ(placeholders(), "0003@2024-03-05") << "the failed reservation took nothing back";
+    d.FormClose();
 }
 
 TEST_F(DocumentWindowTest, LineChecksWarnThenStopAtTheFirstBlankRequiredField) {
