@@ -57,6 +57,30 @@ protected:
         codes.sort();
         return codes;
     }
+    // One condition of each kind of column at a time, each finding its rows.
+    void expectEachKindCompared() {
+        const struct {
+            const char* column;
+            const char* cmp;
+            const char* value;
+            QStringList codes;
+        } cases[] = {
+            {"商名", "=", "甲", {QStringLiteral("JH1")}},
+            {"商名", "=", "  甲", {QStringLiteral("JH2")}}, // compared with its blanks
+            {"单号", ">=", "JH3", {QStringLiteral("JH3"), QStringLiteral("JH4")}},
+            {"本次总额", ">", "20", {QStringLiteral("JH3"), QStringLiteral("JH4")}},
+            {"本次总额", "=", " 10.5 ", {QStringLiteral("JH1")}},
+            {"有效", "=", "-1", {QStringLiteral("JH1"), QStringLiteral("JH3")}},
+            {"有效", "=", "1", {}},
+            {"日期", "<", "2009-3-1", {QStringLiteral("JH4")}},
+        };
+        for (const auto& c : cases) {
+            TSearchBox& s = box();
+            setRow(s, 0, QString::fromUtf8(c.column), QString::fromUtf8(c.cmp), QString::fromUtf8(c.value));
+            s.FlatButton4Click();
+            EXPECT_EQ(found(), c.codes) << c.column << c.cmp << c.value;
+        }
+    }
     std::unique_ptr<db::Query> list;
     std::unique_ptr<TForm> caller;
 };
@@ -76,31 +100,23 @@ TEST_F(ConditionSearch, ConditionsOfEachKindAreJoinedByAndWithBlankRowsSkipped) 
     EXPECT_TRUE(caller->isVisible());
     EXPECT_TRUE(s.ColumnList.isEmpty()); // dropped on close
 
-    const struct {
-        const char* column;
-        const char* cmp;
-        const char* value;
-        QStringList codes;
-    } cases[] = {
-        {"商名", "=", "甲", {QStringLiteral("JH1")}},
-        {"商名", "=", "  甲", {QStringLiteral("JH2")}}, // compared with its blanks
-        {"本次总额", ">", "20", {QStringLiteral("JH3"), QStringLiteral("JH4")}},
-        {"本次总额", "=", " 10.5 ", {QStringLiteral("JH1")}},
-        {"有效", "=", "-1", {QStringLiteral("JH1"), QStringLiteral("JH3")}},
-        {"有效", "=", "1", {}},
-        {"日期", "<", "2009-3-1", {QStringLiteral("JH4")}},
-    };
-    for (const auto& c : cases) {
-        TSearchBox& again = box();
-        setRow(again, 0, QString::fromUtf8(c.column), QString::fromUtf8(c.cmp), QString::fromUtf8(c.value));
-        again.FlatButton4Click();
-        EXPECT_EQ(found(), c.codes) << c.column << c.cmp << c.value;
-    }
+    expectEachKindCompared();
 
     // Nothing filled: the whole table.
     box().FlatButton4Click();
     EXPECT_EQ(found().size(), 4);
     EXPECT_FALSE(list->sql().contains(QStringLiteral("WHERE")));
+}
+
+// An older file declares its texts without their collation and its flags without their
+// default: each column still compares as the kind the layout gives it, and a flag is explained.
+TEST_F(ConditionSearch, AnOlderFilesColumnsCompareByTheKindTheLayoutGivesThem) {
+    oldLayout(QStringLiteral("采购明细表"));
+    expectEachKindCompared();
+    TSearchBox& s = box();
+    s.columnBox(0)->setEditText(QStringLiteral("有效"));
+    prompt.expectMessage(QStringLiteral("[ 有效 ]的查询内容只能为-1或0,其中-1表示真,0为假."));
+    s.ColumnBoxExit(0);
 }
 
 TEST_F(ConditionSearch, AValueIsTakenLiterallyNeverAsSql) {

@@ -163,6 +163,30 @@ TEST_F(OpeningEditors, TheFillInCompletesARowBeforeItIsSaved) {
               QStringLiteral("001|收银机|台|2023-12-01"));
 }
 
+// An older file declares its texts without their collation: its text columns still take texts
+// as typed (a word, a name that looks like a date), its date column a date.
+TEST_F(OpeningEditors, AnOlderFilesTextColumnsTakeTextsAsTyped) {
+    // A new row typed into each editor and saved.
+    const auto enter = [&](OpeningEditor* w, const std::vector<std::pair<const char*, QString>>& typed) {
+        w->ToolButton1Click();
+        for (const auto& [field, text] : typed)
+            ASSERT_TRUE(type(w, 0, field, text)) << field;
+        w->ToolButton4Click();
+    };
+    oldLayout(QStringLiteral("固定资产表"));
+    oldLayout(QStringLiteral("库存表"));
+    enter(show<TQCGuDing>(), {{"资产名称", QStringLiteral("2024.5.1")},
+                              {"资产规格", QStringLiteral("台")},
+                              {"购置日期", QStringLiteral("2023/12/1")}});
+    EXPECT_EQ(row(QStringLiteral("SELECT 资产编号, 资产名称, 资产规格, 购置日期 FROM 固定资产表")),
+              QStringLiteral("001|2024.5.1|台|2023-12-01"));
+    enter(show<TQCKuCun>(), {{"品名", QStringLiteral("苹果")},
+                             {"规格", QStringLiteral("2024/5/1")},
+                             {"条码", QStringLiteral("6901234567890")}});
+    EXPECT_EQ(row(QStringLiteral("SELECT 品名, 规格, 条码 FROM 库存表")),
+              QStringLiteral("苹果|2024/5/1|6901234567890"));
+}
+
 TEST_F(OpeningEditors, TheCopyBoxRepeatsTheRowJustEdited) {
     auto* stock = show<TQCKuCun>();
     stock->CheckBox1->setChecked(true);

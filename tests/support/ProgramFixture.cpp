@@ -123,3 +123,23 @@ int ProgramFixture::count(const QString& table, const QString& where) {
 QStringList ProgramFixture::rows(const QString& sql, db::Connection* c) {
     return KeptCountsCheck::rowsOf(c ? *c : connection(), sql);
 }
+
+void ProgramFixture::oldLayout(const QString& table, const QStringList& drop,
+                               const QList<QPair<QString, QString>>& extra,
+                               const QList<QPair<QString, QString>>& retype, const QStringList& constraints) {
+    QStringList defs;
+    std::vector<db::Connection::CopyColumn> copy;
+    for (const db::ColumnInfo& c : connection().columns(table)) {
+        if (drop.contains(c.name))
+            continue;
+        QString t = c.primaryKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : c.type;
+        for (const auto& [name, newType] : retype)
+            if (name == c.name)
+                t = newType;
+        defs << db::quoteName(c.name) + u' ' + t;
+        copy.push_back({c.name, db::quoteName(c.name)});
+    }
+    for (const auto& [name, t] : extra)
+        defs << db::quoteName(name) + u' ' + t;
+    connection().rebuildTable(table, defs + constraints, copy);
+}

@@ -5,6 +5,7 @@
 // through the registry and deleted after the test.
 #include "PromptFixture.h"
 
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -45,6 +46,13 @@ protected:
     QStringList rows(const QString& sql, db::Connection* c = nullptr);
     // The number of rows of table that meet where.
     int count(const QString& table, const QString& where = QStringLiteral("1"));
+
+    // Rebuilds a table, its rows kept, to the layout an earlier version made: the columns of
+    // its current layout declared by their bare types (texts without their collation, flags
+    // and stamps without their defaults), without drop, with extra columns (name and type)
+    // and table constraints added and types changed.
+    void oldLayout(const QString& table, const QStringList& drop = {}, const QList<QPair<QString, QString>>& extra = {},
+                   const QList<QPair<QString, QString>>& retype = {}, const QStringList& constraints = {});
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

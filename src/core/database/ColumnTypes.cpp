@@ -1,8 +1,7 @@
 #include "core/database/ColumnTypes.h"
 
+#include "core/database/Schema.h"
 #include "platform/db/Connection.h"
-
-#include <sqlite3.h>
 
 namespace ColumnTypes {
 
@@ -12,6 +11,8 @@ Kind kindOf(const db::Connection& conn, const QString& table, const QString& col
     for (const db::ColumnInfo& c : conn.columns(table)) {
         if (c.name.compare(column, Qt::CaseInsensitive) != 0)
             continue;
+        if (const Kind declared = Schema::columnKind(table, c.name); declared != Kind::None)
+            return declared;
         const QString type = c.type.toUpper();
         // SQLite's affinity rules, in their order.
         if (type.contains(QLatin1String("INT"))) {
@@ -21,15 +22,8 @@ Kind kindOf(const db::Connection& conn, const QString& table, const QString& col
             return c.notNull && def == QLatin1String("0") && !c.primaryKey ? Kind::Flag : Kind::Number;
         }
         if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
-            type.contains(QLatin1String("TEXT"))) {
-            // Texts compare without regard to case; date columns keep the binary collation.
-            const char* collation = nullptr;
-            const QByteArray t = table.toUtf8(), col = c.name.toUtf8();
-            if (sqlite3_table_column_metadata(conn.handle(), "main", t.constData(), col.constData(), nullptr,
-                                              &collation, nullptr, nullptr, nullptr) != SQLITE_OK)
-                return Kind::Text;
-            return collation && qstricmp(collation, "NOCASE") == 0 ? Kind::Text : Kind::Date;
-        }
+            type.contains(QLatin1String("TEXT")))
+            return Kind::Text;
         if (type.isEmpty() || type.contains(QLatin1String("BLOB")))
             return Kind::None;
         return Kind::Number; // REAL, FLOA, DOUB, NUMERIC

@@ -1,8 +1,10 @@
 #pragma once
-// The kind of value a table column holds, read from the database's own description
-// of the column: its declared type, collation, and NOT NULL DEFAULT 0 for flags.
-// The schema declares text columns COLLATE NOCASE, dates as plain TEXT, amounts as
-// REAL, flags as INTEGER NOT NULL DEFAULT 0.
+// The kind of value a table column holds. A column of the current layout has the kind its
+// table declares there (Schema::columnKind), whatever an older file's description of it
+// says: an older version declared its texts without the collation and its flags without
+// NOT NULL DEFAULT 0. A column the layout does not know is read from the database's own
+// description: its declared type's affinity, NOT NULL DEFAULT 0 on an integer for a flag;
+// a text is a text (only the layout names date columns).
 #include <QString>
 
 namespace db {

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
+#include <QHash>
 #include <QVariant>
 #include <vector>
 
@@ -263,17 +264,53 @@ QString declaredType(const QString& kind) {
     throw db::Error(QStringLiteral("unknown column kind: ") + kind);
 }
 
-QStringList columnDefinitions(const TableDef& t) {
+// The kind of value a column of a kind word holds.
+ColumnTypes::Kind kindOfWord(const QString& kind) {
+    using ColumnTypes::Kind;
+    if (kind == QLatin1String("flag"))
+        return Kind::Flag;
+    if (kind == QLatin1String("date") || kind == QLatin1String("stamp") || kind == QLatin1String("date_now"))
+        return Kind::Date;
+    if (kind == QLatin1String("text") || kind == QLatin1String("memo") || kind.startsWith(QLatin1Char('v')))
+        return Kind::Text;
+    return Kind::Number; // key, money, int
+}
+
+// A table's columns as (name, kind word), in order.
+std::vector<std::pair<QString, QString>> columnEntries(const TableDef& t) {
     QString columnList = QString::fromUtf8(t.columns);
     columnList.replace(QStringLiteral("@product"), QString::fromUtf8(productColumns));
-    QStringList defs;
+    std::vector<std::pair<QString, QString>> entries;
     for (const QString& entry : columnList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = entry.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() != 2)
             throw db::Error(QStringLiteral("bad column entry in %1: %2").arg(QString::fromUtf8(t.name), entry));
-        defs << db::quoteName(parts.at(0)) + QLatin1Char(' ') + declaredType(parts.at(1));
+        entries.emplace_back(parts.at(0), parts.at(1));
     }
+    return entries;
+}
+
+QStringList columnDefinitions(const TableDef& t) {
+    QStringList defs;
+    for (const auto& [name, kind] : columnEntries(t))
+        defs << db::quoteName(name) + QLatin1Char(' ') + declaredType(kind);
     return defs;
+}
+
+// Every column of the current layout with its kind, by table; names compare as SQLite
+// compares them (without regard to case).
+using KindsOfTable = std::vector<std::pair<QString, ColumnTypes::Kind>>;
+const QHash<QString, KindsOfTable>& columnKinds() {
+    static const QHash<QString, KindsOfTable> kinds = [] {
+        QHash<QString, KindsOfTable> out;
+        for (const TableDef& t : tableDefs) {
+            KindsOfTable& columns = out[QString::fromUtf8(t.name).toCaseFolded()];
+            for (const auto& [name, kind] : columnEntries(t))
+                columns.emplace_back(name, kindOfWord(kind));
+        }
+        return out;
+    }();
+    return kinds;
 }
 
 // Inserts one row with every value bound.
@@ -431,6 +468,33 @@ QStringList tableStatements() {
     for (const TableDef& t : tableDefs)
         out << QStringLiteral("CREATE TABLE %1 (%2)")
                    .arg(db::quoteName(QString::fromUtf8(t.name)), columnDefinitions(t).join(QStringLiteral(", ")));
+    return out;
+}
+
+QStringList tables() {
+    QStringList out;
+    for (const TableDef& t : tableDefs)
+        out << QString::fromUtf8(t.name);
+    return out;
+}
+
+ColumnTypes::Kind columnKind(const QString& table, const QString& column) {
+    const auto t = columnKinds().constFind(table.toCaseFolded());
+    if (t == columnKinds().constEnd())
+        return ColumnTypes::Kind::None;
+    for (const auto& [name, kind] : *t)
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            return kind;
+    return ColumnTypes::Kind::None;
+}
+
+QStringList dateColumns(const QString& table) {
+    QStringList out;
+    const auto t = columnKinds().constFind(table.toCaseFolded());
+    if (t != columnKinds().constEnd())
+        for (const auto& [name, kind] : *t)
+            if (kind == ColumnTypes::Kind::Date)
+                out << name;
     return out;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The database's tables in their current layout, and the rows a delivered database
-// starts with. Used by the creation tool and by the tests' fixtures.
+// starts with. Used by the creation tool, the schema upgrade, the kinds of columns the
+// program reads and writes (ColumnTypes), and the tests' fixtures.
+#include "core/database/ColumnTypes.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -11,6 +13,14 @@
 namespace Schema {
 // CREATE TABLE statements of every table, in a stable order.
 QStringList tableStatements();
+// The names of those tables, in the same order.
+QStringList tables();
+// The kind of value a column of the current layout holds, as its table declares it; None
+// when the layout has no such table or column. An older file may declare the column
+// otherwise (a text without its collation): the layout's kind holds for it too.
+ColumnTypes::Kind columnKind(const QString& table, const QString& column);
+// The date and time columns of a table of the current layout (Kind::Date), in its order.
+QStringList dateColumns(const QString& table);
 // CREATE INDEX IF NOT EXISTS statements (the upgrade adds the ones an older database lacks).
 QStringList indexStatements();
 // Those of them the reports and summaries need, and the indexes of earlier versions they

@@ -234,6 +234,26 @@ TEST_F(Import, WorkbookOfAnotherProgramConvertsByColumnType) {
     EXPECT_EQ(q.asString(QStringLiteral("创建时间")), QStringLiteral("2026-05-20 10:00:00"));
 }
 
+// An older file declares its texts without their collation and its flags without their default:
+// each column still takes a value of the kind the layout gives it. A text that looks like a date,
+// and a number, come into a text column as the sheet shows them; "是" into a flag is -1; the date
+// column takes the canonical text.
+TEST_F(Import, AnOlderFilesColumnsConvertByTheKindTheLayoutGivesThem) {
+    oldLayout(QStringLiteral("商品表"));
+    ASSERT_FALSE(scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '商品表'")).contains(u"NOCASE"));
+    const Rows products = {{"商品编号", "品名", "规格", "条码", "特价", "创建时间"},
+                           {"P1", "2024.5.1", "2024/5/1", 6901234567890.0, "是", "2024/5/1 8:30"},
+                           {"P2", "红茶", "2024-05-01 00:00:00", "2024-5-1", "否", "2024-05-01 00:00:00"}};
+    target(QStringLiteral("商品表"));
+    ASSERT_TRUE(w->chooseWorkbook(workbook(QStringLiteral("商品"), products)));
+    keepOnly({"商品编号", "品名", "规格", "条码", "特价", "创建时间"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 品名, 规格, 条码, 特价, 创建时间 FROM 商品表 ORDER BY ID")),
+              QStringList({"P1|2024.5.1|2024/5/1|6901234567890|-1|2024-05-01 08:30:00",
+                           "P2|红茶|2024-05-01 00:00:00|2024-5-1|0|2024-05-01"}));
+}
+
 TEST_F(Import, StaffComeInWithoutPasswordsOrRights) {
     target(QStringLiteral("员工资料表"));
     EXPECT_FALSE(mapped().contains(QStringLiteral("密码")));

@@ -64,27 +64,6 @@ protected:
         return scalar(QStringLiteral("SELECT 默认值 FROM 缺省值设定表 WHERE 类别 = :p1"), {key});
     }
 
-    // Rebuilds a table to an earlier layout: the columns of its current layout without
-    // drop, with extra columns (name and type) added and types changed.
-    void oldLayout(const QString& table, const QStringList& drop, const QList<QPair<QString, QString>>& extra = {},
-                   const QList<QPair<QString, QString>>& retype = {}) {
-        QStringList defs;
-        std::vector<db::Connection::CopyColumn> copy;
-        for (const db::ColumnInfo& c : connection().columns(table)) {
-            if (drop.contains(c.name))
-                continue;
-            QString t = c.primaryKey ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : c.type;
-            for (const auto& [name, newType] : retype)
-                if (name == c.name)
-                    t = newType;
-            defs << db::quoteName(c.name) + u' ' + t;
-            copy.push_back({c.name, db::quoteName(c.name)});
-        }
-        for (const auto& [name, t] : extra)
-            defs << db::quoteName(name) + u' ' + t;
-        connection().rebuildTable(table, defs, copy);
-    }
-
     // A database of an earlier version, with rows the upgrade converts.
     void makeOldDatabase() {
         execute(QStringLiteral("INSERT INTO 库存表 (仓库, 进货单号, 商品编号, 品名, 数量, 单价, 入库时间) "
@@ -226,8 +205,8 @@ TEST_F(SchemaUpgradeTest, AnOlderDatabaseKeepsItsFiguresAfterOneRun) {
 
 // Every date and time column of the file, whatever its table: a stamp of another form that an
 // import or an older version left takes the canonical text of the same instant; a canonical
-// stamp, one with a fraction of a second and a note stay as they are; a second run changes
-// nothing.
+// stamp, one with a fraction of a second, a day that does not exist and a note stay as they
+// are; a second run changes nothing.
 TEST_F(SchemaUpgradeTest, EveryStampTakesTheCanonicalTextOfItsInstant) {
     const struct {
         const char* stored;
@@ -240,6 +219,7 @@ TEST_F(SchemaUpgradeTest, EveryStampTakesTheCanonicalTextOfItsInstant) {
         {"2024-05-01", "2024-05-01"},
         {"2024-05-01 00:00:01", "2024-05-01 00:00:01"},
         {"2024-05-01 00:00:00.5", "2024-05-01 00:00:00.5"},
+        {"2024-02-30 00:00:00", "2024-02-30 00:00:00"},
         {"见备注", "见备注"},
     };
     QStringList canonical;
@@ -308,6 +288,53 @@ TEST_F(SchemaUpgradeTest, TheCopiesOfAnOlderLayoutHoldCanonicalStamps) {
     EXPECT_EQ(rows(QStringLiteral("SELECT 入库时间 FROM 库存表 ORDER BY ID")), stamps);
     EXPECT_EQ(rows(QStringLiteral("SELECT 创建时间 FROM 商品表 ORDER BY ID")), stamps);
     EXPECT_EQ(rows(QStringLiteral("SELECT 最早时间 FROM 助记码批次 ORDER BY 最早ID")), stamps);
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
+}
+
+// An older file declares its texts without the collation the layout gives them: a text there
+// that looks like a date (a name, a specification, a barcode, a note) stays as it was typed,
+// in the lots, in the products made from them and in the customers; the date and time
+// columns of the layout still take the canonical text.
+TEST_F(SchemaUpgradeTest, TextsOfAnOlderFileThatLookLikeDatesStayAsTheyAre) {
+    makeOldDatabase();
+    execute(QStringLiteral("UPDATE 库存表 SET 品名 = '2024.5.1', 规格 = '2024/5/1', 条码 = '2024-5-1', "
+                           "备注 = '2024-05-01 00:00:00', 入库时间 = '2020-01-02 00:00:00' WHERE 进货单号 = 'JH1'"));
+    execute(QStringLiteral("UPDATE 库存表 SET 入库时间 = '2020/2/3 9:15' WHERE 进货单号 = 'JH2'"));
+    execute(QStringLiteral("UPDATE 客户表 SET 客户名称 = '2024.5.1', 客户备注 = '2024-05-01T00:00:00', "
+                           "上次交易时间 = '2024-05-01T08:30:00' WHERE 客户编号 = 'K1'"));
+    ASSERT_EQ(type(QStringLiteral("库存表"), QStringLiteral("品名")), QStringLiteral("TEXT"));
+
+    upgrade();
+    const QStringList typed = {QStringLiteral("2024.5.1|2024/5/1|2024-5-1|2024-05-01 00:00:00|2020-01-02"),
+                               QStringLiteral("铅笔||||2020-02-03 09:15:00")};
+    EXPECT_EQ(rows(QStringLiteral("SELECT 品名, 规格, 条码, 备注, 入库时间 FROM 库存表 ORDER BY ID")), typed);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 品名, 规格, 条码, 备注, 创建时间 FROM 商品表 ORDER BY ID")), typed);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 客户名称, 客户备注, 上次交易时间 FROM 客户表")),
+              QStringList{QStringLiteral("2024.5.1|2024-05-01T00:00:00|2024-05-01 08:30:00")});
+    const QStringList after = dump();
+    upgrade();
+    EXPECT_EQ(dump(), after);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 品名, 规格, 条码, 备注, 入库时间 FROM 库存表 ORDER BY ID")), typed);
+}
+
+// The changes of one table are made together, in one rebuild; when the database refuses one of
+// them (an older 库存表 whose check names the reminder column the upgrade drops), the others are
+// still made, each alone, as when they ran one by one, and the figures are kept.
+TEST_F(SchemaUpgradeTest, AChangeTheDatabaseRefusesLeavesTheOtherChangesOfItsTableMade) {
+    makeOldDatabase();
+    oldLayout(QStringLiteral("库存表"), {}, {}, {},
+              {QStringLiteral("CHECK (存货提醒上限 IS NULL OR 存货提醒上限 >= 0)")});
+    execute(QStringLiteral("UPDATE 库存表 SET 入库时间 = '2020-01-02 00:00:00' WHERE 进货单号 = 'JH1'"));
+
+    upgrade();
+    EXPECT_TRUE(connection().hasColumn(QStringLiteral("库存表"), QStringLiteral("存货提醒上限")));
+    EXPECT_FALSE(connection().hasColumn(QStringLiteral("库存表"), QStringLiteral("存货提醒下限")));
+    EXPECT_EQ(type(QStringLiteral("库存表"), QStringLiteral("数量")), QStringLiteral("REAL"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 数量, 会员价, 库存上限, 库存下限, 批发价, 入库时间 FROM 库存表 ORDER BY ID")),
+              QStringList({QStringLiteral("5|2|20|1|2|2020-01-02"), QStringLiteral("3|2.5|20|1|2.5|2020-02-03")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 会员价, 库存上限, 创建时间 FROM 商品表 ORDER BY ID")),
+              QStringList({QStringLiteral("P1|2|20|2020-01-02"), QStringLiteral("P1|2.5|20|2020-02-03")}));
+    EXPECT_TRUE(KeptCounts::kept(connection(), KeptCounts::Figure::LowStock));
     EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
 }
 
