@@ -12,7 +12,11 @@
 //    floor: the same tables emptied straight through SQLite, without the triggers, on a
 //    copy of the file taken before;
 //  - BM_RecountKept: every kept figure counted afresh (KeptCounts::install, as the schema
-//    upgrade of an older database runs it).
+//    upgrade of an older database runs it);
+//  - BM_Upgrade: 更新调整数据库 (N41) on a copy of an older database and on a current one;
+//    floor: the layout it ends with reached straight through SQLite on a copy of the file
+//    taken before (one copy of each rebuilt table, then the indexes), or for a current file
+//    the stamps rewritten.
 // After each, the kept figures are compared with a full count over the rows.
 //
 //   QT_QPA_PLATFORM=offscreen bench_bulk [--smoke] [--benchmark_filter=...]
@@ -30,6 +34,7 @@
 #include "core/database/KeptCounts.h"
 #include "core/database/OdbcCopy.h"
 #include "core/database/Schema.h"
+#include "core/database/SchemaUpgradeSteps.h"
 #include "core/update/UpdateFiles.h"
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
@@ -40,6 +45,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -406,19 +412,107 @@ void olderLayout(db::Connection& c) {
     c.exec(QStringLiteral("CREATE TABLE 商品表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 品名 TEXT)"));
 }
 
+// The upgrade's floor on a copy of the older file taken before it: the layout the upgrade ended
+// with (read from the program's file) reached straight through SQLite in one transaction: one
+// copy of 库存表 with its new columns filled and its stamps canonical, 商品表 made from it, then
+// their indexes.
+void upgradeFloor(db::Connection& program, db::Connection& floor, const LoginState& f) {
+    const auto text = [&](const QString& sql) {
+        db::Query q(&program);
+        q.Open(sql, {});
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.value(q.RecNo(), 0).toString();
+        return out;
+    };
+    const auto created = [&](const char* table) {
+        return text(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = '%1'")
+                        .arg(QString::fromUtf8(table)))
+            .value(0);
+    };
+    const QString lotsSql = created("库存表"), productsSql = created("商品表");
+    const QStringList indexes = text(QStringLiteral(
+        "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name IN ('库存表', '商品表') AND sql IS NOT NULL"));
+    // Each column of the final layout from the older lots: the new ones filled, the others as they were.
+    const std::map<QString, QString> filled = {
+        {QStringLiteral("批发价"), QStringLiteral("COALESCE(批发价, 单价)")},
+        {QStringLiteral("会员价"), QStringLiteral("单价")},
+        {QStringLiteral("默认折扣"), QStringLiteral("COALESCE(默认折扣, 1)")},
+        {QStringLiteral("提成率"), QStringLiteral("COALESCE(提成率, 0)")},
+        {QStringLiteral("库存上限"), QStringLiteral("?1")},
+        {QStringLiteral("库存下限"), QStringLiteral("?2")},
+        {QStringLiteral("入库时间"),
+         QStringLiteral("CASE WHEN 入库时间 GLOB '* 00:00:00' THEN substr(入库时间, 1, 10) ELSE 入库时间 END")},
+    };
+    QStringList lotColumns, lotValues, productColumns, productValues;
+    for (const db::ColumnInfo& col : program.columns(QStringLiteral("库存表"))) {
+        lotColumns << db::quoteName(col.name);
+        const auto fill = filled.find(col.name);
+        lotValues << (fill != filled.end() ? fill->second : db::quoteName(col.name));
+    }
+    for (const db::ColumnInfo& col : program.columns(QStringLiteral("商品表"))) {
+        productColumns << db::quoteName(col.name);
+        productValues << db::quoteName(col.name == u"创建时间" ? QStringLiteral("入库时间") : col.name);
+    }
+    sqlite3* db = floor.handle();
+    const auto run = [db](const QString& sql) {
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    };
+    run(QStringLiteral("BEGIN IMMEDIATE"));
+    run(QString(lotsSql).replace(QStringLiteral("\"库存表\""), QStringLiteral("\"库存表_新\"")));
+    {
+        Stmt copy(db, QStringLiteral("INSERT INTO 库存表_新 (%1) SELECT %2 FROM 库存表")
+                          .arg(lotColumns.join(u','), lotValues.join(u','))
+                          .toUtf8()
+                          .constData());
+        copy.real(1, f.KucunMaxDefault).real(2, f.KucunMinDefault).run();
+    }
+    run(QStringLiteral("DROP TABLE 库存表"));
+    run(QStringLiteral("ALTER TABLE 库存表_新 RENAME TO 库存表"));
+    run(QStringLiteral("DROP TABLE 商品表"));
+    run(productsSql);
+    run(QStringLiteral("INSERT INTO 商品表 (%1) SELECT %2 FROM 库存表")
+            .arg(productColumns.join(u','), productValues.join(u',')));
+    for (const QString& sql : indexes)
+        run(sql);
+    run(QStringLiteral("COMMIT"));
+}
+
+// What the lots and products hold, for comparing the upgrade's file with its floor's.
+QString lotsDigest(db::Connection& c) {
+    db::Query q(&c);
+    q.Open(QStringLiteral(
+               "SELECT COUNT(*) || '|' || total(数量) || '|' || total(批发价) || '|' || total(会员价) || '|' "
+               "|| total(库存上限) || '|' || total(库存下限) || '|' || total(默认折扣) || '|' || total(提成率) "
+               "|| '|' || total(length(入库时间)) || '|' || COUNT(DISTINCT 入库时间) || '|' || total(ID) FROM 库存表"),
+           {});
+    const QString lots = q.value(0, 0).toString();
+    q.Close();
+    q.Open(QStringLiteral(
+               "SELECT COUNT(*) || '|' || total(批发价) || '|' || total(会员价) || '|' || total(库存上限) || '|' "
+               "|| total(length(创建时间)) || '|' || total(ID) FROM 商品表"),
+           {});
+    return lots + u'/' + q.value(0, 0).toString();
+}
+
 // 更新调整数据库 (N41) as the menu runs it, on an installation whose update program is current
 // (so that it downloads nothing), on lots received at midnight written out: with older:1 a copy
 // of an older database (olderLayout), with older:0 a file of the current layout that keeps its
-// figures already (the upgrade run again).
+// figures already (the upgrade run again). Floors, on a copy of the file taken before: with
+// older:1 the layout it ends with reached straight through SQLite (upgradeFloor), with older:0
+// the lots' stamps rewritten straight through SQLite without the figures' triggers.
 void BM_Upgrade(benchmark::State& state) {
     const int n = int(state.range(0));
+    const bool older = state.range(1) != 0;
     for (auto _ : state) {
         bench::Program p;
         p.main->LoadSettings();
         db::Connection& c = p.connection();
         insertLots(p.handle(), 0, n, n, true);
-        if (state.range(1))
+        if (older)
             olderLayout(c);
+        auto floorCopy = std::make_unique<Copy>(p, QStringLiteral("floor.mdb"));
         const QString updater = UpdateFiles::updaterExecutable();
         QFile updaterFile(updater), templateFile(p.dir.path() + QStringLiteral("/data/采购退货单.fr3"));
         if (!updaterFile.open(QIODevice::WriteOnly) || updaterFile.write("updater") < 0 ||
@@ -437,13 +531,32 @@ void BM_Upgrade(benchmark::State& state) {
             break;
         }
         if (scalar(c, QStringLiteral("SELECT COUNT(*) FROM 库存表")) != n ||
-            (state.range(1) && scalar(c, QStringLiteral("SELECT COUNT(*) FROM 商品表")) != n)) {
+            (older && scalar(c, QStringLiteral("SELECT COUNT(*) FROM 商品表")) != n)) {
             wrongResult(state, QStringLiteral("the upgrade left other lots or products"));
             break;
         }
         if (!checked(state, p))
             break;
-        report(state, seconds, 0, n);
+
+        // The floor with the page cache the upgrade gives itself for its copies.
+        db::Connection& floor = floorCopy->c;
+        floor.setCacheSize(SchemaUpgradeSteps::bulkCacheKiB(floor));
+        const auto t1 = std::chrono::steady_clock::now();
+        if (older) {
+            upgradeFloor(c, floor, *p.main);
+        } else {
+            KeptCounts::dropTriggers(floor);
+            floor.exec(QStringLiteral("UPDATE 库存表 SET 入库时间 = substr(入库时间, 1, 10) WHERE 入库时间 GLOB "
+                                      "'* 00:00:00'"));
+        }
+        const double floorSeconds = secondsSince(t1);
+        if (older && lotsDigest(floor) != lotsDigest(c)) {
+            wrongResult(state, QStringLiteral("the floor holds other lots or products than the upgrade: ") +
+                                   lotsDigest(floor) + QStringLiteral(" against ") + lotsDigest(c));
+            break;
+        }
+        floorCopy.reset();
+        report(state, seconds, floorSeconds, n);
     }
 }
 

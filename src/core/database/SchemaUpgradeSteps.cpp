@@ -3,21 +3,24 @@
 #include "core/LocalSettings.h"
 #include "core/LoginState.h"
 #include "core/database/Backup.h"
-#include "core/database/ColumnTypes.h"
 #include "core/database/KeptCounts.h"
 #include "core/database/Schema.h"
 #include "core/database/SchemaUpgrade.h"
+#include "core/database/UpgradePlan.h"
 #include "core/update/UpdateFiles.h"
+#include "platform/Currency.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
-#include "platform/db/Transaction.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <algorithm>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace SchemaUpgradeSteps {
@@ -28,79 +31,6 @@ std::function<void(const QString&)> g_probe;
 
 QString u8(const char* s) {
     return QString::fromUtf8(s);
-}
-
-// One column (or table constraint, with an empty name) of a CREATE TABLE statement.
-struct ColumnDef {
-    QString name;
-    QString def;
-};
-
-// Splits at commas outside brackets and quotes.
-QStringList splitTopLevel(const QString& body) {
-    QStringList parts;
-    QString cur;
-    int depth = 0;
-    QChar quote;
-    for (QChar ch : body) {
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-        } else if (ch == u'"' || ch == u'\'' || ch == u'`') {
-            quote = ch;
-        } else if (ch == u'[') {
-            quote = u']';
-        } else if (ch == u'(') {
-            ++depth;
-        } else if (ch == u')') {
-            --depth;
-        } else if (ch == u',' && depth == 0) {
-            parts << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += ch;
-    }
-    if (!cur.trimmed().isEmpty())
-        parts << cur.trimmed();
-    return parts;
-}
-
-// The name a column definition starts with, unquoted; the length of its text in *len.
-QString leadingName(const QString& def, int* len) {
-    if (def.isEmpty())
-        return {};
-    const QChar open = def.at(0);
-    const QChar close = open == u'[' ? u']' : open;
-    if (open == u'"' || open == u'`' || open == u'[') {
-        QString name;
-        for (int i = 1; i < def.size(); ++i) {
-            if (def.at(i) == close) {
-                if (close != u']' && i + 1 < def.size() && def.at(i + 1) == close) {
-                    name += close;
-                    ++i;
-                    continue;
-                }
-                *len = i + 1;
-                return name;
-            }
-            name += def.at(i);
-        }
-        *len = int(def.size());
-        return name;
-    }
-    int i = 0;
-    while (i < def.size() && !def.at(i).isSpace())
-        ++i;
-    *len = i;
-    return def.left(i);
-}
-
-// A column definition with its name replaced.
-QString renamed(const ColumnDef& c, const QString& newName) {
-    int len = 0;
-    leadingName(c.def, &len);
-    return db::quoteName(newName) + c.def.mid(len);
 }
 
 // The CREATE TABLE statement of the creation tool for a table; empty when it makes none.
@@ -121,13 +51,16 @@ QStringList schemaIndexes(const QString& table) {
     return out;
 }
 
-// The routines of the upgrade, on the main window's connection and its query TEMPADO.
+// The routines of the upgrade, on the main window's connection and its query TEMPADO. The
+// changes of columns and the fills go into the run's plan, which applies them together
+// (UpgradePlan); whether a table or column exists is answered as the plan will leave it.
 class Upgrade {
 public:
-    explicit Upgrade(LoginState& form) : f(form), c(form.connection()), q(*form.TEMPADO) {}
+    Upgrade(LoginState& form, UpgradePlan& p) : f(form), c(form.connection()), q(*form.TEMPADO), plan(p) {}
     LoginState& f;
     db::Connection& c;
     db::Query& q;
+    UpgradePlan& plan;
 
     void probe(const QString& table) {
         if (g_probe)
@@ -135,21 +68,27 @@ public:
     }
     bool hasTable(const QString& t) {
         probe(t);
-        return c.hasTable(t);
+        return plan.planned(t) || c.hasTable(t);
     }
     bool hasColumn(const QString& t, const QString& col) {
         probe(t);
+        if (plan.planned(t))
+            return plan.hasColumn(t, col);
         return c.hasTable(t) && c.hasColumn(t, col);
+    }
+    // The declared type of an existing column.
+    QString typeOf(const QString& t, const QString& col) {
+        if (plan.planned(t))
+            return plan.typeOf(t, col);
+        for (const db::ColumnInfo& info : c.columns(t))
+            if (info.name.compare(col, Qt::CaseInsensitive) == 0)
+                return info.type;
+        return {};
     }
 
     // Runs fn in a savepoint; its failure is ignored and rolled back.
     template <class F> void guarded(F fn) {
-        try {
-            db::Transaction tx(&c);
-            fn();
-            tx.commit();
-        } catch (const std::exception&) {
-        }
+        inSavepoint(c, fn);
         q.Close();
     }
 
@@ -159,63 +98,13 @@ public:
         q.clearParams();
     }
 
-    // The definitions of a table's columns as its CREATE TABLE statement holds them.
-    std::vector<ColumnDef> definitions(const QString& table) {
-        probe(table);
-        reset();
-        q.setSql(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :str1 COLLATE NOCASE"));
-        q.setParam(QStringLiteral("str1"), table);
-        q.Open();
-        const QString sql = q.IsEmpty() ? QString() : q.asString(QStringLiteral("sql"));
-        q.Close();
-        if (sql.isEmpty())
-            throw db::Error(QStringLiteral("表“%1”不存在。").arg(table));
-        // The body: from the first bracket outside quotes to the last bracket.
-        int open = -1;
-        QChar quote;
-        for (int i = 0; i < sql.size() && open < 0; ++i) {
-            const QChar ch = sql.at(i);
-            if (!quote.isNull())
-                quote = ch == quote ? QChar() : quote;
-            else if (ch == u'"' || ch == u'`')
-                quote = ch;
-            else if (ch == u'[')
-                quote = u']';
-            else if (ch == u'(')
-                open = i;
-        }
-        const int close = int(sql.lastIndexOf(u')'));
-        if (open < 0 || close <= open)
-            throw db::Error(QStringLiteral("表“%1”的结构无法读取。").arg(table));
-        static const QRegularExpression constraint(QStringLiteral("^(CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\\b"),
-                                                   QRegularExpression::CaseInsensitiveOption);
-        std::vector<ColumnDef> defs;
-        for (const QString& part : splitTopLevel(sql.mid(open + 1, close - open - 1))) {
-            int len = 0;
-            defs.push_back({constraint.match(part).hasMatch() ? QString() : leadingName(part, &len), part});
-        }
-        return defs;
-    }
-
-    // Rebuilds table with defs, copying the columns of copy (target, source column).
-    void rebuild(const QString& table, const std::vector<ColumnDef>& defs,
-                 const std::vector<std::pair<QString, QString>>& copy) {
-        QStringList list;
-        for (const ColumnDef& d : defs)
-            list << d.def;
-        std::vector<db::Connection::CopyColumn> cols;
-        for (const auto& [target, source] : copy)
-            cols.push_back({target, db::quoteName(source)});
-        c.rebuildTable(table, list, cols);
-    }
-
-    // ALTER TABLE ... ADD COLUMN, unless the table is missing or has the column.
+    // ALTER TABLE ... ADD COLUMN (in the rebuild of a table the plan rebuilds), unless the
+    // table is missing or has the column.
     void AddZiduan(const QString& table, const QString& column, const QString& type) {
         guarded([&] {
             if (!hasTable(table) || hasColumn(table, column))
                 return;
-            c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                       .arg(db::quoteName(table), db::quoteName(column), columnType(type)));
+            plan.addColumn(table, column, columnType(type));
         });
     }
     void add(const QString& table, std::initializer_list<const char*> columns, const char* type) {
@@ -255,50 +144,37 @@ public:
         });
     }
 
-    // Sets column to value (an SQL expression of program text) where it is null.
+    // Sets column to value (the program's SQL constant) where it is null.
     void fill(const QString& table, const QString& column, const QString& value) {
         guarded([&] {
             if (hasColumn(table, column))
-                updatesql(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
-                              .arg(db::quoteName(table), db::quoteName(column), value));
+                plan.fill(table, {{column, UpgradePlan::constant(value)}}, column);
         });
     }
     void fillFrom(const QString& table, const QString& column, const QString& source) {
         guarded([&] {
-            if (hasColumn(table, source))
-                fill(table, column, db::quoteName(source));
+            if (hasColumn(table, source) && hasColumn(table, column))
+                plan.fill(table, {{column, UpgradePlan::column(source)}}, column);
+        });
+    }
+    // Sets the stock limits to the defaults of the settings, on every row or where whereNull is null.
+    void stockLimits(const QString& table, const QString& whereNull) {
+        guarded([&] {
+            if (hasColumn(table, QStringLiteral("库存上限")) && hasColumn(table, QStringLiteral("库存下限")))
+                plan.fill(table,
+                          {{QStringLiteral("库存上限"), UpgradePlan::bound(f.KucunMaxDefault)},
+                           {QStringLiteral("库存下限"), UpgradePlan::bound(f.KucunMinDefault)}},
+                          whereNull);
         });
     }
 
-    // Renames a column (the new one of the given type) by rebuilding the table; the
-    // schema question is not guarded, the rebuild is. A column of the new name that
-    // exists already takes the old column's values.
+    // Renames a column (the new one of the given type) by rebuilding the table; the schema
+    // question is not guarded, the rebuild is. A column of the new name that exists already
+    // takes the old column's values.
     void changeziduanname(const QString& table, const QString& oldName, const QString& newName, const QString& type) {
         if (!hasColumn(table, oldName))
             return;
-        guarded([&] {
-            const std::vector<ColumnDef> old = definitions(table);
-            const bool newExists = hasColumn(table, newName);
-            std::vector<ColumnDef> defs;
-            std::vector<std::pair<QString, QString>> copy;
-            const QString newDef = db::quoteName(newName) + u' ' + columnType(type);
-            for (const ColumnDef& d : old) {
-                const bool isOld = d.name.compare(oldName, Qt::CaseInsensitive) == 0;
-                const bool isNew = d.name.compare(newName, Qt::CaseInsensitive) == 0;
-                if (isOld) {
-                    if (!newExists)
-                        defs.push_back({newName, newDef});
-                } else if (isNew) {
-                    defs.push_back({newName, newDef});
-                } else {
-                    defs.push_back(d);
-                    if (!d.name.isEmpty())
-                        copy.push_back({d.name, d.name});
-                }
-            }
-            copy.push_back({newName, oldName});
-            rebuild(table, defs, copy);
-        });
+        guarded([&] { plan.rename(table, oldName, newName, columnType(type)); });
     }
 
     // Gives a column the type (only Currency here), keeping its values.
@@ -307,38 +183,15 @@ public:
             if (!hasColumn(table, column))
                 return;
             const QString declared = columnType(type);
-            for (const db::ColumnInfo& info : c.columns(table))
-                if (info.name.compare(column, Qt::CaseInsensitive) == 0 &&
-                    info.type.compare(declared, Qt::CaseInsensitive) == 0)
-                    return;
-            std::vector<ColumnDef> defs;
-            std::vector<std::pair<QString, QString>> copy;
-            for (const ColumnDef& d : definitions(table)) {
-                if (d.name.compare(column, Qt::CaseInsensitive) == 0)
-                    defs.push_back({d.name, db::quoteName(d.name) + u' ' + declared});
-                else
-                    defs.push_back(d);
-                if (!d.name.isEmpty())
-                    copy.push_back({d.name, d.name});
-            }
-            rebuild(table, defs, copy);
+            if (typeOf(table, column).compare(declared, Qt::CaseInsensitive) != 0)
+                plan.retype(table, column, declared);
         });
     }
 
     void dropColumn(const QString& table, const QString& column) {
         guarded([&] {
-            if (!hasColumn(table, column))
-                return;
-            std::vector<ColumnDef> defs;
-            std::vector<std::pair<QString, QString>> copy;
-            for (const ColumnDef& d : definitions(table)) {
-                if (d.name.compare(column, Qt::CaseInsensitive) == 0)
-                    continue;
-                defs.push_back(d);
-                if (!d.name.isEmpty())
-                    copy.push_back({d.name, d.name});
-            }
-            rebuild(table, defs, copy);
+            if (hasColumn(table, column))
+                plan.drop(table, column);
         });
     }
 
@@ -402,35 +255,15 @@ void rebuildProducts(Upgrade& u) {
     if (!needed)
         return;
     u.guarded([&] {
-        std::vector<ColumnDef> defs;
-        QStringList targets, sources;
-        for (const ColumnDef& d : u.definitions(lots)) {
-            if (d.name.isEmpty())
-                continue;
-            if (d.name == u"仓库" || d.name == u"进货单号" || d.name == u"数量")
-                continue;
-            const bool isTime = d.name == u"入库时间";
-            const QString name = isTime ? QStringLiteral("创建时间") : d.name;
-            defs.push_back({name, isTime ? renamed(d, name) : d.def});
-            targets << db::quoteName(name);
-            sources << db::quoteName(d.name);
-        }
-        QStringList list;
-        for (const ColumnDef& d : defs)
-            list << d.def;
-        u.c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::quoteName(products)));
-        u.c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(db::quoteName(products), list.join(QStringLiteral(", "))));
-        u.c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                     .arg(db::quoteName(products), targets.join(QStringLiteral(", ")),
-                          sources.join(QStringLiteral(", ")), db::quoteName(lots)));
-        u.createIndexes(products);
+        u.probe(lots);
+        u.plan.copyOf(products, lots, {QStringLiteral("仓库"), QStringLiteral("进货单号"), QStringLiteral("数量")},
+                      {{QStringLiteral("入库时间"), QStringLiteral("创建时间")}});
     });
     u.settings({{"默认单价公式", "1.3"}, {"默认批发价公式", "1.2"}});
     for (const QString& t : {products, lots})
         u.add(t, {"库存上限", "库存下限"}, "money");
     for (const QString& t : {products, lots})
-        u.updatesql(QStringLiteral("UPDATE %1 SET \"库存上限\" = :str1, \"库存下限\" = :str2").arg(db::quoteName(t)),
-                    {{QStringLiteral("str1"), u.f.KucunMaxDefault}, {QStringLiteral("str2"), u.f.KucunMinDefault}});
+        u.stockLimits(t, {});
     u.add(QStringLiteral("员工资料表"), {"工资"}, "money");
 }
 
@@ -453,10 +286,11 @@ void convertDiscounts(Upgrade& u) {
     if (lowest.size() == 2)
         lowest = QStringLiteral("0.") + lowest;
     u.guarded([&] {
-        u.reset();
-        u.q.setSql(QStringLiteral("UPDATE \"客户表\" SET \"会员折扣\" = :str1 WHERE \"会员折扣\" IS NULL"));
-        u.q.setMoney(QStringLiteral("str1"), member);
-        u.q.ExecSQL();
+        const std::optional<Currency> discount = Currency::parse(member);
+        if (!discount)
+            throw db::Error(QStringLiteral("“%1”不是有效的数值。").arg(member));
+        u.plan.fill(customers, {{QStringLiteral("会员折扣"), UpgradePlan::bound(QVariant::fromValue(*discount))}},
+                    QStringLiteral("会员折扣"));
     });
     u.setSetting(QStringLiteral("会员打折"), member);
     u.setSetting(QStringLiteral("最低打折"), lowest);
@@ -464,38 +298,33 @@ void convertDiscounts(Upgrade& u) {
 
 // Every date and time in the canonical text: a stamp an import or an older version wrote in
 // another form ("2024-05-01 00:00:00", "2024-05-01T08:00:00", "2024/5/1") becomes the text of
-// the same instant, so that ranges compared as text take it where they take the others. One
-// statement per date column, writing only the rows outside the two canonical patterns that
-// canonicalTime() reads as a time; other texts stay as they are.
+// the same instant, so that ranges compared as text take it where they take the others. Only
+// the layout's own date and time columns (Schema::dateColumns), whatever an older file declares;
+// only the rows outside the two canonical patterns that canonicalTime() reads as a time are
+// written, other texts stay as they are.
 void canonicalTimes(Upgrade& u) {
-    const std::vector<std::pair<QString, QVariant>> patterns = {
-        {QStringLiteral("str1"), QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]")},
-        {QStringLiteral("str2"),
-         QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]")},
-        {QStringLiteral("str3"), QStringLiteral("* 00:00:00")}};
-    for (const QString& table : u.c.tables())
-        for (const db::ColumnInfo& info : u.c.columns(table)) {
-            if (ColumnTypes::kindOf(u.c, table, info.name) != ColumnTypes::Kind::Date)
-                continue;
-            u.updatesql(
-                QStringLiteral("UPDATE %1 SET %2 = canonicalTime(%2) WHERE typeof(%2) = 'text' AND %2 NOT "
-                               "GLOB :str1 AND (%2 NOT GLOB :str2 OR %2 GLOB :str3) AND canonicalTime(%2) <> %2")
-                    .arg(db::quoteName(table), db::quoteName(info.name)),
-                patterns);
-        }
+    for (const QString& table : Schema::tables())
+        for (const QString& column : Schema::dateColumns(table))
+            u.guarded([&] {
+                if (u.hasColumn(table, column))
+                    u.plan.canonical(table, column);
+            });
 }
 
 Steps makeSteps(const Services& services) {
     Steps s;
-    auto step = [&s](std::function<void(Upgrade&)> fn) {
-        s.push_back([fn](LoginState& f) {
-            Upgrade u(f);
+    // What the steps change in tables' columns and values, applied together near the end.
+    const auto plan = std::make_shared<UpgradePlan>();
+    auto step = [&s, plan](std::function<void(Upgrade&)> fn) {
+        s.push_back([fn, plan](LoginState& f) {
+            Upgrade u(f, *plan);
             fn(u);
         });
     };
 
     // A copy of the database first; without one nothing is changed.
-    s.push_back([services](LoginState& f) {
+    s.push_back([services, plan](LoginState& f) {
+        plan->begin(f.connection());
         const bool backedUp = Backup::automatic(f, QStringLiteral("自动备份.mdb"));
         if (services.backupsChanged)
             services.backupsChanged();
@@ -604,15 +433,7 @@ Steps makeSteps(const Services& services) {
 
     step([](Upgrade& u) {
         for (const char* t : {"库存表", "商品表"})
-            u.guarded([&] {
-                if (!u.hasColumn(u8(t), u8("库存上限")) || !u.hasColumn(u8(t), u8("库存下限")))
-                    return;
-                u.updatesql(
-                    QStringLiteral("UPDATE %1 SET \"库存上限\" = :str1, \"库存下限\" = :str2 "
-                                   "WHERE \"库存下限\" IS NULL")
-                        .arg(db::quoteName(u8(t))),
-                    {{QStringLiteral("str1"), u.f.KucunMaxDefault}, {QStringLiteral("str2"), u.f.KucunMinDefault}});
-            });
+            u.stockLimits(u8(t), u8("库存下限"));
     });
 
     step([](Upgrade& u) {
@@ -719,6 +540,7 @@ Steps makeSteps(const Services& services) {
         u.guarded([&] { needed = !u.hasColumn(records, u8("进价")); });
         if (needed)
             u.guarded([&] {
+                u.plan.discard(records);
                 u.c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db::quoteName(records)));
                 u.createTable(records);
                 if (!u.hasTable(records))
@@ -780,35 +602,39 @@ Steps makeSteps(const Services& services) {
         }
     });
 
-    // The indexes of the creation tool that an older database lacks, each where its
-    // table and columns exist.
+    // In one transaction: the changes gathered above, each table written once; the indexes of
+    // the creation tool that an older database lacks (each where its table and columns exist,
+    // made after the rows are in place), the indexes the reports and summaries group and filter
+    // by, with the narrower ones of earlier versions they replace dropped; and the figures kept
+    // by triggers (document rows, low-stock count, pinyin codes), made anew after every table
+    // change and counted from the rows. Their triggers go first, so that a stamp rewritten in a
+    // lot does not run them for every lot.
     step([](Upgrade& u) {
-        for (const QString& table : u.c.tables())
-            u.createIndexes(table);
-        // Indexes of earlier versions that these replace.
-        u.dropindex(u8("库存表"), u8("ix_库存表_条码"));
-        u.dropindex(u8("库存表"), u8("ix_库存表_进货单号"));
+        // A page cache that holds the file while its tables are copied and indexed, the one of
+        // the settings again after.
+        struct Cache {
+            db::Connection& c;
+            const int own = c.cacheSize();
+            ~Cache() {
+                inSavepoint(c, [&] { c.setCacheSize(own); });
+            }
+        } cache{u.c};
+        u.guarded([&] { u.c.setCacheSize(bulkCacheKiB(u.c)); });
+        u.guarded([&] {
+            u.guarded([&] { KeptCounts::dropTriggers(u.c); });
+            canonicalTimes(u);
+            u.plan.apply();
+            for (const QString& table : u.c.tables())
+                u.createIndexes(table);
+            u.dropindex(u8("库存表"), u8("ix_库存表_条码"));
+            u.dropindex(u8("库存表"), u8("ix_库存表_进货单号"));
+            for (const QString& sql : Schema::reportIndexStatements())
+                u.guarded([&] { u.c.exec(sql); });
+            for (const auto& [table, index] : Schema::reportIndexReplaced())
+                u.dropindex(table, index);
+            u.guarded([&] { KeptCounts::install(u.c); });
+        });
     });
-
-    // The indexes the reports and summaries group and filter by, where their tables and
-    // columns exist; the narrower indexes they replace go.
-    step([](Upgrade& u) {
-        for (const QString& sql : Schema::reportIndexStatements())
-            u.guarded([&] { u.c.exec(sql); });
-        for (const auto& [table, index] : Schema::reportIndexReplaced())
-            u.dropindex(table, index);
-    });
-
-    // The kept figures' triggers go first, so that a stamp rewritten in a lot does not run them
-    // for every lot: the step after counts every figure afresh.
-    step([](Upgrade& u) {
-        u.guarded([&] { KeptCounts::dropTriggers(u.c); });
-        canonicalTimes(u);
-    });
-
-    // The figures kept by triggers (document rows, low-stock count, pinyin codes), made
-    // anew after every table change above and counted from the rows.
-    step([](Upgrade& u) { u.guarded([&] { KeptCounts::install(u.c); }); });
 
     // Templates and the update program: another update program than the current
     // signed one (or none) fetches everything again.
@@ -843,6 +669,12 @@ Steps makeSteps(const Services& services) {
 
 } // namespace
 
+int bulkCacheKiB(const db::Connection& c) {
+    constexpr qint64 most = 1024 * 1024; // 1 GiB
+    const qint64 file = QFileInfo(c.path()).size() / 1024;
+    return int(std::max<qint64>(c.cacheSize(), std::min(most, file + file / 2)));
+}
+
 QString columnType(const QString& jetType) {
     const QString t = jetType.trimmed().toLower();
     static const QRegularExpression sized(QStringLiteral("^(varchar|text)\\((\\d+)\\)$"));
@@ -874,7 +706,9 @@ void N401Click(LoginState& f) {
                                     QStringLiteral("提示")))
         return;
     try {
-        Upgrade u(f);
+        UpgradePlan plan;
+        plan.begin(f.connection());
+        Upgrade u(f, plan);
         u.settings({{"存货提醒上限", "20"}, {"存货提醒下限", "1"}});
         for (const char* t : {"库存明细账", "盘点明细记录表", "退货明细记录表", "采购明细记录表", "销售记录明细表"})
             u.add(u8(t), {"商品ID"}, "integer");
@@ -886,6 +720,7 @@ void N401Click(LoginState& f) {
         u.add(u8("退货明细记录表"), {"进价"}, "money");
         u.add(u8("采购明细记录表"), {"单价"}, "money");
         u.fillFrom(u8("库存表"), u8("批发价"), u8("单价"));
+        u.guarded([&] { plan.apply(); });
         u.dropindex(u8("供应商表"), u8("商号"));
         u.dropindex(u8("员工资料表"), u8("工号"));
         u.dropindex(u8("客户表"), u8("客户编号"));

@@ -2,17 +2,24 @@
 // The steps of the in-place schema upgrade (menu "更新调整数据库") and the repair of
 // databases of version 4.3 and older (menu "4.3以前版本更新调整").
 //
-// Whether a table or column exists is asked of the schema, never inferred from a
-// failing statement. Each guarded step runs in a savepoint of its own: its failure
-// is ignored and leaves its table as it was. The settings steps, the schema question
-// at the start of a rename and the account lookup are not guarded: their error ends
-// the upgrade. The first step backs the database up (Backup::automatic, 自动备份.mdb) and
-// ends the upgrade when that fails.
+// Whether a table or column exists is asked of the schema, never inferred from a failing
+// statement. Each guarded step runs in a savepoint of its own: its failure is ignored and
+// leaves its table as it was. The steps' changes of columns (retyped, dropped, renamed, added
+// to a table that is rebuilt), the tables made as copies of others and the values they fill
+// are gathered and applied together before the indexes are made (UpgradePlan): each table is
+// written once, and a change the database refuses leaves the others of its table made. Only
+// the layout's own date and time columns (Schema::dateColumns) take the canonical text. The
+// settings steps, the schema question at the start of a rename and the account lookup are not
+// guarded: their error ends the upgrade. The first step backs the database up
+// (Backup::automatic, 自动备份.mdb) and ends the upgrade when that fails.
 #include <QString>
 #include <QUrl>
 #include <functional>
 
 class LoginState;
+namespace db {
+class Connection;
+}
 
 namespace SchemaUpgradeSteps {
 
@@ -39,4 +46,9 @@ void setSchemaProbe(std::function<void(const QString& table)> probe);
 
 // Column types of the upgrade's data definitions, in the database's terms.
 QString columnType(const QString& jetType);
+
+// The page cache (KiB) the upgrade gives the connection while it copies and indexes the tables:
+// the file's size and half again (a table and its copy), at least the connection's own, at most
+// 1 GiB; the connection's own again after.
+int bulkCacheKiB(const db::Connection& c);
 } // namespace SchemaUpgradeSteps
