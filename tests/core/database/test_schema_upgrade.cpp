@@ -292,7 +292,7 @@ TEST_F(SchemaUpgradeTest, TheCopiesOfAnOlderLayoutHoldCanonicalStamps) {
 }
 
 // An older file declares its texts without the collation the layout gives them: a text there
-// that looks like a date (a name, a specification, a barcode, a note) stays as it was typed,
+// that looks like a date (a name, a 规格, a barcode, a note) stays as it was typed,
 // in the lots, in the products made from them and in the customers; the date and time
 // columns of the layout still take the canonical text.
 TEST_F(SchemaUpgradeTest, TextsOfAnOlderFileThatLookLikeDatesStayAsTheyAre) {
