@@ -183,17 +183,6 @@ QStringList sockets(const QString& title) {
     return found;
 }
 
-bool exists(const QString& title, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    for (const QString& path : sockets(title)) {
-        QLocalSocket s;
-        s.connectToServer(path);
-        if (s.waitForConnected(remaining(deadline)) && sameUser(&s))
-            return true;
-    }
-    return false;
-}
-
 int requestClose(const QString& title, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     // Every program is asked first, then the answers are awaited: they close side by side.

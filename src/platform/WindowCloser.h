@@ -60,8 +60,6 @@ QString socketOf(const QString& channel, qint64 pid);
 // The sockets of the channel of title found now, as paths: one per program serving it
 // (or killed while it did), and the channel's own name where an older program serves it.
 QStringList sockets(const QString& title);
-// Whether a program of this user, desktop and program folder serves the title.
-bool exists(const QString& title, int timeoutMs = 1000);
 // Sends the close request to every program that serves the title and waits (up to
 // timeoutMs in all) until each has handled it; the number of programs that did.
 int requestClose(const QString& title, int timeoutMs = 5000);
