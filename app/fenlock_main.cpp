@@ -1,24 +1,21 @@
 // The update program fenlock: one window that puts a new main executable in place
 // and starts the main program again.
 #include "core/update/UpdateFiles.h"
+#include "platform/ChineseLocale.h"
 #include "platform/QtPrompt.h"
 #include "platform/WindowCloser.h"
 #include "updater/Tform1.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
+    ChineseLocale::setUp();
     QApplication app(argc, argv);
     QApplication::setApplicationName(UpdateFiles::updaterTitle());
     // No display name: Qt would append it to every window title ("提示 — 小店进销存系统");
     // each window's title is its own caption alone.
 
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    ChineseLocale::installTranslations(&app);
 
     QtPrompt prompt;
     Prompt::install(&prompt);

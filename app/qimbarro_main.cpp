@@ -5,18 +5,18 @@
 #include "core/TLoginForm.h"
 #include "core/update/MainProgramPresence.h"
 #include "platform/AppExit.h"
+#include "platform/ChineseLocale.h"
 #include "platform/Forms.h"
 #include "platform/QtPrompt.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <csignal>
 
 int main(int argc, char** argv) {
     // A receipt printer port that is a FIFO whose reader went away reports a write error
     // instead of ending the program.
     std::signal(SIGPIPE, SIG_IGN);
+    ChineseLocale::setUp();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("小店进销存系统"));
     // No display name: Qt would append it to every window title ("提示 — 小店进销存系统");
@@ -25,11 +25,7 @@ int main(int argc, char** argv) {
     // the program through the main window, not through the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Qt's own buttons and dialogs in Chinese.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    ChineseLocale::installTranslations(&app);
 
     QtPrompt prompt;
     Prompt::install(&prompt);

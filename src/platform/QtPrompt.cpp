@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
 
 namespace {
 QWidget* owner() {
@@ -45,6 +48,25 @@ void fitTitle(QMessageBox& box) {
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
+}
+
+// Qt's file chooser opens narrow and cuts its size, type and date columns ("Ex…表格",
+// "2026/1… 15:53"): it opens wider (within the smallest screen), those columns always fit
+// what they show and the name takes the rest. The first chosen path, or empty when the
+// chooser was cancelled.
+QString runFileDialog(QFileDialog& d) {
+    if (const QScreen* screen = owner() ? owner()->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() - QSize(40, 80);
+        d.resize(d.sizeHint().expandedTo(QSize(760, 460)).boundedTo(room));
+    }
+    if (auto* view = d.findChild<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
 }
 
 int runBox(const QString& text, const QString& title, Prompt::Icon icon, QMessageBox::StandardButtons buttons,
@@ -92,26 +114,36 @@ std::optional<QString> QtPrompt::input(const QString& title, const QString& labe
 }
 
 QString QtPrompt::openFile(const QString& title, const QString& dir, const QString& filter) {
-    return QFileDialog::getOpenFileName(owner(), titleOr(title), dir, filter);
+    QFileDialog d(owner(), titleOr(title), dir, filter);
+    d.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(d);
 }
 
 QString QtPrompt::saveFile(const QString& title, const QString& proposedPath, const QString& filter) {
-    return QFileDialog::getSaveFileName(owner(), titleOr(title), proposedPath, filter);
+    QFileDialog d(owner(), titleOr(title), proposedPath, filter);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    return runFileDialog(d);
 }
 
 QString QtPrompt::saveFileAs(const QString& title, const QString& proposedPath, const QString& filter,
                              int& filterIndex) {
     const QStringList filters = filter.split(QStringLiteral(";;"));
-    QString selected = filters.value(filterIndex - 1);
-    const QString path = QFileDialog::getSaveFileName(owner(), titleOr(title), proposedPath, filter, &selected);
-    const qsizetype chosen = filters.indexOf(selected);
-    if (chosen >= 0)
+    QFileDialog d(owner(), titleOr(title), proposedPath, filter);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    if (const QString selected = filters.value(filterIndex - 1); !selected.isEmpty())
+        d.selectNameFilter(selected);
+    const QString path = runFileDialog(d);
+    const qsizetype chosen = filters.indexOf(d.selectedNameFilter());
+    if (!path.isEmpty() && chosen >= 0)
         filterIndex = int(chosen) + 1;
     return path;
 }
 
 QString QtPrompt::chooseFolder(const QString& title, const QString& dir) {
-    return QFileDialog::getExistingDirectory(owner(), titleOr(title), dir);
+    QFileDialog d(owner(), titleOr(title), dir);
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    return runFileDialog(d);
 }
 
 int QtPrompt::exec(QDialog& dialog, const QString& /*what*/) {

@@ -3,29 +3,23 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <algorithm>
+#include <QTimer>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 constexpr char kRequest[] = "close\n";
 constexpr char kAnswer[] = "closed\n";
-
-int remaining(const QDeadlineTimer& deadline) {
-    return int(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
-}
 
 // True when the peer of a connected local socket runs as this user: at the server the
 // program that asks, at the asking program the server.
@@ -184,37 +178,82 @@ QStringList sockets(const QString& title) {
 }
 
 int requestClose(const QString& title, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    // Every program is asked first, then the answers are awaited: they close side by side.
-    std::vector<std::unique_ptr<QLocalSocket>> asked;
-    // This program's own socket is not asked: it could not answer while it waits here.
-    const QString channel = serverName(title);
-    const QString own = socketOf(channel, QCoreApplication::applicationPid());
-    for (const QString& path : sockets(title)) {
-        if (path == own)
-            continue;
-        auto s = std::make_unique<QLocalSocket>();
-        s->connectToServer(path);
-        if (!s->waitForConnected(remaining(deadline))) {
-            removeIfLeft(channel, path);
-            continue;
-        }
-        if (!sameUser(s.get()))
-            continue;
-        s->write(kRequest);
-        s->flush();
-        asked.push_back(std::move(s));
-    }
-    int handled = 0;
-    for (const auto& s : asked) {
-        QByteArray answer;
-        while (!answer.endsWith('\n') && (s->bytesAvailable() > 0 || s->waitForReadyRead(remaining(deadline))))
-            answer += s->readAll();
-        s->abort();
-        if (answer == QByteArrayView(kAnswer))
-            ++handled;
-    }
-    return handled;
+    WindowCloseRequests requests;
+    requests.send(title);
+    requests.wait(timeoutMs);
+    return requests.handled();
 }
 
 } // namespace WindowCloser
+
+WindowCloseRequests::WindowCloseRequests(QObject* parent) : QObject(parent) {}
+
+WindowCloseRequests::~WindowCloseRequests() {
+    for (QLocalSocket* s : std::as_const(m_asked)) {
+        s->disconnect(this);
+        s->abort();
+        delete s;
+    }
+}
+
+void WindowCloseRequests::send(const QString& title) {
+    const QString channel = WindowCloser::serverName(title);
+    // This program's own socket is not asked: its answer would come from this very loop.
+    const QString own = WindowCloser::socketOf(channel, QCoreApplication::applicationPid());
+    for (const QString& path : WindowCloser::sockets(title)) {
+        if (path == own || m_asked.contains(path))
+            continue;
+        auto* s = new QLocalSocket;
+        m_asked.insert(path, s);
+        connect(s, &QLocalSocket::connected, this, [this, s, path] {
+            if (!sameUser(s)) {
+                drop(path);
+                return;
+            }
+            s->write(kRequest);
+            s->flush();
+        });
+        // The answer is read whenever it comes, before the server hangs up included.
+        auto answer = std::make_shared<QByteArray>();
+        const auto read = [this, s, path, answer](bool ended) {
+            *answer += s->readAll();
+            if (!answer->contains('\n') && !ended)
+                return;
+            if (*answer == QByteArrayView(kAnswer))
+                ++m_handled;
+            drop(path);
+        };
+        connect(s, &QLocalSocket::readyRead, this, [read] { read(false); });
+        connect(s, &QLocalSocket::disconnected, this, [read] { read(true); });
+        connect(s, &QLocalSocket::errorOccurred, this, [this, s, channel, path](QLocalSocket::LocalSocketError e) {
+            if (s->state() == QLocalSocket::ConnectedState)
+                return; // the hang-up follows as disconnected()
+            // Nobody listens there: a socket left by a program that was killed.
+            if (e == QLocalSocket::ConnectionRefusedError || e == QLocalSocket::ServerNotFoundError)
+                removeIfLeft(channel, path);
+            drop(path);
+        });
+        s->connectToServer(path);
+    }
+}
+
+void WindowCloseRequests::drop(const QString& path) {
+    QLocalSocket* s = m_asked.take(path);
+    if (!s)
+        return;
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+    if (m_asked.isEmpty())
+        Q_EMIT settled();
+}
+
+bool WindowCloseRequests::wait(int ms) {
+    if (m_asked.isEmpty())
+        return true;
+    QEventLoop loop;
+    connect(this, &WindowCloseRequests::settled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return m_asked.isEmpty();
+}

@@ -9,6 +9,7 @@
 // Sockets of other users are neither reachable (the socket file is the user's alone) nor
 // answered nor asked (the peer's user id is checked at both ends); a socket left by a
 // program that was killed is passed over and removed.
+#include <QHash>
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
@@ -61,6 +62,36 @@ QString socketOf(const QString& channel, qint64 pid);
 // (or killed while it did), and the channel's own name where an older program serves it.
 QStringList sockets(const QString& title);
 // Sends the close request to every program that serves the title and waits (up to
-// timeoutMs in all) until each has handled it; the number of programs that did.
+// timeoutMs in all, serving this program's events but the user's input meanwhile) until
+// each has handled it; the number of programs that did.
 int requestClose(const QString& title, int timeoutMs = 5000);
 } // namespace WindowCloser
+
+// Close requests that never block their sender: send() asks and returns at once, the
+// answers arrive on the event loop. A program that has not answered yet (it is busy, or
+// stopped) is not asked again while its request stands, so asking on every tick of a
+// timer opens one connection per program, not one per tick.
+class WindowCloseRequests : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowCloseRequests(QObject* parent = nullptr);
+    ~WindowCloseRequests() override;
+
+    // Asks every program serving title (beside this one) that has no request outstanding.
+    void send(const QString& title);
+    // Serves the event loop (without the user's input) until every request sent is
+    // answered or dropped, at most ms; true when none is left outstanding.
+    bool wait(int ms);
+    // Requests sent and neither answered nor dropped yet.
+    int outstanding() const { return int(m_asked.size()); }
+    // Programs that answered that they handled the request, since this object was made.
+    int handled() const { return m_handled; }
+
+Q_SIGNALS:
+    void settled(); // the last outstanding request was answered or dropped
+
+private:
+    void drop(const QString& path);
+    QHash<QString, QLocalSocket*> m_asked; // socket path -> its connection
+    int m_handled = 0;
+};

@@ -35,6 +35,13 @@ bool bareName(const QString& name) {
 }
 
 const QString kRenameFailed = QStringLiteral("请在软件目录手动修改[update/qimbarro]的文件名");
+const QString kMainInUse = QStringLiteral("主程序在使用中，请尝试重启电脑，再进行更新。");
+
+// What a swap that did not succeed says: a main program of the folder still running is not
+// a rename that failed, and renaming by hand would put the file under that program.
+QString swapFailure(ExecutableSwap::Result r, const QString& renameText) {
+    return r == ExecutableSwap::Result::Locked ? kMainInUse : renameText + kRenameFailed;
+}
 } // namespace
 
 Tform1::Tform1() {
@@ -101,6 +108,8 @@ Tform1::Tform1() {
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(500);
     connect(Timer2, &QTimer::timeout, this, &Tform1::Timer2Timer);
+
+    m_closeRequests = new WindowCloseRequests(this);
 
     IdHTTP1 = new HttpTransfer(this);
     IdHTTP1->setObjectName(QStringLiteral("IdHTTP1"));
@@ -175,7 +184,7 @@ void Tform1::WriteUpdateOK() {
 
 void Tform1::sendCloseRequests() {
     for (const QString& title : m_closeTitles)
-        WindowCloser::requestClose(title);
+        m_closeRequests->send(title);
 }
 
 bool Tform1::verifyLocalPackage() {
@@ -199,6 +208,9 @@ void Tform1::FormShow() {
         ComboBox1->setCurrentIndex(0);
 
     sendCloseRequests();
+    m_closeRequests->wait(kShowWaitMs);
+    if (m_finished) // asked to close meanwhile
+        return;
 
     if (QFileInfo::exists(UpdateFiles::updateOkFile())) {
         Prompt::current().message(
@@ -243,10 +255,12 @@ void Tform1::Timer1Timer() {
 }
 
 void Tform1::Timer2Timer() {
+    // The requests go out and the tick returns: the answers arrive between ticks.
     sendCloseRequests();
     ++m_tries;
     if (m_tries <= kMaxTries) {
-        if (ExecutableSwap::swap(m_mainExe) == ExecutableSwap::Result::Swapped) {
+        m_lastSwap = ExecutableSwap::swap(m_mainExe);
+        if (m_lastSwap == ExecutableSwap::Result::Swapped) {
             Timer2->stop();
             WriteUpdateOK();
             Button2Click();
@@ -254,7 +268,7 @@ void Tform1::Timer2Timer() {
         return;
     }
     Timer2->stop();
-    Prompt::current().message(QStringLiteral("更新文件改名失败，") + kRenameFailed);
+    Prompt::current().message(swapFailure(m_lastSwap, QStringLiteral("更新文件改名失败，")));
     finish();
 }
 
@@ -295,7 +309,7 @@ void Tform1::Button1Click() {
     }
     if (ExecutableSwap::mainProgramRunning()) {
         QFile::remove(part);
-        Prompt::current().message(QStringLiteral("主程序在使用中，请尝试重启电脑，再进行更新。"));
+        Prompt::current().message(kMainInUse);
         return;
     }
     // The signature first, then the package over the local one.
@@ -319,10 +333,11 @@ void Tform1::Button1Click() {
     addLine(QStringLiteral("解压缩完毕！"));
     Button1->setEnabled(false);
     addLine(QStringLiteral("请点击启动软件！"));
-    if (ExecutableSwap::swap(m_mainExe) == ExecutableSwap::Result::Swapped)
+    const ExecutableSwap::Result swapped = ExecutableSwap::swap(m_mainExe);
+    if (swapped == ExecutableSwap::Result::Swapped)
         WriteUpdateOK();
     else
-        Prompt::current().message(QStringLiteral("文件改名失败，") + kRenameFailed);
+        Prompt::current().message(swapFailure(swapped, QStringLiteral("文件改名失败，")));
     Button2Click();
 }
 

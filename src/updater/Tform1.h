@@ -6,6 +6,7 @@
 // main program. The executable is replaced only while no main program holds its lock;
 // data/UpdateOK.ini is written only after a successful swap.
 #include "platform/TForm.h"
+#include "updater/ExecutableSwap.h"
 
 #include <QUrl>
 
@@ -16,6 +17,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class WindowCloseRequests;
 
 class Tform1 : public TForm {
     Q_OBJECT
@@ -66,6 +68,10 @@ public:
 
     static constexpr int kMaxTries = 100;
     static constexpr qint64 kMissingSize = 22;
+    // How long the show step waits for the running programs' answers to its close
+    // requests: a program that answers does so at once; one that is hung is left to the
+    // retries, so the window shows on time all the same.
+    static constexpr int kShowWaitMs = 300;
 
 private:
     void addLine(const QString& text);
@@ -80,4 +86,6 @@ private:
     qint64 m_serverSize = 0;
     int m_tries = 0;
     bool m_finished = false;
+    WindowCloseRequests* m_closeRequests;
+    ExecutableSwap::Result m_lastSwap = ExecutableSwap::Result::Failed; // of the last retry
 };

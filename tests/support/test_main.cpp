@@ -1,4 +1,6 @@
-// Test main: a headless QApplication, then every test.
+// Test main: a headless QApplication in the programs' locale, then every test.
+#include "platform/ChineseLocale.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString screenFile = smallScreen();
+    ChineseLocale::setUp();
     QApplication app(argc, argv);
     if (!screenFile.isEmpty())
         QFile::remove(screenFile);

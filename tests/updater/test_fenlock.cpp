@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -388,23 +389,109 @@ TEST(WindowCloserNames, DesktopFolderAndTitleMakeTheName) {
 }
 
 TEST_F(Fenlock, NoCompletionFileWhenTheSwapNeverSucceeds) {
-    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
-    write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
-    MainProgramPresence running; // a main program that never ends
-    ASSERT_TRUE(running.start([] {}));
+    // After the last try the message names the cause: a main program of the folder that
+    // still runs (one that no close request reaches, on another desktop, say), or a rename
+    // that failed.
+    const struct {
+        const char* what;
+        bool running;
+        QString message;
+    } cases[] = {
+        {"a main program runs on", true, QStringLiteral("主程序在使用中，请尝试重启电脑，再进行更新。")},
+        {"the rename fails", false, QStringLiteral("更新文件改名失败，请在软件目录手动修改[update/qimbarro]的文件名")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(file(QStringLiteral("qimbarro"))).removeRecursively();
+        QFile::remove(file(QStringLiteral("qimbarro")));
+        if (c.running)
+            write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+        else // a folder in the main executable's place takes no file
+            write(QStringLiteral("qimbarro/keep"), "kept");
+        write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
+        std::optional<MainProgramPresence> running; // a main program that never ends
+        if (c.running) {
+            ASSERT_TRUE(running.emplace().start([] {}));
+        }
 
-    Tform1& w = show();
-    ASSERT_TRUE(w.Timer2->isActive());
-    w.Timer2->stop(); // the ticks are driven here
-    for (int i = 0; i < Tform1::kMaxTries; ++i)
+        Tform1& w = show();
+        ASSERT_TRUE(w.Timer2->isActive());
+        w.Timer2->stop(); // the ticks are driven here
+        for (int i = 0; i < Tform1::kMaxTries; ++i)
+            w.Timer2Timer();
+        EXPECT_FALSE(w.finished());
+        prompt.expectMessage(c.message);
         w.Timer2Timer();
-    EXPECT_FALSE(w.finished());
-    prompt.expectMessage(QStringLiteral("更新文件改名失败，请在软件目录手动修改[update/qimbarro]的文件名"));
-    w.Timer2Timer();
-    EXPECT_TRUE(w.finished());
-    EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
-    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
-    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("started.txt"))));
+        EXPECT_TRUE(w.finished());
+        if (c.running)
+            EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+        else
+            EXPECT_EQ(readAll(file(QStringLiteral("qimbarro/keep"))), QByteArray("kept"));
+        EXPECT_EQ(readAll(file(QStringLiteral("update/qimbarro"))), script(QStringLiteral("new")));
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("started.txt"))));
+        window.reset();
+    }
+}
+
+TEST_F(Fenlock, AMainProgramThatDoesNotAnswerNeverHoldsTheWindowUp) {
+    // A main program of the folder that holds its lock and answers nothing (stopped, as one
+    // hung in a long report): the window shows, the tries keep their rhythm and the window
+    // serves its events between them. Once it answers it closes and the swap follows.
+    for (const bool resumes : {true, false}) {
+        SCOPED_TRACE(resumes ? "it resumes" : "it stays hung");
+        write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+        write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
+        QFile::remove(file(QStringLiteral("started.txt")));
+        QFile::remove(file(QStringLiteral("data/UpdateOK.ini")));
+        startFakeMain();
+        ASSERT_EQ(::kill(pid_t(fake.processId()), SIGSTOP), 0);
+
+        // An event of the window's own, due every 50 ms: the longest gap between two.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longestGap = 0;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longestGap = qMax(longestGap, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        probe.start(50);
+        window = std::make_unique<Tform1>();
+        ASSERT_TRUE(window->start());
+        Tform1& w = *window;
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.Timer2->isActive());
+        EXPECT_FALSE(w.Panel1->isHidden());
+        ASSERT_TRUE(waitFor([&w] { return w.tries() >= 8; }, 20000)) << w.tries() << " tries";
+        EXPECT_LT(longestGap, 2000) << "the window waited on the hung program";
+        EXPECT_FALSE(w.finished());
+        EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+
+        if (resumes) {
+            ::kill(pid_t(fake.processId()), SIGCONT);
+            ASSERT_TRUE(waitFor([this] { return fake.state() == QProcess::NotRunning; }));
+            EXPECT_TRUE(fake.readAllStandardOutput().startsWith("closing\n"));
+            ASSERT_TRUE(waitFor([&w] { return w.finished(); }));
+            expectUpdated(dir.path());
+        } else {
+            w.Timer2->stop(); // the remaining tries are driven here
+            while (w.tries() < Tform1::kMaxTries)
+                w.Timer2Timer();
+            prompt.expectMessage(QStringLiteral("主程序在使用中，请尝试重启电脑，再进行更新。"));
+            w.Timer2Timer();
+            EXPECT_TRUE(w.finished());
+            EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+            EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
+            EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("started.txt"))));
+            // Asked on every try while it was stopped, it finds one request when it resumes.
+            window.reset();
+            ::kill(pid_t(fake.processId()), SIGCONT);
+            ASSERT_TRUE(waitFor([this] { return fake.state() == QProcess::NotRunning; }));
+            EXPECT_EQ(fake.readAllStandardOutput(), QByteArray("closing\n"));
+        }
+        window.reset();
+    }
 }
 
 TEST_F(Fenlock, StartUpdateDownloadsChecksAndSwaps) {
