@@ -274,7 +274,7 @@ TEST(ReportBarcodeTest, QuietZonesStayClearInsideTheFramedBox) {
         ASSERT_EQ(doc.pages[0].items.size(), 1u);
         const ReportItem& item = doc.pages[0].items[0];
         ASSERT_TRUE(item.barcodeError.isEmpty()) << item.barcodeError.toStdString();
-        for (const int dpi : {150, 300, 600}) {
+        for (const int dpi : {150, 203, 300, 600}) {
             SCOPED_TRACE(dpi);
             const QImage img = ReportPainter::renderPage(doc.pages[0], dpi);
             const double s = dpi / 96.0;

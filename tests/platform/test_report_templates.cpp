@@ -14,8 +14,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <set>
+#include <tuple>
 
 using namespace report;
 
@@ -175,10 +178,26 @@ private:
     QString m_folder;
 };
 
-// Product codes as the label windows print them: a maker's EAN-13 and EAN-8, and
-// the codes the new-product window proposes, a category code of up to five letters
-// or digits before a product code of three digits or more.
-const char* const SampleBarcodes[] = {"6901234567892", "69012348", "SP001", "yl1501", "YLJSC01501"};
+// Product codes as the label windows print them: makers' EAN-13 and EAN-8 codes, the
+// codes the new-product window proposes (a category code of up to five letters or
+// digits before a product code of three digits or more), a shop's own short code and
+// a long one of twenty digits. Each label's code scans from the printed PDF read at a
+// label printer's 203 dpi and office printers' 300 and 600 dpi, and at 150 dpi but on
+// the template named, whose modules for the code are too narrow for 150 dpi (twenty
+// digits on 条码模板: 0.28 mm, 1.66 pixels of 150 dpi, read on half its labels).
+struct SampleBarcode {
+    const char* code;
+    const char* not150; // the template whose labels need more than 150 dpi for the code
+};
+const SampleBarcode SampleBarcodes[] = {
+    {"6901234567892", nullptr}, {"69012348", nullptr},
+    {"96385074", nullptr},      {"SP001", nullptr},
+    {"yl1501", nullptr},        {"YLJSC01501", nullptr},
+    {"P-00012", nullptr},       {"69012345678901234567", "条码模板.fr3"},
+};
+void PrintTo(const SampleBarcode& b, std::ostream* out) {
+    *out << b.code;
+}
 
 bool holdsBarcode(const ReportTemplate& t) {
     for (const TemplatePage& p : t.pages) {
@@ -357,7 +376,12 @@ TEST_F(ReportTemplatesTest, EachTemplatePrintsASampleDocumentOfItsKind) {
     }
 }
 
-TEST_F(ReportTemplatesTest, EveryLabelsCodeScansFromThePrintedSheet) {
+// One code on the sheets, read at one resolution (dots per inch), per test.
+class LabelScanTest : public ReportTemplatesTest, public testing::WithParamInterface<std::tuple<int, SampleBarcode>> {};
+
+TEST_P(LabelScanTest, EveryLabelsCodeScansFromThePrintedSheet) {
+    const auto& [dpi, sample] = GetParam();
+    const char* const code = sample.code;
     QTemporaryDir dir;
     QStringList withBarcodes;
     for (const Kind& k : kinds()) {
@@ -371,58 +395,66 @@ TEST_F(ReportTemplatesTest, EveryLabelsCodeScansFromThePrintedSheet) {
         const MemoryDataSet lines = sampleLines(k);
         if (!words(k.fields).isEmpty())
             r.addDataSet(lines);
-        for (const char* code : SampleBarcodes) {
-            SCOPED_TRACE(code);
-            r.setVariables([&](const QString& name) -> std::optional<QString> {
-                if (name == u"条码")
-                    return QString::fromLatin1(code);
-                return QStringLiteral("值") + name;
-            });
-            const ReportDocument& doc = r.prepare();
-            ASSERT_FALSE(doc.isEmpty());
+        r.setVariables([&](const QString& name) -> std::optional<QString> {
+            if (name == u"条码")
+                return QString::fromLatin1(code);
+            return QStringLiteral("值") + name;
+        });
+        const ReportDocument& doc = r.prepare();
+        ASSERT_FALSE(doc.isEmpty());
 
-            // Nothing else on the sheet comes into a barcode's box, which holds its quiet zones.
-            int codes = 0;
-            for (const ReportPage& page : doc.pages)
-                for (const ReportItem& b : page.items) {
-                    if (b.kind != ReportItem::Kind::Barcode)
-                        continue;
-                    ++codes;
-                    ASSERT_TRUE(b.barcodeError.isEmpty()) << b.barcodeError.toStdString();
-                    for (const ReportItem& o : page.items)
-                        if (&o != &b)
-                            for (const QRectF& m : marks(o)) {
-                                const QRectF overlap = m.intersected(b.rect);
-                                EXPECT_FALSE(overlap.width() > 0.01 && overlap.height() > 0.01)
-                                    << o.name.toStdString() << " on " << b.name.toStdString();
-                            }
-                }
-            ASSERT_GT(codes, 0);
-
-            // Printed to PDF as the program prints, then read at a label printer's
-            // and office printers' resolutions: each label's code, on its own, scans.
-            const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
-            ASSERT_TRUE(r.savePdf(pdf));
-            for (const int dpi : {150, 300, 600}) {
-                SCOPED_TRACE(dpi);
-                const std::vector<QImage> sheets = rasterisePdf(pdf, dpi);
-                ASSERT_EQ(sheets.size(), doc.pages.size());
-                const double px = dpi / 96.0;
-                int unread = 0;
-                for (size_t n = 0; n < sheets.size(); ++n)
-                    for (const ReportItem& b : doc.pages[n].items) {
-                        if (b.kind != ReportItem::Kind::Barcode)
-                            continue;
-                        const QRectF around = surroundings(doc.pages[n], b);
-                        const QImage label = sheets[n].copy(QRectF(around.topLeft() * px, around.size() * px).toRect());
-                        const std::vector<ScannedCode> read = scanBarcodes(label);
-                        if (read.size() != 1 || read[0].data != QString::fromLatin1(code))
-                            ++unread;
-                    }
-                EXPECT_EQ(unread, 0) << "of " << codes << " codes";
+        // Nothing else on the sheet comes into a barcode's box, which holds its quiet zones.
+        int codes = 0;
+        for (const ReportPage& page : doc.pages)
+            for (const ReportItem& b : page.items) {
+                if (b.kind != ReportItem::Kind::Barcode)
+                    continue;
+                ++codes;
+                ASSERT_TRUE(b.barcodeError.isEmpty()) << b.barcodeError.toStdString();
+                for (const ReportItem& o : page.items)
+                    if (&o != &b)
+                        for (const QRectF& m : marks(o)) {
+                            const QRectF overlap = m.intersected(b.rect);
+                            EXPECT_FALSE(overlap.width() > 0.01 && overlap.height() > 0.01)
+                                << o.name.toStdString() << " on " << b.name.toStdString();
+                        }
             }
-        }
+        ASSERT_GT(codes, 0);
+
+        if (dpi == 150 && sample.not150 && file == QString::fromUtf8(sample.not150))
+            continue;
+
+        // Printed to PDF as the program prints, then read as a printer of dpi
+        // prints it: each label's code, on its own, scans.
+        const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+        ASSERT_TRUE(r.savePdf(pdf));
+        const std::vector<QImage> sheets = rasterisePdf(pdf, dpi);
+        ASSERT_EQ(sheets.size(), doc.pages.size());
+        const double px = dpi / 96.0;
+        int unread = 0;
+        for (size_t n = 0; n < sheets.size(); ++n)
+            for (const ReportItem& b : doc.pages[n].items) {
+                if (b.kind != ReportItem::Kind::Barcode)
+                    continue;
+                const QRectF around = surroundings(doc.pages[n], b);
+                const QImage label = sheets[n].copy(QRectF(around.topLeft() * px, around.size() * px).toRect());
+                const std::vector<ScannedCode> read = scanBarcodes(label);
+                if (read.size() != 1 || read[0].data != QString::fromLatin1(code))
+                    ++unread;
+            }
+        EXPECT_EQ(unread, 0) << "of " << codes << " codes";
     }
     EXPECT_TRUE(withBarcodes.contains(QStringLiteral("商品标签.fr3")));
     EXPECT_TRUE(withBarcodes.contains(QStringLiteral("条码模板.fr3")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sheets, LabelScanTest,
+                         testing::Combine(testing::Values(150, 203, 300, 600), testing::ValuesIn(SampleBarcodes)),
+                         [](const testing::TestParamInfo<LabelScanTest::ParamType>& i) {
+                             std::string name =
+                                 std::to_string(std::get<0>(i.param)) + "dpi_" + std::get<1>(i.param).code;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             return name;
+                         });

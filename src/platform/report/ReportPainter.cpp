@@ -56,7 +56,7 @@ int textFlags(const ReportItem& i) {
     return flags;
 }
 
-void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s, double grid) {
+void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s, bool wholePixels) {
     if (!i.barcodeError.isEmpty()) {
         // A clear mark instead of bars: a red box crossed out, with the data.
         QPen pen(QColor(200, 0, 0));
@@ -69,21 +69,18 @@ void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s, d
         p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("条码错误\n") + i.text);
         return;
     }
-    // Modules of whole pixels, so that every bar and space keeps its width at
-    // print resolution: the coarsest pixel of the grid (halved down to one device
-    // pixel) that a module holds; the symbol narrows to them within its area, its
-    // zones only growing.
+    // On a device whose pixels are the dots it prints (a printer, an image), modules
+    // of whole pixels keep every bar and space its width: the symbol narrows to them
+    // within its area, its zones only growing. Elsewhere (a PDF) the modules are as
+    // wide as the area gives.
     const QRectF area = scaled(i.symbol, s);
     const double module = i.module * s;
-    double pixel = qMax(1.0, grid);
-    while (pixel > 1 && module < pixel)
-        pixel /= 2;
-    const double k = module >= pixel ? std::floor(module / pixel + 1e-6) * pixel / module : 1;
+    const double k = wholePixels && module >= 1 ? std::floor(module + 1e-6) / module : 1;
     // Where the narrowed symbol starts between from and to: centred, on a pixel
     // boundary where that stays inside.
-    auto place = [k, pixel](double from, double to) {
+    auto place = [k](double from, double to) {
         const double start = from + (to - from) * (1 - k) / 2, end = (to - from) * k;
-        for (const double whole : {std::ceil(start / pixel - 1e-6) * pixel, std::floor(start / pixel + 1e-6) * pixel})
+        for (const double whole : {std::ceil(start - 1e-6), std::floor(start + 1e-6)})
             if (whole >= from - 1e-6 && whole + end <= to + 1e-6)
                 return whole;
         return start;
@@ -112,7 +109,7 @@ void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s, d
 
 } // namespace
 
-void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s, double grid) {
+void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s, bool wholePixels) {
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const ReportItem& i : page.items) {
@@ -164,7 +161,7 @@ void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s, dou
             break;
         }
         case ReportItem::Kind::Barcode:
-            paintBarcode(p, i, r, s, grid);
+            paintBarcode(p, i, r, s, wholePixels);
             paintFrame(p, i.frame, r, s);
             break;
         }
@@ -185,9 +182,11 @@ bool ReportPainter::print(const ReportDocument& doc, QPrinter& printer) {
     if (doc.pages.empty())
         return false;
     setupPrinter(printer, doc.pages.front());
-    // A PDF is printed later at a resolution we do not know: bars align to the
-    // pixels of a 150 dpi printer, which are whole pixels at 300, 600 and 1200 dpi too.
-    const double grid = printer.outputFormat() == QPrinter::PdfFormat ? printer.resolution() / 150.0 : 1;
+    // A PDF is printed later at a resolution we do not know: aligned to one
+    // printer's dots, its modules would narrow for the others (to 150 dpi pixels, a
+    // 0.32 mm module halves, to 1.35 dots of a 203 dpi label printer), so they keep
+    // the width their box gives.
+    const bool wholePixels = printer.outputFormat() != QPrinter::PdfFormat;
     QPainter p;
     if (!p.begin(&printer))
         return false;
@@ -197,7 +196,7 @@ bool ReportPainter::print(const ReportDocument& doc, QPrinter& printer) {
             if (!printer.newPage())
                 break;
         }
-        paintPage(p, doc.pages[n], printer.resolution() / 96.0, grid);
+        paintPage(p, doc.pages[n], printer.resolution() / 96.0, wholePixels);
     }
     return p.end();
 }

@@ -16,10 +16,9 @@ public:
     static QFont font(const ReportFont& f);
 
     // Paints one page with its top left corner at the device origin; scale is device
-    // pixels per report unit. Barcode modules are whole pixels of a grid of grid
-    // device pixels where they are that large, else of half, a quarter ... of it,
-    // down to one device pixel.
-    static void paintPage(QPainter& p, const ReportPage& page, double scale, double grid = 1);
+    // pixels per report unit. With wholePixels, barcode modules are whole device
+    // pixels where they are that large; without, as wide as their box gives.
+    static void paintPage(QPainter& p, const ReportPage& page, double scale, bool wholePixels = true);
     // Paints every page on the printer, one sheet per page, each in its own size.
     // False when the printer cannot be opened.
     static bool print(const ReportDocument& doc, QPrinter& printer);
