@@ -648,7 +648,9 @@ bool TSalesTable::checkDocument() {
         p.message(QStringLiteral("商品列表不能为空，请添加商品"));
         return false;
     }
-    if (RzEdit1->text().trimmed().isEmpty()) {
+    // A sale without a number of its own gets one from the save once these checks pass; a
+    // number box emptied under a number held is refused.
+    if (holdsNumber() && RzEdit1->text().trimmed().isEmpty()) {
         p.message(QStringLiteral("单号不能为空!"));
         return false;
     }

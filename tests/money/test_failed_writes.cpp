@@ -2,8 +2,9 @@
 // write: a full disk, a read-only file, another program holding it. The save says what
 // failed in one message, writes nothing and keeps the document on the screen; once the
 // cause is gone the same save posts it. A number that could not be reserved (clearing for
-// the next document) is said once; the save then reserves before it asks anything, says
-// the cause alone while it lasts, and posts under a valid number afterwards.
+// the next document) is said once and leaves the number box empty; the save then reserves
+// before it asks anything, says the cause alone while it lasts, and afterwards shows the
+// number it reserved before its question and stores the document under that number.
 #include "core/LocalSettings.h"
 #include "core/frames/DocumentWindow.h"
 #include "inventory/TCaiZhuangForm.h"
@@ -25,6 +26,7 @@
 #include "sales/TSalesTuiBox.h"
 #include "sales/TSelectKeHuForm.h"
 #include "support/FullDisk.h"
+#include "support/InterleavedPrompt.h"
 #include "support/KeptCountsCheck.h"
 
 #include <QComboBox>
@@ -33,6 +35,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -140,11 +143,26 @@ public:
                      QStringLiteral("%1 IS NOT NULL").arg(QString::fromUtf8(k.completion)));
     }
     // Saves with the question answered Yes: the window's completion message, and true.
-    void saveExpectingSuccess(const Kind& k, DocumentWindow* doc) {
+    // Returns what the number box showed when the posting question was asked.
+    QString saveExpectingSuccess(const Kind& k, DocumentWindow* doc) {
+        std::optional<QString> asked;
+        InterleavedPrompt watch(prompt, {}, [&] {
+            if (!asked)
+                asked = doc->documentNumber();
+        });
+        Prompt* previous = Prompt::install(&watch);
         prompt.answerQuestion(true);
         if (*k.done)
             prompt.expectMessage(QString::fromUtf8(k.done));
         EXPECT_TRUE(doc->saveDocument());
+        Prompt::install(previous);
+        EXPECT_TRUE(asked) << "the posting question was asked";
+        return asked.value_or(QString());
+    }
+    // The 单号 of the header row saved last (its placeholder is the newest filled row).
+    QString lastSaved(const Kind& k) {
+        return scalar(QStringLiteral("SELECT 单号 FROM %1 WHERE %2 IS NOT NULL ORDER BY 编号 DESC LIMIT 1")
+                          .arg(QString::fromUtf8(k.header), QString::fromUtf8(k.completion)));
     }
     void expectPromptsDone() {
         EXPECT_EQ(prompt.remaining(), 0);
@@ -174,21 +192,24 @@ TEST_P(FailedWrites, OneMessageNothingWrittenAndSavedOnceTheCauseIsGone) {
         expectPromptsDone();
         EXPECT_EQ(everything(), rows) << "nothing written";
         EXPECT_EQ(doc->MemTableEh1->rowCount(), lines) << "the document stays on the screen";
-        EXPECT_EQ(doc->documentNumber(), number);
-        saveExpectingSuccess(k, doc);
+        EXPECT_EQ(doc->documentNumber(), number) << "the number held stays shown";
+        EXPECT_EQ(saveExpectingSuccess(k, doc), number);
         expectPromptsDone();
         EXPECT_EQ(saved(k), before + 1);
         EXPECT_EQ(count(QString::fromUtf8(k.header),
                         QStringLiteral("单号 = '%1' AND %2 IS NOT NULL").arg(number, QString::fromUtf8(k.completion))),
                   1);
 
-        // The next number cannot be reserved: said once, however often the window tries.
+        // The next number cannot be reserved: said once, however often the window tries, and
+        // the number box shows no number meanwhile (neither the saved one nor another).
         c.set(*this, true);
         prompt.expectMessage(QStringLiteral("未能取得单号：") + c.reservation);
         doc->clearForNextDocument();
+        EXPECT_EQ(doc->documentNumber(), QString());
         doc->FormActivate();
         doc->clearForNextDocument();
         expectPromptsDone();
+        EXPECT_EQ(doc->documentNumber(), QString());
         k.enterLine(doc);
         rows = everything();
         // The save reserves before it asks: the cause alone, no question.
@@ -198,9 +219,15 @@ TEST_P(FailedWrites, OneMessageNothingWrittenAndSavedOnceTheCauseIsGone) {
         expectPromptsDone();
         EXPECT_EQ(everything(), rows) << "nothing written";
         EXPECT_EQ(doc->MemTableEh1->rowCount(), lines);
-        saveExpectingSuccess(k, doc);
+        EXPECT_EQ(doc->documentNumber(), QString());
+        // The number the save reserves is in the box when it asks, and the document is stored
+        // under it.
+        const QString asked = saveExpectingSuccess(k, doc);
         expectPromptsDone();
+        EXPECT_FALSE(asked.isEmpty());
+        EXPECT_NE(asked, number);
         EXPECT_EQ(saved(k), before + 2);
+        EXPECT_EQ(lastSaved(k), asked) << "stored under the number shown at the question";
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT 单号) FROM %1 WHERE %2 IS NOT NULL AND 单号 <> ''")
                              .arg(QString::fromUtf8(k.header), QString::fromUtf8(k.completion)))
                       .toInt(),
@@ -208,6 +235,7 @@ TEST_P(FailedWrites, OneMessageNothingWrittenAndSavedOnceTheCauseIsGone) {
             << "each saved under a number of its own";
     }
     doc->close();
+    EXPECT_EQ(doc->documentNumber(), QString()) << "the number released with the window";
 }
 
 template <class W> void quickP1(DocumentWindow* w) {

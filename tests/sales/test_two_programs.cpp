@@ -138,11 +138,11 @@ TEST_F(TwoProgramsTest, AFailureAfterTheCommitIsItsOwnMessageAndTheSaleStaysSave
     EXPECT_EQ(t().rowCount(), 0) << "the saved sale is off the screen: nobody enters it again";
 
     // The window brought forward while the file is still busy tries again without a word (it
-    // has said so) and holds no number.
+    // has said so) and holds no number: its number box shows none, not the sale just saved.
     otherHolds("write", 1000);
     w->FormActivate();
     otherReleases();
-    EXPECT_EQ(w->RzEdit1->text(), number);
+    EXPECT_EQ(w->RzEdit1->text(), QString());
 
     // The file free again, the next sale takes its number as it is confirmed: no clearing
     // needed, and never the number of the sale saved before.

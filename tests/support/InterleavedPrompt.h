@@ -9,14 +9,15 @@
 #include <optional>
 #include <utility>
 
-// Answers through inner; writer runs each time the question at is asked, before it is answered.
+// Answers through inner; writer runs each time the question at is asked (any question when at
+// is empty), before it is answered.
 class InterleavedPrompt : public Prompt {
 public:
     InterleavedPrompt(Prompt& inner, QString at, std::function<void()> writer)
         : m_inner(inner), m_at(std::move(at)), m_writer(std::move(writer)) {}
     void message(const QString& text, const QString& title, Icon icon) override { m_inner.message(text, title, icon); }
     bool question(const QString& text, const QString& title, Icon icon) override {
-        if (text == m_at)
+        if (m_at.isEmpty() || text == m_at)
             m_writer();
         return m_inner.question(text, title, icon);
     }

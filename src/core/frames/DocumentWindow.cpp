@@ -48,7 +48,7 @@ void DocumentWindow::bindHeader(QLineEdit* numberBox, QDateEdit* dateBox, DBGrid
     m_numberBox->setReadOnly(true);
     m_numberBox->setFocusPolicy(Qt::ClickFocus);
     m_numberBox->setAlignment(Qt::AlignRight);
-    m_numberBox->setText(QStringLiteral("0000"));
+    holdNumber({});
     m_dateBox->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_grid->setDataSource(MemTableEh1);
     connect(m_dateBox, &QDateEdit::editingFinished, this, [this] { dateBoxLeft(); });
@@ -80,13 +80,18 @@ void DocumentWindow::reserveNumber() {
     reserve(Occasion::Window);
 }
 
+void DocumentWindow::holdNumber(const QString& number) {
+    m_numberHeld = !number.isEmpty();
+    m_numberBox->setText(number);
+}
+
 bool DocumentWindow::reserve(Occasion occasion) {
     // A failed reservation rolls back whole: an earlier placeholder may still be there, but
-    // the window takes a fresh number before it saves (a changed date, the next document).
-    m_numberHeld = false;
+    // the window takes a fresh number before it saves (a changed date, the next document),
+    // so it no longer shows the earlier one.
+    holdNumber({});
     try {
-        m_numberBox->setText(Makenewdanhao(*main().TEMPADO, danhaoRequest()));
-        m_numberHeld = true;
+        holdNumber(Makenewdanhao(*main().TEMPADO, danhaoRequest()));
         m_reservationFailed = false;
         return true;
     } catch (const db::Error& e) {
@@ -116,7 +121,7 @@ bool DocumentWindow::reserve(Occasion occasion) {
 }
 
 void DocumentWindow::releaseNumber() {
-    m_numberHeld = false;
+    holdNumber({});
     ClearEmptyDan(*main().TEMPADO, danhaoRequest());
 }
 

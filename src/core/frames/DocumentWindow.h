@@ -61,8 +61,9 @@ public:
     // (an amount that cannot be computed; the file still busy at the limit:
     // "数据库正忙，本单未保存，请稍后重试。"), shows its message with nothing written and
     // leaves the lines and the number as they were. A window whose reservation failed holds
-    // no number: the save reserves one after the checks, before the question, and a failure
-    // there is its one message (a busy file: "数据库正忙，本单未保存，请稍后重试。").
+    // no number: the save reserves one after the checks and shows it in the number box before
+    // the question, and a failure there is its one message (a busy file:
+    // "数据库正忙，本单未保存，请稍后重试。").
     // Once the posting has committed the document counts as saved: a step after it that
     // fails shows its own message ("本单已保存。" and the failure; the next number:
     // "本单已保存，但下一单的单号未能取得：" and the cause) and the other steps still run, the
@@ -74,16 +75,19 @@ public:
 
     // Number reservation: replaces this operator's placeholder of the header table by a
     // new one dated by the date box; the number goes into the number box. A database
-    // error leaves the number box as it was and the window without a number; it is shown
+    // error leaves the window without a number and its number box empty; it is shown
     // ("未能取得单号：" and the cause, "数据库正忙，请稍后重试。" for a busy file) unless the
     // reservation before it failed too and said so.
     void reserveNumber();
-    // Releases this operator's placeholders of the header table (errors ignored).
+    // Releases this operator's placeholders of the header table (errors ignored); the number
+    // box is emptied.
     void releaseNumber();
     // "删除所选": deletes the current line when there is one; true when one was deleted.
     bool deleteCurrentLine();
 
-    // The number box's and the date box's texts.
+    // The number box's and the date box's texts. The number box shows the window's number
+    // while it holds one and is empty otherwise (before the first reservation, after a failed
+    // one, after the release).
     QString documentNumber() const;
     QString documentDate() const;
 
@@ -139,6 +143,9 @@ protected:
     // The window's own fields at clearing (the number and the lines are the base's).
     virtual void resetDocumentFields() {}
     DanhaoRequest danhaoRequest() const;
+    // Whether the window holds a number of its own; one that holds none gets one from the
+    // save after its checks.
+    bool holdsNumber() const { return m_numberHeld; }
 
     const DocumentTable* m_table;
     QString m_gridSection;
@@ -154,6 +161,9 @@ private:
     // whose window holds none. True when the number box holds a new placeholder's number.
     enum class Occasion { Window, NextDocument, Save };
     bool reserve(Occasion occasion);
+    // The window holds number (none when empty) and its number box shows it; the frame writes
+    // neither anywhere else.
+    void holdNumber(const QString& number);
     // Clearing; afterSave: a document was just saved, and a failed reservation says so.
     void clearForNext(bool afterSave);
     bool m_numberHeld = false;        // the number box holds this window's placeholder

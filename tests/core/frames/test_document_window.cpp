@@ -222,18 +222,19 @@ TEST_F(DocumentWindowTest, NumberReservationOnTheOccasionsTheDesignNames) {
         EXPECT_EQ(placeholders(), QString::fromUtf8(c.afterDateLeft));
         d.FormClose();
         EXPECT_EQ(placeholders(), QString());
+        EXPECT_EQ(d.documentNumber(), QString()) << "a released number is not shown";
     }
-    // A show step that failed reserves nothing.
+    // A show step that failed reserves nothing, and the window shows no number.
     SmallDocument& d = make();
     d.showSucceeds = false;
     d.FormShow();
     EXPECT_EQ(placeholders(), QString());
-    EXPECT_EQ(d.documentNumber(), "0000");
+    EXPECT_EQ(d.documentNumber(), QString());
 }
 
 // A file that refuses writes (read-only here; the posting windows meet a full disk and a busy
-// file as well): a reservation that fails says so once and leaves the window without a number,
-// and the window's own tries after it say nothing; the save reserves after its checks and
+// file as well): a reservation that fails says so once and leaves the window without a number
+// and its number box empty, and the window's own tries after it say nothing; the save reserves after its checks and
 // before its question, a failure there being its one message; once the file takes writes, the
 // save reserves, asks and posts. The next number failing after a save says the document was
 // saved; a reservation that succeeded makes the next failure speak again.
@@ -252,7 +253,7 @@ TEST_F(DocumentWindowTest, AFailedReservationIsSaidOnceAndTheSaveReservesFirst) 
     d.dateBoxLeft();
     d.clearForNextDocument();
     EXPECT_EQ(prompt.remaining(), 0);
-    EXPECT_EQ(d.documentNumber(), "0000");
+    EXPECT_EQ(d.documentNumber(), QString());
 
     addLine(3);
     d.steps.clear();
@@ -276,6 +277,7 @@ TEST_F(DocumentWindowTest, AFailedReservationIsSaidOnceAndTheSaveReservesFirst) 
         .expectMessage(QStringLiteral("操作完成!"))
         .expectMessage(QStringLiteral("本单已保存，但下一单的单号未能取得：") + readOnly);
     EXPECT_TRUE(d.saveDocument());
+    EXPECT_EQ(d.documentNumber(), QString()) << "not the saved 0002";
     d.atCompletion = nullptr;
     d.FormActivate();
     EXPECT_EQ(prompt.remaining(), 0);
@@ -289,6 +291,7 @@ TEST_F(DocumentWindowTest, AFailedReservationIsSaidOnceAndTheSaveReservesFirst) 
     d.dateBoxLeft();
     refuse(false);
     EXPECT_EQ(placeholders(), "0003@2024-03-05") << "the failed reservation took nothing back";
+    EXPECT_EQ(d.documentNumber(), QString()) << "but the window no longer holds 0003";
     d.FormClose();
 }
 
