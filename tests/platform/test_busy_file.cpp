@@ -36,6 +36,7 @@ protected:
         other.open(path, key);
     }
     void TearDown() override {
+        letGo = true;
         if (holder.joinable())
             holder.join();
         other.close();
@@ -47,11 +48,12 @@ protected:
         Read,      // a read statement stepping: a commit waits for it to end
         Exclusive, // BEGIN EXCLUSIVE: readers wait too
     };
-    // The other connection takes the file on a thread of its own and keeps it for ms;
-    // returns once it holds it.
+    // The other connection takes the file on a thread of its own and keeps it for ms, or
+    // until letGo is set; returns once it holds it.
     void holdFile(Hold kind, int ms) {
         held = false;
         released = false;
+        letGo = false;
         holder = std::thread([this, kind, ms] {
             sqlite3_stmt* reading = nullptr;
             if (kind == Hold::Read) {
@@ -61,7 +63,9 @@ protected:
                 other.exec(kind == Hold::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN EXCLUSIVE"));
             }
             held = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            while (!letGo && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             released = true; // from here on the file is given back
             if (reading)
                 sqlite3_finalize(reading);
@@ -85,7 +89,10 @@ protected:
     QString path;
     Connection conn, other;
     std::thread holder;
-    std::atomic<bool> held{false}, released{false};
+    std::atomic<bool> held{false}, released{false}, letGo{false};
+    // How long a file is held for a write or read that is to give up first: far beyond its
+    // busy limit however slowly the machine runs; the test lets go once it has given up.
+    static constexpr int kHeldUntilLetGo = 60000;
 };
 
 TEST_F(BusyFileTest, AWriteWaitsForTheOtherWriterAndForTheReadersItsCommitNeedsGone) {
@@ -110,7 +117,7 @@ TEST_F(BusyFileTest, PastTheLimitTheWriteGivesUpWithNothingWritten) {
     conn.setBusyLimit(150);
     // Another writer: the transaction never begins. Readers: the commit never happens.
     for (const Hold kind : {Hold::Write, Hold::Read}) {
-        holdFile(kind, 600);
+        holdFile(kind, kHeldUntilLetGo);
         int attempts = 0;
         try {
             Transaction::run(&conn, [&] {
@@ -125,6 +132,7 @@ TEST_F(BusyFileTest, PastTheLimitTheWriteGivesUpWithNothingWritten) {
         }
         EXPECT_EQ(attempts, kind == Hold::Write ? 0 : 1);
         EXPECT_FALSE(conn.inTransaction());
+        letGo = true;
         holder.join();
         EXPECT_EQ(rows(QStringLiteral("新")), 0);
     }
@@ -184,7 +192,7 @@ TEST_F(BusyFileTest, AReadWaitsAndPastTheLimitSaysSoInTheProgramsWords) {
     holder.join();
 
     conn.setBusyLimit(100);
-    holdFile(Hold::Exclusive, 600);
+    holdFile(Hold::Exclusive, kHeldUntilLetGo);
     try {
         rows(QStringLiteral("原有"));
         ADD_FAILURE() << "the read did not fail";

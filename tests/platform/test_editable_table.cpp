@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -254,8 +255,7 @@ protected:
         grid.resize(400, 300);
         grid.show();
         grid.activateWindow();
-        for (int i = 0; i < 50 && QApplication::activeWindow() != &grid; ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
         grid.view()->setFocus();
     }
     QModelIndex at(int row, int c) { return grid.model()->index(row, c); }

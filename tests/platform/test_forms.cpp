@@ -82,6 +82,12 @@ void activate(QWidget* w) {
     QEvent e(QEvent::WindowActivate);
     QApplication::sendEvent(w, &e);
 }
+
+// Activation arrives through queued window-system events, late on a busy machine: serves
+// them until w is the active window, or a generous while has passed.
+bool becomesActive(QWidget* w) {
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 10000);
+}
 } // namespace
 
 TEST_F(FormsTest, CreatesInTheCreationOrderThenTheRestAndDestroysInReverse) {
@@ -267,56 +273,44 @@ TEST_F(FormsTest, ActivationFiresOnlyWhenComingFromAnotherWindow) {
 TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
     FormA* a = Forms::get<FormA>();
     FormB* b = Forms::get<FormB>();
-    // Activation arrives through queued window-system events: serve them for a while, so a busy
-    // machine does not leave them pending.
-    auto settle = [] {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 200)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    };
     a->open();
-    settle();
-    b->open();
-    settle();
-    if (QApplication::activeWindow() != b)
+    if (!becomesActive(a))
         GTEST_SKIP() << "this window system does not activate windows";
+    b->open();
+    ASSERT_TRUE(becomesActive(b));
     EXPECT_EQ(b->activations, 1);
     const int aBefore = a->activations;
     a->open(); // visible: brought forward
-    settle();
-    ASSERT_EQ(QApplication::activeWindow(), a);
+    ASSERT_TRUE(becomesActive(a));
     EXPECT_EQ(a->activations, aBefore + 1);
     EXPECT_EQ(a->shows, 1);
 
     QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("确定吗？"),
                     QMessageBox::Yes | QMessageBox::No, a);
     QWidget* activeInBox = nullptr;
-    QTimer::singleShot(50, &box, [&box, &activeInBox] {
+    QTimer::singleShot(0, &box, [&box, &activeInBox] {
+        becomesActive(&box);
         activeInBox = QApplication::activeWindow();
         box.done(QMessageBox::Yes);
     });
     box.exec();
     EXPECT_EQ(activeInBox, &box);
     a->activateWindow(); // what the window manager does when the box goes
-    settle();
-    EXPECT_EQ(QApplication::activeWindow(), a);
+    EXPECT_TRUE(becomesActive(a));
     EXPECT_EQ(a->activations, aBefore + 1);
 
     // A picker opened from a closes; the activation going back to a does not count.
     b->open();
-    settle();
-    ASSERT_EQ(QApplication::activeWindow(), b);
+    ASSERT_TRUE(becomesActive(b));
     b->close();
     a->activateWindow();
-    settle();
-    ASSERT_EQ(QApplication::activeWindow(), a);
+    ASSERT_TRUE(becomesActive(a));
     EXPECT_EQ(a->activations, aBefore + 1);
     // Brought forward again from b while b stays open: that counts.
     b->open();
-    settle();
+    ASSERT_TRUE(becomesActive(b));
     a->open();
-    settle();
+    ASSERT_TRUE(becomesActive(a));
     EXPECT_EQ(a->activations, aBefore + 2);
 }
 
@@ -328,11 +322,7 @@ TEST_F(FormsTest, AnOpenedWindowDrawsItsFocus) {
     for (int opening = 0; opening < 2; ++opening) {
         b->open();
         a->open();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 1000 && QApplication::activeWindow() != a)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (QApplication::activeWindow() != a)
+        if (!becomesActive(a))
             GTEST_SKIP() << "this window system does not activate windows";
         EXPECT_TRUE(a->testAttribute(Qt::WA_KeyboardFocusChange)) << "opening " << opening;
         a->hide();

@@ -40,8 +40,20 @@ protected:
         other.write(QByteArray(kind) + ' ' + QByteArray::number(ms) + '\n');
         EXPECT_EQ(answer(), "held");
     }
-    // Waits until the other program has let go of the file.
-    void otherReleases() { EXPECT_EQ(answer(), "released"); }
+    // The other program takes the file until otherReleases(): for a step that is to give up
+    // at its busy limit however slowly the machine runs.
+    void otherHoldsUntilReleased(const char* kind) {
+        other.write(QByteArray(kind) + '\n');
+        heldUntilReleased = true;
+        EXPECT_EQ(answer(), "held");
+    }
+    // Waits until the other program has let go of the file (told to, when it holds it until then).
+    void otherReleases() {
+        if (heldUntilReleased)
+            other.write("release\n");
+        heldUntilReleased = false;
+        EXPECT_EQ(answer(), "released");
+    }
     QByteArray answer() {
         while (!other.canReadLine())
             if (!other.waitForReadyRead(10000))
@@ -59,6 +71,7 @@ protected:
     }
 
     QProcess other;
+    bool heldUntilReleased = false;
     qint64 apple = 0;
 };
 
@@ -91,7 +104,7 @@ TEST_F(TwoProgramsTest, PastTheLimitTheSaleIsNotSavedAndSaysSo) {
         SCOPED_TRACE(kind);
         const QString number = w->RzEdit1->text();
         const LedgerInvariants ledgers(connection());
-        otherHolds(kind, 1000);
+        otherHoldsUntilReleased(kind);
         scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
         prompt.answerQuestion(true, QStringLiteral("实收金额：8\n确认无误吗？"))
             .expectMessage(QStringLiteral("数据库正忙，本单未保存，请稍后重试。"));
@@ -121,7 +134,7 @@ TEST_F(TwoProgramsTest, AFailureAfterTheCommitIsItsOwnMessageAndTheSaleStaysSave
     // The other program takes the file between the sale's commit and the next number: while
     // the receipt question is open.
     const QString receiptQuestion = QStringLiteral("操作完毕，是否打印小票吗？");
-    InterleavedPrompt hooked(prompt, receiptQuestion, [this] { otherHolds("write", 1000); });
+    InterleavedPrompt hooked(prompt, receiptQuestion, [this] { otherHoldsUntilReleased("write"); });
     Prompt::install(&hooked);
     scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
     prompt.answerQuestion(true, QStringLiteral("实收金额：8\n确认无误吗？"))
@@ -139,7 +152,7 @@ TEST_F(TwoProgramsTest, AFailureAfterTheCommitIsItsOwnMessageAndTheSaleStaysSave
 
     // The window brought forward while the file is still busy tries again without a word (it
     // has said so) and holds no number: its number box shows none, not the sale just saved.
-    otherHolds("write", 1000);
+    otherHoldsUntilReleased("write");
     w->FormActivate();
     otherReleases();
     EXPECT_EQ(w->RzEdit1->text(), QString());

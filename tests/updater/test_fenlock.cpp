@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -51,7 +52,9 @@ namespace {
 // set to a program folder, on the platform of QT_QPA_PLATFORM. It shows itself to the
 // update program as the main program does (MainProgramPresence: the lock held for the run
 // and the close requests served) and then writes "listening" to its output; asked to
-// close, it writes "closing" and ends QIMBARRO_FAKE_LINGER ms later (700 unless set).
+// close, it writes "closing" and ends QIMBARRO_FAKE_LINGER ms later (700 unless set; below
+// 0: once a line comes on its input, so that a test sees it still running for as long as it
+// checks, however slowly the machine runs).
 // With QIMBARRO_FAKE_CHILD set it then starts a program that outlives it (as the main
 // program starts the update program) and writes "child" and its process id.
 int fakeMain() {
@@ -62,11 +65,17 @@ int fakeMain() {
     ProgramFolder::set(qEnvironmentVariable("QIMBARRO_FAKE_MAIN"));
     const int linger =
         qEnvironmentVariableIsSet("QIMBARRO_FAKE_LINGER") ? qEnvironmentVariableIntValue("QIMBARRO_FAKE_LINGER") : 700;
+    QSocketNotifier toldToEnd(STDIN_FILENO, QSocketNotifier::Read);
+    toldToEnd.setEnabled(false);
+    QObject::connect(&toldToEnd, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
     MainProgramPresence presence;
-    if (!presence.start([&app, linger] {
+    if (!presence.start([&app, &toldToEnd, linger] {
             std::fputs("closing\n", stdout); // before the request is answered
             std::fflush(stdout);
-            QTimer::singleShot(linger, &app, &QCoreApplication::quit);
+            if (linger < 0)
+                toldToEnd.setEnabled(true);
+            else
+                QTimer::singleShot(linger, &app, &QCoreApplication::quit);
         }))
         return 2;
     if (qEnvironmentVariableIsSet("QIMBARRO_FAKE_CHILD")) {
@@ -158,7 +167,7 @@ protected:
     }
     QString started() const { return QString::fromUtf8(readAll(file(QStringLiteral("started.txt")))).trimmed(); }
     bool hasStarted() const {
-        return waitFor([this] { return readAll(file(QStringLiteral("started.txt"))).endsWith('\n'); }, 5000);
+        return waitFor([this] { return readAll(file(QStringLiteral("started.txt"))).endsWith('\n'); });
     }
     // The staged executable is in place in folder, the completion file written there and
     // the new main program started.
@@ -194,6 +203,9 @@ protected:
         ASSERT_EQ(p.readLine(), QByteArray("listening\n")) << "exit code " << p.exitCode();
     }
     void startFakeMain() { startFakeMain(fake, dir.path()); }
+    // The linger of a stand-in that, asked to close, ends only once endNow() tells it to.
+    static constexpr int kUntilTold = -1;
+    static void endNow(QProcess& p) { p.write("end\n"); }
     // Whether a main program of folder runs, as its update program sees it.
     static bool runsIn(const QString& folder) {
         const QString before = ProgramFolder::path();
@@ -288,7 +300,7 @@ TEST_F(Fenlock, StartStates) {
 TEST_F(Fenlock, SwapWaitsForTheRunningMainProgram) {
     write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
     write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
-    startFakeMain();
+    startFakeMain(fake, dir.path(), QStringLiteral("offscreen"), kUntilTold);
 
     Tform1& w = show();
     // The close request was handled, but the main program still holds its lock.
@@ -299,6 +311,7 @@ TEST_F(Fenlock, SwapWaitsForTheRunningMainProgram) {
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
 
     // The main program ends; a retry then swaps and starts the new one.
+    endNow(fake);
     ASSERT_TRUE(fake.waitForFinished(10000));
     EXPECT_EQ(fake.exitCode(), 0);
     ASSERT_TRUE(waitFor([&w] { return w.finished(); }));
@@ -324,12 +337,13 @@ TEST_F(Fenlock, CloseRequestsReachOnlyTheMainProgramOfTheirFolderAndDesktop) {
     ASSERT_TRUE(QFileInfo::exists(killed));
 
     startFakeMain(mainA, folderA.path());
-    startFakeMain(mainB, dir.path());
+    startFakeMain(mainB, dir.path(), QStringLiteral("offscreen"), kUntilTold);
     startFakeMain(otherDesktop, dir.path(), QStringLiteral("minimal"));
 
     // fenlock of B closes B only.
     Tform1& w = show();
     EXPECT_FALSE(w.finished());
+    endNow(mainB);
     ASSERT_TRUE(mainB.waitForFinished(10000));
     EXPECT_EQ(mainB.exitCode(), 0);
     EXPECT_EQ(mainB.readAllStandardOutput(), QByteArray("closing\n"));
@@ -555,7 +569,7 @@ TEST_F(Fenlock, ACopiedFolderKeepsItsOwnMainProgram) {
     EXPECT_FALSE(runsIn(copy)) << "the first program is not seen in the copy";
 
     QProcess& second = others[0]; // the copy's program
-    startFakeMain(second, copy);
+    startFakeMain(second, copy, QStringLiteral("offscreen"), kUntilTold);
     EXPECT_TRUE(runsIn(copy));
     EXPECT_TRUE(runsIn(dir.path()));
 
@@ -579,6 +593,7 @@ TEST_F(Fenlock, ACopiedFolderKeepsItsOwnMainProgram) {
     Tform1& w = show();
     EXPECT_TRUE(w.Timer2->isActive());
     EXPECT_EQ(readAll(copy + QStringLiteral("/qimbarro")), script(QStringLiteral("old")));
+    endNow(second);
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_TRUE(second.readAllStandardOutput().startsWith("closing\n"));
     ASSERT_TRUE(waitFor([&w] { return w.finished(); }));
@@ -593,7 +608,7 @@ TEST_F(Fenlock, EveryMainProgramOfTheFolderIsClosedBeforeTheSwap) {
     write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
     QProcess& second = others[0];
     startFakeMain(fake, dir.path());
-    startFakeMain(second, dir.path(), QStringLiteral("offscreen"), 3000); // slow to end
+    startFakeMain(second, dir.path(), QStringLiteral("offscreen"), kUntilTold); // slow to end: until told
 
     Tform1& w = show();
     EXPECT_TRUE(w.Timer2->isActive());
@@ -606,6 +621,7 @@ TEST_F(Fenlock, EveryMainProgramOfTheFolderIsClosedBeforeTheSwap) {
     EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
 
+    endNow(second);
     ASSERT_TRUE(waitFor([&w] { return w.finished(); }));
     ASSERT_TRUE(waitFor([&second] { return second.state() == QProcess::NotRunning; }));
     EXPECT_EQ(second.exitCode(), 0);
@@ -626,11 +642,12 @@ TEST_F(Fenlock, AKilledMainProgramStopsNeitherTheNextStartNorTheUpdate) {
 
     // The next start holds the lock and hears the close request; the killed program's
     // socket is passed over and removed.
-    startFakeMain();
+    startFakeMain(fake, dir.path(), QStringLiteral("offscreen"), kUntilTold);
     EXPECT_TRUE(runsIn(dir.path()));
     write(QStringLiteral("update/qimbarro"), script(QStringLiteral("new")), true);
     Tform1& w = show();
     EXPECT_EQ(WindowCloser::sockets(title), QStringList{sockets.last()});
+    endNow(fake);
     ASSERT_TRUE(fake.waitForFinished(10000));
     EXPECT_TRUE(fake.readAllStandardOutput().startsWith("closing\n"));
     ASSERT_TRUE(waitFor([&w] { return w.finished(); }));
@@ -667,7 +684,7 @@ TEST_F(Fenlock, AnOlderMainProgramStillRunningIsWaitedFor) {
     EXPECT_FALSE(running.start([] {})) << "started all the same";
     older.reset();
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/qimbarro.lock"))));
-    ASSERT_TRUE(waitFor([&running] { return running.holdsLock(); }, 3000));
+    ASSERT_TRUE(waitFor([&running] { return running.holdsLock(); }));
     EXPECT_TRUE(runsIn(dir.path()));
 }
 

@@ -276,7 +276,7 @@ TEST_F(UpdateDownloadsTest, ReadyUpdateIsHandedToTheUpdateProgram) {
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/DownLoadOK.ini"))));
     EXPECT_FALSE(f->isVisible());
     EXPECT_TRUE(AppExit::requested());
-    for (int i = 0; i < 250 && !readAll(marker).endsWith('\n'); ++i)
+    for (int i = 0; i < 500 && !readAll(marker).endsWith('\n'); ++i)
         QThread::msleep(20);
     EXPECT_EQ(readAll(marker), QByteArray("run\n"));
     EXPECT_TRUE(server.requests().isEmpty());

@@ -4,7 +4,8 @@
 //   write <ms>  takes the file for writing (BEGIN IMMEDIATE and one change), answers "held",
 //               keeps it ms milliseconds, commits, answers "released";
 //   read <ms>   keeps a read open (a statement stepping), which a commit has to wait for,
-//               the same way.
+//               the same way;
+//   without <ms> either keeps it until the next input line (or the end of input).
 // End of input ends it.
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
             std::istringstream in(line);
             std::string what;
             int ms = 0;
-            in >> what >> ms;
+            in >> what;
+            const bool timed = bool(in >> ms);
             sqlite3_stmt* reading = nullptr;
             if (what == "write") {
                 c.exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -45,7 +47,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             std::cout << "held" << std::endl;
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            if (timed) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            } else {
+                std::string letGo;
+                std::getline(std::cin, letGo);
+            }
             if (reading)
                 sqlite3_finalize(reading);
             else
