@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,16 @@ bool sameUser(QLocalSocket* s) {
     if (getsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
         return false;
     return cred.uid == getuid();
+}
+
+// True while the program that sent a request on s still waits for its answer. One that
+// gave up (its wait ran out, or it ended) has closed its end: a request it left behind
+// while this program was busy or stopped is not carried out when this program gets to it.
+bool askerWaits(QLocalSocket* s) {
+    if (s->state() != QLocalSocket::ConnectedState)
+        return false;
+    pollfd p{int(s->socketDescriptor()), POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) == 0 || (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0;
 }
 
 // The process id at the end of a program's socket name; 0 for a name without one.
@@ -102,6 +113,10 @@ void WindowCloseServer::serve(QLocalSocket* s) {
         return;
     const QByteArray line = s->readLine(64);
     if (line != QByteArrayView(kRequest)) {
+        s->abort();
+        return;
+    }
+    if (!askerWaits(s)) {
         s->abort();
         return;
     }

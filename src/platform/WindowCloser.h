@@ -27,8 +27,9 @@ public:
 
     // Serves close requests for title (on this program's desktop, in its program
     // folder as it is at this call); onClose runs on the event loop for each
-    // request of the same user, before the request is answered. False when this
-    // program serves the title already or it cannot be served.
+    // request of the same user, before the request is answered, unless its sender has
+    // stopped waiting for the answer by then. False when this program serves the title
+    // already or it cannot be served.
     bool listen(const QString& title, std::function<void()> onClose);
     void stop();
     bool isListening() const;

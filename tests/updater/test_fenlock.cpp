@@ -498,9 +498,12 @@ TEST_F(Fenlock, AMainProgramThatDoesNotAnswerNeverHoldsTheWindowUp) {
             EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
             EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
             EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("started.txt"))));
-            // Asked on every try while it was stopped, it finds one request when it resumes.
+            // The update program has given up and ended: the requests it left behind do not
+            // close the program when it resumes (what the user entered meanwhile stays);
+            // a request from a program that waits for the answer still does.
             window.reset();
             ::kill(pid_t(fake.processId()), SIGCONT);
+            EXPECT_EQ(WindowCloser::requestClose(title), 1);
             ASSERT_TRUE(waitFor([this] { return fake.state() == QProcess::NotRunning; }));
             EXPECT_EQ(fake.readAllStandardOutput(), QByteArray("closing\n"));
         }
