@@ -503,7 +503,7 @@ TEST_F(Fenlock, AMainProgramThatDoesNotAnswerNeverHoldsTheWindowUp) {
             // a request from a program that waits for the answer still does.
             window.reset();
             ::kill(pid_t(fake.processId()), SIGCONT);
-            EXPECT_EQ(WindowCloser::requestClose(title), 1);
+            EXPECT_EQ(WindowCloser::requestClose(title, 15000), 1);
             ASSERT_TRUE(waitFor([this] { return fake.state() == QProcess::NotRunning; }));
             EXPECT_EQ(fake.readAllStandardOutput(), QByteArray("closing\n"));
         }
