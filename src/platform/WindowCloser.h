@@ -83,8 +83,6 @@ public:
     // Serves the event loop (without the user's input) until every request sent is
     // answered or dropped, at most ms; true when none is left outstanding.
     bool wait(int ms);
-    // Requests sent and neither answered nor dropped yet.
-    int outstanding() const { return int(m_asked.size()); }
     // Programs that answered that they handled the request, since this object was made.
     int handled() const { return m_handled; }
 
