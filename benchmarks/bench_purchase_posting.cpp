@@ -1,8 +1,8 @@
 // One purchase posting as the entry window's "确定添加" with "直接进账" runs it (the header
 // claimed, the payment row, each line a new lot with its stock-ledger row and the product's
 // prices set on its lots and its product row, the purchase lines, the paid amount out of the
-// account), on a shop where each line's product holds N lots already, at the purchase's
-// prices, beside the same statements straight through the SQLite API with statements
+// account), on a shop of 100,000 lots where each line's product holds N of them, at the
+// purchase's prices, beside the same statements straight through the SQLite API with statements
 // prepared once (the floor), in the same run on the same database. The purchase has five
 // lines of five such products; 进货时重叠库存 is off, so that lots pile up as they do in a
 // shop that buys the same goods again and again.
@@ -13,7 +13,7 @@
 // statements' work alone). Counters: posting_ms and floor_ms (medians of the iterations,
 // program and floor alternately), ratio, posting_p90_ms. The lots a posting made are taken
 // out again after it, outside the time, so that every posting finds N.
-// --smoke: N = 10 and two postings (the build's check that this still runs).
+// --smoke: N = 10 in 1,000 lots and two postings (the build's check that this still runs).
 #include "BenchSupport.h"
 
 #include "core/database/KeptCounts.h"
@@ -31,8 +31,10 @@ using bench::Stmt;
 using bench::u8;
 
 constexpr int LinesPerPurchase = 5;
-// Other goods of the shop, five lots each.
-constexpr int OtherProducts = 4000;
+// The shop's lots: those of the purchase's products and other goods of five lots each, as many
+// at every N, so that the time shows what the lots of one product cost, not a larger file
+// (fewer for the short run).
+int g_shopLots = 100000;
 constexpr double Cost = 3, Price = 5, Wholesale = 4.5;
 const QByteArray Warehouse = u8("本仓库"), Cash = u8("现金");
 
@@ -41,8 +43,8 @@ QByteArray codeOf(int p) {
 }
 
 // The shop: products P0 to P4 (those the purchase buys) with `lots` lots each, in two
-// warehouses, and the other goods, filled straight through SQLite (the kept figures'
-// triggers running; no ANALYZE, the program runs none).
+// warehouses, and other goods up to g_shopLots lots, filled straight through SQLite (the kept
+// figures' triggers running; no ANALYZE, the program runs none).
 struct Shop {
     bench::Program program;
     int lots;
@@ -75,7 +77,8 @@ struct Shop {
             };
             for (int p = 0; p < LinesPerPurchase; ++p)
                 add(p, lots);
-            for (int p = LinesPerPurchase; p < LinesPerPurchase + OtherProducts; ++p)
+            const int others = std::max(0, g_shopLots - LinesPerPurchase * lots) / 5;
+            for (int p = LinesPerPurchase; p < LinesPerPurchase + others; ++p)
                 add(p, 5);
         }
         program.connection().exec(QStringLiteral("COMMIT"));
@@ -297,6 +300,7 @@ int main(int argc, char** argv) {
     auto* b = benchmark::RegisterBenchmark("BM_PurchasePosting", BM_PurchasePosting);
     b->UseManualTime()->Unit(benchmark::kMillisecond)->ArgNames({"lots", "durable"});
     if (smoke) {
+        g_shopLots = 1000;
         b->Args({10, 0})->Iterations(2);
     } else {
         for (int durable : {0, 1})
