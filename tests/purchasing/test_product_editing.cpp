@@ -1,7 +1,8 @@
 // The product editor: the save and the copies it carries the product into (lots, the six
-// line tables, the bill of materials) in one transaction, its checks and refusals, the
-// 特价 tick, the figures, the lists of its boxes, the bill-of-materials panel, stepping
-// through the product list, the purchase document and the label.
+// line tables, the bill of materials; a new code into every row naming the product) in one
+// transaction, its checks and refusals, the 特价 tick, the figures, the lists of its boxes,
+// the bill-of-materials panel, stepping through the product list, the purchase document
+// and the label.
 #include "support/OneLineTemplate.h"
 #include "support/ProgramFixture.h"
 
