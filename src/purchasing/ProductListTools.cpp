@@ -109,17 +109,18 @@ bool renumber(db::Query& q, const std::vector<qint64>& productIds, int digits) {
         std::optional<QString> code; // none: the product had no code
     };
     std::vector<Product> listed;
-    QSet<QString> leaving; // the codes the listed products give up
+    QSet<QString> leaving; // the codes the listed products give up, folded
     for (qint64 id : productIds) {
         const std::optional<QVariant> code = codeOf(q, id);
         if (!code)
             continue;
         listed.push_back({id, code->isNull() ? std::nullopt : std::optional(code->toString())});
         if (!code->isNull())
-            leaving.insert(code->toString());
+            leaving.insert(ProductCodes::folded(code->toString()));
     }
     // Each takes the next code that nothing outside the list names: no other product, lot,
     // document line or ledger row, so no product takes another's history.
+    const QSet<QString> held = ProductCodes::heldCodes(q);
     std::vector<ProductCodes::Change> changes;
     std::vector<QString> given;
     int n = 0;
@@ -127,7 +128,7 @@ bool renumber(db::Query& q, const std::vector<qint64>& productIds, int digits) {
         QString code;
         do {
             code = renumberedCode(++n, digits);
-        } while (!leaving.contains(code) && ProductCodes::held(q, code));
+        } while (!leaving.contains(ProductCodes::folded(code)) && held.contains(ProductCodes::folded(code)));
         if (p.code)
             changes.push_back({*p.code, code});
         given.push_back(code);

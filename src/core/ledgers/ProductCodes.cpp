@@ -48,18 +48,29 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
     q.Close();
 }
 
-bool held(db::Query& q, const QString& code) {
+QSet<QString> heldCodes(db::Query& q) {
     static const QString sql = [] {
-        QStringList exists{QStringLiteral("EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code)")};
+        QStringList selects{QStringLiteral("SELECT 商品编号 AS code FROM 商品表")};
         for (const Naming& n : namings())
-            exists << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = :code)")
-                          .arg(db::quoteName(n.table), db::quoteName(n.column));
-        return QStringLiteral("SELECT ") + exists.join(QStringLiteral(" OR ")) + QStringLiteral(" AS held");
+            selects << QStringLiteral("SELECT %2 FROM %1").arg(db::quoteName(n.table), db::quoteName(n.column));
+        return selects.join(QStringLiteral(" UNION "));
     }();
-    q.Open(sql, {{"code", code}});
-    const bool found = q.asInteger(QStringLiteral("held")) != 0;
+    QSet<QString> codes;
+    q.Open(sql, {});
+    for (; !q.Eof(); q.Next())
+        if (!q.isNull(QStringLiteral("code")))
+            codes.insert(folded(q.asString(QStringLiteral("code"))));
     q.Close();
-    return found;
+    return codes;
+}
+
+QString folded(const QString& code) {
+    // As the columns' NOCASE collation compares: ASCII letters only.
+    QString out = code;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return out;
 }
 
 } // namespace ProductCodes

@@ -5,6 +5,7 @@
 // product (成品编号). A change of codes is carried into all of them at once, so each
 // product keeps its own history whatever codes other products held before or take after.
 // 商品表 itself is written by the caller (by ID or by the old code).
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -35,7 +36,12 @@ struct Change {
 // the caller's transaction and refuses to run outside one. Throws db::Error.
 void carry(db::Query& q, const std::vector<Change>& changes);
 
-// Whether a product of 商品表 or any row of a naming column holds code.
-bool held(db::Query& q, const QString& code);
+// Every code a product of 商品表 or a row of a naming column holds, folded as the database
+// compares codes; read in one pass over each table, so that a caller testing many
+// codes (the renumbering) does not scan the long tables once per code.
+QSet<QString> heldCodes(db::Query& q);
+
+// A code as heldCodes() holds it.
+QString folded(const QString& code);
 
 } // namespace ProductCodes

@@ -89,10 +89,11 @@ TEST_F(ProductCodesTest, CodesPassingBetweenProductsLandTogether) {
     EXPECT_EQ(codes(), expected);
     EXPECT_EQ(scalar(QStringLiteral("SELECT 商品编号 FROM 商品表")), QStringLiteral("A")) << "商品表 is the caller's";
 
-    // held: a product or any naming row.
+    // heldCodes: a product or any naming row, compared without regard to ASCII case.
     execute(QStringLiteral("DELETE FROM 商品来源表"));
     execute(QStringLiteral("INSERT INTO 商品来源表 (成品编号) VALUES ('F')"));
+    const QSet<QString> held = ProductCodes::heldCodes(q);
     for (const char* code : {"A", "F", "b"})
-        EXPECT_TRUE(ProductCodes::held(q, QString::fromUtf8(code))) << code;
-    EXPECT_FALSE(ProductCodes::held(q, QStringLiteral("E")));
+        EXPECT_TRUE(held.contains(ProductCodes::folded(QString::fromUtf8(code)))) << code;
+    EXPECT_FALSE(held.contains(ProductCodes::folded(QStringLiteral("E"))));
 }
