@@ -277,8 +277,8 @@ TEST_F(Staff, NewRowStartsWithoutRightsAndABadSalaryIsRefused) {
     EXPECT_EQ(w.Rows->rowCount(), 4);
 
     const int e2 = rowOf(w, 2);
+    prompt.expectMessage(QStringLiteral("字段[工资]的值[很多]不是数字。"));
     setCell(w, e2, "工资", QStringLiteral("很多"));
-    prompt.expectMessage(); // the database layer's refusal
     w.ToolButton4Click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT 工资 IS NULL FROM 员工资料表 WHERE ID = 2")), QStringLiteral("1"));
 }
