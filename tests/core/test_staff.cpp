@@ -209,6 +209,21 @@ TEST_F(Staff, RightsAreSavedAsOneHundredCharactersToEveryRowOfTheName) {
         q->FlatButton6Click();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 1")), QString(100, u'1'));
+
+    // A later row that bears the first user's name takes what is saved for it; the first
+    // user's own rights stay.
+    execute(QStringLiteral("INSERT INTO 员工资料表 (ID, 工号, 姓名, 可登录, 权限, 密码) "
+                           "SELECT 4, 'E04', 姓名, 0, '', 'z' FROM 员工资料表 WHERE ID = 1"));
+    q->close();
+    q->open();
+    root = q->TreeView1->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 4);
+    q->TreeView1->setCurrentItem(root->child(3));
+    q->TreeView1Click();
+    prompt.expectMessage(QStringLiteral("操作完毕!"));
+    q->FlatButton6Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 1")), QString(100, u'1'));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 4")), q->ticked());
 }
 
 TEST_F(Staff, FirstUserCannotBeDeletedNorLoseItsLogin) {
