@@ -392,9 +392,12 @@ TEST_F(ProductEditTest, BillOfMaterialsPanelAddsEditsAndDeletesComponents) {
     ASSERT_EQ(parts.rowCount(), 2);
     EXPECT_EQ(parts.value(0, parts.fieldIndex(QStringLiteral("商品编号"))).toString(), QStringLiteral("001"));
 
-    // An edited quantity is written by 保存; one that is no number is refused.
+    // An edited quantity is written by 保存; one that is no number is refused in its cell,
+    // an emptied one when it is saved.
     const int qty = parts.fieldIndex(QStringLiteral("数量"));
-    parts.setValue(1, qty, QStringLiteral("abc"));
+    prompt.expectMessage(QStringLiteral("字段[数量]的值[abc]不是数字。"));
+    EXPECT_FALSE(parts.setValue(1, qty, QStringLiteral("abc")));
+    parts.setValue(1, qty, QString());
     prompt.expectMessage(QStringLiteral("数量必须为数字。"));
     w->FlatButton2Click();
     parts.setValue(1, qty, QStringLiteral("4.5"));
