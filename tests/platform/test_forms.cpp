@@ -59,6 +59,11 @@ class FormC : public CountingForm {
 public:
     FormC() : CountingForm("C") {}
 };
+// Only reads its list again on activation, also when a window of the program closes over it.
+class ListReaderForm : public CountingForm {
+public:
+    ListReaderForm() : CountingForm("ListReader") { setActivatedByWindowsClosingOverIt(); }
+};
 // Reaches another window from its constructor, as windows do with the main window.
 class FormNeedsA : public CountingForm {
 public:
@@ -268,6 +273,34 @@ TEST_F(FormsTest, ActivationFiresOnlyWhenComingFromAnotherWindow) {
     activate(a);
     EXPECT_EQ(a->activations, aBefore + 1);
     EXPECT_EQ(b->activations, 1);
+}
+
+// A window of the program closing over another (a dialog or picker it opened) hands the
+// activation back: a window that only reads a list again takes it as being brought forward, a
+// window that reserves numbers on activation does not. Its own message box counts for neither.
+TEST_F(FormsTest, AWindowClosingOverAListReaderBringsItForwardOnly) {
+    Forms::add<ListReaderForm>(QStringLiteral("TListReader"));
+    FormB* b = Forms::get<FormB>();
+    b->setAttribute(Qt::WA_DontShowOnScreen); // shown and hidden without the window system's activation
+    const struct {
+        CountingForm* w;
+        int counted;
+    } cases[] = {{Forms::get<FormA>(), 0}, {Forms::get<ListReaderForm>(), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counted ? "list reader" : "document window");
+        activate(c.w);
+        const int before = c.w->activations;
+        b->show();
+        activate(b);
+        b->close();
+        activate(c.w);
+        EXPECT_EQ(c.w->activations, before + c.counted);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("保存成功"), QMessageBox::Ok,
+                        c.w);
+        activate(&box);
+        activate(c.w);
+        EXPECT_EQ(c.w->activations, before + c.counted);
+    }
 }
 
 TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
