@@ -347,6 +347,24 @@ TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
     EXPECT_EQ(a->activations, aBefore + 2);
 }
 
+// The same through the window system: the window that closed hands the activation back after
+// its hiding, and the list reader takes it as being brought forward.
+TEST_F(FormsTest, AWindowClosingOverAListReaderThroughTheWindowSystem) {
+    Forms::add<ListReaderForm>(QStringLiteral("TListReader"));
+    auto* r = Forms::get<ListReaderForm>();
+    FormB* b = Forms::get<FormB>();
+    r->open();
+    if (!becomesActive(r))
+        GTEST_SKIP() << "this window system does not activate windows";
+    b->open();
+    ASSERT_TRUE(becomesActive(b));
+    const int before = r->activations;
+    b->close();
+    r->activateWindow(); // what the window manager does when b goes
+    ASSERT_TRUE(becomesActive(r));
+    EXPECT_EQ(r->activations, before + 1);
+}
+
 // The focused field is drawn as focused from the opening on (as after a Tab), at every
 // opening: Qt forgets the mark when a window is shown.
 TEST_F(FormsTest, AnOpenedWindowDrawsItsFocus) {
