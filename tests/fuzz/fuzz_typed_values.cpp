@@ -14,6 +14,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/db/Error.h"
 #include "platform/grid/EditableTable.h"
+#include "platform/grid/FieldKinds.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -43,11 +44,13 @@ void importCell(const QVariant& cell) {
 }
 
 void gridCell(const QVariant& cell) {
-    using Kind = EditableTable::Kind;
+    using Kind = FieldKinds::Kind;
     for (Kind kind : {Kind::Text, Kind::Number, Kind::Integer, Kind::Flag, Kind::Date}) {
         QVariant out;
         QString error;
-        EditableTable::convert(kind, QStringLiteral("列"), cell, out, &error);
+        check(FieldKinds::convert(kind, QStringLiteral("列"), cell, out, &error) == error.isEmpty());
+        if (kind == Kind::Date && error.isEmpty() && !out.isNull())
+            check(Clock::canonicalText(out.toString()) == out.toString());
     }
 }
 
