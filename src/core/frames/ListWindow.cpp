@@ -659,17 +659,21 @@ bool ListWindow::openDocument(const QString& number) {
     if (m_design.keyColumn.isEmpty())
         return false;
     db::Query* cursor = ADOQuery1;
-    // The cursor is lent for the view and then given back its own statement and row.
+    // The cursor is lent for the view and then given back its own statement, title sort
+    // and row.
     db::Query saved;
     saved.assignStatement(*cursor);
     const bool wasActive = cursor->Active();
     const int row = cursor->RecNo();
+    const QString order = cursor->orderField();
+    const bool descending = cursor->orderDescending();
     const auto giveBack = [&] {
         cursor->Close();
         cursor->assignStatement(saved);
         if (!wasActive)
             return;
         try {
+            cursor->setOrder(order, descending);
             cursor->Open();
             cursor->setRecNo(row); // or the last row, when the list got shorter
         } catch (const std::exception& e) {
