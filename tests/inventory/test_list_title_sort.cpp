@@ -60,6 +60,11 @@ protected:
     static bool arrowShown(ListWindow* list) {
         return list->DBGrideh1->view()->horizontalHeader()->isSortIndicatorShown();
     }
+    // The list's fuzzy search for text (its button).
+    static void fuzzySearch(ListWindow* list, const QString& text) {
+        list->searchBox()->setEditText(text);
+        list->searchButton()->click();
+    }
     // The condition search on the list: one condition, field = value.
     static void conditionSearch(ListWindow* list, const QString& field, const QString& value) {
         list->ToolButton13Click();
@@ -100,29 +105,16 @@ TEST_F(ListTitleSort, RunningTheStatementAgainEndsTheTitleSort) {
         {"按库存数量排序", stockList, [s] { s->FlatButton2->click(); }, "J3,J1,J2"},
         {"按商品编号排序", stockList, [s] { s->FlatButton6->click(); }, "J1,J2,J3"},
         {"stock list 刷新", stockList, [s] { s->ToolButton14Click(); }, "J1,J2,J3"},
-        {"stock list own search",
-         stockList,
-         [s] {
-             s->searchBox()->setEditText(QStringLiteral("P"));
-             s->searchButton()->click();
-         },
-         "J2,J3,J1"},
-        {"stock list condition search", stockList, [s] { conditionSearch(s, QStringLiteral("仓库"), QStringLiteral("A仓")); },
-         "J2,J3"},
+        {"stock list own search", stockList, [s] { fuzzySearch(s, QStringLiteral("P")); }, "J2,J3,J1"},
+        {"stock list condition search", stockList,
+         [s] { conditionSearch(s, QStringLiteral("仓库"), QStringLiteral("A仓")); }, "J2,J3"},
         {"stock list reopened", stockList, [s] { reopen(s); }, "J1,J2,J3"},
         {"最近数据", ledgerList, [l] { l->loadButton(2)->click(); }, "3,2,1"},
         {"所有数据", ledgerList, [l] { l->loadButton(0)->click(); }, "1,2,3"},
         {"ledger 刷新", ledgerList, [l] { l->ToolButton14Click(); }, "3,2,1"},
-        {"ledger fuzzy search",
-         ledgerList,
-         [l] {
-             l->searchBox()->setEditText(QStringLiteral("P"));
-             l->searchButton()->click();
-         },
-         "1,2,3"},
+        {"ledger fuzzy search", ledgerList, [l] { fuzzySearch(l, QStringLiteral("P")); }, "1,2,3"},
         {"ledger reopened", ledgerList, [l] { reopen(l); }, "3,2,1"},
-        {"flow tracing",
-         ledgerList,
+        {"flow tracing", ledgerList,
          [] {
              auto* tracing = Forms::get<TKucunGZ>(); // this month to today, every product
              tracing->open();
