@@ -137,3 +137,20 @@ TEST_F(ListTitleSort, RunningTheStatementAgainEndsTheTitleSort) {
         w->close();
     }
 }
+
+// An operation on the sorted rows (a deletion) reads them again in the sort the user chose,
+// with its arrow, on the row at the deleted one's place.
+TEST_F(ListTitleSort, ADeletionKeepsTheTitleSortOfTheRowsItLeaves) {
+    stock->open();
+    DBGridEh& grid = *stock->DBGrideh1;
+    grid.titleClick(grid.columnByField(QStringLiteral("品名")));
+    ASSERT_EQ(shown(stock, "进货单号"), QStringLiteral("J3,J2,J1"));
+    grid.setCurrentRow(0);
+    ASSERT_EQ(stock->ADOQuery1->asString(QStringLiteral("进货单号")), QStringLiteral("J3"));
+    prompt.answerQuestion(true, QStringLiteral("真的要删除这条记录吗?"));
+    stock->ToolButton5Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 库存表 WHERE 进货单号 = 'J3'")), QStringLiteral("0"));
+    EXPECT_EQ(shown(stock, "进货单号"), QStringLiteral("J2,J1"));
+    EXPECT_TRUE(arrowShown(stock));
+    EXPECT_EQ(stock->ADOQuery1->asString(QStringLiteral("进货单号")), QStringLiteral("J2"));
+}

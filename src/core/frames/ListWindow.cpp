@@ -650,6 +650,9 @@ bool ListWindow::runOperation(const Operation& op) {
 
 void ListWindow::reloadKeepingRow() {
     const int at = ADOQuery1->RecNo();
+    // The rows an operation leaves are those the user sorted by a title, less or changed:
+    // they keep that sort.
+    ADOQuery1->setOrder(ADOQuery1->orderField(), ADOQuery1->orderDescending());
     ToolButton14Click();
     // At that place, or on the last row when the list got shorter.
     if (ADOQuery1->Active())
