@@ -113,7 +113,6 @@ void TShowSQLTable::FormShow() {
     for (const QString& name : ADOQuery1->fieldNames())
         columns.push_back(GridColumn::make(name, 60));
     DBGridEh1->setColumns(columns);
-    DBGridEh1->clearSort();
     DBGridEh1->setTitleSort(NoTitleButton == 0);
     DBGridEh1->setFooterText(0, QStringLiteral("合计："));
     for (const int c : {SumCol1, SumCol2, SumCol3, SumCol4, SumCol5, SumCol6, SumCol7})

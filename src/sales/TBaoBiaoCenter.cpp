@@ -130,7 +130,6 @@ void TBaoBiaoCenter::RzTreeView1Click() {
     for (const QString& field : ADOQuery1->Active() ? ADOQuery1->fieldNames() : QStringList())
         columns.push_back(GridColumn::make(field, 55));
     DBGridEh1->setColumns(columns);
-    DBGridEh1->clearSort();
     DBGridEh1->setTitleSort(true);
 }
 

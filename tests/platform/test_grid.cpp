@@ -433,7 +433,8 @@ TEST_F(GridQueryTest, GridFollowsQueryAndQueryFollowsGrid) {
     EXPECT_EQ(grid.cellText(grid.currentRow(), 0), QStringLiteral("JH0"));
     EXPECT_EQ(grid.currentRow(), 5);
 
-    // Reopening with another statement keeps the user's column layout; rows are read again.
+    // Reopening with another statement keeps the user's column layout; rows are read again,
+    // in the statement's order: the title sort held for the rows it sorted, its arrow goes.
     grid.moveColumn(2, 0);
     grid.setColumnWidth(0, 140);
     q.Close();
@@ -442,8 +443,17 @@ TEST_F(GridQueryTest, GridFollowsQueryAndQueryFollowsGrid) {
     EXPECT_EQ(grid.rowCount(), 3);
     EXPECT_EQ(grid.columnPosition(2), 0);
     EXPECT_EQ(grid.view()->horizontalHeader()->sectionSize(0), 140);
-    EXPECT_EQ(columnTexts(grid, 0), QStringList({"JH5", "JH3", "JH1"})) << "still sorted by 本次总额 descending";
+    EXPECT_EQ(columnTexts(grid, 0), QStringList({"JH1", "JH3", "JH5"}));
+    EXPECT_EQ(grid.sortColumn(), -1);
+    EXPECT_FALSE(grid.view()->horizontalHeader()->isSortIndicatorShown());
     EXPECT_EQ(grid.sourceRow(grid.currentRow()), q.RecNo());
+    // So does running the same statement again.
+    grid.sortByColumn(1, Qt::DescendingOrder);
+    ASSERT_EQ(columnTexts(grid, 0), QStringList({"JH5", "JH3", "JH1"}));
+    q.Close();
+    q.Open();
+    EXPECT_EQ(columnTexts(grid, 0), QStringList({"JH1", "JH3", "JH5"}));
+    EXPECT_FALSE(grid.view()->horizontalHeader()->isSortIndicatorShown());
     q.Close();
     EXPECT_EQ(grid.rowCount(), 0);
 }

@@ -206,6 +206,22 @@ TEST_F(OnDemandTest, OrderRunsTheStatementAgainByAResultFieldOnly) {
     QStringList descending = stepped(whole);
     std::sort(descending.begin(), descending.end(), std::greater<>());
     EXPECT_EQ(stepped(plain), descending);
+    EXPECT_EQ(plain.orderField(), QStringLiteral("单号"));
+
+    // The order holds for the result it was set for: the next Open, of the same statement
+    // or another, runs in the statement's own order.
+    Query own;
+    open(own, kListed, false);
+    for (Query* q : {&paged, &plain}) {
+        q->Close();
+        q->setOrder(QStringLiteral("金额"), true);
+        q->Open();
+        ASSERT_NE(stepped(*q), stepped(own));
+        q->Close();
+        q->Open();
+        EXPECT_EQ(stepped(*q), stepped(own));
+        EXPECT_TRUE(q->orderField().isEmpty());
+    }
 }
 
 TEST_F(OnDemandTest, ReadWholeWithoutARowKeyOrInsideATransaction) {

@@ -309,10 +309,10 @@ TEST_F(ProductListTest, RenumberingPassesOverCodesHeldOutsideTheListAndKeepsEach
     EXPECT_EQ(logs().last(), QStringLiteral("商品全部重新编号"));
     EXPECT_EQ(backupRows(QStringLiteral("SELECT 商品编号 FROM 商品表 ORDER BY ID")),
               (QStringList{"001", "B7", "002", "003"}));
-    // The list shows the old codes until 刷新.
+    // The list shows the old codes until 刷新, which reads the search again in its own order.
     EXPECT_EQ(listedCodes(), (QStringList{"B7", "002"}));
     w->ToolButton14Click();
-    EXPECT_EQ(listedCodes(), (QStringList{"004", "002"}));
+    EXPECT_EQ(listedCodes(), (QStringList{"002", "004"}));
 }
 
 // The list sorted by 品名 descending gives 菠萝 the code 苹果 had: each product keeps its

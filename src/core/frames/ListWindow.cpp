@@ -650,6 +650,9 @@ bool ListWindow::runOperation(const Operation& op) {
 
 void ListWindow::reloadKeepingRow() {
     const int at = ADOQuery1->RecNo();
+    // The rows an operation leaves are those the user sorted by a title, less or changed:
+    // they keep that sort.
+    ADOQuery1->setOrder(ADOQuery1->orderField(), ADOQuery1->orderDescending());
     ToolButton14Click();
     // At that place, or on the last row when the list got shorter.
     if (ADOQuery1->Active())
@@ -662,17 +665,21 @@ bool ListWindow::openDocument(const QString& number) {
     if (m_design.keyColumn.isEmpty())
         return false;
     db::Query* cursor = ADOQuery1;
-    // The cursor is lent for the view and then given back its own statement and row.
+    // The cursor is lent for the view and then given back its own statement, title sort
+    // and row.
     db::Query saved;
     saved.assignStatement(*cursor);
     const bool wasActive = cursor->Active();
     const int row = cursor->RecNo();
+    const QString order = cursor->orderField();
+    const bool descending = cursor->orderDescending();
     const auto giveBack = [&] {
         cursor->Close();
         cursor->assignStatement(saved);
         if (!wasActive)
             return;
         try {
+            cursor->setOrder(order, descending);
             cursor->Open();
             cursor->setRecNo(row); // or the last row, when the list got shorter
         } catch (const std::exception& e) {

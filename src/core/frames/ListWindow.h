@@ -222,8 +222,9 @@ public:
     // --- Opening one listed document ---
     // Shows the document whose key (the design's keyColumn) is number through this list's
     // view operation: the cursor is lent, set on that one row of the list's table,
-    // viewCurrent() runs, and the cursor gets its own statement, bound values and row back,
-    // so a list the user has open keeps showing what it showed (a closed one stays closed).
+    // viewCurrent() runs, and the cursor gets its own statement, bound values, title sort
+    // and row back, so a list the user has open keeps showing what it showed (a closed one
+    // stays closed).
     // A number no filled row bears shows the view on an empty cursor. Errors are shown;
     // false when the view could not run.
     bool openDocument(const QString& number);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <unordered_map>
+#include <utility>
 
 namespace db {
 
@@ -533,8 +534,8 @@ void Query::setSumFields(const QStringList& fields) {
 }
 
 void Query::setOrder(const QString& field, bool descending) {
-    m_orderField = field;
-    m_orderDescending = descending;
+    m_nextOrderField = field;
+    m_nextOrderDescending = descending;
 }
 
 void Query::bind(Statement& st) const {
@@ -621,6 +622,11 @@ QVariant Query::rawValue(const RawCell& c, const QByteArray& bytes) {
 void Query::run(bool select) {
     Close();
     m_changed = 0;
+    if (select) {
+        // A title order is the next result's only.
+        m_orderField = std::exchange(m_nextOrderField, QString());
+        m_orderDescending = std::exchange(m_nextOrderDescending, false);
+    }
     Connection* c = connection();
     if (!c || !c->isOpen())
         throw Error(QStringLiteral("数据库未打开。"));
@@ -1110,6 +1116,8 @@ void Query::Close() {
     m_edited.clear();
     m_rowCount = 0;
     m_pos = 0;
+    m_orderField.clear();
+    m_orderDescending = false;
     if (wasActive)
         Q_EMIT changed();
 }

@@ -139,11 +139,13 @@ public:
     // The sum of field over every row (in-memory changes included); nullopt when it does
     // not fit an amount. Reads what is still unread first.
     std::optional<Currency> sum(const QString& field);
-    // An order put over the statement (a grid's title sorting): the statement is run as
-    // SELECT * FROM (statement) ORDER BY field, key. The field must be one of the result's
-    // fields; another name orders nothing. Kept over Close(), new statements and reopens;
-    // an empty field removes it. Takes effect at the next Open().
+    // An order put over the statement for the next Open() (a grid's title sorting): the
+    // statement is run as SELECT * FROM (statement) ORDER BY field, key. The field must be
+    // one of the result's fields; another name orders nothing. It holds for the result that
+    // Open gives, as long as it is open; any Open after that runs the statement in its own
+    // order again, unless setOrder comes before it once more.
     void setOrder(const QString& field, bool descending = false);
+    // The order put over the open result; empty when none or when closed.
     const QString& orderField() const { return m_orderField; }
     bool orderDescending() const { return m_orderDescending; }
 
@@ -252,8 +254,10 @@ private:
     QString m_keyColumn;
     int m_pageRows = 200;
     QStringList m_sumFields;
-    QString m_orderField;
+    QString m_orderField; // the open result's
     bool m_orderDescending = false;
+    QString m_nextOrderField; // for the next Open()
+    bool m_nextOrderDescending = false;
     std::unique_ptr<Pager> m_pager;
     bool m_inOrder = false;
     std::unique_ptr<Reader> m_reader;

@@ -63,6 +63,14 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
         if (!m_applying && size > 0 && c < m_model->columnCount())
             m_model->rememberWidth(c, size, true); // the user's drag
     });
+    // The sort arrow shows the model's sorted column, and goes when no column is sorted.
+    connect(m_model, &GridModel::sortChanged, this, [this] {
+        QHeaderView* h = m_view->horizontalHeader();
+        const int c = m_model->sortColumn();
+        h->setSortIndicatorShown(c >= 0);
+        if (c >= 0)
+            h->setSortIndicator(c, m_model->sortOrder());
+    });
     connect(m_model, &GridModel::sourceReset, this, [this] {
         rowsChanged(0);
         followSource();
@@ -502,16 +510,12 @@ void DBGridEh::sortByColumn(int c, Qt::SortOrder order) {
     if (c < 0 || c >= columnCount())
         return;
     m_model->sortBy(c, order);
-    QHeaderView* header = m_view->horizontalHeader();
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(c, order);
     if (currentRow() >= 0)
         m_view->scrollTo(m_view->currentIndex());
 }
 
 void DBGridEh::clearSort() {
     m_model->clearSort();
-    m_view->horizontalHeader()->setSortIndicatorShown(false);
     followSource();
 }
 

@@ -106,8 +106,10 @@ public:
     std::optional<QColor> rowBackground(int sourceRow) const;
 
     // Sorting. With title sorting on, a click on a title sorts by that column,
-    // ascending first, then descending on each further click. A query reading on demand
-    // is run again in that order; other sources are sorted in the grid.
+    // ascending first, then descending on each further click, and shows the sort arrow in
+    // that title. A query reading on demand is run again in that order; other sources are
+    // sorted in the grid. The sort holds for the rows it sorted: when the query is run
+    // again (or replaced) its rows come in the statement's order and the arrow goes.
     void setTitleSort(bool on) { m_titleSort = on; }
     bool titleSort() const { return m_titleSort; }
     void titleClick(int c);

@@ -15,6 +15,10 @@ void GridModel::setSource(RowSource* source) {
     m_source = source;
     if (m_source) {
         connect(m_source, &RowSource::reset, this, &GridModel::onReset);
+        connect(m_source, &RowSource::replaced, this, [this] {
+            if (!m_source->sortsItself())
+                m_sortColumn = -1; // the reset that follows shows the new rows unsorted
+        });
         connect(m_source, &RowSource::valuesChanged, this, &GridModel::onValuesChanged);
         connect(m_source, &RowSource::currentChanged, this, &GridModel::onCurrentChanged);
         connect(m_source, &RowSource::rowsAboutToBeAdded, this, &GridModel::onRowsAboutToBeAdded);
@@ -54,6 +58,7 @@ void GridModel::setColumns(const std::vector<GridColumn>& columns) {
     applySort();
     m_sumsValid = false;
     endResetModel();
+    Q_EMIT sortChanged();
     Q_EMIT footerChanged();
 }
 
@@ -67,8 +72,10 @@ void GridModel::setColumn(int c, const GridColumn& column) {
         tellSumFields();
     if (refield) {
         resolveFields();
-        if (m_sortColumn == c)
+        if (m_sortColumn == c || (m_source && m_source->sortsItself())) {
             applySort();
+            Q_EMIT sortChanged();
+        }
     }
     m_sumsValid = false;
     Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
@@ -139,11 +146,32 @@ int compareKeys(const SortKey& a, const SortKey& b) {
 
 } // namespace
 
+// A source that sorts itself says which field its rows are in order of: the sorted
+// column is the one showing that field, the column asked for when it does.
+void GridModel::followSourceSort() {
+    const QString field = m_source->sortedField();
+    const auto shows = [&](int c) {
+        return c >= 0 && c < int(m_columns.size()) && !field.isEmpty() &&
+               m_columns[size_t(c)].fieldName.compare(field, Qt::CaseInsensitive) == 0;
+    };
+    if (!shows(m_sortColumn)) {
+        m_sortColumn = -1;
+        for (int c = 0; c < int(m_columns.size()) && m_sortColumn < 0; ++c)
+            if (shows(c))
+                m_sortColumn = c;
+    }
+    m_sortOrder = m_source->sortedOrder();
+}
+
 void GridModel::applySort() {
     m_order.clear();
     m_inverse.clear();
+    if (m_source && m_source->sortsItself()) {
+        followSourceSort();
+        return;
+    }
     const int field = sourceField(m_sortColumn);
-    if (m_sortColumn < 0 || !m_source || field < 0 || m_source->sortsItself())
+    if (m_sortColumn < 0 || !m_source || field < 0)
         return;
     const int n = m_source->rowCount();
     std::vector<SortKey> keys(static_cast<size_t>(n));
@@ -177,10 +205,12 @@ void GridModel::sortBy(int c, Qt::SortOrder order) {
     if (c < 0 || c >= int(m_columns.size()))
         return;
     if (m_source && m_source->sortsItself()) {
-        // The source reads its rows again in that order (and says so with a reset).
-        m_sortColumn = c;
-        m_sortOrder = order;
+        // The source reads its rows again in that order (and says so with a reset); the
+        // column clicked is the sorted one when the source took the order.
         m_source->sortBy(m_columns[size_t(c)].fieldName, order);
+        m_sortColumn = c;
+        followSourceSort();
+        Q_EMIT sortChanged();
         return;
     }
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -196,6 +226,7 @@ void GridModel::sortBy(int c, Qt::SortOrder order) {
         after.append(index(displayRow(sourceRows[size_t(i)]), before[i].column()));
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT sortChanged();
 }
 
 void GridModel::clearSort() {
@@ -204,12 +235,14 @@ void GridModel::clearSort() {
     if (m_source && m_source->sortsItself()) {
         m_sortColumn = -1;
         m_source->sortBy(QString(), Qt::AscendingOrder);
+        Q_EMIT sortChanged();
         return;
     }
     beginResetModel();
     m_sortColumn = -1;
     applySort();
     endResetModel();
+    Q_EMIT sortChanged();
 }
 
 std::optional<Currency> GridModel::columnSum(int c) const {
@@ -348,6 +381,7 @@ void GridModel::onReset() {
     applySort();
     m_sumsValid = false;
     endResetModel();
+    Q_EMIT sortChanged();
     Q_EMIT footerChanged();
     Q_EMIT sourceReset();
 }

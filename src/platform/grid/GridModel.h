@@ -43,7 +43,9 @@ public:
     QString cellText(int displayRow, int c) const;
 
     // Sort of the rows: by the source itself where it sorts (a query re-run with that
-    // order), else a local sort of the loaded rows; kept over reloads until cleared.
+    // order), else a local sort of the loaded rows. It holds for the rows it sorted: once
+    // the source has a new result (its statement run again) the rows stand in the source's
+    // own order and no column is sorted.
     void sortBy(int c, Qt::SortOrder order);
     void clearSort();
     int sortColumn() const { return m_sortColumn; }
@@ -68,6 +70,8 @@ public:
 
 Q_SIGNALS:
     void footerChanged();
+    // The sorted column or its direction may have changed (the grid's sort arrow follows).
+    void sortChanged();
     // The source replaced its rows; the grid positions itself on the source's row.
     void sourceReset();
     // The source's current row moved to this display row.
@@ -82,6 +86,7 @@ private:
     void onCurrentChanged(int row);
     void resolveFields();
     void applySort();
+    void followSourceSort();
 
     QPointer<RowSource> m_source;
     std::vector<GridColumn> m_columns;

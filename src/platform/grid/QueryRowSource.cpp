@@ -75,15 +75,14 @@ bool QueryRowSource::sortsItself() const {
 }
 
 void QueryRowSource::sortBy(const QString& field, Qt::SortOrder order) {
-    if (!m_query)
-        return;
-    m_query->setOrder(field, order == Qt::DescendingOrder);
-    if (!m_query->Active())
+    // Only the rows loaded are sorted: a closed query has none.
+    if (!m_query || !m_query->Active())
         return;
     // Read again in the new order, standing on the record that was current.
     const QString keyField = m_query->keyColumn();
     const QVariant key = m_query->hasField(keyField) && !m_query->IsEmpty() ? m_query->value(keyField) : QVariant();
     m_query->Close();
+    m_query->setOrder(field, order == Qt::DescendingOrder);
     try {
         m_query->Open();
         if (!key.isNull())
@@ -91,6 +90,14 @@ void QueryRowSource::sortBy(const QString& field, Qt::SortOrder order) {
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
+}
+
+QString QueryRowSource::sortedField() const {
+    return m_query ? m_query->orderField() : QString();
+}
+
+Qt::SortOrder QueryRowSource::sortedOrder() const {
+    return m_query && m_query->orderDescending() ? Qt::DescendingOrder : Qt::AscendingOrder;
 }
 
 void QueryRowSource::queryRowsAdded() {
@@ -109,11 +116,15 @@ void QueryRowSource::queryChanged() {
     const int rows = m_query->knownRowCount();
     const int recNo = m_query->RecNo();
     const bool reshaped = !active || !m_active || fields != m_fields || rows != m_rows;
+    // Every Open closes the result before, so a query that comes open ran its statement.
+    const bool opened = active && !m_active;
     const bool moved = recNo != m_recNo;
     m_active = active;
     m_fields = fields;
     m_rows = rows;
     m_recNo = recNo;
+    if (opened)
+        Q_EMIT replaced();
     if (reshaped)
         Q_EMIT reset();
     else if (moved)

@@ -4,7 +4,8 @@
 // current row, so that stepping through a result does not make the grid read it all.
 // A query reading on demand shows the rows known so far and grows as more are read; its
 // footers come from the query's sums, and a title click re-runs its statement with
-// that order.
+// that order, which holds until the statement is run again. A query run again is a new
+// result (replaced): a sort the grid made of the rows before ends.
 #include "platform/db/Query.h"
 #include "platform/grid/RowSource.h"
 
@@ -28,6 +29,8 @@ public:
     std::optional<Sum> sum(const QString& field, bool wait) const override;
     bool sortsItself() const override;
     void sortBy(const QString& field, Qt::SortOrder order) override;
+    QString sortedField() const override;
+    Qt::SortOrder sortedOrder() const override;
 
 private:
     void queryChanged();

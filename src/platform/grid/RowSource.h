@@ -46,13 +46,20 @@ public:
     virtual void setSumFields(const QStringList&) {}
     virtual std::optional<Sum> sum(const QString&, bool) const { return std::nullopt; }
     // A source that sorts its rows itself (by running its statement with that order); an
-    // empty field: its own order again. Others are sorted by the grid.
+    // empty field: its own order again. Others are sorted by the grid. The order the rows
+    // stand in: sortedField (empty: the source's own order) and sortedOrder; it holds for
+    // the rows it sorted, so rows read anew come in the source's own order.
     virtual bool sortsItself() const { return false; }
     virtual void sortBy(const QString&, Qt::SortOrder) {}
+    virtual QString sortedField() const { return {}; }
+    virtual Qt::SortOrder sortedOrder() const { return Qt::AscendingOrder; }
 
 Q_SIGNALS:
     // Rows or fields were replaced, added or removed: everything is read again.
     void reset();
+    // The rows are a new result (a statement run again), told just before the reset that
+    // shows them: a sort the grid made of the rows before ends with those rows.
+    void replaced();
     // Values may have changed, rows and fields stayed (row and field -1: any). A
     // row's other cells may follow (calculated fields): the grid redraws the row.
     void valuesChanged(int row, int field);

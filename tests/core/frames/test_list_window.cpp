@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 namespace {
@@ -499,16 +501,25 @@ TEST_F(PagedListTest, ATitleSortedListStepsInTheShownOrder) {
     EXPECT_EQ(shown, sorted);
     EXPECT_EQ(stepped("商名"), shown) << "the cursor steps as the grid shows";
 
-    // Refresh, a lent cursor and the descending order keep to the shown order.
+    // A lent cursor and the descending order keep to the shown order.
     const QStringList before = stepped();
-    w->ToolButton14Click();
-    EXPECT_EQ(stepped(), before);
     w->ADOQuery1->setRecNo(12);
     const QString twelfth = w->currentKey();
     EXPECT_TRUE(w->openDocument(QStringLiteral("D003")));
     EXPECT_EQ(w->currentKey(), twelfth);
+    EXPECT_EQ(stepped(), before);
+    EXPECT_EQ(w->DBGrideh1->sortColumn(), 1);
+    EXPECT_TRUE(w->DBGrideh1->view()->horizontalHeader()->isSortIndicatorShown());
     w->DBGrideh1->titleClick(1);
     QStringList reversed = shown;
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(stepped("商名"), reversed);
+
+    // 刷新 runs the statement again: the list's own order, by 单号, without the arrow.
+    w->ToolButton14Click();
+    QStringList byNumber = before;
+    std::sort(byNumber.begin(), byNumber.end());
+    EXPECT_EQ(stepped(), byNumber);
+    EXPECT_EQ(w->DBGrideh1->sortColumn(), -1);
+    EXPECT_FALSE(w->DBGrideh1->view()->horizontalHeader()->isSortIndicatorShown());
 }
