@@ -33,8 +33,16 @@ public:
 
     ReportDocument render();
 
-    // Pages a report may have; a layout that runs past it stops there.
+    // Pages a report may have, and objects and characters of text it may hold; a
+    // layout that runs past one of them stops there.
     static constexpr int MaxPages = 5000;
+    static constexpr int MaxItems = 200'000;
+    static constexpr qsizetype MaxText = 4'000'000;
+    // What one page may hold: a band that would carry a page past it goes to a new page,
+    // as one too tall for it does, so that every page can be drawn (a preview records
+    // each page in memory of its own).
+    static constexpr int MaxPageItems = 20'000;
+    static constexpr qsizetype MaxPageText = 2'000'000;
 
 private:
     struct Impl;
