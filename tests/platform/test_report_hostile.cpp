@@ -5,6 +5,7 @@
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRenderer.h"
+#include "support/OneLineTemplate.h"
 #include "support/PromptFixture.h"
 
 #include <QFileInfo>
@@ -191,27 +192,14 @@ TEST_F(ReportHostileTest, ExpressionsNestedWithoutEndPrintAsWritten) {
         QStringLiteral("[IIF(1, %1 2%2]").arg(QStringLiteral("IIF(1, ").repeated(n), QString(n + 1, QLatin1Char(')'))),
     };
     for (const QString& text : inputs) {
-        const QByteArray xml = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8"?>
-<TfrxReport Version="4.7">
-  <TfrxReportPage Name="Page1" PaperWidth="100" PaperHeight="50">
-    <TfrxReportTitle Name="ReportTitle1" Height="20" Top="0" Width="340">
-      <TfrxMemoView Name="M1" Left="0" Top="0" Width="340" Height="20" Text="%1"/>
-    </TfrxReportTitle>
-  </TfrxReportPage>
-</TfrxReport>)")
-                                   .arg(text)
-                                   .toUtf8();
-        ASSERT_TRUE(report.loadFromXml(xml, QStringLiteral("deep.fr3")));
+        ASSERT_TRUE(report.loadFromXml(oneLineTemplate(text), QStringLiteral("deep.fr3")));
         EXPECT_EQ(texts(report.prepare()), QStringList{text}) << text.left(40).toStdString();
     }
     // Within the bound they are expressions as any other.
     for (const auto& [text, result] : {std::pair{QStringLiteral("[((((((2))))))]"), QStringLiteral("2")},
                                        std::pair{QStringLiteral("[1%1]").arg(QStringLiteral(" + 1").repeated(200)),
                                                  QStringLiteral("201")}}) {
-        ASSERT_TRUE(report.loadFromXml(QStringLiteral(R"(<TfrxReport><TfrxReportPage><TfrxReportTitle Height="20">
-<TfrxMemoView Name="M1" Width="340" Height="20" Text="%1"/></TfrxReportTitle></TfrxReportPage></TfrxReport>)")
-                                           .arg(text)
-                                           .toUtf8()));
+        ASSERT_TRUE(report.loadFromXml(oneLineTemplate(text)));
         EXPECT_EQ(texts(report.prepare()), QStringList{result});
     }
 }
