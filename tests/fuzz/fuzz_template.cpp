@@ -23,10 +23,10 @@ const report::MemoryDataSet& lines() {
                                  QStringLiteral("xiaoji"), QStringLiteral("日期")});
         d.addRow({QStringLiteral("XS0001"), QStringLiteral("001"), QStringLiteral("矿泉水"),
                   QStringLiteral("6901234567892"), 2.0, 1.5, 3.0, QStringLiteral("2024-03-05")});
-        d.addRow({QStringLiteral("XS0001"), QStringLiteral("002"), QStringLiteral("面包"), QString(), 1.0, 4.25,
-                  4.25, QStringLiteral("2024-03-05 10:20:30")});
-        d.addRow({QStringLiteral("XS0002"), QStringLiteral("003"), QString(), QStringLiteral("ABC-123"), -3.0,
-                  0.1, -0.3, QVariant()});
+        d.addRow({QStringLiteral("XS0001"), QStringLiteral("002"), QStringLiteral("面包"), QString(), 1.0, 4.25, 4.25,
+                  QStringLiteral("2024-03-05 10:20:30")});
+        d.addRow({QStringLiteral("XS0002"), QStringLiteral("003"), QString(), QStringLiteral("ABC-123"), -3.0, 0.1,
+                  -0.3, QVariant()});
         return d;
     }();
     return ds;

@@ -88,10 +88,10 @@ TEST_F(ReportHostileTest, NumbersOfTheFileAreBoundedBeforeTheyAreConverted) {
     EXPECT_EQ(t.copies, 99);
     ASSERT_EQ(t.pages.size(), 1u);
     const TemplatePage& page = t.pages[0];
-    EXPECT_EQ(page.paperWidth, 210);  // 1e400 is no number: A4 stays
-    EXPECT_EQ(page.paperHeight, 10);  // -1e50: the smallest sheet
-    EXPECT_EQ(page.leftMargin, 10);   // nan: the default
-    EXPECT_EQ(page.topMargin, 1e6);   // inf
+    EXPECT_EQ(page.paperWidth, 210); // 1e400 is no number: A4 stays
+    EXPECT_EQ(page.paperHeight, 10); // -1e50: the smallest sheet
+    EXPECT_EQ(page.leftMargin, 10);  // nan: the default
+    EXPECT_EQ(page.topMargin, 1e6);  // inf
     ASSERT_EQ(page.bands.size(), 2u);
     EXPECT_EQ(page.bands[0].rowCount, 100000);
     EXPECT_EQ(page.bands[0].columns, 50);
@@ -196,9 +196,9 @@ TEST_F(ReportHostileTest, ExpressionsNestedWithoutEndPrintAsWritten) {
         EXPECT_EQ(texts(report.prepare()), QStringList{text}) << text.left(40).toStdString();
     }
     // Within the bound they are expressions as any other.
-    for (const auto& [text, result] : {std::pair{QStringLiteral("[((((((2))))))]"), QStringLiteral("2")},
-                                       std::pair{QStringLiteral("[1%1]").arg(QStringLiteral(" + 1").repeated(200)),
-                                                 QStringLiteral("201")}}) {
+    for (const auto& [text, result] :
+         {std::pair{QStringLiteral("[((((((2))))))]"), QStringLiteral("2")},
+          std::pair{QStringLiteral("[1%1]").arg(QStringLiteral(" + 1").repeated(200)), QStringLiteral("201")}}) {
         ASSERT_TRUE(report.loadFromXml(oneLineTemplate(text)));
         EXPECT_EQ(texts(report.prepare()), QStringList{result});
     }

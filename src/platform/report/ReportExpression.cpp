@@ -546,12 +546,11 @@ QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b) {
     const std::optional<qint64> xi = value::toInteger(x), yi = value::toInteger(y);
     if (!xi || !yi || *yi == 0)
         return {};
-    if (*yi == -1) // the one divisor whose quotient can leave the range
-        return op == QLatin1String("div") ? (*xi == std::numeric_limits<qint64>::min() ? QVariant() : number(-double(*xi)))
-                                          : number(0);
-    if (op == QLatin1String("div"))
-        return number(double(*xi / *yi));
-    return number(double(*xi % *yi)); // mod
+    if (op == QLatin1String("mod")) // x mod -1 is 0; the processor traps on -2^63 % -1
+        return number(*yi == -1 ? 0.0 : double(*xi % *yi));
+    if (*xi == std::numeric_limits<qint64>::min() && *yi == -1)
+        return {}; // 2^63
+    return number(double(*xi / *yi));
 }
 
 QVariant compare(const QString& op, const QVariant& a, const QVariant& b) {

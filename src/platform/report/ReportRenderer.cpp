@@ -848,8 +848,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         bodyTop = y;
         const double footer = cp->pageFooter ? cp->pageFooter->band->height : 0;
         // A page of endless height grows with its bands up to the largest sheet.
-        bottomLimit = ((tp.endlessHeight ? TemplatePage::MaxPaperMm : tp.paperHeight) - tp.bottomMargin) * UnitsPerMm -
-                      footer;
+        bottomLimit =
+            ((tp.endlessHeight ? TemplatePage::MaxPaperMm : tp.paperHeight) - tp.bottomMargin) * UnitsPerMm - footer;
 
         if (!cp->objects.empty()) {
             std::vector<Placed> placed;
