@@ -180,6 +180,20 @@ TEST_F(ReportHostileTest, PagesAndReportsHoldBoundedObjectsAndText) {
     }
 }
 
+// Bands and expressions that place nothing still take their steps: forty empty groups
+// that change on each of 100,000 rows stop the layout once it has taken its steps (some
+// 120 a row), the rows printed till then in order.
+TEST_F(ReportHostileTest, ALayoutStopsAfterItsSteps) {
+    load("empty_groups_100000_rows.fr3");
+    const QStringList t = texts(report.prepare());
+    EXPECT_LT(t.size(), 100000);
+    EXPECT_GT(t.size(), ReportRenderer::MaxSteps / 200);
+    bool inOrder = true;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        inOrder = inOrder && t[i] == QString::number(i + 1);
+    EXPECT_TRUE(inOrder);
+}
+
 // Expressions nested beyond any layout's (brackets, signs, operators in a row) do not
 // parse and print as written, instead of running the stack out while they are read,
 // evaluated or freed.

@@ -212,6 +212,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     double y = 0, bodyTop = 0, bottomLimit = 0;
     size_t bodyItems = 0; // items on the page above its body
     bool aborted = false;
+    int steps = 0;           // of the layout's work
     int itemCount = 0;       // placed in the report
     qsizetype textCount = 0; // characters of the texts placed in the report
     qsizetype pageText = 0;  // and on the current page
@@ -481,6 +482,16 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         return it == accumulators.end() ? QVariant() : it->second.result();
     }
 
+    // One step of the layout's work (a band printed, an expression of the layout
+    // worked out); false, and the layout stops, once there were MaxSteps.
+    bool spend() {
+        if (!aborted && ++steps > MaxSteps)
+            aborted = true;
+        return !aborted;
+    }
+
+    QVariant evaluate(const ReportExpression& e) { return spend() ? e.evaluate(*this) : QVariant(); }
+
     // ---- text ----
 
     QString formatted(const QVariant& v, const Object& o) {
@@ -496,7 +507,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     QString resolve(const std::vector<Segment>& segments, const Object& o) {
         QString out;
         for (const Segment& s : segments)
-            out += s.expr ? formatted(s.expr->evaluate(*this), o) : s.literal;
+            out += s.expr ? formatted(evaluate(*s.expr), o) : s.literal;
         return out;
     }
 
@@ -600,7 +611,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         const Object& o = *co.obj;
         QString data;
         if (co.barcode)
-            data = value::toText(co.barcode->evaluate(*this));
+            data = value::toText(evaluate(*co.barcode));
         else if (!o.dataField.isEmpty())
             data = value::toText(field(o.dataSet, o.dataField));
         else
@@ -749,7 +760,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     void accumulate(const CompiledBand* master) {
         for (auto& [key, acc] : accumulators)
-            if (acc.target == master)
+            if (acc.target == master && spend())
                 acc.add(acc.expr->aggregateArgument(key, *this));
     }
 
@@ -778,7 +789,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     // Prints a band (and its child) at the current position; breaks the page
     // first when it does not fit and breaking is allowed.
     void printBand(CompiledBand* cb, bool allowBreak = true) {
-        if (!cb || !cb->band->visible || aborted)
+        if (!cb || !cb->band->visible || !spend())
             return;
         flushColumns();
         if (allowBreak && cb->band->startNewPage && hasBody())
@@ -806,6 +817,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             accumulate(cb);
             return;
         }
+        if (!spend())
+            return;
         std::vector<Placed> placed;
         double h = layoutBand(*cb, placed);
         if (column == 0) {
@@ -926,7 +939,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             currentRow[s.dataSet] = r;
     }
 
-    QString groupValue(const Group& g) { return g.condition ? value::toText(g.condition->evaluate(*this)) : QString(); }
+    QString groupValue(const Group& g) { return g.condition ? value::toText(evaluate(*g.condition)) : QString(); }
 
     void closeGroups(Section& s, int level) {
         for (int g = openGroups - 1; g >= level; --g)
@@ -989,6 +1002,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         pageNo = 0;
         rowNo = 0;
         aborted = false;
+        steps = 0;
         itemCount = 0;
         textCount = 0;
         currentRow.clear();
