@@ -3,6 +3,7 @@
 #include "core/LocalSettings.h"
 #include "core/RightsTree.h"
 #include "core/TForm1.h"
+#include "core/database/ColumnTypes.h"
 #include "core/frames/GridRoutines.h"
 #include "core/frames/PickListDelegate.h"
 #include "core/routines/Md5.h"
@@ -28,6 +29,13 @@ using db::showError;
 const char* const kColumns[] = {"工号", "姓名",     "部门", "职位",     "性别", "出生日期",
                                 "住址", "联系方式", "学历", "证件号码", "工资", "可登录"};
 
+QStringList columns() {
+    QStringList names;
+    for (const char* c : kColumns)
+        names << QString::fromUtf8(c);
+    return names;
+}
+
 QStringList optionList(TForm1& f, const QString& list) {
     QStringList values;
     f.TEMPADO->Close();
@@ -47,10 +55,7 @@ THumanManger::THumanManger() {
     setObjectName(QStringLiteral("HumanManger"));
     setWindowTitle(QStringLiteral("人员资料管理"));
 
-    QStringList fields = {QStringLiteral("ID")};
-    for (const char* c : kColumns)
-        fields << QString::fromUtf8(c);
-    Rows = new TableRowSource(fields, this);
+    Rows = new TableRowSource(QStringList{QStringLiteral("ID")} + columns(), this);
     Rows->setEditable(true);
     DBGridEh1 = new DBGridEh(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -144,6 +149,8 @@ void THumanManger::reload() {
 
 void THumanManger::FormShow() {
     TForm1* f = Forms::get<TForm1>();
+    // A value 出生日期 or 工资 cannot hold is refused in its cell; a date is kept canonical.
+    Rows->setFieldKinds(ColumnTypes::fieldKinds(f->connection(), QStringLiteral("员工资料表"), columns()));
     try {
         BumenList->items = optionList(*f, QStringLiteral("部门"));
         ZhiweiList->items = optionList(*f, QStringLiteral("职位"));
@@ -195,8 +202,6 @@ bool THumanManger::writeRow(int row) {
             q.setParam(p, v.toString().trimmed());
         else if (name == QStringLiteral("可登录"))
             q.setFlag(p, canLogin);
-        else if (name == QStringLiteral("工资") && v.typeId() == QMetaType::QString)
-            v.toString().trimmed().isEmpty() ? q.setParam(p, QVariant()) : q.setMoney(p, v.toString().trimmed());
         else
             q.setParam(p, v);
     }

@@ -147,10 +147,13 @@ void TQuanXianForm::FlatButton6Click() {
     }
     LoginState* f = LoginState::current();
     try {
+        // Staff are known by 姓名 (the login takes the first row of a name): every row of the
+        // node's name gets the rights, so that what is saved is what that name logs in with;
+        // the reserved first user's never, even where a later row bears its name.
         db::Query q(&f->connection());
-        q.setSql(QStringLiteral("UPDATE \"员工资料表\" SET \"权限\" = :str1 WHERE \"ID\" = :str2"));
+        q.setSql(QStringLiteral("UPDATE \"员工资料表\" SET \"权限\" = :str1 WHERE \"姓名\" = :str2 AND ID <> 1"));
         q.setParam(QStringLiteral("str1"), ticked());
-        q.setParam(QStringLiteral("str2"), id);
+        q.setParam(QStringLiteral("str2"), node->text(0));
         q.ExecSQL();
         f->AddLog(QStringLiteral("修改用户权限"));
     } catch (const db::Error& e) {

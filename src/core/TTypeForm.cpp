@@ -1,6 +1,7 @@
 #include "core/TTypeForm.h"
 
 #include "core/LoginState.h"
+#include "core/database/ColumnTypes.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -75,6 +76,8 @@ TTypeForm::TTypeForm() {
 void TTypeForm::reload() {
     PostEdit();
     ADOQuery1->setConnection(&LoginState::current()->connection());
+    m_rows->setFieldKinds(ColumnTypes::fieldKinds(LoginState::current()->connection(), QStringLiteral("属性设置表"),
+                                                  {QStringLiteral("下拉值")}));
     ADOQuery1->Close();
     ADOQuery1->clearSql();
     ADOQuery1->clearParams();

@@ -24,34 +24,6 @@
 
 namespace {
 
-// The editable kind of each column, from the database's own description of it.
-std::vector<EditableTable::Field> fieldsOf(const db::Connection& c, const QString& table, const QStringList& names) {
-    std::vector<EditableTable::Field> fields;
-    const std::vector<db::ColumnInfo> info = c.columns(table);
-    for (const QString& name : names) {
-        EditableTable::Field f{name, EditableTable::Kind::Text};
-        switch (ColumnTypes::kindOf(c, table, name)) {
-        case ColumnTypes::Kind::Number:
-            f.kind = EditableTable::Kind::Number;
-            for (const db::ColumnInfo& i : info)
-                if (i.name.compare(name, Qt::CaseInsensitive) == 0 && i.type.contains(QLatin1String("INT")))
-                    f.kind = EditableTable::Kind::Integer;
-            break;
-        case ColumnTypes::Kind::Flag:
-            f.kind = EditableTable::Kind::Flag;
-            break;
-        case ColumnTypes::Kind::Date:
-            f.kind = EditableTable::Kind::Date;
-            break;
-        case ColumnTypes::Kind::Text:
-        case ColumnTypes::Kind::None:
-            break;
-        }
-        fields.push_back(f);
-    }
-    return fields;
-}
-
 const QColor kRequired(222, 235, 250);
 
 } // namespace
@@ -166,7 +138,7 @@ void OpeningEditor::FormShow() {
             required << QString::fromUtf8(c.field);
     try {
         db::Connection& c = main().connection();
-        ADOQuery1->setTable(&c, table, QStringLiteral("ID"), fieldsOf(c, table, names));
+        ADOQuery1->setTable(&c, table, QStringLiteral("ID"), ColumnTypes::fieldKinds(c, table, names));
         ADOQuery1->setRequired(required, QString::fromUtf8(m_design.gridHint));
         ADOQuery1->setUnique(m_design.unique);
         ADOQuery1->open();

@@ -1,6 +1,7 @@
 #include "money/TQCMoneyATM.h"
 
 #include "core/LoginState.h"
+#include "core/database/ColumnTypes.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/ShowError.h"
@@ -80,9 +81,9 @@ TQCMoneyATM::TQCMoneyATM() {
 void TQCMoneyATM::FormShow() {
     try {
         db::Connection& c = LoginState::current()->connection();
-        ADOQuery1->setTable(&c, QStringLiteral("现金银行表"), QStringLiteral("编号"),
-                            {{QStringLiteral("帐号名称"), EditableTable::Kind::Text},
-                             {QStringLiteral("金额"), EditableTable::Kind::Number}});
+        const QString table = QStringLiteral("现金银行表");
+        ADOQuery1->setTable(&c, table, QStringLiteral("编号"),
+                            ColumnTypes::fieldKinds(c, table, {QStringLiteral("帐号名称"), QStringLiteral("金额")}));
         // The money ledger knows an account by its name.
         ADOQuery1->setUnique({QStringLiteral("帐号名称")});
         ADOQuery1->open();

@@ -1,6 +1,8 @@
 #include "money/TSaoMiaoForm.h"
 
+#include "core/LoginState.h"
 #include "core/RightsTree.h"
+#include "core/database/ColumnTypes.h"
 #include "money/ScanDocuments.h"
 #include "money/TAdd_Saomiao.h"
 #include "money/TLookSaomiao.h"
@@ -54,10 +56,15 @@ TSaoMiaoForm::TSaoMiaoForm() : ListWindow(design()) {
     FlatButton1 = addButton("FlatButton1", QStringLiteral("查看扫描原件"), [this] { FlatButton1Click(); });
     // No footer row; the notes are typed into the grid and written as they are left.
     DBGrideh1->clearFooters();
-    DBGrideh1->setDataSource(new EditableQuerySource(ADOQuery1, kTable, QStringLiteral("编号"),
-                                                     {{QStringLiteral("备注"), EditableTable::Kind::Text}}, this));
+    Notes = new EditableQuerySource(ADOQuery1, kTable, QStringLiteral("编号"), {}, this);
+    DBGrideh1->setDataSource(Notes);
     DBGrideh1->setReadOnly(false);
     DBGrideh1->setDoubleClickEdits(false);
+}
+
+void TSaoMiaoForm::FormShow() {
+    Notes->setFields(ColumnTypes::fieldKinds(main().connection(), kTable, {QStringLiteral("备注")}));
+    ListWindow::FormShow();
 }
 
 void TSaoMiaoForm::ToolButton3Click() {

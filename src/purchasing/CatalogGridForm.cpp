@@ -1,6 +1,7 @@
 #include "purchasing/CatalogGridForm.h"
 
 #include "core/LoginState.h"
+#include "core/database/ColumnTypes.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
@@ -80,6 +81,7 @@ void CatalogGridForm::load() {
     try {
         ADOQuery1->Open();
         const QStringList fields = ADOQuery1->fieldNames();
+        m_rows->setFieldKinds(ColumnTypes::fieldKinds(LoginState::current()->connection(), m_table, fields));
         if (m_rows->fieldNames() != fields)
             m_rows->setFields(fields);
         else

@@ -1,5 +1,6 @@
 #include "purchasing/ProductEditing.h"
 
+#include "core/ledgers/ProductCodes.h"
 #include "platform/db/Query.h"
 
 #include <QStringList>
@@ -8,18 +9,18 @@ namespace ProductEditing {
 
 namespace {
 
-// The columns each table of the cascade takes from the product.
+// The descriptive columns the document lines take from the product; the code itself is
+// carried into every row naming the product (ProductCodes).
 const QStringList& lineColumns() {
-    static const QStringList c = {QStringLiteral("商品类别"), QStringLiteral("商品编号"), QStringLiteral("品名"),
-                                  QStringLiteral("助记码"),   QStringLiteral("规格"),     QStringLiteral("单位"),
-                                  QStringLiteral("质保期"),   QStringLiteral("备注"),     QStringLiteral("条码"),
-                                  QStringLiteral("品牌")};
+    static const QStringList c = {QStringLiteral("商品类别"), QStringLiteral("品名"), QStringLiteral("助记码"),
+                                  QStringLiteral("规格"),     QStringLiteral("单位"), QStringLiteral("质保期"),
+                                  QStringLiteral("备注"),     QStringLiteral("条码"), QStringLiteral("品牌")};
     return c;
 }
 
 // UPDATE table SET column = value, ... WHERE 商品编号 = oldCode; the rows changed.
 int update(db::Query& q, const QString& table, const QStringList& columns, const QVariantMap& values,
-           const QString& oldCode, const QString& keyColumn = QStringLiteral("商品编号")) {
+           const QString& oldCode) {
     QStringList sets;
     q.Close();
     q.clearParams();
@@ -27,8 +28,8 @@ int update(db::Query& q, const QString& table, const QStringList& columns, const
         sets << QStringLiteral("%1 = :v%2").arg(db::quoteName(columns[i])).arg(i);
         q.setParam(QStringLiteral("v%1").arg(i), values.value(columns[i]));
     }
-    q.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :old")
-                 .arg(db::quoteName(table), sets.join(QStringLiteral(", ")), db::quoteName(keyColumn)));
+    q.setSql(QStringLiteral("UPDATE %1 SET %2 WHERE 商品编号 = :old")
+                 .arg(db::quoteName(table), sets.join(QStringLiteral(", "))));
     q.setParam(QStringLiteral("old"), oldCode);
     return q.ExecSQL();
 }
@@ -97,30 +98,28 @@ SaveResult save(db::Query& q, const QString& oldCode, const QVariantMap& values,
     if (update(q, QStringLiteral("商品表"), productColumns(), values, oldCode) == 0)
         return SaveResult::NoSuchProduct;
 
+    // The copies take the product's other columns where they hold its old code, then the
+    // new code goes into every row naming the product, its bill of materials included.
     QStringList lotColumns = productColumns();
+    lotColumns.removeAll(QStringLiteral("商品编号"));
     if (!syncCost)
         lotColumns.removeAll(QStringLiteral("进价"));
     update(q, QStringLiteral("库存表"), lotColumns, values, oldCode);
     update(q, QStringLiteral("采购明细记录表"), lineColumns(), values, oldCode);
     // The rows where the product is a component.
     update(q, QStringLiteral("商品来源表"),
-           {QStringLiteral("商品编号"), QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"),
-            QStringLiteral("备注"), QStringLiteral("品牌")},
+           {QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("备注"),
+            QStringLiteral("品牌")},
            values, oldCode);
     update(q, QStringLiteral("销售记录明细表"), QStringList(lineColumns()) << QStringLiteral("提成率"), values,
            oldCode);
     update(q, QStringLiteral("采购退货明细表"), lineColumns(), values, oldCode);
     update(q, QStringLiteral("退货明细记录表"), lineColumns(), values, oldCode);
     update(q, QStringLiteral("盘点明细记录表"),
-           {QStringLiteral("商品类别"), QStringLiteral("商品编号"), QStringLiteral("品名"), QStringLiteral("助记码"),
-            QStringLiteral("规格"), QStringLiteral("单位"), QStringLiteral("条码"), QStringLiteral("品牌")},
+           {QStringLiteral("商品类别"), QStringLiteral("品名"), QStringLiteral("助记码"), QStringLiteral("规格"),
+            QStringLiteral("单位"), QStringLiteral("条码"), QStringLiteral("品牌")},
            values, oldCode);
-    // Its own bill of materials goes with it to the new code.
-    QVariantMap finished;
-    finished.insert(QStringLiteral("成品编号"), values.value(QStringLiteral("商品编号")));
-    update(q, QStringLiteral("商品来源表"), {QStringLiteral("成品编号")}, finished, oldCode,
-           QStringLiteral("成品编号"));
-    q.Close();
+    ProductCodes::carry(q, {{oldCode, values.value(QStringLiteral("商品编号")).toString()}});
     return SaveResult::Saved;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Saving an edited product: its 商品表 row and every copy of it. Lots (库存表) take the
 // product's attributes and sale prices, and its purchase price when asked; the document
-// lines take its descriptive attributes (sale lines also the commission rate); the bill of
-// materials follows the product both as component and as finished product. The stock
-// ledger, the transfer lines and the assembly records keep what they were written with.
+// lines take its descriptive attributes (sale lines also the commission rate); a new code
+// goes into every row naming the product by code (ProductCodes), the stock ledger, the
+// transfer and assembly records, the snapshots and the bill of materials (as component
+// and as finished product) too; their other columns keep what they were written with.
 // Also the figures the editor shows and the average purchase price.
 #include "platform/Currency.h"
 

@@ -1,10 +1,12 @@
 #include "purchasing/ProductListTools.h"
 
+#include "core/ledgers/ProductCodes.h"
 #include "platform/Currency.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "purchasing/ProductEditing.h"
 
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -47,19 +49,6 @@ void priceRows(db::Query& q, const QString& table, const QString& key, const QSt
                       .arg(db::quoteName(table), db::quoteName(column), db::quoteName(key)),
                   {{"price", price}, {"id", id}});
     q.Close();
-}
-
-bool exists(db::Query& q, const QString& sql, const QVariant& value) {
-    q.Open(sql, {{"v", value}});
-    const bool found = !q.IsEmpty();
-    q.Close();
-    return found;
-}
-
-// A code no product or lot holds before the renumbering ends: a control character the
-// code boxes never take, then the product's ID.
-QString passingCode(qint64 id) {
-    return QChar(u'\x01') + QString::number(id);
 }
 
 } // namespace
@@ -115,37 +104,40 @@ bool hasSharedCodes(db::Query& q, const std::vector<qint64>& productIds) {
 bool renumber(db::Query& q, const std::vector<qint64>& productIds, int digits) {
     if (hasSharedCodes(q, productIds))
         return false;
-    const QString passing = QStringLiteral("SELECT 1 FROM %1 WHERE substr(商品编号, 1, 1) = char(1) LIMIT 1");
-    if (exists(q, passing.arg(QStringLiteral("商品表")), {}) || exists(q, passing.arg(QStringLiteral("库存表")), {}))
-        throw db::Error(QStringLiteral("商品编号含有控制字符，无法重新编号。"));
-
-    // First every listed product and its lots leave their code, so that a new code held
-    // by a listed product is free when it is given out.
-    std::vector<qint64> listed;
+    struct Product {
+        qint64 id;
+        std::optional<QString> code; // none: the product had no code
+    };
+    std::vector<Product> listed;
+    QSet<QString> leaving; // the codes the listed products give up, folded
     for (qint64 id : productIds) {
         const std::optional<QVariant> code = codeOf(q, id);
         if (!code)
             continue;
-        const QString through = passingCode(id);
+        listed.push_back({id, code->isNull() ? std::nullopt : std::optional(code->toString())});
         if (!code->isNull())
-            q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 商品编号 = :t WHERE 商品编号 = :code"),
-                      {{"t", through}, {"code", *code}});
-        q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 商品编号 = :t WHERE ID = :id"), {{"t", through}, {"id", id}});
-        listed.push_back(id);
+            leaving.insert(ProductCodes::folded(code->toString()));
     }
-    // Then each takes the next code no product or lot outside the list holds.
+    // Each takes the next code that nothing outside the list names: no other product, lot,
+    // document line or ledger row, so no product takes another's history.
+    const QSet<QString> held = ProductCodes::heldCodes(q);
+    std::vector<ProductCodes::Change> changes;
+    std::vector<QString> given;
     int n = 0;
-    for (qint64 id : listed) {
+    for (const Product& p : listed) {
         QString code;
         do {
             code = renumberedCode(++n, digits);
-        } while (exists(q, QStringLiteral("SELECT 1 FROM 商品表 WHERE 商品编号 = :v LIMIT 1"), code) ||
-                 exists(q, QStringLiteral("SELECT 1 FROM 库存表 WHERE 商品编号 = :v LIMIT 1"), code));
-        const QString through = passingCode(id);
-        q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 商品编号 = :code WHERE 商品编号 = :t"),
-                  {{"code", code}, {"t", through}});
-        q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 商品编号 = :code WHERE ID = :id"), {{"code", code}, {"id", id}});
+        } while (!leaving.contains(ProductCodes::folded(code)) && held.contains(ProductCodes::folded(code)));
+        if (p.code)
+            changes.push_back({*p.code, code});
+        given.push_back(code);
     }
+    // The products' rows by ID; everything naming them by their old codes at once.
+    ProductCodes::carry(q, changes);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 商品编号 = :code WHERE ID = :id"),
+                  {{"code", given[i]}, {"id", listed[i].id}});
     q.Close();
     return true;
 }

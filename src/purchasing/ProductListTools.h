@@ -2,7 +2,7 @@
 // The bulk tools of the product list, each over the products it is given by ID (the rows
 // the list showed when the tool started) and run inside the caller's transaction: the
 // default sale prices from the cost, the cost from the average purchase price, and the
-// renumbering of the products with their lots.
+// renumbering of the products with everything that names them by code.
 #include <QString>
 #include <vector>
 
@@ -29,10 +29,11 @@ QString renumberedCode(int n, int digits);
 bool hasSharedCodes(db::Query& q, const std::vector<qint64>& productIds);
 
 // Gives the products, in the order given, the codes renumberedCode(1, digits),
-// renumberedCode(2, digits) ...; a code that a product or lot outside the list holds is
-// passed over, so no two products share a code and no lot changes product. Every lot of
-// a product takes its new code. Only 商品表 and 库存表 change. Refused (false, nothing
-// written) when hasSharedCodes.
+// renumberedCode(2, digits) ...; a code that anything outside the list names (a product,
+// a lot, a document line, a ledger row: ProductCodes::held) is passed over, so no two
+// products share a code and no product takes another's history. Every row naming a
+// product by its code (ProductCodes::namings) takes its new code with it. Refused (false,
+// nothing written) when hasSharedCodes.
 bool renumber(db::Query& q, const std::vector<qint64>& productIds, int digits);
 
 } // namespace ProductListTools

@@ -27,8 +27,10 @@ void deletePurchase(db::Query& q, const QString& number) {
 
 const ReturnPosting::Design& design() {
     using namespace ReturnPosting;
+    // A deleted return gives its goods back to a lot only while it still holds the product.
     static const Design d{Direction::ToSupplier,
                           MissingLot::WarehouseLot,
+                          RemovalLot::OfTheProduct,
                           {QStringLiteral("采购退货表"), QStringLiteral("退货仓库"), QStringLiteral("进货单号")},
                           {QStringLiteral("采购退货明细表"), QStringLiteral("库存ID"), QStringLiteral("供应商编号")},
                           {QStringLiteral("采购明细表"), QStringLiteral("采购明细记录表"), {}, false},

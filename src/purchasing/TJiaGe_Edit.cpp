@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
+#include "core/database/ColumnTypes.h"
 #include "core/frames/ListStep.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -12,6 +13,7 @@
 #include "platform/db/ShowError.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
+#include "platform/grid/GridValue.h"
 #include "platform/grid/TableRowSource.h"
 #include "purchasing/ProductBoxes.h"
 #include "purchasing/ProductEditing.h"
@@ -500,6 +502,8 @@ void TJiaGe_Edit::FlatButton3Click() {
         q.Open(QStringLiteral("SELECT 编号, 商品编号, 品名, 规格, 单位, 数量 FROM 商品来源表 WHERE 成品编号 = :code "
                               "ORDER BY 商品编号"),
                {{"code", BianhaoEdit->text()}});
+        m_components->setFieldKinds(
+            ColumnTypes::fieldKinds(main().connection(), QStringLiteral("商品来源表"), q.fieldNames()));
         m_components->setFields(q.fieldNames());
         for (int r = 0; r < q.RecordCount(); ++r) {
             QVariantList row;
@@ -523,15 +527,10 @@ bool TJiaGe_Edit::postComponent() {
     auto cell = [&](const char* field) {
         return m_components->value(row, m_components->fieldIndex(QString::fromUtf8(field)));
     };
-    const QString quantity = cell("数量").toString();
-    Prompt& p = Prompt::current();
-    if (Currency::isOutOfRange(quantity)) {
-        p.message(CurrencyOverflow::message());
-        return false;
-    }
-    const std::optional<Currency> n = Currency::parse(quantity);
+    // The cell took only a number or nothing; a component needs its quantity.
+    const std::optional<Currency> n = GridValue::toCurrency(cell("数量"));
     if (!n) {
-        p.message(QStringLiteral("数量必须为数字。"));
+        Prompt::current().message(QStringLiteral("数量必须为数字。"));
         return false;
     }
     try {

@@ -101,10 +101,12 @@ QString notCustomerSaleMessage(const QString& number) {
 
 const ReturnPosting::Design& design() {
     using namespace ReturnPosting;
-    // Only a filled sale is lowered; an empty amount of it or of the points counts as 0.
+    // Only a filled sale is lowered; an empty amount of it or of the points counts as 0. A
+    // deleted return takes its goods back out of the lots its lines name, by ID alone.
     static const Design d{
         Direction::FromCustomer,
         MissingLot::NewLot,
+        RemovalLot::ById,
         {QStringLiteral("退货明细记录"), QStringLiteral("收货仓库"), QStringLiteral("销售单号")},
         {QStringLiteral("退货明细记录表"), QStringLiteral("商品ID"), QStringLiteral("客户编号")},
         {QStringLiteral("销售记录表"), QStringLiteral("销售记录明细表"), QStringLiteral("仓库"), true},

@@ -23,7 +23,7 @@ protected:
         ProgramFixture::SetUp();
         TForm1& f = openAsLoggedIn();
         f.CompanyName = QStringLiteral("我的小店");
-        // Two rows share a name; the rights window must keep them apart.
+        // Two rows share a name: each shows its own rights, a save gives them to both.
         execute(QStringLiteral("INSERT INTO 员工资料表 (ID, 工号, 姓名, 可登录, 权限, 密码) VALUES "
                                "(2, 'E02', '王五', -1, '1111', 'x'), (3, 'E03', '王五', 0, '', 'y')"));
     }
@@ -167,7 +167,7 @@ TEST_F(Staff, EachRightsConstantIsThePositionOfItsActionInTheTree) {
     }
 }
 
-TEST_F(Staff, RightsRoundTripByIdWritesExactlyOneHundredCharacters) {
+TEST_F(Staff, RightsAreSavedAsOneHundredCharactersToEveryRowOfTheName) {
     auto* q = Forms::get<TQuanXianForm>();
     q->open();
     QTreeWidgetItem* root = q->TreeView1->topLevelItem(0);
@@ -189,9 +189,12 @@ TEST_F(Staff, RightsRoundTripByIdWritesExactlyOneHundredCharacters) {
     q->leaves().at(99)->setCheckState(0, Qt::Checked);
     prompt.expectMessage(QStringLiteral("操作完毕!"));
     q->FlatButton6Click();
-    const QString saved = scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 3"));
-    EXPECT_EQ(saved, QStringLiteral("00001") + QString(94, u'0') + u'1');
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 2")), QStringLiteral("1111"));
+    // Both rows named 王五 hold what was saved from the second one; the first user keeps its own.
+    const QString saved = QStringLiteral("00001") + QString(94, u'0') + u'1';
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(ID || '|' || 权限, ';') FROM "
+                                    "(SELECT ID, 权限 FROM 员工资料表 ORDER BY ID)")),
+              QStringLiteral("1|") + QString(100, u'1') + QStringLiteral(";2|") + saved + QStringLiteral(";3|") +
+                  saved);
     EXPECT_EQ(scalar(QStringLiteral("SELECT 操作 FROM 日志表 ORDER BY 编号 DESC LIMIT 1")),
               QStringLiteral("修改用户权限"));
 
@@ -206,6 +209,21 @@ TEST_F(Staff, RightsRoundTripByIdWritesExactlyOneHundredCharacters) {
         q->FlatButton6Click();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 1")), QString(100, u'1'));
+
+    // A later row that bears the first user's name takes what is saved for it; the first
+    // user's own rights stay.
+    execute(QStringLiteral("INSERT INTO 员工资料表 (ID, 工号, 姓名, 可登录, 权限, 密码) "
+                           "SELECT 4, 'E04', 姓名, 0, '', 'z' FROM 员工资料表 WHERE ID = 1"));
+    q->close();
+    q->open();
+    root = q->TreeView1->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 4);
+    q->TreeView1->setCurrentItem(root->child(3));
+    q->TreeView1Click();
+    prompt.expectMessage(QStringLiteral("操作完毕!"));
+    q->FlatButton6Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 1")), QString(100, u'1'));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 权限 FROM 员工资料表 WHERE ID = 4")), q->ticked());
 }
 
 TEST_F(Staff, FirstUserCannotBeDeletedNorLoseItsLogin) {
@@ -277,8 +295,8 @@ TEST_F(Staff, NewRowStartsWithoutRightsAndABadSalaryIsRefused) {
     EXPECT_EQ(w.Rows->rowCount(), 4);
 
     const int e2 = rowOf(w, 2);
+    prompt.expectMessage(QStringLiteral("字段[工资]的值[很多]不是数字。"));
     setCell(w, e2, "工资", QStringLiteral("很多"));
-    prompt.expectMessage(); // the database layer's refusal
     w.ToolButton4Click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT 工资 IS NULL FROM 员工资料表 WHERE ID = 2")), QStringLiteral("1"));
 }

@@ -1,7 +1,8 @@
 // The product editor: the save and the copies it carries the product into (lots, the six
-// line tables, the bill of materials) in one transaction, its checks and refusals, the
-// 特价 tick, the figures, the lists of its boxes, the bill-of-materials panel, stepping
-// through the product list, the purchase document and the label.
+// line tables, the bill of materials; a new code into every row naming the product) in one
+// transaction, its checks and refusals, the 特价 tick, the figures, the lists of its boxes,
+// the bill-of-materials panel, stepping through the product list, the purchase document
+// and the label.
 #include "support/OneLineTemplate.h"
 #include "support/ProgramFixture.h"
 
@@ -34,10 +35,11 @@ const QString kSaved = QStringLiteral("修改商品资料成功，请稍候3-5�
 const QString kSync = QStringLiteral("是否同步更新对应的库存商品进价？");
 const QString kTaken = QStringLiteral("该商品编号已经存在");
 
-// The tables a save writes, and those that keep what they were written with.
+// The tables a save writes, and those that take only a new code and keep the rest of what
+// they were written with.
 const char* const kCopies[] = {"商品表",         "库存表",         "采购明细记录表", "商品来源表",
                                "销售记录明细表", "采购退货明细表", "退货明细记录表", "盘点明细记录表"};
-const char* const kRecords[] = {"库存明细账", "调拨明细表", "拆装记录表", "拆装记录明细表"};
+const char* const kRecords[] = {"库存明细账", "调拨明细表", "拆装记录表", "拆装记录明细表", "结存明细表"};
 
 class ProductEditTest : public ProgramFixture {
 protected:
@@ -65,7 +67,7 @@ protected:
                             .arg(QString::fromUtf8(table)),
                         {c});
             execute(QStringLiteral("INSERT INTO 库存明细账 (商品编号, 商品品名) VALUES (:p1, '旧')"), {c});
-            for (const char* table : {"调拨明细表", "拆装记录表", "拆装记录明细表"})
+            for (const char* table : {"调拨明细表", "拆装记录表", "拆装记录明细表", "结存明细表"})
                 execute(
                     QStringLiteral("INSERT INTO %1 (商品编号, 品名) VALUES (:p1, '旧')").arg(QString::fromUtf8(table)),
                     {c});
@@ -161,8 +163,12 @@ TEST_P(ProductEditSave, CarriesTheProductIntoItsLotsLinesAndBillOfMaterials) {
         EXPECT_EQ(rows(QStringLiteral("SELECT 成品编号, 商品编号, 品名, 规格, 数量 FROM 商品来源表 ORDER BY 编号")),
                   (QStringList{QStringLiteral("X9|101|红苹果|特大|2"), QStringLiteral("101|002|梨||3"),
                                QStringLiteral("X8|002|梨||1")}));
-        for (const char* table : kRecords)
-            EXPECT_EQ(codesOf(table), QStringLiteral("001,002")) << table;
+        for (const char* table : kRecords) {
+            EXPECT_EQ(codesOf(table), QStringLiteral("101,002")) << table;
+            EXPECT_EQ(codesOf(table, table == std::string_view("库存明细账") ? "商品品名" : "品名"),
+                      QStringLiteral("旧,旧"))
+                << table;
+        }
         EXPECT_EQ(logs(), QStringList{QStringLiteral("修改商品资料，商品编号：001")});
     }
 }
@@ -386,9 +392,12 @@ TEST_F(ProductEditTest, BillOfMaterialsPanelAddsEditsAndDeletesComponents) {
     ASSERT_EQ(parts.rowCount(), 2);
     EXPECT_EQ(parts.value(0, parts.fieldIndex(QStringLiteral("商品编号"))).toString(), QStringLiteral("001"));
 
-    // An edited quantity is written by 保存; one that is no number is refused.
+    // An edited quantity is written by 保存; one that is no number is refused in its cell,
+    // an emptied one when it is saved.
     const int qty = parts.fieldIndex(QStringLiteral("数量"));
-    parts.setValue(1, qty, QStringLiteral("abc"));
+    prompt.expectMessage(QStringLiteral("字段[数量]的值[abc]不是数字。"));
+    EXPECT_FALSE(parts.setValue(1, qty, QStringLiteral("abc")));
+    parts.setValue(1, qty, QString());
     prompt.expectMessage(QStringLiteral("数量必须为数字。"));
     w->FlatButton2Click();
     parts.setValue(1, qty, QStringLiteral("4.5"));

@@ -6,6 +6,7 @@
 
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
+#include "core/ledgers/ProductCodes.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
@@ -14,6 +15,7 @@
 #include "purchasing/ProductListTools.h"
 #include "purchasing/TJiaGeForm.h"
 #include "purchasing/TJiaGe_Edit.h"
+#include "sales/ReportCentre.h"
 #include "support/LedgerInvariants.h"
 
 #include <QAbstractButton>
@@ -288,7 +290,7 @@ TEST_F(ProductListTest, RenumberingPassesOverCodesHeldOutsideTheListAndKeepsEach
     lot(2, "B7", 2);
     lot(3, "002", 3);
     lot(4, "003", 4);
-    execute(QStringLiteral("INSERT INTO 销售记录明细表 (商品编号) VALUES ('B7')"));
+    execute(QStringLiteral("INSERT INTO 销售记录明细表 (商品编号) VALUES ('B7'), ('001')"));
     w->open();
     search(QStringLiteral("苹果"));
     // Walked as shown: the codes descending.
@@ -302,7 +304,8 @@ TEST_F(ProductListTest, RenumberingPassesOverCodesHeldOutsideTheListAndKeepsEach
     // Each lot still belongs to the product it belonged to.
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, 商品编号 FROM 库存表 ORDER BY ID")),
               (QStringList{"1|001", "2|002", "3|004", "4|003"}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 商品编号 FROM 销售记录明细表")), QStringLiteral("B7"));
+    // Its lines follow each product; the unlisted product's stay.
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号 FROM 销售记录明细表 ORDER BY 编号")), (QStringList{"002", "001"}));
     EXPECT_EQ(logs().last(), QStringLiteral("商品全部重新编号"));
     EXPECT_EQ(backupRows(QStringLiteral("SELECT 商品编号 FROM 商品表 ORDER BY ID")),
               (QStringList{"001", "B7", "002", "003"}));
@@ -310,6 +313,92 @@ TEST_F(ProductListTest, RenumberingPassesOverCodesHeldOutsideTheListAndKeepsEach
     EXPECT_EQ(listedCodes(), (QStringList{"B7", "002"}));
     w->ToolButton14Click();
     EXPECT_EQ(listedCodes(), (QStringList{"004", "002"}));
+}
+
+// The list sorted by 品名 descending gives 菠萝 the code 苹果 had: each product keeps its
+// own purchases, lots, ledger rows and snapshot, so its average purchase price and the
+// report rows by code are its own.
+TEST_F(ProductListTest, RenumberingCarriesEachProductsHistoryWithIt) {
+    product(1, "001", "苹果", 10);
+    product(2, "B7", "菠萝", 50);
+    lot(1, "001", 10, 5);
+    lot(2, "B7", 50, 3);
+    execute(QStringLiteral("INSERT INTO 采购明细记录表 (单号, 商品编号, 品名, 实价, 数量, 有效, 时间) VALUES "
+                           "('J1', '001', '苹果', 10, 5, -1, '2024-03-01 09:00:00')"));
+    execute(QStringLiteral("INSERT INTO 库存明细账 (分类, 单号, 商品编号, 商品品名, 操作数量) VALUES "
+                           "('入库', 'J1', '001', '苹果', 5), ('入库', 'J0', 'B7', '菠萝', 3)"));
+    execute(QStringLiteral("INSERT INTO 结存明细表 (日期, 商品编号, 品名, 数量) VALUES ('2024-02-29', '001', '苹果', "
+                           "0), ('2024-02-29', 'B7', '菠萝', 3)"));
+    w->open();
+    w->DBGrideh1->sortByColumn(w->DBGrideh1->columnByField(QStringLiteral("品名")), Qt::DescendingOrder);
+    ASSERT_EQ(listedCodes(), (QStringList{"B7", "001"}));
+    prompt.answerOkCancel(true, kRenumberQuestion).expectMessage(kBackedUp).expectMessage(QStringLiteral("操作完毕!"));
+    w->FlatButton1Click();
+    prompt.answerOkCancel(true, QStringLiteral("是否把列表中显示商品的进价按照进货均价进行更改?"))
+        .expectMessage(kBackedUp)
+        .expectMessage(QStringLiteral("操作完毕,请稍候3-5秒再刷新。"));
+    w->FlatButton7Click();
+
+    // 菠萝 was never bought: it keeps 50; 苹果's one purchase gives it 10.
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, 商品编号, 品名, 进价 FROM 商品表 ORDER BY ID")),
+              (QStringList{"1|002|苹果|10", "2|001|菠萝|50"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, 商品编号, 进价, 数量 FROM 库存表 ORDER BY ID")),
+              (QStringList{"1|002|10|5", "2|001|50|3"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 单号, 商品编号 FROM 采购明细记录表")), QStringList{"J1|002"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 商品品名 FROM 库存明细账 ORDER BY 编号")),
+              (QStringList{"002|苹果", "001|菠萝"}));
+    // 商品编号, 结存时间, 结存数量, 进货量, 退货量, 销售量, 现存量 per lot.
+    db::Query report(&connection());
+    ASSERT_TRUE(ReportCentre::open(report, QStringLiteral("月度进销存汇总报表"), Clock::today()));
+    QStringList lines;
+    for (report.First(); !report.Eof(); report.Next()) {
+        QStringList cells;
+        for (const QString& c : report.fieldNames())
+            cells << report.asString(c);
+        lines << cells.join(u'|');
+    }
+    EXPECT_EQ(lines, (QStringList{"002|2024-02-29|0|5|0|0|5", "001|2024-02-29|3|0|0|0|3"}));
+}
+
+// A renumbering of part of the list: a code an unlisted product or a deleted product's
+// lines still hold is passed over, codes that pass between listed products (001 to X5's
+// successor while X5 takes 001) land as given, and every row naming a product goes with it.
+TEST_F(ProductListTest, RenumberingPartOfTheListMovesEveryRowNamingAProduct) {
+    product(1, "X5", "黄果", 1);  // listed
+    product(2, "002", "青果", 1); // listed, keeps its code
+    product(3, "001", "红果", 1); // listed
+    product(4, "003", "桃", 1);   // not listed
+    // In every column naming a product: a row of each, and of 004, a product deleted once
+    // it had no lots.
+    const QString lots = QStringLiteral("库存表");
+    for (const ProductCodes::Naming& n : ProductCodes::namings())
+        for (const char* code : {"X5", "002", "001", "003", "004"})
+            if (n.table != lots || strcmp(code, "004") != 0)
+                execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (:p1)").arg(n.table, n.column),
+                        {QString::fromUtf8(code)});
+    const auto naming = [this] {
+        QStringList out;
+        for (const ProductCodes::Naming& n : ProductCodes::namings())
+            out << n.table + u'.' + n.column + u'=' +
+                       rows(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IS NOT NULL ORDER BY rowid")
+                                .arg(n.table, n.column))
+                           .join(u',');
+        return out;
+    };
+    w->open();
+    search(QStringLiteral("果"));
+    w->DBGrideh1->sortByColumn(w->DBGrideh1->columnByField(QStringLiteral("商品编号")), Qt::DescendingOrder);
+    ASSERT_EQ(listedCodes(), (QStringList{"X5", "002", "001"}));
+    prompt.answerOkCancel(true, kRenumberQuestion).expectMessage(kBackedUp).expectMessage(QStringLiteral("操作完毕!"));
+    w->FlatButton1Click();
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, 商品编号 FROM 商品表 ORDER BY ID")),
+              (QStringList{"1|001", "2|002", "3|005", "4|003"}));
+    QStringList expected;
+    for (const ProductCodes::Naming& n : ProductCodes::namings())
+        expected << n.table + u'.' + n.column +
+                        (n.table == lots ? QStringLiteral("=001,002,005,003") : QStringLiteral("=001,002,005,003,004"));
+    EXPECT_EQ(naming(), expected);
 }
 
 TEST_F(ProductListTest, RenumberingMoreThan999ProductsWidensTheCode) {

@@ -318,12 +318,19 @@ TEST_F(SalesReturnTest, DeletingAReturnPutsStockAndMoneyBack) {
             EXPECT_EQ(count(QString::fromUtf8(t), QStringLiteral("单号 = '%1'").arg(number)), 0) << t;
         EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '删除退货单记录,单号:%1'").arg(number)), 1);
     }
-    // A lot that went, or now holds another product, is left alone; a missing return is none.
-    post(ret(QStringLiteral("T9"), {}, {line(2)}, 0, false));
+    // The goods leave the lot the line names by its ID alone, also when the lot holds another
+    // code now; a lot that went is left alone; a missing return is none.
+    post(ret(QStringLiteral("T8"), {}, {line(2)}, 0, false));
     execute(QStringLiteral("UPDATE 库存表 SET 商品编号 = 'P2' WHERE ID = :p1"), {lot});
     const double held = lotQty(lot);
+    ASSERT_TRUE(SalesReturnPosting::remove(*f->TEMPADO, QStringLiteral("T8"), f->LoginName, kToday));
+    EXPECT_EQ(lotQty(lot), held - 2);
+    execute(QStringLiteral("UPDATE 库存表 SET 商品编号 = 'P1' WHERE ID = :p1"), {lot});
+    post(ret(QStringLiteral("T9"), {}, {line(2)}, 0, false));
+    execute(QStringLiteral("DELETE FROM 库存表 WHERE ID = :p1"), {lot});
+    const QString others = rows(QStringLiteral("SELECT * FROM 库存表 ORDER BY ID")).join(u';');
     ASSERT_TRUE(SalesReturnPosting::remove(*f->TEMPADO, QStringLiteral("T9"), f->LoginName, kToday));
-    EXPECT_EQ(lotQty(lot), held);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM 库存表 ORDER BY ID")).join(u';'), others);
     EXPECT_FALSE(SalesReturnPosting::remove(*f->TEMPADO, QStringLiteral("T9"), f->LoginName, kToday));
 }
 

@@ -31,4 +31,33 @@ Kind kindOf(const db::Connection& conn, const QString& table, const QString& col
     return Kind::None;
 }
 
+std::vector<FieldKinds::Field> fieldKinds(const db::Connection& conn, const QString& table,
+                                          const QStringList& columns) {
+    using Editing = FieldKinds::Kind;
+    std::vector<FieldKinds::Field> fields;
+    const std::vector<db::ColumnInfo> info = conn.isOpen() ? conn.columns(table) : std::vector<db::ColumnInfo>();
+    for (const QString& name : columns) {
+        FieldKinds::Field f{name, Editing::Text};
+        switch (kindOf(conn, table, name)) {
+        case Kind::Number:
+            f.kind = Editing::Number;
+            for (const db::ColumnInfo& i : info)
+                if (i.name.compare(name, Qt::CaseInsensitive) == 0 && i.type.contains(QLatin1String("INT")))
+                    f.kind = Editing::Integer;
+            break;
+        case Kind::Flag:
+            f.kind = Editing::Flag;
+            break;
+        case Kind::Date:
+            f.kind = Editing::Date;
+            break;
+        case Kind::Text:
+        case Kind::None:
+            break;
+        }
+        fields.push_back(f);
+    }
+    return fields;
+}
+
 } // namespace ColumnTypes

@@ -5,7 +5,11 @@
 // NOT NULL DEFAULT 0. A column the layout does not know is read from the database's own
 // description: its declared type's affinity, NOT NULL DEFAULT 0 on an integer for a flag;
 // a text is a text (only the layout names date columns).
+#include "platform/grid/FieldKinds.h"
+
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -22,5 +26,9 @@ enum class Kind {
 };
 
 Kind kindOf(const db::Connection& conn, const QString& table, const QString& column);
+
+// The kinds a grid that edits rows of table checks the values of these columns against: a
+// number column declared as an integer takes whole numbers, a column of no kind any text.
+std::vector<FieldKinds::Field> fieldKinds(const db::Connection& conn, const QString& table, const QStringList& columns);
 
 } // namespace ColumnTypes

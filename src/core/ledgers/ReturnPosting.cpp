@@ -282,12 +282,13 @@ static bool removeOnce(db::Query& q, const Design& d, const QString& number, con
 
     const std::vector<Postings::SavedLine> lines = Postings::savedLines(q, d.lines.table, d.lines.lotColumn, number);
     const bool goodsLeft = d.direction == Direction::ToSupplier;
-    // Each line back through the lot it records while that lot holds the product; no
-    // ledger row: the return's own stock-ledger rows go with it.
+    // Each line back through the lot it records (while that lot holds the product, when the
+    // design asks for it); no ledger row: the return's own stock-ledger rows go with it.
+    const bool onlyOfProduct = d.removalLot == RemovalLot::OfTheProduct;
     for (const Postings::SavedLine& b : lines) {
         Stock::Goods g;
         g.code = b.code;
-        Stock::takeFromLot(q, b.lot, goodsLeft ? -b.quantity : b.quantity, g, Stock::Record::none(), true);
+        Stock::takeFromLot(q, b.lot, goodsLeft ? -b.quantity : b.quantity, g, Stock::Record::none(), onlyOfProduct);
     }
     // The refund came in (purchase return) or went out (sales return).
     if (refunded)

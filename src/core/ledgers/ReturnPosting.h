@@ -20,7 +20,7 @@
 //     its refusal stops the posting);
 //  6. the log row.
 // remove() undoes a posted return: each line's quantity back through the lot its line row
-// records while that lot holds the product (no ledger row), a refund reversed with one 销毁单
+// records, as the design's RemovalLot says (no ledger row), a refund reversed with one 销毁单
 // row, then the return's own money rows, lines, stock-ledger rows, the log row and the
 // header, in one transaction run as post()'s is. What the return did to the returned
 // document stays.
@@ -62,6 +62,15 @@ enum class MissingLot {
     NewLot,
 };
 
+// Which lot remove() puts a line's quantity back through: the lot its line row records, and
+// none when that lot is gone.
+enum class RemovalLot {
+    // Only while that lot still holds the line's product (商品编号).
+    OfTheProduct,
+    // By the lot's ID alone, whatever code the lot holds now.
+    ById,
+};
+
 // The return's header: its table, the completion column (the return's warehouse, NULL on
 // a placeholder) and the column naming the returned document.
 struct Header {
@@ -92,6 +101,7 @@ struct Texts {
 struct Design {
     Direction direction = Direction::ToSupplier;
     MissingLot missingLot = MissingLot::WarehouseLot;
+    RemovalLot removalLot = RemovalLot::OfTheProduct;
     Header header;
     Lines lines;
     Document document;

@@ -4,7 +4,8 @@
 // the posting asks (its 分类, 摘要 and the sign of 操作数量), or none where the posting
 // writes none. Every writer of stock (purchases, sales, returns, transfers, stocktaking,
 // reversals of deleted documents, the stock list's deletion, merge and purge) and of
-// stock-ledger rows (also their deletion) goes through here. It runs on the caller's
+// stock-ledger rows (also their deletion) goes through here; a product's change of code
+// reaches its lots and ledger rows through ProductCodes. It runs on the caller's
 // query inside the caller's transaction and refuses to run outside one: a movement is
 // always part of a posting that succeeds or leaves nothing behind.
 #include "platform/Currency.h"

@@ -5,18 +5,11 @@
 #include "platform/db/Query.h"
 
 EditableQuerySource::EditableQuerySource(db::Query* query, const QString& table, const QString& key,
-                                         const std::vector<EditableTable::Field>& fields, QObject* parent)
+                                         const std::vector<FieldKinds::Field>& fields, QObject* parent)
     : QueryRowSource(query, parent), m_table(table), m_key(key), m_fields(fields) {}
 
 bool EditableQuerySource::isEditable() const {
     return query() && query()->Active() && query()->hasField(m_key);
-}
-
-const EditableTable::Field* EditableQuerySource::editable(const QString& name) const {
-    for (const EditableTable::Field& f : m_fields)
-        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &f;
-    return nullptr;
 }
 
 bool EditableQuerySource::setValue(int row, int field, const QVariant& v) {
@@ -24,15 +17,12 @@ bool EditableQuerySource::setValue(int row, int field, const QVariant& v) {
     if (!isEditable() || row < 0 || row >= q->RecordCount() || field < 0 || field >= q->fieldNames().size())
         return false;
     const QString name = q->fieldNames().at(field);
-    const EditableTable::Field* f = editable(name);
+    const FieldKinds::Field* f = FieldKinds::find(m_fields, name);
     if (!f)
         return false;
     QVariant value;
-    QString error;
-    if (!EditableTable::convert(f->kind, name, v, value, &error)) {
-        Prompt::current().message(error, {}, Prompt::Icon::Warning);
+    if (!FieldKinds::accept(f->kind, name, v, value))
         return false;
-    }
     try {
         db::Connection* conn = q->connection();
         if (!conn)

@@ -1,9 +1,9 @@
 #pragma once
 // A list query as a grid source in which some columns can be edited in place: a changed
-// cell is checked against its column's kind (as EditableTable checks it), written to its
+// cell is checked against its column's kind (FieldKinds, as EditableTable checks it), written to its
 // table row by the row's key at once, and kept in the loaded row. The query's own
 // statement, filter and rows stay as they are.
-#include "platform/grid/EditableTable.h"
+#include "platform/grid/FieldKinds.h"
 #include "platform/grid/QueryRowSource.h"
 
 #include <vector>
@@ -13,14 +13,16 @@ class EditableQuerySource : public QueryRowSource {
 public:
     // table and key name the rows the query lists; fields the columns that can be edited.
     EditableQuerySource(db::Query* query, const QString& table, const QString& key,
-                        const std::vector<EditableTable::Field>& fields, QObject* parent = nullptr);
+                        const std::vector<FieldKinds::Field>& fields = {}, QObject* parent = nullptr);
+    // The columns that can be edited, with their kinds (a window hands them in once its
+    // connection is open).
+    void setFields(const std::vector<FieldKinds::Field>& fields) { m_fields = fields; }
 
     bool isEditable() const override;
     // A refusal or a database error is shown; the cell keeps its value then.
     bool setValue(int row, int field, const QVariant& v) override;
 
 private:
-    const EditableTable::Field* editable(const QString& name) const;
     QString m_table, m_key;
-    std::vector<EditableTable::Field> m_fields;
+    std::vector<FieldKinds::Field> m_fields;
 };

@@ -4,12 +4,13 @@
 // post() writes it, cancel() drops what was not written. insert() adds an empty row that
 // is written as a new table row.
 //
-// Every value typed or pasted is checked against its column's kind before it reaches the
-// row (a letter in an amount is refused in the cell, which keeps its old value). Before a
+// Every value typed or pasted is checked against its column's kind (FieldKinds) before it
+// reaches the row (a letter in an amount is refused in the cell, which keeps its old value). Before a
 // row is written the owner's fill-in (beforePost) runs, then the required columns must not
 // be blank and the unique columns must hold a value no other row holds. A refusal is shown
 // through the Prompt and the row stays in editing; a database error is shown with its own
 // text the same way.
+#include "platform/grid/FieldKinds.h"
 #include "platform/grid/RowSource.h"
 
 #include <QSet>
@@ -24,17 +25,8 @@ class Connection;
 class EditableTable : public RowSource {
     Q_OBJECT
 public:
-    enum class Kind {
-        Text,    // empty text is stored as null
-        Number,  // an amount or quantity: Currency::parse, four decimals
-        Integer, // a whole number
-        Flag,    // -1 / 0
-        Date,    // a date, stored as canonical ISO text
-    };
-    struct Field {
-        QString name;
-        Kind kind = Kind::Text;
-    };
+    using Kind = FieldKinds::Kind;
+    using Field = FieldKinds::Field;
     enum class State { Browse, Edit, Insert };
 
     explicit EditableTable(QObject* parent = nullptr);
@@ -111,9 +103,6 @@ public:
     // The lines and cells of such a block; cells in double quotes may hold tabs, line
     // breaks and doubled quotes. A final line break ends the last line.
     static QList<QStringList> splitBlock(const QString& text);
-
-    // The value of v for a column of that kind; false with the reason in error.
-    static bool convert(Kind kind, const QString& name, const QVariant& v, QVariant& out, QString* error);
 
 Q_SIGNALS:
     // The editing state changed (editing began, a row was written, dropped or cancelled).

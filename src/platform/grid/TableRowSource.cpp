@@ -49,7 +49,11 @@ void TableRowSource::setCurrentRow(int row) {
 bool TableRowSource::setValue(int row, int field, const QVariant& v) {
     if (!m_editable || row < 0 || row >= rowCount() || field < 0 || field >= m_fields.size())
         return false;
-    m_rows[size_t(row)][field] = v;
+    QVariant value = v;
+    if (const FieldKinds::Field* f = FieldKinds::find(m_kinds, m_fields[field]))
+        if (!FieldKinds::accept(f->kind, m_fields[field], v, value))
+            return false;
+    m_rows[size_t(row)][field] = value;
     Q_EMIT valuesChanged(row, field);
     return true;
 }

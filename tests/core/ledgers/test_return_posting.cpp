@@ -138,3 +138,47 @@ TEST_F(ReturnPostingTest, RemovingAPostedReturnPutsEveryLotAndAccountBack) {
         execute(QStringLiteral("DELETE FROM 日志表"));
     }
 }
+
+// The lot a line names holds another code by the time its return is deleted (as an earlier
+// renumbering of the lots alone left it): the sales return takes its goods back out of that
+// lot by ID alone, the purchase return gives them back only to a lot holding the product.
+TEST_F(ReturnPostingTest, RemovalFindsTheLineLotByIdOnTheSalesSideOnly) {
+    struct Case {
+        const Side& side;
+        const char* posted;  // lot 1 after the posting
+        const char* removed; // lot 1 after the deletion
+    };
+    const Case cases[] = {{kSides[0], "7", "7"}, {kSides[1], "13", "10"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side.name);
+        const ReturnPosting::Design& d = c.side.design();
+        execute(QStringLiteral("DELETE FROM 库存表"));
+        execute(QStringLiteral("INSERT INTO 库存表 (ID, 商品编号, 仓库, 数量, 进价, 单价) VALUES "
+                               "(1, 'P1', '本仓库', 10, 5, 8)"));
+        execute(
+            QStringLiteral("INSERT INTO %1 (单号, 日期, 操作员) VALUES ('T1', '2024-03-05', :p1)").arg(d.header.table),
+            {f->LoginName});
+        ReturnPosting::Return r;
+        r.number = QStringLiteral("T1");
+        r.date = QStringLiteral("2024-03-05");
+        r.warehouse = r.ledgerWarehouse = QStringLiteral("本仓库");
+        r.account = QStringLiteral("现金");
+        r.refund = false;
+        ReturnPosting::Line l;
+        l.lot = 1;
+        l.goods.code = QStringLiteral("P1");
+        l.quantity = Currency::fromInt(3);
+        r.lines.push_back(l);
+        db::Query q(&connection());
+        ReturnPosting::post(q, d, r, f->LoginName);
+        ASSERT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = 1")), QString::fromUtf8(c.posted));
+
+        execute(QStringLiteral("UPDATE 库存表 SET 商品编号 = '001' WHERE ID = 1"));
+        ASSERT_TRUE(ReturnPosting::remove(q, d, QStringLiteral("T1"), f->LoginName, QStringLiteral("2024-03-06")));
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID, 商品编号, 数量 FROM 库存表")),
+                  QStringList{QStringLiteral("1|001|") + QString::fromUtf8(c.removed)});
+        EXPECT_EQ(count(QStringLiteral("库存明细账")), 0) << "the deletion writes no ledger row";
+        execute(QStringLiteral("DELETE FROM 钱流明细账"));
+        execute(QStringLiteral("DELETE FROM 日志表"));
+    }
+}

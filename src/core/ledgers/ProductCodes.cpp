@@ -1,0 +1,76 @@
+#include "core/ledgers/ProductCodes.h"
+
+#include "core/ledgers/StockMovement.h"
+#include "platform/db/Query.h"
+
+#include <QStringList>
+
+namespace ProductCodes {
+
+const std::vector<Naming>& namings() {
+    static const std::vector<Naming> n = [] {
+        std::vector<Naming> out;
+        for (const char* table :
+             {"库存表", "库存明细账", "采购明细记录表", "采购退货明细表", "销售记录明细表", "退货明细记录表",
+              "盘点明细记录表", "调拨明细表", "拆装记录表", "拆装记录明细表", "结存明细表", "商品来源表"})
+            out.push_back({QString::fromUtf8(table), QStringLiteral("商品编号")});
+        out.push_back({QStringLiteral("商品来源表"), QStringLiteral("成品编号")});
+        return out;
+    }();
+    return n;
+}
+
+void carry(db::Query& q, const std::vector<Change>& changes) {
+    Stock::requireTransaction(q);
+    // The changes go into a table of the connection's temporary database, keyed by the old
+    // code as the columns compare it; each column then takes them in one statement.
+    q.ExecSQL(
+        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS 商品编号变更 (旧 TEXT COLLATE NOCASE PRIMARY KEY, 新 TEXT)"),
+        {});
+    q.ExecSQL(QStringLiteral("DELETE FROM temp.商品编号变更"), {});
+    int carried = 0;
+    for (const Change& c : changes)
+        if (c.from != c.to) {
+            q.ExecSQL(QStringLiteral("INSERT INTO temp.商品编号变更 (旧, 新) VALUES (:from, :to)"),
+                      {{"from", c.from}, {"to", c.to}});
+            ++carried;
+        }
+    if (carried > 0)
+        for (const Naming& n : namings()) {
+            const QString table = db::quoteName(n.table);
+            const QString column = db::quoteName(n.column);
+            q.ExecSQL(QStringLiteral("UPDATE %1 SET %2 = (SELECT 新 FROM temp.商品编号变更 WHERE 旧 = %1.%2) "
+                                     "WHERE %2 IN (SELECT 旧 FROM temp.商品编号变更)")
+                          .arg(table, column),
+                      {});
+        }
+    q.ExecSQL(QStringLiteral("DELETE FROM temp.商品编号变更"), {});
+    q.Close();
+}
+
+QSet<QString> heldCodes(db::Query& q) {
+    static const QString sql = [] {
+        QStringList selects{QStringLiteral("SELECT 商品编号 AS code FROM 商品表")};
+        for (const Naming& n : namings())
+            selects << QStringLiteral("SELECT %2 FROM %1").arg(db::quoteName(n.table), db::quoteName(n.column));
+        return selects.join(QStringLiteral(" UNION "));
+    }();
+    QSet<QString> codes;
+    q.Open(sql, {});
+    for (; !q.Eof(); q.Next())
+        if (!q.isNull(QStringLiteral("code")))
+            codes.insert(folded(q.asString(QStringLiteral("code"))));
+    q.Close();
+    return codes;
+}
+
+QString folded(const QString& code) {
+    // As the columns' NOCASE collation compares: ASCII letters only.
+    QString out = code;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return out;
+}
+
+} // namespace ProductCodes
