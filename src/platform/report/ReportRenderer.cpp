@@ -662,7 +662,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                     : QRectF(symbol.left() + b.x() * module, symbol.top(), b.width() * module, symbol.height()));
     }
 
-    // Text items and characters of text that placed objects add to a page.
+    // The items and the characters of text that placed objects add to a page.
     static std::pair<int, qsizetype> load(const std::vector<Placed>& placed) {
         qsizetype text = 0;
         for (const Placed& p : placed)
