@@ -305,12 +305,16 @@ void BM_CopyLots(benchmark::State& state) {
         const auto digest = [](const QString& path) {
             sqlite3* db = nullptr;
             sqlite3_open(path.toUtf8().constData(), &db);
-            Stmt s(db, "SELECT COUNT(*) || '|' || total(数量) || '|' || total(ID) || '|' || COUNT(DISTINCT 助记码) "
-                       "FROM 库存表");
-            const QByteArray d =
-                s.step() ? QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))) : QByteArray();
-            s.reset();
-            sqlite3_close(db);
+            QByteArray d;
+            {
+                // Finalized before the close, which fails while a statement is alive.
+                Stmt s(db, "SELECT COUNT(*) || '|' || total(数量) || '|' || total(ID) || '|' || COUNT(DISTINCT 助记码) "
+                           "FROM 库存表");
+                if (s.step())
+                    d = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+            }
+            if (sqlite3_close(db) != SQLITE_OK)
+                throw std::runtime_error("a copy's database could not be closed");
             return d;
         };
         if (copied != n || digest(target.database) != digest(floorPath)) {

@@ -6,6 +6,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 const QString kDb = QStringLiteral("Database");
@@ -15,6 +16,8 @@ const QString kUpdater = QStringLiteral("Updater");
 const QString kPortMap = QStringLiteral("PortMap");
 const QString kOdbc = QStringLiteral("Odbc");
 const QString kMaker = QStringLiteral("Maker");
+// A page cache of 1 TiB: more than any machine holds, and counted in KiB still an int.
+constexpr int kMostPageCacheMB = 1024 * 1024;
 
 // Sets key in map, replacing an entry whose name differs only in case.
 void putPort(Routines::PortMap& map, const QString& key, const QString& path) {
@@ -41,7 +44,7 @@ LocalSettings LocalSettings::load() {
     bool cacheOk = false;
     const int cache = ini.value(kDb, QStringLiteral("CacheMB")).trimmed().toInt(&cacheOk);
     if (cacheOk && cache > 0)
-        s.pageCacheMB = cache;
+        s.pageCacheMB = std::min(cache, kMostPageCacheMB);
     s.defaultLoginPassword = ini.value(kLogin, QStringLiteral("DefaultPassword"));
     s.updateServer = ini.value(kUpdate, QStringLiteral("Server"));
     s.updatePackage = ini.value(kUpdate, QStringLiteral("Package"), s.updatePackage);

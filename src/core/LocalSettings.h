@@ -20,7 +20,8 @@ public:
     QString dbPasswordKey;
     QString dbPasswordDefaultKey;
     // The database connection's page cache in MB ([Database] CacheMB): pages read once
-    // are not read and deciphered again while they fit. SQLite's own default is 2 MB.
+    // are not read and deciphered again while they fit. SQLite's own default is 2 MB. A
+    // larger value than 1,048,576 (1 TiB) in the file is read as that.
     int pageCacheMB = 64;
     // The password the login window's password box starts with.
     QString defaultLoginPassword;

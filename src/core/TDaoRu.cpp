@@ -279,8 +279,8 @@ void TDaoRu::runImport() {
 
     // One row: its INSERT, or the description of why it cannot go in (empty when written or
     // skipped: a row whose first column is empty is not written, but counted).
-    const auto writeRow = [&](const QVariantList& row) -> QString {
-        if (row.isEmpty() || ImportValues::isEmpty(row.first()))
+    const auto writeRow = [&](int row) -> QString {
+        if (ImportValues::isEmpty(sheet.value(row, 0)))
             return {};
         QStringList columns, marks;
         db::Query* q = f->TEMPADO;
@@ -289,7 +289,7 @@ void TDaoRu::runImport() {
         q->clearParams();
         QString error;
         for (const Pair& p : pairs) {
-            const QVariant cell = row.value(p.source);
+            const QVariant cell = sheet.value(row, p.source);
             if (ImportValues::isEmpty(cell))
                 continue;
             QVariant value;
@@ -323,7 +323,7 @@ void TDaoRu::runImport() {
     // then costs its statement instead of a commit waiting for the disk, and another
     // program waits for the file no longer than a batch. The rows before a refused one
     // are committed before its message.
-    const int total = int(sheet.rows.size());
+    const int total = sheet.rowCount;
     for (int r = 0; r < total;) {
         int next = r;
         QString failed; // why row `next` was refused
@@ -333,7 +333,7 @@ void TDaoRu::runImport() {
                 QElapsedTimer batch;
                 batch.start();
                 for (next = r; next < total && batch.elapsed() < 200; ++next)
-                    if (failed = writeRow(sheet.rows[size_t(next)]); !failed.isEmpty())
+                    if (failed = writeRow(next); !failed.isEmpty())
                         return;
             });
         } catch (const db::Error& e) {

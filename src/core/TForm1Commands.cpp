@@ -232,21 +232,16 @@ void bestSellers(TForm1&) {
                true});
 }
 
-// 导入: every stock lot into 库存表 of the SQL Server database of the settings.
+// 导入: every stock lot into 库存表 of the SQL Server database of the settings, at once and
+// silently; only a failure is shown.
 void copyToSqlServer(TForm1& f) {
     const LocalSettings s = LocalSettings::load();
-    if (!Prompt::current().question(QStringLiteral("确认要将库存表的全部记录复制到SQL Server数据库[") + s.odbcDatabase +
-                                        QStringLiteral("]吗？"),
-                                    QStringLiteral("提示")))
-        return;
     OdbcCopy::Target t{s.odbcDriver, s.odbcServer, s.odbcPort, s.odbcLogin, s.odbcPassword(), s.odbcDatabase};
     try {
         OdbcCopy::copyStockLots(f.connection(), t);
     } catch (const db::Error& e) {
         showError(e);
-        return;
     }
-    Prompt::current().message(QStringLiteral("操作完毕!"));
 }
 
 constexpr const char* kBuyGate =
@@ -295,7 +290,7 @@ const std::vector<Entry> kEntries = {
     {"N36", 0, Gate::None, nullptr, Kind::Own, nullptr, helpPage},
     {"N51", 0, Gate::None, nullptr, Kind::Own, nullptr, demoPage},
     {"N33", 0, Gate::None, nullptr, Kind::Nothing},
-    {"N59", RightsTree::BasicSettings, Gate::None, nullptr, Kind::Own, nullptr, copyToSqlServer},
+    {"N59", 0, Gate::None, nullptr, Kind::Own, nullptr, copyToSqlServer},
     // Purchasing panel
     {"FlatButton6", RightsTree::PurchaseEntry, Gate::After, kBuyGate, Kind::Show, "TJinHuoDan"},
     {"FlatButton23", RightsTree::PurchaseEntry, Gate::None, nullptr, Kind::Show, "TAdd_product_Form"},

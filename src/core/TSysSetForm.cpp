@@ -590,7 +590,8 @@ void TSysSetForm::FlatButton1Click() {
     // The file in use is never deleted: an unlinked open database would lose every later write.
     const QString path = dataFolder() + u'/' + name;
     const db::Connection& live = LoginState::current()->connection();
-    if (Backup::sameFile(path, databaseFile()) || (live.isOpen() && Backup::sameFile(path, live.path())))
-        return;
-    QFile::remove(path);
+    if (!Backup::sameFile(path, databaseFile()) && !(live.isOpen() && Backup::sameFile(path, live.path())))
+        QFile::remove(path);
+    // The list shows what is on disk, and the next manual backup's name counts that.
+    FlatButton5Click();
 }

@@ -29,6 +29,13 @@ void NumberBox::setText(const QString& text) {
     lineEdit()->setText(text);
 }
 
+void NumberBox::setNumberText(const QString& text) {
+    if (const std::optional<Currency> v = Currency::parse(text))
+        setValue(*v);
+    else
+        setText(text);
+}
+
 QString NumberBox::shown(Currency v) const {
     return m_decimals == Shortest ? v.toString() : v.toString(m_decimals);
 }

@@ -25,6 +25,9 @@ public:
 
     // The text as typed: shown as it is, not rewritten.
     void setText(const QString& text);
+    // A text kept elsewhere (a setting): a number shows in the box's decimals as setValue
+    // shows it, any other text as it stands (setText), for the window's check to refuse.
+    void setNumberText(const QString& text);
     // Shows v in the box's decimals; number() gives v itself (all four decimals) until
     // the text is typed over or set.
     void setValue(Currency v);

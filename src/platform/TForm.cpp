@@ -23,6 +23,9 @@ namespace {
 // and file dialogs are not TForms, so closing one leaves this unchanged and the
 // window under it is not told it was activated anew.
 QPointer<TForm> g_lastActivated;
+// The window of the program that last closed or hid while it was the active one, until the
+// next window is activated: the activation then comes from it closing over that window.
+QPointer<TForm> g_closedWhileActive;
 } // namespace
 
 // Esc for the windows that take it. The focused field gets the key first, and a line edit or a
@@ -247,8 +250,10 @@ void TForm::hideEvent(QHideEvent* e) {
     // A window that closes or hides while it is the active one (a picker going back to
     // its caller) hands the activation on without it counting as coming from another
     // window: the caller is not told it was activated anew.
-    if (!e->spontaneous() && g_lastActivated == this)
+    if (!e->spontaneous() && g_lastActivated == this) {
         g_lastActivated = nullptr;
+        g_closedWhileActive = this;
+    }
     QWidget::hideEvent(e);
 }
 
@@ -268,8 +273,12 @@ bool TForm::event(QEvent* e) {
         // when the window is shown).
         setAttribute(Qt::WA_KeyboardFocusChange);
         const TForm* previous = g_lastActivated.data();
+        const TForm* closedOver = g_closedWhileActive.data();
         g_lastActivated = this;
+        g_closedWhileActive = nullptr;
         if (previous && previous != this)
+            activatedFromOtherWindow();
+        else if (!previous && closedOver && closedOver != this && m_activatedByClosingOver)
             activatedFromOtherWindow();
     }
     return handled;

@@ -28,7 +28,8 @@ public:
     // The window's show step; override to load what it shows.
     virtual void FormShow() {}
     // Called when the user brings this window forward from another window of the
-    // program; never when its own message box or a picker it opened closes.
+    // program; never when its own message box or a picker it opened closes (unless the
+    // window's activation only reads a list again: setActivatedByWindowsClosingOverIt).
     virtual void FormActivate() {}
     // Asked first when the window is to close by any path; false keeps it open.
     virtual bool FormCloseQuery() { return true; }
@@ -81,6 +82,11 @@ protected:
     // so does a visible window that the program makes larger (a panel shown, a resize), so that
     // its bottom and buttons stay on the screen.
     void fitIntoScreen();
+    // For a window whose activation only reads a list again (a picker): a window of the
+    // program that closes over it (its own 新增 dialog) brings it forward too, so that what
+    // that window saved is listed. A message box closing over it still does not count, and
+    // windows that reserve a number on activation never set this.
+    void setActivatedByWindowsClosingOverIt(bool on = true) { m_activatedByClosingOver = on; }
     // Esc released in any field of the window, whichever has the focus, runs escapeKey(). The
     // release of an Esc pressed in another window (a message box it closed, a drop-down's
     // list) does not count.
@@ -101,4 +107,5 @@ private:
     friend class EscapeKeyFilter;
     friend class FieldKeyFilter;
     bool m_escapeCloses = false;
+    bool m_activatedByClosingOver = false;
 };

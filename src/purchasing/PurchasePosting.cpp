@@ -8,6 +8,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <initializer_list>
 
@@ -37,16 +38,36 @@ Product readProduct(db::Query& q, const QString& code) {
     return p;
 }
 
-// The product's prices after a posted line: every lot (their 进价 too when withCost)
-// and the product row.
+// The IDs of the lots of :code that hold other values in columns (database names with the
+// names of their bound values, in the order of the index on 商品编号, 单价, 批发价, 进价) than
+// the bound ones: for each column, the lots holding the values in the columns before it and
+// below, above or none in it (NULL sorts before numbers, texts after them). Each part is a
+// range of that index, so that the lots already holding the values are never read.
+QString lotsHoldingOthers(std::initializer_list<std::pair<const char*, const char*>> columns) {
+    QStringList parts;
+    QString same = QStringLiteral("商品编号 = :code");
+    for (const auto& [column, value] : columns) {
+        const QString c = QString::fromUtf8(column), v = QLatin1Char(':') + QLatin1String(value);
+        for (const QString& other :
+             {c + QStringLiteral(" < ") + v, c + QStringLiteral(" > ") + v, c + QStringLiteral(" IS NULL")})
+            parts << QStringLiteral("SELECT ID FROM 库存表 WHERE %1 AND %2").arg(same, other);
+        same += QStringLiteral(" AND ") + c + QStringLiteral(" = ") + v;
+    }
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+// The product's prices after a posted line: every lot (their 进价 too when lotCost) and the
+// product row. Only the lots that hold other values are written: a purchase at the prices its
+// product's lots hold writes none of them, and takes no longer however many they are.
 void setPrices(db::Query& q, const QString& code, Currency price, Currency cost, Currency wholesale, bool lotCost) {
-    if (lotCost)
-        q.ExecSQL(
-            QStringLiteral("UPDATE 库存表 SET 单价 = :price, 进价 = :cost, 批发价 = :wholesale WHERE 商品编号 = :code"),
-            {{"price", money(price)}, {"cost", money(cost)}, {"wholesale", money(wholesale)}, {"code", code}});
-    else
-        q.ExecSQL(QStringLiteral("UPDATE 库存表 SET 单价 = :price, 批发价 = :wholesale WHERE 商品编号 = :code"),
-                  {{"price", money(price)}, {"wholesale", money(wholesale)}, {"code", code}});
+    static const QString withCost =
+        QStringLiteral("UPDATE 库存表 SET 单价 = :price, 进价 = :cost, 批发价 = :wholesale WHERE ID IN (%1)")
+            .arg(lotsHoldingOthers({{"单价", "price"}, {"批发价", "wholesale"}, {"进价", "cost"}}));
+    static const QString withoutCost =
+        QStringLiteral("UPDATE 库存表 SET 单价 = :price, 批发价 = :wholesale WHERE ID IN (%1)")
+            .arg(lotsHoldingOthers({{"单价", "price"}, {"批发价", "wholesale"}}));
+    q.ExecSQL(lotCost ? withCost : withoutCost,
+              {{"price", money(price)}, {"cost", money(cost)}, {"wholesale", money(wholesale)}, {"code", code}});
     q.ExecSQL(
         QStringLiteral("UPDATE 商品表 SET 单价 = :price, 进价 = :cost, 批发价 = :wholesale WHERE 商品编号 = :code"),
         {{"price", money(price)}, {"cost", money(cost)}, {"wholesale", money(wholesale)}, {"code", code}});

@@ -275,7 +275,7 @@ void TAdd_product_Form::FormShow() {
             fillBox(box, values, values.value(0));
         }
 
-        TichengEdit->setText(f.DefaultTicheng);
+        TichengEdit->setNumberText(f.DefaultTicheng);
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }

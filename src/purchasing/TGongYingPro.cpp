@@ -69,5 +69,5 @@ void TGongYingPro::FlatButton1Click() {
 }
 
 void TGongYingPro::FlatButton3Click() {
-    main().runCommand(QStringLiteral("FlatButton6")); // the main window's 进货单
+    Forms::get<TJinHuoDan>()->open();
 }

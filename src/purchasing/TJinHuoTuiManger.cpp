@@ -26,7 +26,7 @@ ReturnListWindow::Design TJinHuoTuiManger::design() {
              QStringLiteral("摘要"), QStringLiteral("采购员")},
             QStringLiteral("默认仅显示最近数据，如果要看全部数据请点击[所有数据]"),
             RightsTree::PurchaseReturnAdmin,
-            QStringLiteral("MenuItem4")}; // the main window's 新建退货单
+            QStringLiteral("TJinHuoTuiBox")};
 }
 
 TJinHuoTuiManger::TJinHuoTuiManger() : ReturnListWindow(design()) {

@@ -63,10 +63,20 @@ void showOverflow() {
 
 } // namespace
 
-// The cash register reserves on show and activation (its date box is hidden), and its
-// posting refreshes the low-stock count before the receipt.
-TSalesTable::TSalesTable()
-    : DocumentWindow({QStringLiteral("销售记录表"), QStringLiteral("Dingdan5"), {}, OnShow | OnActivation, true}) {
+// The cash register reserves on show and activation; its sale is dated the day it is made
+// on (the date box is hidden), and its posting refreshes the low-stock count before the
+// receipt.
+DocumentWindow::Design TSalesTable::design() {
+    Design d;
+    d.headerTable = QStringLiteral("销售记录表");
+    d.gridSection = QStringLiteral("Dingdan5");
+    d.reserveOn = OnShow | OnActivation;
+    d.refreshWithPosting = true;
+    d.datedToday = true;
+    return d;
+}
+
+TSalesTable::TSalesTable() : DocumentWindow(design()) {
     setObjectName(QStringLiteral("SalesTable"));
     setWindowTitle(QStringLiteral("收银台"));
     resize(900, 640);
@@ -698,6 +708,9 @@ void TSalesTable::postDocument() {
     SalePosting::Sale sale;
     sale.lines = SalePosting::linesFrom(*MemTableEh1);
     sale.number = RzEdit1->text();
+    // The day of the number's reservation: today, unless midnight passed while the question
+    // was open.
+    sale.date = Clock::canonical(RzDateTimeEdit1->date());
     sale.customerName = customerName();
     sale.customerCode = FlatEdit1->text();
     sale.customerAddress = KehuDizhi;

@@ -98,6 +98,7 @@ protected:
     void resetDocumentFields() override;
 
 private:
+    static Design design();
     void runQuickEntry(const QString& code);
     // Appends a line of one piece for the lot at the query's current row.
     void appendLotLine(const db::Query& lot);

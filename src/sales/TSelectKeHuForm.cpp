@@ -40,6 +40,8 @@ qint64 whole(double v) {
 
 TSelectKeHuForm::TSelectKeHuForm() : PickerForm(pickerOptions()) {
     setObjectName(QStringLiteral("SelectKeHuForm"));
+    // A customer saved through 新  增 is listed once that dialog closes.
+    setActivatedByWindowsClosingOverIt();
     DBGridEh1 = grid();
     ADOQuery1 = listQuery();
     Edit1 = searchEdit();

@@ -27,7 +27,7 @@ ReturnListWindow::Design TTuiHuoManger::design() {
              QStringLiteral("业务员"), QStringLiteral("摘要")},
             {},
             RightsTree::SalesReturnAdmin,
-            QStringLiteral("FlatButton16")}; // the main window's 销售退货 entry
+            QStringLiteral("TSalesTuiBox")};
 }
 
 TTuiHuoManger::TTuiHuoManger() : ReturnListWindow(design()) {

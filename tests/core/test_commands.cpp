@@ -71,7 +71,6 @@ const Case kCases[] = {
     {"N49", 59, Before, nullptr, "TDaoRu"},
     {"N47", 0, None, nullptr, "TBeginForm"},
     {"N37", 0, None, nullptr, "TUpdateReport"},
-    {"N59", 91, None, nullptr, nullptr}, // asks first; the script answers No
     {"FlatButton6", 1, After, kBuy, "TJinHuoDan"},
     {"FlatButton23", 1, None, nullptr, "TAdd_product_Form"},
     {"ToolButton1", 2, None, nullptr, "TJinHuoManger"},
@@ -259,8 +258,6 @@ TEST_F(Commands, EveryEntryTestsItsRightBeforeItsGateAndThenRunsItsAction) {
         // An empty rights string grants everything; the gate open.
         f.LoginQuanxian.clear();
         f.JianzhangDone = c.gate == After;
-        if (name == QLatin1String("N59"))
-            prompt.answerQuestion(false);
         fire(f, name);
         EXPECT_EQ(opened(), expected.isEmpty() ? QStringList() : QStringList{expected});
         closeAll();

@@ -8,6 +8,7 @@
 #include "platform/AppExit.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/IniFile.h"
 #include "support/FullDisk.h"
 #include "support/ProgramFixture.h"
 
@@ -88,6 +89,26 @@ TEST_F(Login, TheConnectionTakesThePageCacheOfTheSettingsFile) {
     Forms::get<TLoginForm>()->close();
     showLogin();
     EXPECT_EQ(Forms::get<TForm1>()->connection().cacheSize(), 24 * 1024);
+
+    // A value too large to count in KiB is read as 1 TiB; one that is no positive int as the default.
+    const struct {
+        const char* text;
+        int mb;
+    } cases[] = {{"2097152", 1024 * 1024},
+                 {"2147483647", 1024 * 1024},
+                 {"1048576", 1024 * 1024},
+                 {"99999999999", 64},
+                 {"-5", 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        IniFile ini(LocalSettings::filePath());
+        ini.setValue(QStringLiteral("Database"), QStringLiteral("CacheMB"), QString::fromLatin1(c.text));
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(LocalSettings::load().pageCacheMB, c.mb);
+        Forms::get<TLoginForm>()->close();
+        showLogin();
+        EXPECT_EQ(Forms::get<TForm1>()->connection().cacheSize(), c.mb * 1024);
+    }
 }
 
 TEST_F(Login, RightPasswordFillsTheLoginStateAndStampsTheLoginTime) {

@@ -59,6 +59,11 @@ class FormC : public CountingForm {
 public:
     FormC() : CountingForm("C") {}
 };
+// Only reads its list again on activation, also when a window of the program closes over it.
+class ListReaderForm : public CountingForm {
+public:
+    ListReaderForm() : CountingForm("ListReader") { setActivatedByWindowsClosingOverIt(); }
+};
 // Reaches another window from its constructor, as windows do with the main window.
 class FormNeedsA : public CountingForm {
 public:
@@ -270,6 +275,34 @@ TEST_F(FormsTest, ActivationFiresOnlyWhenComingFromAnotherWindow) {
     EXPECT_EQ(b->activations, 1);
 }
 
+// A window of the program closing over another (a dialog or picker it opened) hands the
+// activation back: a window that only reads a list again takes it as being brought forward, a
+// window that reserves numbers on activation does not. Its own message box counts for neither.
+TEST_F(FormsTest, AWindowClosingOverAListReaderBringsItForwardOnly) {
+    Forms::add<ListReaderForm>(QStringLiteral("TListReader"));
+    FormB* b = Forms::get<FormB>();
+    b->setAttribute(Qt::WA_DontShowOnScreen); // shown and hidden without the window system's activation
+    const struct {
+        CountingForm* w;
+        int counted;
+    } cases[] = {{Forms::get<FormA>(), 0}, {Forms::get<ListReaderForm>(), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counted ? "list reader" : "document window");
+        activate(c.w);
+        const int before = c.w->activations;
+        b->show();
+        activate(b);
+        b->close();
+        activate(c.w);
+        EXPECT_EQ(c.w->activations, before + c.counted);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("保存成功"), QMessageBox::Ok,
+                        c.w);
+        activate(&box);
+        activate(c.w);
+        EXPECT_EQ(c.w->activations, before + c.counted);
+    }
+}
+
 TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
     FormA* a = Forms::get<FormA>();
     FormB* b = Forms::get<FormB>();
@@ -312,6 +345,24 @@ TEST_F(FormsTest, ActivationThroughTheWindowSystem) {
     a->open();
     ASSERT_TRUE(becomesActive(a));
     EXPECT_EQ(a->activations, aBefore + 2);
+}
+
+// The same through the window system: the window that closed hands the activation back after
+// its hiding, and the list reader takes it as being brought forward.
+TEST_F(FormsTest, AWindowClosingOverAListReaderThroughTheWindowSystem) {
+    Forms::add<ListReaderForm>(QStringLiteral("TListReader"));
+    auto* r = Forms::get<ListReaderForm>();
+    FormB* b = Forms::get<FormB>();
+    r->open();
+    if (!becomesActive(r))
+        GTEST_SKIP() << "this window system does not activate windows";
+    b->open();
+    ASSERT_TRUE(becomesActive(b));
+    const int before = r->activations;
+    b->close();
+    r->activateWindow(); // what the window manager does when b goes
+    ASSERT_TRUE(becomesActive(r));
+    EXPECT_EQ(r->activations, before + 1);
 }
 
 // The focused field is drawn as focused from the opening on (as after a Tab), at every

@@ -1,7 +1,9 @@
 // The INI reader and writer of the grid layouts and the local settings.
 #include "platform/IniFile.h"
+#include "support/IniContents.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -16,7 +18,37 @@ QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Settings files beside this test (data/ini).
+QString fixture(const char* name) {
+    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/ini/") +
+           QString::fromLatin1(name);
+}
 } // namespace
+
+// Damaged and odd files read as the table says, and what was read is what is written: saved and
+// read again, each gives back the same sections, keys and values.
+TEST(IniFile, OddFilesReadAsTheyStandAndSaveAsTheyWereRead) {
+    const struct {
+        const char* file;
+        QStringList held;
+    } cases[] = {
+        {"cr_before_crlf.ini", {"[TJinHuoDan]", "DBGridEh1.商品编号=0,80,0,1,0,7,0", "备注=a"}},
+        {"lone_cr_line_ends.ini", {"[]", "a=1", "b=2", "[S]", "k=3"}},
+        {"empty_section_first.ini", {"[]", "[A]", "k=1"}},
+        {"empty_section_after_others.ini", {"[A]", "k=1", "[]", "x=2", "y=3"}},
+        {"stray_byte_order_marks.ini", {"[]", "top=1", "[S]", "k=2"}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const IniFile read(fixture(c.file));
+        EXPECT_EQ(iniContents(read), c.held);
+        const QString copy = dir.filePath(QString::fromLatin1(c.file));
+        ASSERT_TRUE(read.save(copy));
+        EXPECT_EQ(iniContents(IniFile(copy)), c.held);
+    }
+}
 
 TEST(IniFile, ReadsSectionsKeysAndValuesOfAHandWrittenFile) {
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "support/PromptFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -163,6 +164,30 @@ TEST_F(LayoutTest, ARestoredWidthOfTheUsersIsKeptAndTheColumnsOwnWidthIsStillWid
               QStringLiteral("2,80,0,1,0,7,0"));
     EXPECT_EQ(layout.value(QStringLiteral("Jinhuodan1"), QStringLiteral("DBGrideh1.单号")),
               QStringLiteral("0,60,0,1,0,7,0"));
+}
+
+// Widths of 2,147,483,647 in the file are no column's: those columns keep their design width, a
+// real width beside them applies, and the fitted columns fill the grid as ever.
+TEST_F(LayoutTest, AStoredWidthNoScreenShowsKeepsTheDesignWidth) {
+    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
+            QStringLiteral("/data/layout_widths_beyond_any_screen.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    writeFile(f.readAll());
+    auto grid = designGrid();
+    grid->resize(600, 300);
+    grid->setAutoFitColWidths(true);
+    grid->restoreLayout(QStringLiteral("Jinhuodan1"));
+    EXPECT_EQ(grid->columnWidth(0), 80);
+    EXPECT_EQ(grid->columnWidth(1), 80);
+    EXPECT_EQ(grid->columnWidth(2), 150);
+    const QHeaderView* header = grid->view()->horizontalHeader();
+    qint64 shown = 0, own = 0;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->isColumnVisible(c)) {
+            shown += header->sectionSize(c);
+            own += grid->shownWidth(c);
+        }
+    EXPECT_EQ(shown, std::max<qint64>(own, grid->view()->viewport()->width()));
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST_F(NewProductTest, ShowStepProposesCodeLimitsListsAndCommission) {
     EXPECT_EQ(w->BeizhuBox->currentText(), QStringLiteral("常温"));
     EXPECT_EQ(w->KucunMaxEdit->text(), QStringLiteral("20"));
     EXPECT_EQ(w->KucunMinEdit->text(), QStringLiteral("1.5"));
-    EXPECT_EQ(w->TichengEdit->text(), QStringLiteral("5"));
+    EXPECT_EQ(w->TichengEdit->text(), QStringLiteral("5.000"));
     EXPECT_EQ(w->ZhekouEdit->text(), QStringLiteral("1.000"));
     EXPECT_EQ(w->JinjiaEdit->text(), QStringLiteral("0.000"));
 
@@ -104,6 +104,14 @@ TEST_F(NewProductTest, ShowStepProposesCodeLimitsListsAndCommission) {
     w->FormShow();
     EXPECT_EQ(w->PinmingBox->count(), 3);
     EXPECT_EQ(w->PinmingBox->currentText(), QStringLiteral("可乐"));
+
+    // The commission rate of the settings shows in the box's decimals, as every number box
+    // does; a text that is no number stays as it is, for the save to refuse.
+    for (auto [setting, shown] : {std::pair{"0", "0.000"}, std::pair{"2.5", "2.500"}, std::pair{"abc", "abc"}}) {
+        f->DefaultTicheng = QString::fromUtf8(setting);
+        w->FormShow();
+        EXPECT_EQ(w->TichengEdit->text(), QString::fromUtf8(shown)) << setting;
+    }
 }
 
 TEST_F(NewProductTest, ProposedCodeIsHighestIdPlusBasePadded) {

@@ -4,7 +4,11 @@
 
 #include "platform/db/Error.h"
 #include "purchasing/PurchasePosting.h"
+#include "support/KeptCountsCheck.h"
 #include "support/LedgerInvariants.h"
+
+#include <set>
+#include <sqlite3.h>
 
 using namespace PurchasePosting;
 
@@ -248,3 +252,106 @@ TEST_F(PurchaseSave, LaterPostingPaysOffOnlyWhenNothingIsOwed) {
         EXPECT_TRUE(ledgers.kept()) << paid;
     }
 }
+
+// The statements a posted line runs on the lots read ranges of their indexes, never the
+// product's lots one by one, so that a purchase takes no longer as they pile up: the lot of
+// the product in the warehouse comes in ID order from an index (nothing sorted), the lots
+// holding other prices from ranges of the price index. Without ANALYZE, as on a shop's file.
+TEST_F(PurchaseSave, APostedLineReadsOnlyTheLotsItWrites) {
+    std::set<QString> statements;
+    sqlite3* db = connection().handle();
+    const auto collect = [](unsigned, void* out, void*, void* sql) {
+        const QString s = QString::fromUtf8(static_cast<const char*>(sql));
+        // Statements of triggers come as "-- TRIGGER name"; inserts read nothing.
+        if (s.contains(QStringLiteral("库存表")) && !s.startsWith(QStringLiteral("--")) &&
+            !s.startsWith(QStringLiteral("INSERT")))
+            static_cast<std::set<QString>*>(out)->insert(s);
+        return 0;
+    };
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, collect, &statements);
+    for (bool merge : {false, true}) {
+        const QString number = merge ? QStringLiteral("0002") : QStringLiteral("0001");
+        placeholder(number);
+        Document d = doc(true);
+        d.number = number;
+        save(*f->TEMPADO, d, {f->LoginName, merge, 100, 2});
+    }
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+
+    ASSERT_GE(statements.size(), 3u) << "the lot looked up, the prices with and without 进价";
+    for (const QString& sql : statements) {
+        const QStringList plan = rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        for (const char* whole : {"SCAN TABLE 库存表", "TEMP B-TREE", "(商品编号=?)"})
+            EXPECT_TRUE(plan.filter(QString::fromUtf8(whole)).isEmpty()) << sql.toStdString() << "\n"
+                                                                         << plan.join(u'\n').toStdString();
+    }
+}
+
+namespace {
+
+struct PriceCase {
+    bool merge, later;
+    QStringList rewritten; // the lots (by 备注) the posting wrote prices into
+};
+
+class PriceTable : public PurchaseSave, public testing::WithParamInterface<PriceCase> {};
+
+std::string priceCaseName(const testing::TestParamInfo<PriceCase>& i) {
+    return std::string(i.param.merge ? "merge" : "newlot") + (i.param.later ? "_later" : "_direct");
+}
+
+} // namespace
+
+// A posted line's prices go only to the lots of its product that hold others, so that a
+// purchase at the prices its lots already hold writes none of them however many there are;
+// every lot of the product still ends with the line's 单价 and 批发价, and its 进价 when the
+// line merges into a lot. The lots are told apart by 备注, which no posting writes.
+TEST_P(PriceTable, PricesAreWrittenOnlyToLotsHoldingOthers) {
+    const PriceCase c = GetParam();
+    // 单价, 进价, 批发价 against the line's 10, 6, 9: A holds them (the lot a merge goes into),
+    // B a lower 进价, C a lower 单价, D no 批发价, E a 单价 finer than four decimals, F none,
+    // G a higher 批发价, H no 进价; X is another product's.
+    execute(QStringLiteral("INSERT INTO 库存表 (备注, 商品编号, 仓库, 数量, 单价, 进价, 批发价, 库存下限) VALUES "
+                           "('A', 'P1', '本仓库', 10, 10, 6, 9, 2), ('B', 'P1', '二仓', 1, 10, 4, 9, 2), "
+                           "('C', 'P1', '二仓', 1, 8, 6, 9, 2), ('D', 'P1', '二仓', 1, 10, 6, NULL, 2), "
+                           "('E', 'P1', '二仓', 1, 10.00001, 6, 9, 2), ('F', 'P1', '二仓', 1, NULL, NULL, NULL, 2), "
+                           "('G', 'P1', '二仓', 1, 10, 7, 9.5, 2), ('H', 'P1', '二仓', 1, 10, NULL, 9, 2), "
+                           "('X', 'P2', '本仓库', 1, 1, 1, 1, 2)"));
+    execute(QStringLiteral("CREATE TEMP TABLE 改价 (备注 TEXT)"));
+    execute(QStringLiteral("CREATE TEMP TRIGGER 记改价 AFTER UPDATE OF 单价, 进价, 批发价 ON 库存表 "
+                           "BEGIN INSERT INTO 改价 VALUES (old.备注); END"));
+    placeholder(QStringLiteral("0001"));
+    Document d = doc(!c.later);
+    d.lines = {line(QStringLiteral("P1"), Currency::fromInt(5), Currency::fromInt(6), Currency::fromInt(10))};
+    d.lines[0].remark = QStringLiteral("新");
+    Context ctx = this->ctx();
+    ctx.mergeStock = c.merge;
+    const LedgerInvariants ledgers(connection());
+
+    save(*f->TEMPADO, d, ctx);
+    if (c.later) {
+        ASSERT_EQ(postLater(*f->TEMPADO, d.number, ctx), LaterResult::Posted);
+    }
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT 备注 FROM 改价 ORDER BY 备注")), c.rewritten);
+    QStringList lots = {QStringLiteral("A|10|6|9"), QStringLiteral("B|10|4|9"), QStringLiteral("C|10|6|9"),
+                        QStringLiteral("D|10|6|9"), QStringLiteral("E|10|6|9"), QStringLiteral("F|10||9"),
+                        QStringLiteral("G|10|7|9"), QStringLiteral("H|10||9"),  QStringLiteral("X|1|1|1")};
+    if (c.merge) {
+        for (int i : {1, 5, 6, 7})
+            lots[i] = lots[i].left(1) + QStringLiteral("|10|6|9");
+    } else {
+        lots << QStringLiteral("新|10|6|9");
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT 备注, 单价, 进价, 批发价 FROM 库存表 ORDER BY ID")), lots);
+    EXPECT_EQ(row(QStringLiteral("SELECT 进价, 单价, 批发价 FROM 商品表 WHERE 商品编号 = 'P1'")), "6|10|9");
+    EXPECT_TRUE(ledgers.kept());
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Purchase, PriceTable,
+                         testing::Values(PriceCase{false, false, {"C", "D", "E", "F", "G"}},
+                                         PriceCase{false, true, {"C", "D", "E", "F", "G"}},
+                                         PriceCase{true, false, {"B", "C", "D", "E", "F", "G", "H"}},
+                                         PriceCase{true, true, {"B", "C", "D", "E", "F", "G", "H"}}),
+                         priceCaseName);

@@ -107,7 +107,7 @@ TEST_F(ReturnListTest, OpensFromTheMainWindowWithTheFilledReturnsNewestFirst) {
     list->fuzzySearch();
     EXPECT_EQ(listed(), QStringList{"T001"});
 
-    // 新增 is the main window's 新建退货单.
+    // 新增 shows the return entry window.
     ASSERT_TRUE(list->ToolButton3->isEnabled());
     list->ToolButton3Click();
     EXPECT_TRUE(Forms::get<TJinHuoTuiBox>()->isVisible());

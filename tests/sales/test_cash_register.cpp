@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -536,6 +538,62 @@ TEST_F(CashRegisterTest, EscapeAndClearEmptyTheSale) {
         EXPECT_EQ(w->FlatEdit25->text(), QStringLiteral("0"));
         EXPECT_EQ(placeholders(), w->RzEdit1->text());
     }
+}
+
+// Open across midnight with the date prefix: each reservation takes the day it is made on, so
+// a number's prefix, its placeholder's 日期 and the sale's 日期 agree. A number reserved the
+// day before is taken anew by the save, before its question.
+TEST_F(CashRegisterTest, ReservationsAcrossMidnightTakeTheNewDay) {
+    f->DanhaoWithDate = true;
+    const auto headers = [this] {
+        return scalar(QStringLiteral("SELECT group_concat(单号 || '|' || 日期 || '|' || COALESCE(仓库, '预留'), ',') "
+                                     "FROM (SELECT * FROM 销售记录表 ORDER BY 编号)"));
+    };
+    const auto sell = [this] {
+        scan(QStringLiteral("商品编号"), QStringLiteral("P1"));
+        prompt.answerQuestion(true, QStringLiteral("实收金额：8\n确认无误吗？"));
+        w->SpeedButton1Click();
+    };
+    const struct {
+        const char* occasion;
+        std::function<void()> run;
+        const char* after;
+    } cases[] = {
+        {"activation", [this] { w->FormActivate(); }, "2612010001|2026-12-01|预留"},
+        {"清除此单", [this] { w->FlatButton1Click(); }, "2612010001|2026-12-01|预留"},
+        {"Esc",
+         [this] {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(w->RzButtonEdit2, &key);
+         },
+         "2612010001|2026-12-01|预留"},
+        {"a sale and the clearing after it", sell, "2612010001|2026-12-01|本仓库,2612010002|2026-12-01|预留"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.occasion);
+        execute(QStringLiteral("DELETE FROM 销售记录表"));
+        Clock::set(QDateTime(QDate(2026, 11, 30), QTime(23, 59)));
+        w->FormShow();
+        EXPECT_EQ(headers(), QStringLiteral("2611300001|2026-11-30|预留"));
+        Clock::set(QDateTime(QDate(2026, 12, 1), QTime(0, 1)));
+        c.run();
+        EXPECT_EQ(headers(), QString::fromUtf8(c.after));
+        EXPECT_EQ(w->RzEdit1->text(), QString::fromUtf8(c.after).section(u',', -1).section(u'|', 0, 0));
+    }
+
+    // A sale before midnight and one after: each day counts its own.
+    execute(QStringLiteral("DELETE FROM 销售记录表"));
+    execute(QStringLiteral("DELETE FROM 钱流明细账"));
+    Clock::set(QDateTime(QDate(2026, 11, 30), QTime(23, 59)));
+    w->FormShow();
+    sell();
+    Clock::set(QDateTime(QDate(2026, 12, 1), QTime(0, 1)));
+    sell();
+    EXPECT_EQ(headers(), QStringLiteral("2611300001|2026-11-30|本仓库,2612010001|2026-12-01|本仓库,"
+                                        "2612010002|2026-12-01|预留"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(单号 || '|' || 日期, ',') FROM "
+                                    "(SELECT * FROM 钱流明细账 ORDER BY 编号)")),
+              QStringLiteral("2611300001|2026-11-30,2612010001|2026-12-01"));
 }
 
 TEST_F(CashRegisterTest, ShowSettingsAndTheNumberThroughTheWindowsLife) {

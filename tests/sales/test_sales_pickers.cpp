@@ -2,10 +2,12 @@
 // trees, and what a choice writes into the caller.
 #include "CashRegisterFixture.h"
 
+#include "core/RecordFields.h"
 #include "core/TAdd_Data_Form.h"
 #include "sales/TSelectKeHuForm.h"
 #include "sales/TSelectProduct2Tabel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -264,4 +266,38 @@ TEST_F(SalesPickersTest, NewCustomerOpensTheRecordDialog) {
                              "联系方式=string,客户传真=string,客户地址=stringlist,客户邮箱=string,其它资料=string,"
                              "客户备注=stringlist,会员折扣=float"));
     d->close();
+}
+
+// A customer saved through 新  增 is listed once that dialog closes over the picker and the
+// window system activates the picker again.
+TEST_F(SalesPickersTest, ACustomerSavedThroughNewIsListedWhenItsDialogCloses) {
+    addCustomer("C01", "甲店", "批发", "1");
+    const auto activate = [](QWidget* w) {
+        QEvent e(QEvent::WindowActivate);
+        QApplication::sendEvent(w, &e);
+    };
+    auto* k = Forms::get<TSelectKeHuForm>();
+    const auto customers = [k] {
+        QStringList codes;
+        const db::Query& q = *k->ADOQuery1;
+        for (int r = 0; r < q.RecordCount(); ++r)
+            codes << q.value(r, q.fieldIndex(QStringLiteral("客户名称"))).toString();
+        return codes.join(u',');
+    };
+    k->open();
+    activate(k);
+    ASSERT_EQ(customers(), QStringLiteral("甲店"));
+    k->FlatButton4Click();
+    auto* d = Forms::get<TAdd_Data_Form>();
+    activate(d);
+    for (const RecordFields::Field& field : d->fields().fields())
+        if (field.name == QStringLiteral("客户名称"))
+            RecordFields::setText(field, QStringLiteral("乙店"));
+    prompt.expectMessage(QStringLiteral("保存成功!"));
+    d->FlatButton1Click();
+    EXPECT_EQ(customers(), QStringLiteral("甲店"));
+    d->FlatButton2Click();
+    activate(k);
+    EXPECT_EQ(customers(), QStringLiteral("甲店,乙店"));
+    k->close();
 }

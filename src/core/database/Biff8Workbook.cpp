@@ -21,7 +21,6 @@ enum : uint16_t {
     Xf = 0x00E0,
     Sst = 0x00FC,
     LabelSst = 0x00FD,
-    Dimensions = 0x0200,
     Number = 0x0203,
     Label = 0x0204,
     BoolErr = 0x0205,
@@ -280,7 +279,7 @@ bool Biff8Workbook::load(const QByteArray& stream) {
     if (!isBiff8(stream))
         return false;
     m_stream = stream;
-    QHash<int, QString> formats;
+    QHash<int, Shown> formats; // what each number format shows, worked out once
     std::vector<int> xfFormats;
     Records records(m_stream, 0);
     Record r;
@@ -299,7 +298,7 @@ bool Biff8Workbook::load(const QByteArray& stream) {
             break;
         case Format: {
             const int id = f.u16();
-            formats.insert(id, f.text(false));
+            formats.insert(id, shownBy(f.text(false)));
             break;
         }
         case Xf:
@@ -333,7 +332,7 @@ bool Biff8Workbook::load(const QByteArray& stream) {
     if (!ended)
         return false;
     for (int id : xfFormats)
-        m_xfShown.push_back(formats.contains(id) ? shownBy(formats.value(id)) : builtIn(id));
+        m_xfShown.push_back(formats.contains(id) ? formats.value(id) : builtIn(id));
     return true;
 }
 
@@ -388,15 +387,6 @@ bool Biff8Workbook::readSheet(int index, Cells& out) const {
         }
         textResult = -1;
         switch (r.id) {
-        case Dimensions: {
-            f.u32();
-            const uint32_t rows = f.u32();
-            f.u16();
-            const int columns = f.u16();
-            out.rows = std::max(out.rows, int(std::min<uint32_t>(rows, MaxRows)));
-            out.columns = std::max(out.columns, std::min(columns, MaxColumns));
-            break;
-        }
         case Number: {
             const int row = f.u16(), col = f.u16(), xf = f.u16();
             put(row, col, number(f.f64(), xf, false));

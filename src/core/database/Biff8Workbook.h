@@ -12,7 +12,7 @@ class Biff8Workbook {
 public:
     // Cell values: as XlsWorkbook gives them.
     struct Cells {
-        int rows = 0; // the used range
+        int rows = 0; // the extent of the cells read (a sheet's declared size does not count)
         int columns = 0;
         QHash<quint32, QVariant> values;
         QVariant at(int row, int col) const { return values.value(key(row, col)); }

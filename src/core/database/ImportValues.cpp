@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
 
 namespace ImportValues {
 
@@ -35,6 +36,29 @@ namespace {
 
 bool isNumber(const QVariant& v) {
     return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+}
+
+// Whether a value is none of NaN and the infinities, which a cell can hold but no column takes.
+bool isFinite(const QVariant& v) {
+    return v.typeId() != QMetaType::Double || std::isfinite(v.toDouble());
+}
+
+// The canonical text of a day number of the workbook's calendar (day 1 = 1900-01-01), its
+// fraction the time of day; counted as days and milliseconds, so that no time zone's offset
+// in 1899 moves it. Nothing for a number outside the years 1 to 9999, which the column's
+// four-digit years cannot hold.
+std::optional<QString> dayNumberText(double serial) {
+    static const QDate zero(1899, 12, 30);
+    static const qint64 first = QDate(1, 1, 1).toJulianDay() - zero.toJulianDay();
+    static const qint64 last = QDate(9999, 12, 31).toJulianDay() - zero.toJulianDay();
+    if (!std::isfinite(serial) || serial < double(first) || serial >= double(last + 1))
+        return std::nullopt;
+    const qint64 ms = std::llround(serial * 86400000.0);
+    const qint64 days = ms / 86400000 - (ms % 86400000 < 0 ? 1 : 0);
+    if (days < first || days > last) // rounded up into the year 10000
+        return std::nullopt;
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms - days * 86400000));
+    return Clock::canonical(QDateTime(zero.addDays(days), time, Qt::UTC));
 }
 
 QString asText(const QVariant& cell) {
@@ -80,13 +104,13 @@ bool convert(const QVariant& cell, const Column& column, QVariant& value, QStrin
         return true;
     }
     case Kind::Number: {
-        if (isNumber(cell)) {
+        if (isNumber(cell) && isFinite(cell)) {
             value = cell;
             return true;
         }
         bool ok = false;
         const double d = QLocale::c().toDouble(cell.toString().trimmed(), &ok);
-        if (cell.typeId() != QMetaType::QString || !ok) {
+        if (cell.typeId() != QMetaType::QString || !ok || !std::isfinite(d)) {
             error = quoted(column, cell) + QStringLiteral("不是数字。");
             return false;
         }
@@ -94,7 +118,7 @@ bool convert(const QVariant& cell, const Column& column, QVariant& value, QStrin
         return true;
     }
     case Kind::Flag: {
-        if (isNumber(cell)) {
+        if (isNumber(cell) && isFinite(cell)) {
             value = qint64(cell.toDouble() != 0 ? -1 : 0);
             return true;
         }
@@ -112,13 +136,12 @@ bool convert(const QVariant& cell, const Column& column, QVariant& value, QStrin
     }
     case Kind::Date: {
         if (isNumber(cell)) {
-            // A day number of the workbook's calendar (day 1 = 1900-01-01), its fraction the
-            // time of day; counted as days and milliseconds, so that no time zone's offset in
-            // 1899 moves it.
-            const qint64 ms = std::llround(cell.toDouble() * 86400000.0);
-            const qint64 days = ms / 86400000 - (ms % 86400000 < 0 ? 1 : 0);
-            const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms - days * 86400000));
-            value = Clock::canonical(QDateTime(QDate(1899, 12, 30).addDays(days), time, Qt::UTC));
+            const std::optional<QString> date = dayNumberText(cell.toDouble());
+            if (!date) {
+                error = quoted(column, cell) + QStringLiteral("不是日期。");
+                return false;
+            }
+            value = *date;
             return true;
         }
         if (cell.typeId() == QMetaType::QString) {

@@ -171,6 +171,11 @@ const char* const indexDefs[] = {
     "库存表: 进货单号+商品编号",
     "库存表: 仓库+助记码",
     "库存表: 商品编号+品名+规格+单价+库存下限+数量",
+    // A purchase's lot of a product in a warehouse, the first by ID (read in ID order from
+    // this index, without sorting the product's lots there), and the lots of a product that
+    // hold other prices than a purchase's (ranges of the second index).
+    "库存表: 商品编号+仓库",
+    "库存表: 商品编号+单价+批发价+进价",
     "采购明细记录表: 商品编号",
     "退货明细记录表: 商品编号",
     "采购退货明细表: 商品编号",
@@ -216,7 +221,7 @@ const char* const indexDefs[] = {
     "员工资料表: 姓名",
 };
 
-// The indexes the reports and summaries group and filter by, in the same form. Four of
+// The indexes the reports and summaries group and filter by, in the same form. Three of
 // them replace narrower indexes of earlier versions with the same first columns, which they
 // serve as well (reportIndexReplaced()).
 const char* const reportIndexDefs[] = {
@@ -509,8 +514,7 @@ QStringList reportIndexStatements() {
 
 std::vector<std::pair<QString, QString>> reportIndexReplaced() {
     std::vector<std::pair<QString, QString>> out;
-    for (const char* def :
-         {"销售记录明细表: 商品编号", "结存明细表: 商品编号", "库存表: 商品编号+仓库", "销售记录表: 日期+已过账"}) {
+    for (const char* def : {"销售记录明细表: 商品编号", "结存明细表: 商品编号", "销售记录表: 日期+已过账"}) {
         const auto [table, cols] = indexDef(def);
         out.emplace_back(table, indexName(table, cols, false));
     }

@@ -3,6 +3,7 @@
 #include "core/LoginState.h"
 #include "core/frames/FieldGrid.h"
 #include "core/frames/TemplatePrint.h"
+#include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -20,7 +21,7 @@
 
 DocumentWindow::DocumentWindow(const Design& design, QWidget* parent)
     : TForm(parent), m_table(findDocumentTable(design.headerTable)), m_gridSection(design.gridSection),
-      m_reserveOn(design.reserveOn), m_refreshWithPosting(design.refreshWithPosting) {
+      m_reserveOn(design.reserveOn), m_refreshWithPosting(design.refreshWithPosting), m_datedToday(design.datedToday) {
     Q_ASSERT(m_table);
     MemTableEh1 = new LineTable(design.extraFields, this);
     MemTableEh1->setObjectName(QStringLiteral("MemTableEh1"));
@@ -90,6 +91,8 @@ bool DocumentWindow::reserve(Occasion occasion) {
     // the window takes a fresh number before it saves (a changed date, the next document),
     // so it no longer shows the earlier one.
     holdNumber({});
+    if (m_datedToday)
+        m_dateBox->setDate(Clock::today());
     try {
         holdNumber(Makenewdanhao(*main().TEMPADO, danhaoRequest()));
         m_reservationFailed = false;
@@ -152,9 +155,11 @@ void DocumentWindow::FormClose() {
 bool DocumentWindow::saveDocument() {
     if (!checkDocument())
         return false;
-    // Without a number of its own (its reservation failed) the window takes one now, before
-    // it asks anything; failing, that failure is the save's one message.
-    if (!m_numberHeld && !reserve(Occasion::Save))
+    // Without a number of its own (its reservation failed), or dated today with a number of
+    // an earlier day, the window takes one now, before it asks anything; failing, that failure
+    // is the save's one message.
+    const bool dayPassed = m_datedToday && m_dateBox->date() != Clock::today();
+    if ((!m_numberHeld || dayPassed) && !reserve(Occasion::Save))
         return false;
     Prompt& p = Prompt::current();
     if (!p.question(postingQuestion(), QStringLiteral("提示"), Prompt::Icon::Question))

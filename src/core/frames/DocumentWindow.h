@@ -38,6 +38,10 @@ public:
         // The low-stock refresh right after the posting, before the completion step (a
         // sale refreshes it as the last step of its posting), instead of after clearing.
         bool refreshWithPosting = false;
+        // The document's date is the day it is made on, not the user's choice (the date box is
+        // hidden): every reservation dates the number by today, and a save whose number was
+        // reserved on an earlier day (the window open across midnight) reserves again.
+        bool datedToday = false;
     };
     explicit DocumentWindow(const Design& design, QWidget* parent = nullptr);
 
@@ -63,7 +67,8 @@ public:
     // leaves the lines and the number as they were. A window whose reservation failed holds
     // no number: the save reserves one after the checks and shows it in the number box before
     // the question, and a failure there is its one message (a busy file:
-    // "数据库正忙，本单未保存，请稍后重试。").
+    // "数据库正忙，本单未保存，请稍后重试。"). A window dated today whose number is of an
+    // earlier day takes today's number the same way.
     // Once the posting has committed the document counts as saved: a step after it that
     // fails shows its own message ("本单已保存。" and the failure; the next number:
     // "本单已保存，但下一单的单号未能取得：" and the cause) and the other steps still run, the
@@ -74,10 +79,11 @@ public:
     void clearForNextDocument();
 
     // Number reservation: replaces this operator's placeholder of the header table by a
-    // new one dated by the date box; the number goes into the number box. A database
-    // error leaves the window without a number and its number box empty; it is shown
-    // ("未能取得单号：" and the cause, "数据库正忙，请稍后重试。" for a busy file) unless the
-    // reservation before it failed too and said so.
+    // new one dated by the date box (set to today first in a window dated today); the
+    // number goes into the number box. A database error leaves the window without a number
+    // and its number box empty; it is shown ("未能取得单号：" and the cause,
+    // "数据库正忙，请稍后重试。" for a busy file) unless the reservation before it failed too
+    // and said so.
     void reserveNumber();
     // Releases this operator's placeholders of the header table (errors ignored); the number
     // box is emptied.
@@ -151,6 +157,7 @@ protected:
     QString m_gridSection;
     int m_reserveOn;
     bool m_refreshWithPosting;
+    bool m_datedToday;
     QLineEdit* m_numberBox = nullptr;
     QDateEdit* m_dateBox = nullptr;
     DBGridEh* m_grid = nullptr;

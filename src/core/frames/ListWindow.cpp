@@ -87,7 +87,7 @@ void ListWindow::buildLayout() {
     ToolButton6->setEnabled(false);
     ToolButton12->setEnabled(false);
     const unsigned lacks = m_design.lacks;
-    ToolButton3->setEnabled(!(lacks & LacksNew) && !m_design.newCommand.isEmpty());
+    ToolButton3->setEnabled(!(lacks & LacksNew) && !(m_design.newCommand.isEmpty() && m_design.newWindow.isEmpty()));
     ToolButton5->setEnabled(!(lacks & LacksDelete));
     ToolButton13->setEnabled(!(lacks & LacksSearch));
     ToolButton7->setEnabled(!(lacks & LacksPrint));
@@ -449,9 +449,12 @@ void ListWindow::ToolButton6Click() {
 }
 
 void ListWindow::ToolButton3Click() {
-    if ((m_design.lacks & LacksNew) || m_design.newCommand.isEmpty())
+    if (m_design.lacks & LacksNew)
         return;
-    main().runCommand(m_design.newCommand);
+    if (!m_design.newCommand.isEmpty())
+        main().runCommand(m_design.newCommand);
+    else if (!m_design.newWindow.isEmpty() && Forms::isRegistered(m_design.newWindow))
+        Forms::byName(m_design.newWindow)->open();
 }
 
 void ListWindow::ToolButton12Click() {

@@ -94,8 +94,10 @@ public:
         // of a plain DELETE: a ledger's rows are removed by the ledger (core/ledgers).
         std::function<void(db::Query& q, const QVariant& id)> removeRow;
         // "新增": the main window's command that opens the entry window (its right and gate
-        // apply); empty: disabled and without action unless ToolButton3Click is overridden.
+        // apply), or else newWindow, the entry window shown as it stands with no right or gate
+        // tested; both empty: disabled and without action unless ToolButton3Click is overridden.
         QString newCommand;
+        QString newWindow;
         unsigned lacks = LacksNone;
         bool fitWidthOnly = false; // 预览 fits the width without stretching rows
     };
@@ -136,7 +138,7 @@ public:
     void ToolButton14Click();         // 刷新: reopens the statement in force
     void ToolButton13Click();         // 查询: the condition search on this list
     void ToolButton6Click();          // 保存 (the grid is read-only: nothing to post)
-    void ToolButton3Click() override; // 新增: the main window's command of the design
+    void ToolButton3Click() override; // 新增: the entry window of the design
     void ToolButton12Click();         // 还原 (nothing pending)
     void ToolButton5Click();          // 删除: deleteCurrent()
     void ToolButton7Click();          // 打印

@@ -26,7 +26,7 @@ ListWindow::Design ReturnListWindow::fullDesign(const Design& design) {
     d.keyColumn = QStringLiteral("单号");
     d.deletion = ListWindow::Deletion::Custom;
     d.deleteRight = design.deleteRight;
-    d.newCommand = design.newCommand;
+    d.newWindow = design.newWindow;
     return d;
 }
 

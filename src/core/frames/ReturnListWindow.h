@@ -26,7 +26,7 @@ public:
         QStringList searchColumns;
         QString hint;
         int deleteRight = 0;
-        QString newCommand; // the main window's command of "新增"
+        QString newWindow; // the entry window "新增" shows, no right or gate tested
     };
     explicit ReturnListWindow(const Design& design);
 

@@ -18,6 +18,8 @@
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
@@ -349,7 +351,8 @@ void DBGridEh::applyColumnGeometry() {
 }
 
 void DBGridEh::fitColumns() {
-    int total = 0;
+    // Summed in 64 bits: widths come from the layout file, and many wide ones overflow an int.
+    qint64 total = 0;
     for (int c = 0; c < columnCount(); ++c)
         if (column(c).visible)
             total += shownWidth(c);
@@ -359,17 +362,20 @@ void DBGridEh::fitColumns() {
     m_applying = true;
     QHeaderView* header = m_view->horizontalHeader();
     // Never narrower than the columns' own widths: squeezed columns would show only "…".
-    const int target = std::max(avail, total);
-    int used = 0, last = -1;
+    // Only a total below the room is stretched to fill it.
+    const bool stretch = total < avail;
+    const qint64 target = stretch ? avail : total;
+    qint64 used = 0;
+    int last = -1;
     for (int c : columnOrder())
         if (column(c).visible) {
-            const int w = qMax(8, int(qint64(shownWidth(c)) * target / total));
+            const int w = qMax(8, stretch ? int(qint64(shownWidth(c)) * avail / total) : shownWidth(c));
             header->resizeSection(c, w);
             used += w;
             last = c;
         }
     if (last >= 0 && used != target) // the rounding remainder goes to the last column
-        header->resizeSection(last, qMax(8, header->sectionSize(last) + target - used));
+        header->resizeSection(last, int(std::clamp<qint64>(header->sectionSize(last) + target - used, 8, INT_MAX)));
     m_applying = false;
 }
 

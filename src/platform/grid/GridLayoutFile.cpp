@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <algorithm>
 
+namespace {
+// No screen shows a column wider than this; a wider stored width is damage, not a layout.
+constexpr int kWidestColumn = 65535;
+} // namespace
+
 GridLayoutFile::GridLayoutFile(const QString& path) : m_path(path.isEmpty() ? defaultPath() : path) {}
 
 QString GridLayoutFile::defaultPath() {
@@ -78,7 +83,7 @@ void GridLayoutFile::restore(DBGridEh& grid, const QString& section) {
             continue;
         // A width other than the column's own is one the user gave it; the column's own
         // width (saved for a column nobody sized) stays the grid's to widen.
-        if (width > 0 && width != grid.columnWidth(c))
+        if (width > 0 && width <= kWidestColumn && width != grid.columnWidth(c))
             grid.setColumnWidth(c, width, true);
         grid.setColumnVisible(c, visible != 0);
         moves.push_back({c, position});

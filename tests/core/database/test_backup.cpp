@@ -206,6 +206,24 @@ TEST_F(Backups, ManualNamesCountTheListAndNeverOverwrite) {
     EXPECT_EQ(listed(2)[row], QStringLiteral("2008-01-01"));
 }
 
+// After every backup and every deletion the list shows the files on disk, and the next manual
+// name counts them.
+TEST_F(Backups, TheListShowsWhatIsOnDiskAfterEveryBackupAndDeletion) {
+    Clock::set(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    s->FlatButton5Click();
+    for (int i = 0; i < 3; ++i)
+        s->FlatButton4Click();
+    EXPECT_EQ(listed(), (QStringList{"2026-12-16-1.mdb", "2026-12-16-2.mdb", "2026-12-16-3.mdb", "data.mdb"}));
+    s->ListView1->setCurrentItem(
+        s->ListView1->findItems(QStringLiteral("2026-12-16-3.mdb"), Qt::MatchExactly).value(0));
+    prompt.answerQuestion(true, QStringLiteral("确认要删除[2026-12-16-3.mdb]数据库吗？如该数据库在使用中则不能删除。"));
+    s->FlatButton1Click();
+    EXPECT_EQ(listed(), (QStringList{"2026-12-16-1.mdb", "2026-12-16-2.mdb", "data.mdb"}));
+    s->FlatButton4Click();
+    EXPECT_EQ(listed(), (QStringList{"2026-12-16-1.mdb", "2026-12-16-2.mdb", "2026-12-16-3.mdb", "data.mdb"}));
+    EXPECT_EQ(QDir(dataFile({})).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name), listed());
+}
+
 // Every column of the backup list is as wide as its longest text, so that no name is cut.
 TEST_F(Backups, TheListShowsEveryNameWhole) {
     Clock::set(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
@@ -247,7 +265,7 @@ TEST_F(Backups, DeletingAskedFileButNeverTheLiveDatabase) {
     s->FlatButton1Click();
     EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("自动备份.mdb"))));
     EXPECT_EQ(prompt.shown().back().title, QStringLiteral("提示"));
-    EXPECT_EQ(s->ListView1->topLevelItemCount(), 2); // the list is not refreshed
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("data.mdb")});
 
     // The live database: asked, then silently kept, and it goes on working.
     select(QStringLiteral("data.mdb"));

@@ -29,6 +29,10 @@ namespace {
 QString fixture(const char* name) {
     return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/") + QString::fromLatin1(name);
 }
+QByteArray fixtureBytes(const char* name) {
+    QFile f(fixture(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // A cell that holds a formula with this stored result.
 struct Formula {
@@ -359,6 +363,11 @@ TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndLeavesNoneChosen) {
         {"空文件.xls", {}},
         {"半个.xls", bytes.left(bytes.size() / 2)},
         {"无工作簿.xls", CompoundFile::withStream(QStringLiteral("Other"), bytes)},
+        // Damaged containers of a readable workbook (data/make_workbooks.py): none is read by
+        // anything else when the compound file's reader refuses it.
+        {"分配表过长.xls", fixtureBytes("damaged_allocation_count.xls")},
+        {"小扇区.xls", fixtureBytes("damaged_mini_sector_size.xls")},
+        {"流过长.xls", fixtureBytes("damaged_stream_size.xls")},
         {"只有图表.xls",
          [] { // a workbook whose one sheet is a chart: no rows to import
              XlsWriter x;
@@ -396,6 +405,65 @@ TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndLeavesNoneChosen) {
     prompt.expectMessage(QStringLiteral("导入操作完毕!"));
     w->FlatButton6Click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(商品编号) FROM 商品表")), QStringLiteral("P1"));
+}
+
+// A sheet is read by the cells it holds: one that declares 65,536 rows and titles its 256th
+// column gives the rows up to its last value, not 65,535 empty ones.
+TEST_F(Import, ASheetIsReadByTheCellsItHoldsNotTheSizeItDeclares) {
+    target(QStringLiteral("商品表"));
+    ASSERT_TRUE(w->chooseWorkbook(fixture("declared_65536_rows.xls")));
+    ASSERT_EQ(w->SourceColumns->items.size(), 256);
+    EXPECT_EQ(w->SourceColumns->items.first(), QStringLiteral("备注"));
+    EXPECT_EQ(w->SourceColumns->items.mid(254), QStringList({"品名", "商品编号"}));
+    keepOnly({"商品编号", "品名"});
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("2/2"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, COALESCE(品名, 'NULL') FROM 商品表 ORDER BY ID")),
+              QStringList({"P1|绿茶", "P2|NULL"}));
+}
+
+// Numbers no day of the years 1 to 9999 can be are refused by a date column, and NaN and the
+// infinities (as texts or cells) by a number column, each with its column's message; the last
+// days a date column holds come in.
+TEST_F(Import, NumbersAColumnCannotHoldAreRefusedWithItsMessage) {
+    const struct {
+        const char* sheet;
+        const char* refusal; // empty: taken, as stored
+        const char* stored;
+    } cases[] = {
+        {"日期1e20", "字段[购置日期]的值[1E20]不是日期。", ""},
+        {"日期1e11", "字段[购置日期]的值[100000000000]不是日期。", ""},
+        {"日期inf", "字段[购置日期]的值[INF]不是日期。", ""},
+        {"日期nan", "字段[购置日期]的值[NAN]不是日期。", ""},
+        {"日期-1e6", "字段[购置日期]的值[-1000000]不是日期。", ""},
+        {"日期进到10000年", "字段[购置日期]的值[2958466]不是日期。", ""},
+        {"日期9999年末", "", "9999-12-31 12:00:00"},
+        {"日期1年初", "", "0001-01-01"},
+        {"数字nan", "字段[进价]的值[nan]不是数字。", ""},
+        {"数字inf", "字段[进价]的值[inf]不是数字。", ""},
+        {"数字-inf", "字段[进价]的值[ -inf]不是数字。", ""},
+        {"数字NaN格", "字段[进价]的值[NAN]不是数字。", ""},
+    };
+    ASSERT_TRUE(w->chooseWorkbook(fixture("day_and_amount_numbers.xls")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        const bool day = QString::fromUtf8(c.sheet).startsWith(u"日期");
+        const QString table = day ? QStringLiteral("固定资产表") : QStringLiteral("商品表");
+        const QString key = day ? QStringLiteral("资产编号") : QStringLiteral("商品编号");
+        const QString column = day ? QStringLiteral("购置日期") : QStringLiteral("进价");
+        target(table);
+        keepOnly({key, column});
+        w->FlatComboBox1->setCurrentText(QString::fromUtf8(c.sheet));
+        w->FlatComboBox1Exit();
+        prompt.expectMessage(*c.refusal ? QStringLiteral("首行有错误，错误描述：") + QString::fromUtf8(c.refusal)
+                                        : QStringLiteral("导入操作完毕!"));
+        w->FlatButton6Click();
+        EXPECT_EQ(prompt.remaining(), 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT %1 FROM %2").arg(column, table)),
+                  *c.refusal ? QStringList() : QStringList{QString::fromUtf8(c.stored)});
+        execute(QStringLiteral("DELETE FROM ") + table);
+    }
 }
 
 // Stamps of every form a sheet can hold come in as the canonical text of their instant, so

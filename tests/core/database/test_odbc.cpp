@@ -52,27 +52,20 @@ protected:
         execute(QStringLiteral("INSERT INTO 库存表 (仓库, 商品编号, 品名, 数量, 进价) VALUES "
                                "('本仓库', 'A01', '绿茶', 2.5, 10), ('本仓库', 'B01', '饼干', 7, NULL)"));
     }
-    QString question() const {
-        return QStringLiteral("确认要将库存表的全部记录复制到SQL Server数据库[") + target.path +
-               QStringLiteral("]吗？");
-    }
     Target target;
     TForm1* main = nullptr;
 };
 
-TEST_F(Odbc, CopiesEveryLotAfterTheQuestion) {
+// 导入 copies at once, with no right tested, no question and no message.
+TEST_F(Odbc, CopiesEveryLotAtOnceAndSilently) {
     target.exec(
         QStringLiteral("CREATE TABLE 库存表 (ID INTEGER, 仓库 TEXT, 进货单号 TEXT, 商品类别 TEXT, 商品编号 TEXT, "
                        "助记码 TEXT, 品名 TEXT, 规格 TEXT, 单位 TEXT, 条码 TEXT, 品牌 TEXT, 产地 TEXT, 质保期 TEXT, "
                        "备注 TEXT, 供应商编号 TEXT, 数量 REAL, 进价 REAL, 单价 REAL, 批发价 REAL, 会员价 REAL, "
                        "默认折扣 REAL, 提成率 REAL, 特价 INTEGER, 库存上限 REAL, 库存下限 REAL, 入库时间 TEXT)"));
-    prompt.answerQuestion(false, question());
+    main->LoginQuanxian = QString(100, u'0');
     main->N59Click();
-    EXPECT_EQ(target.rows(QStringLiteral("SELECT count(*) FROM 库存表")), QStringLiteral("0"));
-
-    prompt.answerQuestion(true, question());
-    prompt.expectMessage(QStringLiteral("操作完毕!"));
-    main->N59Click();
+    EXPECT_TRUE(prompt.shown().empty());
     EXPECT_EQ(
         target.rows(QStringLiteral("SELECT ID || '|' || 品名 || '|' || 数量 || '|' || COALESCE(进价, 'NULL') || '|' "
                                    "|| 特价 FROM 库存表 ORDER BY ID")),
@@ -87,7 +80,6 @@ TEST_F(Odbc, AFailureKeepsNoRowAndNeverShowsThePassword) {
                        "备注 TEXT, 供应商编号 TEXT, 数量 REAL, 进价 REAL NOT NULL, 单价 REAL, 批发价 REAL, "
                        "会员价 REAL, 默认折扣 REAL, 提成率 REAL, 特价 INTEGER, 库存上限 REAL, 库存下限 REAL, "
                        "入库时间 TEXT)"));
-    prompt.answerQuestion(true);
     prompt.expectMessage();
     main->N59Click();
     EXPECT_EQ(target.rows(QStringLiteral("SELECT count(*) FROM 库存表")), QStringLiteral("0"));

@@ -375,14 +375,13 @@ TEST_F(SchemaUpgradeTest, TheReportIndexesReplaceTheNarrowerOnesOfAnOlderDatabas
     ASSERT_EQ(indexes.filter(QStringLiteral("ix_销售记录明细表_商品编号_品名_单位_已过账_数量_单价|")).size(), 1);
     ASSERT_EQ(indexes.filter(QStringLiteral("ix_结存明细表_商品编号_日期_数量|")).size(), 1);
     // A database of the version before: none of the report indexes, the narrower indexes
-    // that four of them replace.
+    // that three of them replace.
     for (const QString& sql : Schema::reportIndexStatements())
         connection().exec(QStringLiteral("DROP INDEX %1").arg(sql.section(u' ', 5, 5)));
     connection().exec(QStringLiteral("CREATE INDEX ix_销售记录明细表_商品编号 ON 销售记录明细表 (商品编号)"));
     connection().exec(QStringLiteral("CREATE INDEX ix_结存明细表_商品编号 ON 结存明细表 (商品编号)"));
-    connection().exec(QStringLiteral("CREATE INDEX ix_库存表_商品编号_仓库 ON 库存表 (商品编号, 仓库)"));
     connection().exec(QStringLiteral("CREATE INDEX ix_销售记录表_日期_已过账 ON 销售记录表 (日期, 已过账)"));
-    ASSERT_EQ(rows(list).size(), indexes.size() - 11 + 4);
+    ASSERT_EQ(rows(list).size(), indexes.size() - 11 + 3);
 
     upgrade();
     EXPECT_EQ(rows(list), indexes) << "the creation tool's indexes, the replaced ones gone";

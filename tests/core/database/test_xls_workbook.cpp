@@ -196,8 +196,9 @@ TEST(Biff8Workbook, EveryCellRecordGivesItsValue) {
             EXPECT_EQ(got, c.value) << c.row << "," << c.col << ": " << got.toString().toStdString();
         }
         EXPECT_EQ(cells.values.size(), qsizetype(std::size(cases))); // nothing from the chart's records
-        EXPECT_EQ(cells.rows, 12);
-        EXPECT_EQ(cells.columns, 8);
+        // The extent of the cells held; the sheet's DIMENSIONS record (12 rows, 8 columns) does not count.
+        EXPECT_EQ(cells.rows, 9);
+        EXPECT_EQ(cells.columns, 6);
     }
 }
 
@@ -288,8 +289,8 @@ TEST(XlsWorkbook, LargeWorkbookReadsBackWhole) {
     ASSERT_TRUE(w.readSheet(QStringLiteral("商品"), s));
     EXPECT_EQ(s.columns.size(), cols);
     EXPECT_EQ(s.columns.last(), QStringLiteral("列7"));
-    ASSERT_EQ(int(s.rows.size()), rows);
+    ASSERT_EQ(s.rowCount, rows);
     for (int r : {1, 4095, 30000, rows})
         for (int c : {0, cols - 1})
-            EXPECT_EQ(s.rows[size_t(r) - 1][c].toDouble(), r * 10 + c + 0.5) << r << "," << c;
+            EXPECT_EQ(s.value(r - 1, c).toDouble(), r * 10 + c + 0.5) << r << "," << c;
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -175,8 +176,11 @@ TEST_F(DocNumbersTest, KeptAndCountedRowsGiveTheSameNumbers) {
                 << c.what << (kept ? " (kept)" : " (counted)");
             if (!kept)
                 KeptCounts::install(*conn);
+            // Each value read on its own: documentRows runs its statement on q.
             q.Open(QStringLiteral("SELECT COUNT(*) FROM 销售记录表"), {});
-            EXPECT_EQ(KeptCounts::documentRows(q, QStringLiteral("销售记录表")), q.value(0, 0).toLongLong()) << c.what;
+            const qint64 counted = q.value(0, 0).toLongLong();
+            const std::optional<qint64> keptRows = KeptCounts::documentRows(q, QStringLiteral("销售记录表"));
+            EXPECT_EQ(keptRows, counted) << c.what;
         }
     }
 }
