@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -16,12 +17,18 @@ struct ReportExpression::Node {
     QString name;  // field's data set, variable, operator, function
     QString name2; // field name, aggregate's band
     std::vector<std::unique_ptr<Node>> args;
+    int height = 1;            // levels of the tree from here down
+    bool hasAggregate = false; // an aggregate here or below
 };
 
 namespace {
 
 using Node = ReportExpression::Node;
 using NodePtr = std::unique_ptr<Node>;
+
+// Levels an expression may nest (brackets, operators, calls); evaluating and freeing
+// the tree recurse over them. No layout comes near it.
+constexpr int MaxDepth = 256;
 
 bool isIdentStart(QChar c) {
     return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127;
@@ -44,9 +51,20 @@ QString unquote(QString s) {
     return s;
 }
 
+// Collects the aggregates of a parsed tree in the order written; the keys are nodes
+// of that tree, so they live as long as the expression.
+void collectAggregates(const Node& n, std::vector<ReportExpression::Aggregate>& out) {
+    if (n.kind == Node::Kind::Aggregate) {
+        out.push_back({&n, n.name, n.name2});
+        return; // its arguments hold none
+    }
+    for (const NodePtr& a : n.args)
+        collectAggregates(*a, out);
+}
+
 class Parser {
 public:
-    Parser(const QString& s, std::vector<ReportExpression::Aggregate>& aggs) : m_s(s), m_aggs(aggs) {}
+    explicit Parser(const QString& s) : m_s(s) {}
 
     NodePtr parseAll() {
         NodePtr n = parseOr();
@@ -88,15 +106,30 @@ private:
         return true;
     }
 
+    // A node over args; nullptr (and the parse fails) when the tree grows too deep.
+    NodePtr inner(Node::Kind kind, const QString& name, std::vector<NodePtr> args) {
+        auto n = std::make_unique<Node>();
+        n->kind = kind;
+        n->name = name;
+        for (const NodePtr& a : args) {
+            n->height = qMax(n->height, a->height + 1);
+            n->hasAggregate = n->hasAggregate || a->hasAggregate;
+        }
+        if (n->height > MaxDepth) {
+            fail(QStringLiteral("nested too deeply"));
+            return nullptr;
+        }
+        n->args = std::move(args);
+        return n;
+    }
+
     NodePtr binary(const QString& op, NodePtr a, NodePtr b) {
         if (!a || !b)
             return nullptr;
-        auto n = std::make_unique<Node>();
-        n->kind = Node::Kind::Binary;
-        n->name = op;
-        n->args.push_back(std::move(a));
-        n->args.push_back(std::move(b));
-        return n;
+        std::vector<NodePtr> args;
+        args.push_back(std::move(a));
+        args.push_back(std::move(b));
+        return inner(Node::Kind::Binary, op, std::move(args));
     }
 
     NodePtr parseOr() {
@@ -154,7 +187,19 @@ private:
         }
         return left;
     }
+    // Every nesting (a bracket, a call's argument, a sign) passes here: the parse's
+    // own recursion is bounded as the tree is.
     NodePtr parseUnary() {
+        if (m_nesting >= MaxDepth) {
+            fail(QStringLiteral("nested too deeply"));
+            return nullptr;
+        }
+        ++m_nesting;
+        NodePtr n = parseSigned();
+        --m_nesting;
+        return n;
+    }
+    NodePtr parseSigned() {
         QString op;
         if (matchOp("-"))
             op = QStringLiteral("-");
@@ -167,11 +212,9 @@ private:
         NodePtr a = parseUnary();
         if (!a)
             return nullptr;
-        auto n = std::make_unique<Node>();
-        n->kind = Node::Kind::Unary;
-        n->name = op;
-        n->args.push_back(std::move(a));
-        return n;
+        std::vector<NodePtr> args;
+        args.push_back(std::move(a));
+        return inner(Node::Kind::Unary, op, std::move(args));
     }
 
     // Text of a <...> reference or a quoted name: up to the closing character,
@@ -402,35 +445,41 @@ private:
                 return nullptr;
             }
         const QString fn = ident.toUpper();
-        auto n = std::make_unique<Node>();
         const bool secondIsBand = args.size() >= 2 && args[1]->kind == Node::Kind::Var;
         const bool aggregate =
             (fn == QLatin1String("COUNT") && args.size() <= 2) ||
             ((fn == QLatin1String("SUM") || fn == QLatin1String("AVG")) && !args.empty() && args.size() <= 3) ||
             ((fn == QLatin1String("MIN") || fn == QLatin1String("MAX")) && (args.size() == 1 || secondIsBand));
-        if (aggregate) {
-            n->kind = Node::Kind::Aggregate;
-            n->name = fn;
-            if (fn == QLatin1String("COUNT")) {
-                if (!args.empty() && args[0]->kind == Node::Kind::Var)
-                    n->name2 = args[0]->name;
-            } else {
-                if (secondIsBand)
-                    n->name2 = args[1]->name;
-                n->args.push_back(std::move(args[0]));
+        if (!aggregate)
+            return inner(Node::Kind::Call, fn, std::move(args));
+        // An aggregate adds up rows of its band; one inside another's arguments
+        // has no rows of its own to add up.
+        for (const NodePtr& a : args)
+            if (a->hasAggregate) {
+                fail(QStringLiteral("%1 inside an aggregate").arg(fn));
+                return nullptr;
             }
-            m_aggs.push_back({n.get(), fn, n->name2});
-            return n;
+        QString band;
+        std::vector<NodePtr> kept; // COUNT adds up no value
+        if (fn == QLatin1String("COUNT")) {
+            if (!args.empty() && args[0]->kind == Node::Kind::Var)
+                band = args[0]->name;
+        } else {
+            if (secondIsBand)
+                band = args[1]->name;
+            kept.push_back(std::move(args[0]));
         }
-        n->kind = Node::Kind::Call;
-        n->name = fn;
-        n->args = std::move(args);
+        NodePtr n = inner(Node::Kind::Aggregate, fn, std::move(kept));
+        if (n) {
+            n->name2 = band;
+            n->hasAggregate = true;
+        }
         return n;
     }
 
     const QString& m_s;
-    std::vector<ReportExpression::Aggregate>& m_aggs;
     qsizetype m_pos = 0;
+    int m_nesting = 0;
     QString m_error;
 };
 
@@ -457,17 +506,28 @@ QVariant number(double d) {
     return QVariant(d);
 }
 
+// Texts joined by + hold up to this many characters; a longer one has no result, so
+// that texts which join each other again and again (template variables) stay small.
+constexpr qsizetype MaxJoinedText = 65536;
+
+QVariant joined(const QVariant& a, const QVariant& b) {
+    const QString x = value::toText(a), y = value::toText(b);
+    if (x.size() + y.size() > MaxJoinedText)
+        return {};
+    return x + y;
+}
+
 QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b) {
     if (op == QLatin1String("+")) {
         if (isText(a) && isText(b))
-            return value::toText(a) + value::toText(b);
+            return joined(a, b);
         if (isNull(a) || isNull(b))
             return {};
         bool okA = false, okB = false;
         const double x = value::toNumber(a, &okA), y = value::toNumber(b, &okB);
         if (okA && okB)
             return number(x + y);
-        return value::toText(a) + value::toText(b);
+        return joined(a, b);
     }
     if (isNull(a) || isNull(b))
         return {};
@@ -481,12 +541,16 @@ QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b) {
         return number(x * y);
     if (op == QLatin1String("/"))
         return y == 0 ? QVariant() : number(x / y);
-    const qint64 xi = qint64(std::trunc(x)), yi = qint64(std::trunc(y));
-    if (yi == 0)
+    // div and mod work on the whole parts; one outside the 64-bit range, a zero
+    // divisor or a quotient beyond the range (-2^63 div -1) has no result.
+    const std::optional<qint64> xi = value::toInteger(x), yi = value::toInteger(y);
+    if (!xi || !yi || *yi == 0)
         return {};
-    if (op == QLatin1String("div"))
-        return number(double(xi / yi));
-    return number(double(xi % yi)); // mod
+    if (op == QLatin1String("mod")) // x mod -1 is 0; the processor traps on -2^63 % -1
+        return number(*yi == -1 ? 0.0 : double(*xi % *yi));
+    if (*xi == std::numeric_limits<qint64>::min() && *yi == -1)
+        return {}; // 2^63
+    return number(double(*xi / *yi));
 }
 
 QVariant compare(const QString& op, const QVariant& a, const QVariant& b) {
@@ -538,7 +602,10 @@ static QVariant callFunction(const Node& n, ReportExpression::Context& ctx) {
     }
     if (f == QLatin1String("FORMAT")) {
         const QVariant v = arg(1);
-        return isNull(v) ? QVariant(QString()) : QVariant(value::formatPercent(text(0), value::toNumber(v)));
+        if (isNull(v))
+            return QString();
+        const std::optional<QString> t = value::formatPercent(text(0), value::toNumber(v));
+        return t ? QVariant(*t) : QVariant();
     }
     if (f == QLatin1String("FORMATDATETIME")) {
         const QDateTime t = toDateTime(arg(1));
@@ -572,14 +639,17 @@ static QVariant callFunction(const Node& n, ReportExpression::Context& ctx) {
         return double(text(0).size());
     if (f == QLatin1String("COPY")) {
         const QString s = text(0);
-        const qsizetype from = qMax<qsizetype>(1, qsizetype(num(1)));
-        const qsizetype count = qMax<qsizetype>(0, qsizetype(num(2)));
-        return s.mid(from - 1, count);
+        const std::optional<qint64> from = value::toInteger(num(1)), count = value::toInteger(num(2));
+        if (!from || !count)
+            return {};
+        return s.mid(qMax<qint64>(1, *from) - 1, qMax<qint64>(0, *count));
     }
     if (f == QLatin1String("POS"))
         return double(text(1).indexOf(text(0)) + 1);
-    if (f == QLatin1String("INTTOSTR"))
-        return QString::number(qint64(std::trunc(num(0))));
+    if (f == QLatin1String("INTTOSTR")) {
+        const std::optional<qint64> n = value::toInteger(num(0));
+        return n ? QVariant(QString::number(*n)) : QVariant();
+    }
     if (f == QLatin1String("FLOATTOSTR") || f == QLatin1String("VARTOSTR") || f == QLatin1String("VALTOSTR"))
         return text(0);
     if (f == QLatin1String("STRTOFLOAT") || f == QLatin1String("STRTOINT")) {
@@ -651,13 +721,13 @@ bool ReportExpression::parse(const QString& text) {
     m_text = text;
     m_aggregates.clear();
     m_error.clear();
-    Parser p(text, m_aggregates);
+    Parser p(text);
     m_root = p.parseAll();
     if (!m_root) {
         m_error = p.error().isEmpty() ? QStringLiteral("empty expression") : p.error();
-        m_aggregates.clear();
         return false;
     }
+    collectAggregates(*m_root, m_aggregates);
     return true;
 }
 

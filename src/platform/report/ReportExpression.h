@@ -6,7 +6,9 @@
 // blanks, as written: 主 表."单号"), + - * / div mod, comparisons,
 // and or not, a few functions (IIF, FormatFloat, Copy ...) and the aggregates
 // SUM, COUNT, AVG, MIN, MAX over a data band. Nothing else is run: an unknown
-// function yields an empty value.
+// function yields an empty value, as does an operation without a result (1 / 0,
+// 1e19 div 3). An aggregate inside another's arguments, or nesting deeper than
+// 256 levels, is not an expression.
 #include <QString>
 #include <QVariant>
 #include <memory>

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace report {
 
@@ -209,12 +210,19 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     int lineNo = 0;
     int rowNo = 0;
     double y = 0, bodyTop = 0, bottomLimit = 0;
+    size_t bodyItems = 0; // items on the page above its body
     bool aborted = false;
+    int steps = 0;           // of the layout's work
+    int itemCount = 0;       // placed in the report
+    qsizetype textCount = 0; // characters of the texts placed in the report
+    qsizetype pageText = 0;  // and on the current page
     Section* activeSection = nullptr;
     int openGroups = 0;
     std::map<const ReportDataSet*, int> currentRow;
     std::map<std::pair<const ReportDataSet*, QString>, int> fieldCache;
     int variableDepth = 0;
+    std::map<QString, QVariant> variableValues; // template variables worked out in this expression
+    std::set<QString> variablesInProgress;
     // Multi-column data band.
     int column = 0;
     double rowTop = 0, rowHeight = 0;
@@ -449,10 +457,21 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             if (const std::optional<QString> v = variables(name))
                 return *v;
         const auto it = templateVariables.find(n);
-        if (it != templateVariables.end() && it->second && variableDepth < 8) {
+        if (it != templateVariables.end() && it->second) {
+            // Within one expression of the layout a template variable is worked out
+            // once: variables that name each other many times cost their number, not
+            // its power. One that comes back to itself is empty there.
+            if (variableDepth == 0)
+                variableValues.clear();
+            if (const auto known = variableValues.find(n); known != variableValues.end())
+                return known->second;
+            if (variableDepth >= 8 || !variablesInProgress.insert(n).second)
+                return QString();
             ++variableDepth;
             const QVariant v = it->second->evaluate(*this);
             --variableDepth;
+            variablesInProgress.erase(n);
+            variableValues[n] = v;
             return v;
         }
         return QString(); // an unanswered name prints empty
@@ -462,6 +481,16 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         const auto it = accumulators.find(key);
         return it == accumulators.end() ? QVariant() : it->second.result();
     }
+
+    // One step of the layout's work (a band printed, an expression of the layout
+    // worked out); false, and the layout stops, once there were MaxSteps.
+    bool spend() {
+        if (!aborted && ++steps > MaxSteps)
+            aborted = true;
+        return !aborted;
+    }
+
+    QVariant evaluate(const ReportExpression& e) { return spend() ? e.evaluate(*this) : QVariant(); }
 
     // ---- text ----
 
@@ -478,7 +507,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     QString resolve(const std::vector<Segment>& segments, const Object& o) {
         QString out;
         for (const Segment& s : segments)
-            out += s.expr ? formatted(s.expr->evaluate(*this), o) : s.literal;
+            out += s.expr ? formatted(evaluate(*s.expr), o) : s.literal;
         return out;
     }
 
@@ -582,7 +611,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         const Object& o = *co.obj;
         QString data;
         if (co.barcode)
-            data = value::toText(co.barcode->evaluate(*this));
+            data = value::toText(evaluate(*co.barcode));
         else if (!o.dataField.isEmpty())
             data = value::toText(field(o.dataSet, o.dataField));
         else
@@ -633,10 +662,27 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                     : QRectF(symbol.left() + b.x() * module, symbol.top(), b.width() * module, symbol.height()));
     }
 
-    // Turns laid-out objects into page items at (x, top).
+    // The items and the characters of text that placed objects add to a page.
+    static std::pair<int, qsizetype> load(const std::vector<Placed>& placed) {
+        qsizetype text = 0;
+        for (const Placed& p : placed)
+            text += p.text.size();
+        return {int(placed.size()), text};
+    }
+
+    // Turns laid-out objects into page items at (x, top). A report that would hold
+    // more than MaxItems items or MaxText characters stops before them.
     void place(const std::vector<Placed>& placed, double x, double top) {
-        if (!page)
+        if (!page || aborted)
             return;
+        const auto [items, text] = load(placed);
+        if (itemCount + items > MaxItems || textCount + text > MaxText) {
+            aborted = true;
+            return;
+        }
+        itemCount += items;
+        textCount += text;
+        pageText += text;
         for (const Placed& p : placed) {
             const Object& o = *p.co->obj;
             const QRectF r = p.rect.translated(x, top);
@@ -714,7 +760,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     void accumulate(const CompiledBand* master) {
         for (auto& [key, acc] : accumulators)
-            if (acc.target == master)
+            if (acc.target == master && spend())
                 acc.add(acc.expr->aggregateArgument(key, *this));
     }
 
@@ -726,19 +772,24 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         }
     }
 
-    bool hasBody() const { return y > bodyTop + 0.01; }
+    // Whether the page holds anything below its headers (bands of no height too).
+    bool hasBody() const { return y > bodyTop + 0.01 || (page && page->items.size() > bodyItems); }
 
-    void ensureSpace(double h) {
-        if (cp->page->endlessHeight || aborted)
+    // Breaks the page before a band of height h and the objects placed when it does
+    // not fit: below the page's foot, or beyond what a page may hold.
+    void ensureSpace(double h, const std::vector<Placed>& placed) {
+        if (aborted || !page || !hasBody())
             return;
-        if (y + h > bottomLimit + 0.01 && hasBody())
+        const auto [items, text] = load(placed);
+        if (y + h > bottomLimit + 0.01 || int(page->items.size()) + items > MaxPageItems ||
+            pageText + text > MaxPageText)
             newPage();
     }
 
     // Prints a band (and its child) at the current position; breaks the page
     // first when it does not fit and breaking is allowed.
     void printBand(CompiledBand* cb, bool allowBreak = true) {
-        if (!cb || !cb->band->visible || aborted)
+        if (!cb || !cb->band->visible || !spend())
             return;
         flushColumns();
         if (allowBreak && cb->band->startNewPage && hasBody())
@@ -747,7 +798,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         double h = layoutBand(*cb, placed);
         if (allowBreak) {
             const int before = pageNo;
-            ensureSpace(h);
+            ensureSpace(h, placed);
             if (pageNo != before)
                 h = layoutBand(*cb, placed);
         }
@@ -766,11 +817,13 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             accumulate(cb);
             return;
         }
+        if (!spend())
+            return;
         std::vector<Placed> placed;
         double h = layoutBand(*cb, placed);
         if (column == 0) {
             const int before = pageNo;
-            ensureSpace(h);
+            ensureSpace(h, placed);
             if (pageNo != before)
                 h = layoutBand(*cb, placed);
             rowTop = y;
@@ -797,6 +850,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         const TemplatePage& tp = *cp->page;
         doc.pages.emplace_back();
         page = &doc.pages.back();
+        pageText = 0;
         page->size = QSizeF(tp.paperWidth * UnitsPerMm, tp.paperHeight * UnitsPerMm);
         page->landscape = tp.paperWidth > tp.paperHeight;
         ++pageNo;
@@ -806,7 +860,9 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         y = tp.topMargin * UnitsPerMm;
         bodyTop = y;
         const double footer = cp->pageFooter ? cp->pageFooter->band->height : 0;
-        bottomLimit = (tp.paperHeight - tp.bottomMargin) * UnitsPerMm - footer;
+        // A page of endless height grows with its bands up to the largest sheet.
+        bottomLimit =
+            ((tp.endlessHeight ? TemplatePage::MaxPaperMm : tp.paperHeight) - tp.bottomMargin) * UnitsPerMm - footer;
 
         if (!cp->objects.empty()) {
             std::vector<Placed> placed;
@@ -845,6 +901,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             }
         }
         bodyTop = y;
+        bodyItems = page ? page->items.size() : 0;
     }
 
     void finishPage(bool last) {
@@ -868,7 +925,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             place(placed, leftEdge(), tp.topMargin * UnitsPerMm);
         }
         if (tp.endlessHeight)
-            page->size.setHeight(qMax(y + tp.bottomMargin * UnitsPerMm, 10 * UnitsPerMm));
+            page->size.setHeight(
+                qBound(10 * UnitsPerMm, y + tp.bottomMargin * UnitsPerMm, TemplatePage::MaxPaperMm * UnitsPerMm));
     }
 
     void newPage() {
@@ -881,7 +939,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             currentRow[s.dataSet] = r;
     }
 
-    QString groupValue(const Group& g) { return g.condition ? value::toText(g.condition->evaluate(*this)) : QString(); }
+    QString groupValue(const Group& g) { return g.condition ? value::toText(evaluate(*g.condition)) : QString(); }
 
     void closeGroups(Section& s, int level) {
         for (int g = openGroups - 1; g >= level; --g)
@@ -944,6 +1002,9 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         pageNo = 0;
         rowNo = 0;
         aborted = false;
+        steps = 0;
+        itemCount = 0;
+        textCount = 0;
         currentRow.clear();
         for (auto& [key, acc] : accumulators)
             acc.reset();

@@ -33,8 +33,18 @@ public:
 
     ReportDocument render();
 
-    // Pages a report may have; a layout that runs past it stops there.
+    // Pages a report may have, objects and characters of text it may hold, and steps
+    // of work its layout may take (bands printed, expressions worked out); a layout
+    // that runs past one of them stops there.
     static constexpr int MaxPages = 5000;
+    static constexpr int MaxSteps = 5'000'000;
+    static constexpr int MaxItems = 200'000;
+    static constexpr qsizetype MaxText = 2'000'000;
+    // What one page may hold: a band that would carry a page past it goes to a new page,
+    // as one too tall for it does, so that every page can be drawn (a preview records
+    // each page in memory of its own).
+    static constexpr int MaxPageItems = 20'000;
+    static constexpr qsizetype MaxPageText = 500'000;
 
 private:
     struct Impl;

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -49,13 +51,26 @@ QString fromUtf8Attribute(const QString& v, bool fromGbk) {
     return utf8.hasError() ? v : text;
 }
 
+// Numbers of a layout are positions, sizes, margins, counts and font heights; none
+// comes near a million, and bounding them there keeps every product of them (scaled
+// to a printer's dots, summed down a page) finite and within what a painter draws.
+constexpr double MaxAttribute = 1e6;
+
 double toReal(QStringView s, double fallback = 0) {
     QString t = s.trimmed().toString();
     if (!t.contains(QLatin1Char('.')))
         t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok ? v : fallback;
+    return ok && !std::isnan(v) ? qBound(-MaxAttribute, v, MaxAttribute) : fallback;
+}
+
+// A whole-number attribute within [lo, hi], bounded while it is still a real number so
+// that no value of the file (1e10, 1e50) meets an int conversion it does not fit.
+int toBoundedInt(QStringView s, int fallback, int lo = std::numeric_limits<int>::min(),
+                 int hi = std::numeric_limits<int>::max()) {
+    const double v = toReal(s, std::numeric_limits<double>::quiet_NaN());
+    return std::isnan(v) ? fallback : int(qBound(double(lo), v, double(hi)));
 }
 
 bool toBool(QStringView s, bool fallback) {
@@ -226,7 +241,7 @@ public:
             printer.compare(QLatin1String("默认"), Qt::CaseInsensitive) != 0)
             out.printerName = printer;
         out.showPrintDialog = toBool(ra.value(QLatin1String("PrintOptions.ShowDialog")), true);
-        out.copies = qBound(1, int(toReal(ra.value(QLatin1String("PrintOptions.Copies")), 1)), 99);
+        out.copies = toBoundedInt(ra.value(QLatin1String("PrintOptions.Copies")), 1, 1, 99);
 
         while (m_xml.readNextStartElement()) {
             const QStringView name = m_xml.name();
@@ -290,7 +305,7 @@ private:
         TemplatePage page;
         const QXmlStreamAttributes a = m_xml.attributes();
         page.name = a.value(QLatin1String("Name")).toString();
-        const int paperSize = int(toReal(a.value(QLatin1String("PaperSize")), 9));
+        const int paperSize = toBoundedInt(a.value(QLatin1String("PaperSize")), 9);
         if (paperSize == 11) { // A5
             page.paperWidth = 148;
             page.paperHeight = 210;
@@ -310,8 +325,8 @@ private:
         page.landscape = a.value(QLatin1String("Orientation")) == QLatin1String("poLandscape");
         if (page.landscape && page.paperWidth < page.paperHeight)
             std::swap(page.paperWidth, page.paperHeight);
-        page.paperWidth = qBound(10.0, page.paperWidth, 5000.0);
-        page.paperHeight = qBound(10.0, page.paperHeight, 5000.0);
+        page.paperWidth = qBound(10.0, page.paperWidth, TemplatePage::MaxPaperMm);
+        page.paperHeight = qBound(10.0, page.paperHeight, TemplatePage::MaxPaperMm);
         page.endlessHeight = toBool(a.value(QLatin1String("EndlessHeight")), false);
         page.titleBeforeHeader = toBool(a.value(QLatin1String("TitleBeforeHeader")), true);
         page.font.family = QStringLiteral("Arial");
@@ -371,14 +386,14 @@ private:
         band.dataSet = a.value(QLatin1String("DataSetName")).toString();
         if (band.dataSet.isEmpty())
             band.dataSet = a.value(QLatin1String("DataSet")).toString();
-        band.rowCount = qBound(0, int(toReal(a.value(QLatin1String("RowCount")))), 100000);
+        band.rowCount = toBoundedInt(a.value(QLatin1String("RowCount")), 0, 0, 100000);
         band.condition = a.value(QLatin1String("Condition")).toString();
         band.startNewPage = toBool(a.value(QLatin1String("StartNewPage")), false);
         band.printOnFirstPage = toBool(a.value(QLatin1String("PrintOnFirstPage")), true);
         band.printOnLastPage = toBool(a.value(QLatin1String("PrintOnLastPage")), true);
         band.reprintOnNewPage = toBool(a.value(QLatin1String("ReprintOnNewPage")), false);
         band.printIfDetailEmpty = toBool(a.value(QLatin1String("PrintIfDetailEmpty")), false);
-        band.columns = qBound(1, int(toReal(a.value(QLatin1String("Columns")), 1)), 50);
+        band.columns = toBoundedInt(a.value(QLatin1String("Columns")), 1, 1, 50);
         band.columnWidth = toReal(a.value(QLatin1String("ColumnWidth")));
         band.columnGap = toReal(a.value(QLatin1String("ColumnGap")));
         band.child = a.value(QLatin1String("Child")).toString();

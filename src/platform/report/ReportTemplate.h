@@ -95,6 +95,10 @@ struct TemplateBand {
 };
 
 struct TemplatePage {
+    // The largest sheet either way, in millimetres; a page of endless height breaks
+    // there too, so every page fits a preview, a PDF (up to 5080 mm) and a printer.
+    static constexpr double MaxPaperMm = 5000;
+
     QString name;
     double paperWidth = 210, paperHeight = 297; // millimetres
     double leftMargin = 10, rightMargin = 10, topMargin = 10, bottomMargin = 10;

@@ -52,6 +52,14 @@ double toNumber(const QVariant& v, bool* ok) {
     return out;
 }
 
+std::optional<qint64> toInteger(double v) {
+    // -2^63 and 2^63 are exact doubles; NaN fails both tests.
+    const double whole = std::trunc(v);
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
+        return std::nullopt;
+    return qint64(whole);
+}
+
 QString toText(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return {};
@@ -103,8 +111,16 @@ QString fixed(double v, int decimals, bool thousands) {
 
 } // namespace
 
-QString formatPercent(const QString& pattern, double v) {
+std::optional<QString> formatPercent(const QString& pattern, double v) {
     static const QRegularExpression conversion(QStringLiteral("%(-?)(\\d*)(?:\\.(\\d+))?([dDfFnNgGeEmMsS])"));
+    // A width or precision of digits; -1 beyond MaxFormatWidth (however many digits).
+    auto bounded = [](QStringView digits) {
+        if (digits.isEmpty())
+            return 0;
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        return ok && n <= MaxFormatWidth ? n : -1;
+    };
     QString out;
     qsizetype last = 0;
     auto it = conversion.globalMatch(pattern);
@@ -113,17 +129,23 @@ QString formatPercent(const QString& pattern, double v) {
         out += pattern.mid(last, m.capturedStart() - last);
         last = m.capturedEnd();
         const bool leftAlign = !m.captured(1).isEmpty();
-        const int width = m.captured(2).toInt();
+        const int width = bounded(m.capturedView(2));
         const bool hasPrec = m.capturedLength(3) > 0;
-        const int prec = m.captured(3).toInt();
+        const int prec = bounded(m.capturedView(3));
+        if (width < 0 || prec < 0)
+            return std::nullopt;
         QString t;
         switch (m.captured(4).at(0).toLower().toLatin1()) {
-        case 'd':
-            t = QString::number(qint64(std::llround(v)));
+        case 'd': {
+            const std::optional<qint64> n = toInteger(std::round(v));
+            if (!n)
+                return std::nullopt;
+            t = QString::number(*n);
             if (hasPrec && t.size() < prec)
                 t = t.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + t.mid(1).rightJustified(prec, QLatin1Char('0'))
                                                    : t.rightJustified(prec, QLatin1Char('0'));
             break;
+        }
         case 'f':
         case 'm':
             t = fixed(v, hasPrec ? prec : 2, false);
@@ -247,7 +269,13 @@ QString format(const QVariant& v, const DisplayFormat& f) {
         const double d = toNumber(v, &ok);
         if (!ok || f.format.isEmpty() || (v.typeId() == QMetaType::Bool))
             return toText(v);
-        QString t = f.format.contains(QLatin1Char('%')) ? formatPercent(f.format, d) : formatFloat(f.format, d);
+        QString t;
+        if (!f.format.contains(QLatin1Char('%')))
+            t = formatFloat(f.format, d);
+        else if (const std::optional<QString> p = formatPercent(f.format, d))
+            t = *p;
+        else
+            return toText(v);
         if (!f.decimalSeparator.isEmpty() && f.decimalSeparator != QLatin1String("."))
             t.replace(QLatin1Char('.'), f.decimalSeparator);
         return t;

@@ -3,6 +3,7 @@
 // with the display formats of templates (Delphi's Format and FormatFloat patterns).
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace report {
 
@@ -19,14 +20,21 @@ namespace value {
 bool isNumber(const QVariant& v);
 // The value as a number; *ok false (and 0) for a text that is not a number or null.
 double toNumber(const QVariant& v, bool* ok = nullptr);
+// The whole part of v (toward zero) as a 64-bit integer; nullopt when v is not a
+// number or its whole part lies outside the 64-bit range.
+std::optional<qint64> toInteger(double v);
 // The text printed for a value: numbers in their shortest form, dates as ISO
 // texts, null as the empty text.
 QString toText(const QVariant& v);
 // The text of a value in a display format; a value the format does not fit keeps
 // its plain text.
 QString format(const QVariant& v, const DisplayFormat& f);
+// Widths and precisions of Format patterns go up to this; no layout needs more.
+inline constexpr int MaxFormatWidth = 100;
 // Delphi's Format for one number: "%2.2f", "%d", "%n", "%g", with literal text around.
-QString formatPercent(const QString& pattern, double v);
+// nullopt when a width or precision exceeds MaxFormatWidth, or %d is given a number
+// outside the 64-bit range.
+std::optional<QString> formatPercent(const QString& pattern, double v);
 // Delphi's FormatFloat: "0.00", "#,##0.##", "¥#,##0.00;-¥#,##0.00".
 QString formatFloat(const QString& pattern, double v);
 // Delphi's FormatDateTime patterns (yyyy, mm, dd, hh, nn, ss) through Qt.

@@ -1,0 +1,83 @@
+// Report templates as the program meets them: the bytes of a .fr3 file loaded, prepared
+// over a small data set "SalesMainDB" and variables answered by name, as a document
+// window prints, and shown as the preview shows them: every page recorded at the
+// printer's resolution, the first one played onto the screen.
+#include "FuzzSupport.h"
+
+#include "platform/Clock.h"
+#include "platform/report/MemoryDataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+
+namespace {
+
+const report::MemoryDataSet& lines() {
+    static const report::MemoryDataSet ds = [] {
+        report::MemoryDataSet d({QStringLiteral("单号"), QStringLiteral("商品编号"), QStringLiteral("pinming"),
+                                 QStringLiteral("tiaoma"), QStringLiteral("shuliang"), QStringLiteral("danjia"),
+                                 QStringLiteral("xiaoji"), QStringLiteral("日期")});
+        d.addRow({QStringLiteral("XS0001"), QStringLiteral("001"), QStringLiteral("矿泉水"),
+                  QStringLiteral("6901234567892"), 2.0, 1.5, 3.0, QStringLiteral("2024-03-05")});
+        d.addRow({QStringLiteral("XS0001"), QStringLiteral("002"), QStringLiteral("面包"), QString(), 1.0, 4.25, 4.25,
+                  QStringLiteral("2024-03-05 10:20:30")});
+        d.addRow({QStringLiteral("XS0002"), QStringLiteral("003"), QString(), QStringLiteral("ABC-123"), -3.0, 0.1,
+                  -0.3, QVariant()});
+        return d;
+    }();
+    return ds;
+}
+
+std::optional<QString> variable(const QString& name) {
+    if (name == u"单号")
+        return QStringLiteral("XS0001");
+    if (name == u"公司名称")
+        return QStringLiteral("小店");
+    if (name == u"本次总额")
+        return QStringLiteral("7.25");
+    if (name == u"日期")
+        return QStringLiteral("2024-03-05");
+    return std::nullopt;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Fuzz::ensureApplication();
+    // A file that is no template is told as a warning; thousands a second say nothing.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    Clock::set(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    report::Report r;
+    r.setPictureFolder(Fuzz::scratchFolder());
+    if (!r.loadFromXml(Fuzz::bytes(data, size), QStringLiteral("fuzz.fr3")))
+        return 0;
+    r.addDataSet(lines());
+    r.setVariables(variable);
+    const report::ReportDocument& doc = r.prepare();
+    // The preview's printer resolution (QPrinter::HighResolution) and its first page
+    // fitted into a window.
+    const double printerScale = 1200 / 96.0;
+    std::vector<QPicture> pages(doc.pages.size());
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+        QPainter p(&pages[i]);
+        report::ReportPainter::paintPage(p, doc.pages[i], printerScale);
+    }
+    if (!doc.pages.empty()) {
+        QImage screen(400, 400, QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        const QSizeF sheet = doc.pages[0].size * printerScale;
+        const double fit = qMin(screen.width() / qMax(1.0, sheet.width()), screen.height() / qMax(1.0, sheet.height()));
+        QPainter p(&screen);
+        p.scale(fit, fit);
+        p.drawPicture(0, 0, pages[0]);
+    }
+    return 0;
+}

@@ -1,0 +1,219 @@
+// Damaged and hostile templates (the files of data/report/): numbers beyond the integer
+// range, aggregates inside aggregates, unbounded format widths, variables that name each
+// other, expressions nested without end and endless pages of many rows each give a
+// defined result, within bounded time and memory.
+#include "platform/report/MemoryDataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportRenderer.h"
+#include "support/OneLineTemplate.h"
+#include "support/PromptFixture.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+QString dataFile(const char* name) {
+    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/data/report/") +
+           QString::fromUtf8(name);
+}
+
+QStringList texts(const ReportDocument& doc) {
+    QStringList out;
+    for (const ReportPage& p : doc.pages)
+        out << p.texts();
+    return out;
+}
+
+class ReportHostileTest : public PromptFixture {
+protected:
+    void SetUp() override {
+        PromptFixture::SetUp();
+        for (double quantity : {1.0, 2.0, 3.0})
+            lines.addRow({quantity});
+        report.addDataSet(lines);
+        report.setVariables([](const QString& name) -> std::optional<QString> {
+            if (name == u"单号")
+                return QStringLiteral("XS000001");
+            return std::nullopt;
+        });
+    }
+    void load(const char* file) {
+        ASSERT_TRUE(QFileInfo::exists(dataFile(file))) << file;
+        ASSERT_TRUE(report.loadFromFile(dataFile(file))) << file;
+    }
+
+    MemoryDataSet lines{{QStringLiteral("数量")}};
+    Report report;
+};
+
+} // namespace
+
+// What each file prints: an operand or argument beyond the 64-bit range has no result
+// (prints empty, as 7 mod 0 does) and never a wrong integer; a width or precision beyond
+// the bound likewise (a display format keeps the plain text); an aggregate inside
+// another's arguments does not parse and prints as written; variables that name each
+// other many times print their value at once, a text grown too long has no result, and
+// a variable that comes back to itself is empty there.
+TEST_F(ReportHostileTest, EachTemplatePrintsItsDefinedTexts) {
+    struct Case {
+        const char* file;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"div_mod_beyond_range.fr3", {"", "", "", "", "0", "-3", "-1", "-7", ""}},
+        {"integer_arguments_beyond_range.fr3", {"", "", "bcd", "", "-7", "", "-3"}},
+        {"format_width_beyond_bound.fr3", {"", "", "", "   42", "2.00  |", "7"}},
+        {"nested_aggregates.fr3",
+         {"1", "2", "3", R"([COUNT(SUM(<SalesMainDB."数量">))])", "[AVG(1, COUNT())]", "[SUM(1, 2, COUNT())]", "6 3",
+          "3"}},
+        {"variables_naming_each_other.fr3", {"21870000000 24300"}},
+        {"variables_joining_texts.fr3", {"|2000"}},
+        {"variable_naming_itself.fr3", {"1|2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        load(c.file);
+        EXPECT_EQ(texts(report.prepare()), c.texts);
+    }
+}
+
+// Numbers of the file beyond an int, or no numbers at all, are bounded before they are
+// converted: counts to their caps, sizes to the largest sheet, reals to a million.
+TEST_F(ReportHostileTest, NumbersOfTheFileAreBoundedBeforeTheyAreConverted) {
+    load("attributes_beyond_int.fr3");
+    const ReportTemplate& t = report.reportTemplate();
+    EXPECT_EQ(t.copies, 99);
+    ASSERT_EQ(t.pages.size(), 1u);
+    const TemplatePage& page = t.pages[0];
+    EXPECT_EQ(page.paperWidth, 210); // 1e400 is no number: A4 stays
+    EXPECT_EQ(page.paperHeight, 10); // -1e50: the smallest sheet
+    EXPECT_EQ(page.leftMargin, 10);  // nan: the default
+    EXPECT_EQ(page.topMargin, 1e6);  // inf
+    ASSERT_EQ(page.bands.size(), 2u);
+    EXPECT_EQ(page.bands[0].rowCount, 100000);
+    EXPECT_EQ(page.bands[0].columns, 50);
+    EXPECT_EQ(page.bands[1].rowCount, 0);
+    EXPECT_EQ(page.bands[1].columns, 1);
+    EXPECT_EQ(page.bands[1].height, 1e6);
+}
+
+// An endless page of 100,000 rows breaks where the largest sheet ends: every page holds
+// on a preview and a printer, starts with its page header, and the rows run on in order.
+TEST_F(ReportHostileTest, AnEndlessPageBreaksAtTheLargestSheet) {
+    load("endless_page_100000_rows.fr3");
+    const ReportDocument& doc = report.prepare();
+    ASSERT_GT(doc.pages.size(), 1u);
+    const double largest = TemplatePage::MaxPaperMm * UnitsPerMm;
+    int row = 0;
+    bool inOrder = true;
+    for (size_t p = 0; p < doc.pages.size(); ++p) {
+        const ReportPage& page = doc.pages[p];
+        EXPECT_LE(page.size.height(), largest + 0.01) << "page " << p + 1;
+        if (p + 1 < doc.pages.size()) { // full pages end within a row of the sheet's foot
+            EXPECT_GT(page.size.height(), largest - 10 - 0.01) << "page " << p + 1;
+        }
+        const QStringList t = page.texts();
+        ASSERT_FALSE(t.isEmpty());
+        EXPECT_EQ(t.front(), QStringLiteral("第%1页").arg(p + 1));
+        for (qsizetype i = 1; i < t.size(); ++i)
+            inOrder = inOrder && t[i] == QString::number(++row);
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(row, 100000);
+
+    // A receipt of a few rows stays one page as tall as what it holds.
+    ASSERT_TRUE(report.loadFromXml(QStringLiteral(R"(<TfrxReport>
+  <TfrxReportPage PaperWidth="80" PaperHeight="100" EndlessHeight="True">
+    <TfrxMasterData Name="MasterData1" Height="10" Width="280" RowCount="3">
+      <TfrxMemoView Name="Row" Width="280" Height="10" Text="[Line#]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>)")
+                                       .toUtf8()));
+    const ReportDocument& receipt = report.prepare();
+    ASSERT_EQ(receipt.pages.size(), 1u);
+    EXPECT_NEAR(receipt.pages[0].size.height(), 20 * UnitsPerMm + 30, 0.01);
+    EXPECT_EQ(receipt.pages[0].texts(), QStringList({"1", "2", "3"}));
+}
+
+// A page and a report hold a bounded number of objects and characters of text: rows of
+// no height go on to a new page when a page is full of objects, rows of long texts when it
+// is full of text, and the report stops within a row of its bounds, its rows in order.
+TEST_F(ReportHostileTest, PagesAndReportsHoldBoundedObjectsAndText) {
+    struct Case {
+        const char* file;
+        int itemsPerRow;
+        int textPerRow; // at most
+    };
+    const Case cases[] = {
+        {"rows_of_no_height_100000.fr3", 20, 20 * 6},
+        {"long_texts_2000_rows.fr3", 1, 4096 + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        load(c.file);
+        const ReportDocument& doc = report.prepare();
+        ASSERT_GT(doc.pages.size(), 1u);
+        qsizetype items = 0, text = 0;
+        int rows = 0;
+        bool inOrder = true;
+        for (const ReportPage& page : doc.pages) {
+            qsizetype pageText = 0;
+            for (const ReportItem& i : page.items) {
+                pageText += i.text.size();
+                if (items++ % c.itemsPerRow == 0)
+                    ++rows;
+                inOrder = inOrder && i.text.section(QLatin1Char(' '), 0, 0) == QString::number(rows);
+            }
+            EXPECT_LE(page.items.size(), size_t(ReportRenderer::MaxPageItems));
+            EXPECT_LE(pageText, ReportRenderer::MaxPageText);
+            text += pageText;
+        }
+        EXPECT_TRUE(inOrder);
+        EXPECT_LE(items, ReportRenderer::MaxItems);
+        EXPECT_LE(text, ReportRenderer::MaxText);
+        EXPECT_TRUE(items > ReportRenderer::MaxItems - c.itemsPerRow || text > ReportRenderer::MaxText - c.textPerRow)
+            << items << " items, " << text << " characters";
+    }
+}
+
+// Bands and expressions that place nothing still take their steps: forty empty groups
+// that change on each of 100,000 rows stop the layout once it has taken its steps (some
+// 120 a row), the rows printed till then in order.
+TEST_F(ReportHostileTest, ALayoutStopsAfterItsSteps) {
+    load("empty_groups_100000_rows.fr3");
+    const QStringList t = texts(report.prepare());
+    EXPECT_LT(t.size(), 100000);
+    EXPECT_GT(t.size(), ReportRenderer::MaxSteps / 200);
+    bool inOrder = true;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        inOrder = inOrder && t[i] == QString::number(i + 1);
+    EXPECT_TRUE(inOrder);
+}
+
+// Expressions nested beyond any layout's (brackets, signs, operators in a row) do not
+// parse and print as written, instead of running the stack out while they are read,
+// evaluated or freed.
+TEST_F(ReportHostileTest, ExpressionsNestedWithoutEndPrintAsWritten) {
+    const int n = 100000;
+    const QString inputs[] = {
+        QStringLiteral("[%1 1%2]").arg(QString(n, QLatin1Char('(')), QString(n, QLatin1Char(')'))),
+        QStringLiteral("[%1 1]").arg(QString(n, QLatin1Char('-'))),
+        QStringLiteral("[1%1]").arg(QStringLiteral(" + 1").repeated(n)),
+        QStringLiteral("[IIF(1, %1 2%2]").arg(QStringLiteral("IIF(1, ").repeated(n), QString(n + 1, QLatin1Char(')'))),
+    };
+    for (const QString& text : inputs) {
+        ASSERT_TRUE(report.loadFromXml(oneLineTemplate(text), QStringLiteral("deep.fr3")));
+        EXPECT_EQ(texts(report.prepare()), QStringList{text}) << text.left(40).toStdString();
+    }
+    // Within the bound they are expressions as any other.
+    for (const auto& [text, result] :
+         {std::pair{QStringLiteral("[((((((2))))))]"), QStringLiteral("2")},
+          std::pair{QStringLiteral("[1%1]").arg(QStringLiteral(" + 1").repeated(200)), QStringLiteral("201")}}) {
+        ASSERT_TRUE(report.loadFromXml(oneLineTemplate(text)));
+        EXPECT_EQ(texts(report.prepare()), QStringList{result});
+    }
+}
