@@ -20,6 +20,12 @@ QString dataFile(const char* name) {
            QString::fromUtf8(name);
 }
 
+// A template the program delivers (data/ of the source tree).
+QString deliveredTemplate(const char* name) {
+    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../../data/") +
+           QString::fromUtf8(name);
+}
+
 QStringList texts(const ReportDocument& doc) {
     QStringList out;
     for (const ReportPage& p : doc.pages)
@@ -216,4 +222,31 @@ TEST_F(ReportHostileTest, ExpressionsNestedWithoutEndPrintAsWritten) {
         ASSERT_TRUE(report.loadFromXml(oneLineTemplate(text)));
         EXPECT_EQ(texts(report.prepare()), QStringList{result});
     }
+}
+
+// The bounds leave a shop's long listings whole: 25,000 lines of the delivered daily sales
+// report (a busy month) are laid out to the last. A report cut at a bound shows the pages
+// it holds and says so before its preview.
+TEST_F(ReportHostileTest, ALongListingIsWholeAndACutReportSaysSo) {
+    ASSERT_TRUE(report.loadFromFile(deliveredTemplate("销售日报表.fr3")));
+    MemoryDataSet sales{{QStringLiteral("销售记录表.单号"), QStringLiteral("日期"), QStringLiteral("品名"),
+                         QStringLiteral("数量"), QStringLiteral("实价"), QStringLiteral("实收总额")}};
+    const int lines = 25000;
+    for (int i = 1; i <= lines; ++i)
+        sales.addRow({QStringLiteral("XS%1").arg((i + 4) / 5, 6, 10, QLatin1Char('0')), QStringLiteral("2024-03-05"),
+                      QStringLiteral("测试品%1").arg(i), 2, 11.5, 115});
+    report.addDataSet(sales);
+    const ReportDocument& whole = report.prepare();
+    EXPECT_FALSE(whole.cut);
+    const QStringList t = texts(whole);
+    EXPECT_TRUE(t.contains(QStringLiteral("测试品%1").arg(lines)));
+    EXPECT_EQ(t.filter(QStringLiteral("测试品")).size(), lines);
+
+    load("rows_of_no_height_100000.fr3");
+    const size_t pages = report.prepare().pages.size();
+    ASSERT_TRUE(report.document().cut);
+    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(pages));
+    prompt.answerExec(0, QStringLiteral("预览"));
+    report.preview();
+    EXPECT_EQ(report.document().pages.size(), pages);
 }

@@ -89,6 +89,15 @@ const ReportDocument& Report::prepare() {
     return m_document;
 }
 
+void Report::prepareForUser() {
+    prepare();
+    // A report cut at the renderer's bounds shows and prints what it holds, and says so.
+    if (m_document.cut)
+        Prompt::current().message(
+            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(m_document.pages.size()), {},
+            Prompt::Icon::Warning);
+}
+
 bool Report::reportDamage() {
     if (!isDamaged())
         return false;
@@ -107,7 +116,7 @@ void Report::configurePrinter(QPrinter& printer) const {
 int Report::preview() {
     if (reportDamage())
         return -1;
-    prepare();
+    prepareForUser();
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
     QPrintPreviewDialog dialog(&printer);
@@ -141,7 +150,7 @@ int Report::preview() {
 bool Report::print(PrintDialog mode) {
     if (reportDamage())
         return false;
-    prepare();
+    prepareForUser();
     if (m_document.isEmpty())
         return false;
     QPrinter printer(QPrinter::HighResolution);
@@ -166,7 +175,7 @@ bool Report::print(QPrinter& printer) {
 bool Report::exportRtf(const QString& proposedFileName) {
     if (reportDamage())
         return false;
-    prepare();
+    prepareForUser();
     const QString path = Prompt::current().saveFile(QStringLiteral("导出RTF文档"), proposedFileName,
                                                     QStringLiteral("RTF文档 (*.rtf *.doc)"));
     if (path.isEmpty())

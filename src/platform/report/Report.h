@@ -74,6 +74,9 @@ public:
 
     // The modal preview (its toolbar prints and exports), run through the prompt
     // as "预览". Prepares first. Returns the dialog's result, or -1 for a damaged template.
+    // preview(), print(dialog) and exportRtf() say when the report was cut at the
+    // renderer's bounds ("报表内容太多，只列出了前N页。请缩小查询范围后再试。") and go on
+    // with the pages it holds.
     int preview();
     // Prepares and prints. The print dialog runs through the prompt as "打印";
     // an empty report prints nothing. False when nothing was printed.
@@ -92,6 +95,8 @@ public:
 
 private:
     bool reportDamage();
+    // prepare(), then the message of a report cut at the renderer's bounds.
+    void prepareForUser();
     void configurePrinter(QPrinter& printer) const;
 
     ReportTemplate m_template;

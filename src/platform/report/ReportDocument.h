@@ -94,6 +94,8 @@ struct ReportPage {
 
 struct ReportDocument {
     std::vector<ReportPage> pages;
+    // The layout stopped at one of the renderer's bounds: the pages hold what came before.
+    bool cut = false;
     bool isEmpty() const { return pages.empty(); }
 };
 

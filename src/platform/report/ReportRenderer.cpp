@@ -1040,6 +1040,7 @@ ReportDocument ReportRenderer::render() {
         d->totalPages = int(d->doc.pages.size());
         d->renderPass();
     }
+    d->doc.cut = d->aborted;
     return std::move(d->doc);
 }
 

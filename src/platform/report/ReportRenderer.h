@@ -35,11 +35,13 @@ public:
 
     // Pages a report may have, objects and characters of text it may hold, and steps
     // of work its layout may take (bands printed, expressions worked out); a layout
-    // that runs past one of them stops there.
+    // that runs past one of them stops there and its document says it was cut. A busy
+    // shop's month (some 25,000 lines of the daily sales report, 560 pages) stays within
+    // them; what they allow takes some 6 s and 450 MB to lay out and record as a preview does.
     static constexpr int MaxPages = 5000;
     static constexpr int MaxSteps = 5'000'000;
-    static constexpr int MaxItems = 200'000;
-    static constexpr qsizetype MaxText = 2'000'000;
+    static constexpr int MaxItems = 300'000;
+    static constexpr qsizetype MaxText = 4'000'000;
     // What one page may hold: a band that would carry a page past it goes to a new page,
     // as one too tall for it does, so that every page can be drawn (a preview records
     // each page in memory of its own).
