@@ -86,10 +86,9 @@ const QStringList& productColumns() {
 }
 
 bool codeTaken(db::Query& q, const QString& code, const QString& oldCode) {
-    q.Open(QStringLiteral("SELECT ID FROM 商品表 WHERE 商品编号 = :code LIMIT 1"), {{"code", code.trimmed()}});
-    const bool held = !q.IsEmpty();
-    q.Close();
-    return held && code != oldCode;
+    // Another product's code, or one that still names a deleted product's lines and ledger
+    // rows: the product would take over that past.
+    return code != oldCode && ProductCodes::held(q, code.trimmed());
 }
 
 SaveResult save(db::Query& q, const QString& oldCode, const QVariantMap& values, bool syncCost) {

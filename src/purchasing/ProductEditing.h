@@ -18,13 +18,14 @@ class Query;
 
 namespace ProductEditing {
 
-// Whether the code, blanks trimmed, is held by a product while the text differs from
-// the code the product had (also the unchanged code typed with a blank).
+// Whether the code, blanks trimmed, is held by a product or by the rows of a deleted one
+// (ProductCodes::held) while the text differs from the code the product had (also the
+// unchanged code typed with a blank).
 bool codeTaken(db::Query& q, const QString& code, const QString& oldCode);
 
 enum class SaveResult {
     Saved,
-    CodeTaken,     // another product holds the new code
+    CodeTaken,     // another product, or a deleted one's rows, hold the new code
     NoSuchProduct, // no 商品表 row has the old code: nothing is written
 };
 // Rewrites the product of oldCode and its copies with values (keyed by 商品表 column:

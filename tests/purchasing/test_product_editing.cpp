@@ -238,10 +238,14 @@ TEST_F(ProductEditTest, ChecksStopInOrderBeforeAnythingIsWritten) {
               QStringLiteral("1|1"));
 }
 
-TEST_F(ProductEditTest, ACodeHeldByAnotherProductOrAVanishedProductIsRefused) {
+TEST_F(ProductEditTest, ACodeHeldByAnotherProductItsPastOrAVanishedProductIsRefused) {
     w->editProduct(QStringLiteral("001"));
+    // A deleted product's sale: its code names that product's past, which no other product
+    // takes over.
+    execute(QStringLiteral("INSERT INTO 销售记录明细表 (单号, 商品编号, 品名, 数量) VALUES ('S9', 'D1', '旧货', 1)"));
     const QStringList before = everything();
-    for (const char* code : {"002", "001 "}) { // another product's; the own code with a blank
+    // another product's; the own code with a blank; a deleted product's
+    for (const char* code : {"002", "001 ", "D1", "d1"}) {
         w->BianhaoEdit->setText(QString::fromUtf8(code));
         prompt.expectMessage(kTaken);
         w->ToolButton3Click();

@@ -64,6 +64,20 @@ QSet<QString> heldCodes(db::Query& q) {
     return codes;
 }
 
+bool held(db::Query& q, const QString& code) {
+    static const QString sql = [] {
+        QStringList exists{QStringLiteral("EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :code)")};
+        for (const Naming& n : namings())
+            exists << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = :code)")
+                          .arg(db::quoteName(n.table), db::quoteName(n.column));
+        return QStringLiteral("SELECT ") + exists.join(QStringLiteral(" OR ")) + QStringLiteral(" AS held");
+    }();
+    q.Open(sql, {{"code", code}});
+    const bool found = q.asInteger(QStringLiteral("held")) != 0;
+    q.Close();
+    return found;
+}
+
 QString folded(const QString& code) {
     // As the columns' NOCASE collation compares: ASCII letters only.
     QString out = code;

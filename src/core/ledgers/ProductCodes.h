@@ -41,6 +41,9 @@ void carry(db::Query& q, const std::vector<Change>& changes);
 // codes (the renumbering) does not scan the long tables once per code.
 QSet<QString> heldCodes(db::Query& q);
 
+// Whether a product of 商品表 or a row of a naming column holds code.
+bool held(db::Query& q, const QString& code);
+
 // A code as heldCodes() holds it.
 QString folded(const QString& code);
 
