@@ -1,17 +1,16 @@
 #include "core/database/XlsWorkbook.h"
 
+#include "platform/NumberFormat.h"
 #include "platform/grid/CompoundFile.h"
 
 #include <QFile>
 #include <algorithm>
 
 namespace {
-// A column title as text: numbers without a needless fraction.
+// A column title as text: a number as the program writes numbers (3, 2.5, 1E20, NAN, INF).
 QString titleText(const QVariant& v) {
-    if (v.typeId() == QMetaType::Double) {
-        const double d = v.toDouble();
-        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
-    }
+    if (v.typeId() == QMetaType::Double)
+        return formatNumber(v.toDouble());
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     return v.toString().trimmed();

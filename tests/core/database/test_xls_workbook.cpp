@@ -1,6 +1,7 @@
 // Reading Excel 97-2003 workbooks: every kind of cell record with its value (formula
 // cells as their stored results), number formats that show dates and times, damaged
-// and enciphered workbooks, and a workbook too large for the compound file's header.
+// and enciphered workbooks, a workbook too large for the compound file's header, and
+// numbers as column titles.
 #include "core/database/Biff8Workbook.h"
 #include "core/database/XlsWorkbook.h"
 #include "platform/grid/CompoundFile.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -293,4 +295,46 @@ TEST(XlsWorkbook, LargeWorkbookReadsBackWhole) {
     for (int r : {1, 4095, 30000, rows})
         for (int c : {0, cols - 1})
             EXPECT_EQ(s.value(r - 1, c).toDouble(), r * 10 + c + 0.5) << r << "," << c;
+}
+
+// Numbers in the title row name their columns as the program writes numbers, whatever
+// they hold: NaN, the infinities and numbers beyond any integer too.
+TEST(XlsWorkbook, NumberTitlesNameTheirColumnsAsTheProgramWritesNumbers) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double title;
+        const char* name;
+    } cases[] = {
+        {3, "3"},
+        {2.5, "2.5"},
+        {-7, "-7"},
+        {1e20, "1E20"},
+        {9223372036854775808.0, "9.22337203685478E18"},
+        {-9223372036854775808.0, "-9.22337203685478E18"},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+        {inf, "INF"},
+        {-inf, "-INF"},
+    };
+    Bytes sheet;
+    QStringList names;
+    int col = 0;
+    for (const auto& c : cases) {
+        sheet.rec(0x0203, cell(0, col).f64(c.title)).rec(0x0203, cell(1, col).f64(1));
+        names << QString::fromLatin1(c.name);
+        ++col;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("标题.xls"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        CompoundFile::withStream(QStringLiteral("Workbook"), stream(Bytes(), {{QStringLiteral("数字"), 0, sheet}})));
+    f.close();
+
+    XlsWorkbook w;
+    ASSERT_TRUE(w.open(path));
+    XlsWorkbook::Sheet s;
+    ASSERT_TRUE(w.readSheet(QStringLiteral("数字"), s));
+    EXPECT_EQ(s.columns, names);
+    EXPECT_EQ(s.rowCount, 1);
 }

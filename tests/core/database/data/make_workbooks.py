@@ -155,6 +155,15 @@ def main():
     with open(os.path.join(CORPUS, 'every_record_kind.xls'), 'wb') as f:
         f.write(compound(workbook_stream([('数据', records), ('第二张', titles('商品编号'))], g)))
 
+    # Numbers as column titles, as a seed of the fuzz target only: NaN, the infinities and
+    # numbers beyond any integer name their columns too.
+    nan = 0x7FF8000000000000
+    number_titles = b''.join(number(0, c, value) for c, value in
+                             enumerate([3, 2.5, 1e20, 2.0 ** 63, -2.0 ** 63, float('inf'), float('-inf')]))
+    number_titles += number(0, 7, bits=nan) + b''.join(number(1, c, 1) for c in range(8))
+    with open(os.path.join(CORPUS, 'number_titles.xls'), 'wb') as f:
+        f.write(compound(workbook_stream([('数字', number_titles)])))
+
     # Damaged containers around a readable workbook: the header counts 1,000 allocation-table
     # sectors in a file of eleven, gives mini sectors of 128 bytes, or the stream runs past the
     # file's end.
