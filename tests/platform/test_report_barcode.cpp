@@ -193,9 +193,9 @@ TEST(ReportBarcodeTest, Ean13ReadsBackFromItsBars) {
     for (const char* code : {"6901234567892", "4006381333931"}) {
         const Rendered r = render(QStringLiteral("bcCodeEAN13"), QString::fromLatin1(code));
         ASSERT_EQ(r.item.kind, ReportItem::Kind::Barcode);
-        ASSERT_TRUE(r.item.barcodeError.isEmpty()) << r.item.barcodeError.toStdString();
+        ASSERT_TRUE(r.item.barcode->error.isEmpty()) << r.item.barcode->error.toStdString();
         EXPECT_EQ(decodeEan13(bits(readModules(r))), code);
-        EXPECT_EQ(r.item.humanText, QString::fromLatin1(code));
+        EXPECT_EQ(r.item.barcode->humanText, QString::fromLatin1(code));
     }
     // Twelve digits: the check digit is added.
     const Rendered twelve = render(QStringLiteral("bcCodeEAN13"), QStringLiteral("690123456789"));
@@ -205,13 +205,13 @@ TEST(ReportBarcodeTest, Ean13ReadsBackFromItsBars) {
 TEST(ReportBarcodeTest, Code128ReadsBackFromItsBars) {
     for (const char* data : {"ABC-123abc", "P001", "20240305001"}) {
         const Rendered r = render(QStringLiteral("bcCode128"), QString::fromLatin1(data));
-        ASSERT_TRUE(r.item.barcodeError.isEmpty()) << r.item.barcodeError.toStdString();
+        ASSERT_TRUE(r.item.barcode->error.isEmpty()) << r.item.barcode->error.toStdString();
         EXPECT_EQ(decodeCode128(readModules(r)), data);
     }
     // Code 39 is drawn too.
     const Rendered c39 = render(QStringLiteral("bcCode39"), QStringLiteral("ABC123"));
-    EXPECT_TRUE(c39.item.barcodeError.isEmpty());
-    EXPECT_FALSE(c39.item.bars.empty());
+    EXPECT_TRUE(c39.item.barcode->error.isEmpty());
+    EXPECT_FALSE(c39.item.bars().empty());
 }
 
 namespace {
@@ -273,7 +273,7 @@ TEST(ReportBarcodeTest, QuietZonesStayClearInsideTheFramedBox) {
         ASSERT_EQ(doc.pages.size(), 1u);
         ASSERT_EQ(doc.pages[0].items.size(), 1u);
         const ReportItem& item = doc.pages[0].items[0];
-        ASSERT_TRUE(item.barcodeError.isEmpty()) << item.barcodeError.toStdString();
+        ASSERT_TRUE(item.barcode->error.isEmpty()) << item.barcode->error.toStdString();
         for (const int dpi : {150, 203, 300, 600}) {
             SCOPED_TRACE(dpi);
             const QImage img = ReportPainter::renderPage(doc.pages[0], dpi);
@@ -337,8 +337,8 @@ TEST(ReportBarcodeTest, InvalidDataDrawsAnErrorMark) {
     };
     for (const Case& c : cases) {
         const Rendered r = render(QString::fromLatin1(c.type), QString::fromUtf8(c.data));
-        EXPECT_FALSE(r.item.barcodeError.isEmpty()) << c.type << " " << c.data;
-        EXPECT_TRUE(r.item.bars.empty());
+        EXPECT_FALSE(r.item.barcode->error.isEmpty()) << c.type << " " << c.data;
+        EXPECT_TRUE(r.item.bars().empty());
         EXPECT_EQ(r.item.text, QString::fromUtf8(c.data));
         // The mark is drawn in red inside the barcode's box.
         bool red = false;
@@ -382,8 +382,8 @@ TEST(ReportBarcodeTest, LabelSheetPlacesCopiesAcrossThenDown) {
                 EXPECT_EQ(i.text, QStringLiteral("可乐"));
                 places.push_back(i.rect.topLeft());
             } else {
-                EXPECT_TRUE(i.barcodeError.isEmpty());
-                EXPECT_FALSE(i.bars.empty());
+                EXPECT_TRUE(i.barcode->error.isEmpty());
+                EXPECT_FALSE(i.bars().empty());
             }
     ASSERT_EQ(places.size(), 7u);
     const double left = 5 * UnitsPerMm + 2, top = 5 * UnitsPerMm + 2;

@@ -1,7 +1,8 @@
 // Damaged and hostile templates (the files of data/report/): numbers beyond the integer
 // range, aggregates inside aggregates, unbounded format widths, variables that name each
-// other, expressions nested without end and endless pages of many rows each give a
-// defined result, within bounded time and memory.
+// other, expressions nested without end, endless pages of many rows, barcodes and wrapped
+// texts on every row and pictures beyond their bound each give a defined result, within
+// bounded time and memory.
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRenderer.h"
@@ -249,4 +250,110 @@ TEST_F(ReportHostileTest, ALongListingIsWholeAndACutReportSaysSo) {
     prompt.answerExec(0, QStringLiteral("预览"));
     report.preview();
     EXPECT_EQ(report.document().pages.size(), pages);
+}
+
+// A barcode on every row: the one symbol of the same data is encoded once and every item
+// shares its shape; its bars count toward the lines a page and a report may hold, so the
+// report stops within a code of its bound instead of keeping thousands of bars a row.
+TEST_F(ReportHostileTest, ABarcodeOnEveryRowIsEncodedOnceAndItsBarsAreBounded) {
+    load("barcode_on_every_row_100000.fr3");
+    const ReportDocument& doc = report.prepare();
+    EXPECT_TRUE(doc.cut);
+    const ReportBarcode* shape = nullptr;
+    qint64 bars = 0;
+    for (const ReportPage& page : doc.pages) {
+        qint64 pageBars = 0;
+        for (const ReportItem& i : page.items) {
+            ASSERT_EQ(i.kind, ReportItem::Kind::Barcode);
+            ASSERT_TRUE(i.barcode);
+            if (!shape)
+                shape = i.barcode.get();
+            EXPECT_EQ(i.barcode.get(), shape);
+            pageBars += qsizetype(i.barcode->bars.size());
+        }
+        EXPECT_LE(pageBars, ReportRenderer::MaxPageLines);
+        bars += pageBars;
+    }
+    ASSERT_TRUE(shape);
+    EXPECT_TRUE(shape->error.isEmpty()) << shape->error.toStdString();
+    EXPECT_GT(shape->bars.size(), 7000u); // a QR code of 7,000 digits
+    EXPECT_LE(bars, ReportRenderer::MaxLines);
+    EXPECT_GT(bars, ReportRenderer::MaxLines - qsizetype(shape->bars.size()));
+}
+
+// Barcodes of another data on every row are each encoded, and what encoding a large one
+// takes counts toward the layout's steps: the report stops long before their bars would
+// stop it (some 300 codes of 3,000 digits), the codes till then in order and readable.
+TEST_F(ReportHostileTest, EncodingBarcodesTakesTheLayoutsSteps) {
+    load("barcodes_of_distinct_data_100000.fr3");
+    const ReportDocument& doc = report.prepare();
+    EXPECT_TRUE(doc.cut);
+    int codes = 0;
+    for (const ReportPage& page : doc.pages)
+        for (const ReportItem& i : page.items) {
+            ++codes;
+            EXPECT_TRUE(i.text.startsWith(QString::number(codes))) << codes;
+            ASSERT_TRUE(i.barcode);
+            EXPECT_TRUE(i.barcode->error.isEmpty()) << i.barcode->error.toStdString();
+        }
+    EXPECT_GT(codes, 10);
+    EXPECT_LT(codes, 100);
+}
+
+// A text of 12,288 characters wrapped one to a line grows its memo no taller than the
+// sheet and a line (what lies below a sheet's foot no page shows), the text itself kept
+// whole; the report stops at the characters it may hold.
+TEST_F(ReportHostileTest, AWrappedTextGrowsNoTallerThanItsSheet) {
+    load("wrapped_text_1000_rows.fr3");
+    const ReportDocument& doc = report.prepare();
+    EXPECT_TRUE(doc.cut);
+    qsizetype text = 0;
+    int memos = 0;
+    for (const ReportPage& page : doc.pages)
+        for (const ReportItem& i : page.items) {
+            ++memos;
+            EXPECT_EQ(i.text.size(), 12288);
+            EXPECT_GT(i.rect.height(), 250 * UnitsPerMm);
+            EXPECT_LE(i.rect.height(), 297 * UnitsPerMm + 20); // and the line that reaches its foot
+            text += i.text.size();
+        }
+    EXPECT_EQ(memos, int(ReportRenderer::MaxText / 12288));
+    EXPECT_LE(text, ReportRenderer::MaxText);
+}
+
+// Fifty narrow memos of twenty characters, one to a line, on every row: a row draws 1,000
+// lines of text, and the report stops at the lines it may hold, well before its objects
+// or characters would stop it, each memo grown to its twenty lines.
+TEST_F(ReportHostileTest, AReportStopsAtTheLinesItMayHold) {
+    load("wrapped_lines_100000_rows.fr3");
+    const ReportDocument& doc = report.prepare();
+    EXPECT_TRUE(doc.cut);
+    qsizetype memos = 0, text = 0;
+    double shortest = 1e9;
+    for (const ReportPage& page : doc.pages)
+        for (const ReportItem& i : page.items) {
+            ++memos;
+            text += i.text.size();
+            shortest = qMin(shortest, i.rect.height());
+        }
+    EXPECT_EQ(memos, ReportRenderer::MaxLines / 1000 * 50);
+    EXPECT_LT(text, ReportRenderer::MaxText / 2);
+    EXPECT_GT(shortest, 19 * 10.0); // twenty lines of a 10 pt font
+}
+
+// Pictures are bounded by the pixels they declare all together, before any is decoded:
+// four of six million pixels are read and decoded; a small one beside two that declare
+// sixteen million each (and hold no rows) make the template damaged, with its message.
+TEST_F(ReportHostileTest, PicturesBeyondTheirBoundMakeTheTemplateDamaged) {
+    load("pictures_within_bound.fr3");
+    const std::vector<TemplateObject>& pictures = report.reportTemplate().pages.at(0).bands.at(0).objects;
+    ASSERT_EQ(pictures.size(), 4u);
+    for (const TemplateObject& o : pictures)
+        EXPECT_EQ(o.picture.size(), QSize(2500, 2400));
+
+    EXPECT_FALSE(report.loadFromFile(dataFile("pictures_beyond_bound.fr3")));
+    EXPECT_TRUE(report.isDamaged());
+    prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：pictures_beyond_bound.fr3"));
+    EXPECT_EQ(report.preview(), -1);
+    EXPECT_TRUE(report.document().isEmpty());
 }

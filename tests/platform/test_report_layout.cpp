@@ -224,9 +224,9 @@ TEST_F(ReportLayoutTest, PagesCarryHeadersFootersRowsAndExactSums) {
     ASSERT_EQ(code.size(), 1u);
     EXPECT_EQ(code[0]->kind, ReportItem::Kind::Barcode);
     EXPECT_EQ(code[0]->text, QStringLiteral("XS000123"));
-    EXPECT_TRUE(code[0]->barcodeError.isEmpty());
-    EXPECT_FALSE(code[0]->bars.empty());
-    for (const QRectF& bar : code[0]->bars)
+    EXPECT_TRUE(code[0]->barcode->error.isEmpty());
+    EXPECT_FALSE(code[0]->bars().empty());
+    for (const QRectF& bar : code[0]->bars())
         EXPECT_TRUE(code[0]->rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(bar));
 
     // The chart, which we do not draw, left no trace.

@@ -342,7 +342,7 @@ TEST_F(ReportTemplatesTest, EachTemplatePrintsASampleDocumentOfItsKind) {
             texts << p.texts();
             for (const ReportItem& i : p.items) {
                 if (i.kind == ReportItem::Kind::Barcode) {
-                    EXPECT_TRUE(i.barcodeError.isEmpty()) << i.barcodeError.toStdString();
+                    EXPECT_TRUE(i.barcode->error.isEmpty()) << i.barcode->error.toStdString();
                 }
             }
         }
@@ -410,7 +410,7 @@ TEST_P(LabelScanTest, EveryLabelsCodeScansFromThePrintedSheet) {
                 if (b.kind != ReportItem::Kind::Barcode)
                     continue;
                 ++codes;
-                ASSERT_TRUE(b.barcodeError.isEmpty()) << b.barcodeError.toStdString();
+                ASSERT_TRUE(b.barcode->error.isEmpty()) << b.barcode->error.toStdString();
                 for (const ReportItem& o : page.items)
                     if (&o != &b)
                         for (const QRectF& m : marks(o)) {

@@ -62,6 +62,8 @@ Barcode::Symbol Barcode::encode(const QString& barType, const QString& data) {
     const QByteArray bytes = data.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
         sym.get(), reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), 0);
+    const qint64 modules = rc >= ZINT_ERROR ? 0 : qint64(qMax(0, sym->width)) * qMax(1, sym->rows);
+    out.steps = 1 + bytes.size() + modules / 3 + modules * modules / 2000;
     if (rc >= ZINT_ERROR || !sym->vector || sym->width <= 0) {
         out.error = QString::fromUtf8(sym->errtxt);
         return out;

@@ -19,6 +19,10 @@ public:
         QMarginsF quietZone;      // the clear margins the symbology needs around it, in modules
         QString humanText;        // the text printed under the bars (with check digits)
         bool twoDimensional = false;
+        // What encoding it took, in steps of a report's layout (some 0.3 µs each): zint's
+        // time grows with the data and the modules, and with their square for large symbols
+        // (a QR code of 7,000 digits and 31,329 modules: some 0.1 s).
+        qint64 steps = 0;
     };
 
     // The zint symbology of a template bar type ("bcCodeEAN13", "bcCode128",

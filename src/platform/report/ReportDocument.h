@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -39,13 +40,29 @@ struct ReportFrame {
     }
 };
 
+// A barcode as placed in a box of one size: the same data, symbology and box give the
+// same shape, which every item showing it shares. Positions are relative to the box's
+// top left corner.
+struct ReportBarcode {
+    // Why the data cannot be encoded; empty when it is, and bars hold the symbol.
+    QString error;
+    // The symbol and its quiet zones fill the box inside its frame: symbol is the area
+    // of the bars, module the width of one module, bars the dark rectangles inside
+    // symbol. The painter may narrow the modules to whole device pixels within symbol.
+    std::vector<QRectF> bars;
+    QRectF symbol;
+    double module = 0;
+    bool twoDimensional = false;
+    QString humanText; // what prints under the bars
+};
+
 struct ReportItem {
     enum class Kind { Text, Line, Rect, Ellipse, Image, Barcode };
     Kind kind = Kind::Text;
     QString name; // object name in the template
     QRectF rect;  // on the page
 
-    // Text: the resolved text, drawn inside rect less the gaps.
+    // Text: the resolved text, drawn inside rect less the gaps. A barcode's data.
     QString text;
     ReportFont font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
@@ -63,18 +80,17 @@ struct ReportItem {
     QImage image;
     bool keepAspect = true;
 
-    // Barcode: text holds the data, humanText what prints under the bars;
-    // barcodeError is set (and bars empty) when the data cannot be encoded.
-    // The symbol is scaled into rect, inside its frame, less its quiet zones:
-    // symbol is the area of the bars, module the width of one module, bars the
-    // dark rectangles inside symbol. The painter may narrow the modules to whole
-    // device pixels within symbol.
-    std::vector<QRectF> bars;
-    QRectF symbol;
-    double module = 0;
-    bool twoDimensional = false;
-    QString humanText;
-    QString barcodeError;
+    // Barcode: its shape in rect (never null for a barcode item).
+    std::shared_ptr<const ReportBarcode> barcode;
+
+    // A barcode's dark rectangles on the page.
+    std::vector<QRectF> bars() const {
+        std::vector<QRectF> out;
+        if (barcode)
+            for (const QRectF& b : barcode->bars)
+                out.push_back(b.translated(rect.topLeft()));
+        return out;
+    }
 };
 
 struct ReportPage {

@@ -1,9 +1,13 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/report/TextMeasure.h"
+
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
+#include <optional>
 
 namespace report {
 
@@ -35,20 +39,6 @@ QPen framePen(const ReportFrame& f, double s) {
     return pen;
 }
 
-void paintFrame(QPainter& p, const ReportFrame& f, const QRectF& r, double s) {
-    if (f.sides == 0)
-        return;
-    p.setPen(framePen(f, s));
-    if (f.sides & ReportFrame::Left)
-        p.drawLine(r.topLeft(), r.bottomLeft());
-    if (f.sides & ReportFrame::Right)
-        p.drawLine(r.topRight(), r.bottomRight());
-    if (f.sides & ReportFrame::Top)
-        p.drawLine(r.topLeft(), r.topRight());
-    if (f.sides & ReportFrame::Bottom)
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-}
-
 int textFlags(const ReportItem& i) {
     int flags = int(i.alignment);
     if (i.wordWrap)
@@ -56,16 +46,109 @@ int textFlags(const ReportItem& i) {
     return flags;
 }
 
-void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s, bool wholePixels) {
-    if (!i.barcodeError.isEmpty()) {
+bool sameFont(const ReportFont& a, const ReportFont& b) {
+    return a.family == b.family && a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.strikeOut == b.strikeOut;
+}
+
+// The painter's font, pen and brush as this page last set them, so that each goes to the
+// device only when it changes: a preview records every page in memory, every change of
+// state with it, and a page of thousands of cells sets the same few again and again.
+class PageState {
+public:
+    explicit PageState(QPainter& p) : m_p(p) {}
+
+    void setPen(const QPen& pen) {
+        if (!m_pen || *m_pen != pen) {
+            m_p.setPen(pen);
+            m_pen = pen;
+        }
+    }
+    void setBrush(const QBrush& brush) {
+        if (!m_brush || *m_brush != brush) {
+            m_p.setBrush(brush);
+            m_brush = brush;
+        }
+    }
+    // The font and the pen a text is drawn with: text takes only its pen's colour, so a
+    // frame's pen of that colour serves for it as well.
+    const QFontMetricsF& setTextFont(const ReportFont& f) {
+        if (!m_font || !sameFont(*m_font, f)) {
+            m_p.setFont(ReportPainter::font(f));
+            m_font = f;
+            m_metrics.emplace(m_p.font(), m_p.device());
+        }
+        if (!m_pen || m_pen->style() == Qt::NoPen || m_pen->color() != f.color)
+            setPen(QPen(f.color));
+        return *m_metrics;
+    }
+    void fill(const QRectF& r, const QColor& c) {
+        setPen(Qt::NoPen);
+        setBrush(c);
+        m_p.drawRect(r);
+    }
+    void paintFrame(const ReportFrame& f, const QRectF& r, double s) {
+        if (f.sides == 0)
+            return;
+        setPen(framePen(f, s));
+        QLineF sides[4];
+        int n = 0;
+        if (f.sides & ReportFrame::Left)
+            sides[n++] = QLineF(r.topLeft(), r.bottomLeft());
+        if (f.sides & ReportFrame::Right)
+            sides[n++] = QLineF(r.topRight(), r.bottomRight());
+        if (f.sides & ReportFrame::Top)
+            sides[n++] = QLineF(r.topLeft(), r.topRight());
+        if (f.sides & ReportFrame::Bottom)
+            sides[n++] = QLineF(r.bottomLeft(), r.bottomRight());
+        m_p.drawLines(sides, n);
+    }
+    // Sets a font that is not kept for the texts that follow.
+    void setOtherFont(const ReportFont& f) {
+        m_p.setFont(ReportPainter::font(f));
+        m_font.reset();
+    }
+
+private:
+    QPainter& m_p;
+    std::optional<QPen> m_pen;
+    std::optional<QBrush> m_brush;
+    std::optional<ReportFont> m_font;
+    std::optional<QFontMetricsF> m_metrics;
+};
+
+void paintText(QPainter& p, PageState& state, const ReportItem& i, const QRectF& r, double s) {
+    if (i.fill.isValid())
+        state.fill(r, i.fill);
+    if (!i.text.isEmpty()) {
+        const QFontMetricsF& fm = state.setTextFont(i.font);
+        const QRectF inner = r.adjusted(i.gapX * s, i.gapY * s, -i.gapX * s, -i.gapY * s);
+        // A text that may run out of its box is cut at the box.
+        const bool clip = !TextMeasure::fitsOneLine(i.text, fm, inner);
+        if (clip) {
+            p.save();
+            p.setClipRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
+        }
+        p.drawText(inner, textFlags(i), i.text);
+        if (clip)
+            p.restore();
+    }
+    state.paintFrame(i.frame, r, s);
+}
+
+void paintBarcode(QPainter& p, PageState& state, const ReportItem& i, const QRectF& r, double s, bool wholePixels) {
+    static const ReportBarcode none;
+    const ReportBarcode& code = i.barcode ? *i.barcode : none;
+    if (!i.barcode || !code.error.isEmpty()) {
         // A clear mark instead of bars: a red box crossed out, with the data.
         QPen pen(QColor(200, 0, 0));
         pen.setWidthF(qMax(1.0, s));
-        p.setPen(pen);
+        state.setPen(pen);
+        state.setBrush(Qt::NoBrush);
         p.drawRect(r);
         p.drawLine(r.topLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomLeft());
-        p.setFont(ReportPainter::font(i.font));
+        state.setOtherFont(i.font);
         p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("条码错误\n") + i.text);
         return;
     }
@@ -73,8 +156,9 @@ void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s, b
     // of whole pixels keep every bar and space its width: the symbol narrows to them
     // within its area, its zones only growing. Elsewhere (a PDF) the modules are as
     // wide as the area gives.
-    const QRectF area = scaled(i.symbol, s);
-    const double module = i.module * s;
+    const QPointF at = i.rect.topLeft();
+    const QRectF area = scaled(code.symbol.translated(at), s);
+    const double module = code.module * s;
     const double k = wholePixels && module >= 1 ? std::floor(module + 1e-6) / module : 1;
     // Where the narrowed symbol starts between from and to: centred, on a pixel
     // boundary where that stays inside.
@@ -86,23 +170,27 @@ void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s, b
         return start;
     };
     const double x0 = place(area.left(), area.right());
-    const double y0 = i.twoDimensional ? place(area.top(), area.bottom()) : area.top();
-    const double ky = i.twoDimensional ? k : 1;
-    p.setPen(Qt::NoPen);
-    for (const QRectF& b : i.bars) {
-        const QRectF br = scaled(b, s);
-        p.fillRect(QRectF(x0 + (br.left() - area.left()) * k, y0 + (br.top() - area.top()) * ky, br.width() * k,
-                          br.height() * ky),
-                   Qt::black);
+    const double y0 = code.twoDimensional ? place(area.top(), area.bottom()) : area.top();
+    const double ky = code.twoDimensional ? k : 1;
+    // One call for all bars: a preview records each call, and a symbol has thousands.
+    std::vector<QRectF> bars;
+    bars.reserve(code.bars.size());
+    for (const QRectF& b : code.bars) {
+        const QRectF br = scaled(b.translated(at), s);
+        bars.emplace_back(x0 + (br.left() - area.left()) * k, y0 + (br.top() - area.top()) * ky, br.width() * k,
+                          br.height() * ky);
     }
+    state.setPen(Qt::NoPen);
+    state.setBrush(Qt::black);
+    p.drawRects(bars.data(), int(bars.size()));
     const QRectF inner = scaled(i.frame.inside(i.rect), s);
-    if (!i.humanText.isEmpty() && area.bottom() < inner.bottom() - 1) {
+    if (!code.humanText.isEmpty() && area.bottom() < inner.bottom() - 1) {
         p.save();
         p.setClipRect(inner, Qt::IntersectClip);
         p.setFont(ReportPainter::font(i.font));
         p.setPen(i.font.color);
         p.drawText(QRectF(inner.left(), area.bottom(), inner.width(), inner.bottom() - area.bottom()),
-                   Qt::AlignHCenter | Qt::AlignTop, i.humanText);
+                   Qt::AlignHCenter | Qt::AlignTop, code.humanText);
         p.restore();
     }
 }
@@ -112,40 +200,25 @@ void paintBarcode(QPainter& p, const ReportItem& i, const QRectF& r, double s, b
 void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s, bool wholePixels) {
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    PageState state(p);
     for (const ReportItem& i : page.items) {
         const QRectF r = scaled(i.rect, s);
         switch (i.kind) {
-        case ReportItem::Kind::Text: {
-            if (i.fill.isValid())
-                p.fillRect(r, i.fill);
-            if (!i.text.isEmpty()) {
-                p.save();
-                p.setClipRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
-                p.setFont(font(i.font));
-                p.setPen(i.font.color);
-                const QRectF inner = r.adjusted(i.gapX * s, i.gapY * s, -i.gapX * s, -i.gapY * s);
-                p.drawText(inner, textFlags(i), i.text);
-                p.restore();
-            }
-            paintFrame(p, i.frame, r, s);
+        case ReportItem::Kind::Text:
+            paintText(p, state, i, r, s);
             break;
-        }
         case ReportItem::Kind::Line:
-            p.setPen(framePen(i.frame, s));
+            state.setPen(framePen(i.frame, s));
             p.drawLine(QLineF(i.line.p1() * s, i.line.p2() * s));
             break;
         case ReportItem::Kind::Rect:
         case ReportItem::Kind::Ellipse:
-            p.setBrush(i.fill.isValid() ? QBrush(i.fill) : QBrush(Qt::NoBrush));
-            if (i.frame.sides != 0)
-                p.setPen(framePen(i.frame, s));
-            else
-                p.setPen(Qt::NoPen);
+            state.setBrush(i.fill.isValid() ? QBrush(i.fill) : QBrush(Qt::NoBrush));
+            state.setPen(i.frame.sides != 0 ? framePen(i.frame, s) : QPen(Qt::NoPen));
             if (i.kind == ReportItem::Kind::Rect)
                 p.drawRect(r);
             else
                 p.drawEllipse(r);
-            p.setBrush(Qt::NoBrush);
             break;
         case ReportItem::Kind::Image: {
             if (!i.image.isNull()) {
@@ -157,12 +230,12 @@ void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s, boo
                 }
                 p.drawImage(target, i.image);
             }
-            paintFrame(p, i.frame, r, s);
+            state.paintFrame(i.frame, r, s);
             break;
         }
         case ReportItem::Kind::Barcode:
-            paintBarcode(p, i, r, s, wholePixels);
-            paintFrame(p, i.frame, r, s);
+            paintBarcode(p, state, i, r, s, wholePixels);
+            state.paintFrame(i.frame, r, s);
             break;
         }
     }

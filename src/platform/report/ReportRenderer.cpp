@@ -4,10 +4,10 @@
 #include "platform/report/Barcode.h"
 #include "platform/report/ReportDataSet.h"
 #include "platform/report/ReportExpression.h"
-#include "platform/report/ReportPainter.h"
+#include "platform/report/TextMeasure.h"
 
 #include <QDir>
-#include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <cmath>
 #include <map>
@@ -111,11 +111,14 @@ struct Accumulator {
     }
 };
 
-// An object laid out in its band: its place in the band and its resolved text.
+// An object laid out in its band: its place in the band, its resolved text (a memo) or
+// shape (a barcode), and the lines it draws (of text, or the bars of a barcode).
 struct Placed {
     const CompiledObject* co = nullptr;
     QRectF rect;
     QString text;
+    std::shared_ptr<const ReportBarcode> barcode;
+    int lines = -1; // not yet known
 };
 
 // Splits text into literal pieces and [expressions]. An expression that does not
@@ -166,27 +169,6 @@ std::vector<Segment> compileText(const QString& text, const QString& open, const
     return out;
 }
 
-// A 96 dpi device to measure text as the layout sees it.
-const QImage& measureDevice() {
-    static const QImage img = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(3780);
-        i.setDotsPerMeterY(3780);
-        return i;
-    }();
-    return img;
-}
-
-double textHeight(const QString& text, const ReportFont& f, double width, bool wrap) {
-    if (text.isEmpty())
-        return 0;
-    const QFontMetricsF fm(ReportPainter::font(f), &measureDevice());
-    const int flags = wrap ? int(Qt::TextWordWrap) : 0;
-    // A little narrower than the box, so that a line that only just fits on the
-    // layout device still has its room where a printer's metrics run wider.
-    return fm.boundingRect(QRectF(0, 0, qMax(1.0, width * 0.98), 1e6), flags, text).height();
-}
-
 } // namespace
 
 struct ReportRenderer::Impl : ReportExpression::Context {
@@ -200,8 +182,20 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     std::map<QString, std::shared_ptr<ReportExpression>> templateVariables;
     bool needsTotalPages = false;
 
+    // Texts measured and barcodes encoded once for every pass: an encoding by symbology and
+    // data (with the pass that last counted its work), a shape by object, data and box size.
+    TextMeasure measure;
+    struct Encoding {
+        std::optional<Barcode::Symbol> symbol;
+        int pass = 0;
+    };
+    std::map<std::pair<QString, QString>, Encoding> encodings;
+    std::map<std::tuple<const Object*, QString, double, double>, std::shared_ptr<const ReportBarcode>> shapes;
+
     // Layout state.
     ReportDocument doc;
+    int pass = 0;
+    bool recording = true; // false: the pass only counts the pages
     CompiledPage* cp = nullptr;
     ReportPage* page = nullptr;
     int pageNo = 0;         // over the whole report
@@ -210,12 +204,15 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     int lineNo = 0;
     int rowNo = 0;
     double y = 0, bodyTop = 0, bottomLimit = 0;
-    size_t bodyItems = 0; // items on the page above its body
     bool aborted = false;
-    int steps = 0;           // of the layout's work
+    qint64 steps = 0;        // of the layout's work
     int itemCount = 0;       // placed in the report
     qsizetype textCount = 0; // characters of the texts placed in the report
-    qsizetype pageText = 0;  // and on the current page
+    qint64 lineCount = 0;    // lines of text and bars of barcodes placed in the report
+    int pageItems = 0;       // and on the current page
+    qsizetype pageText = 0;
+    qint64 pageLines = 0;
+    int bodyItems = 0; // items on the page above its body
     Section* activeSection = nullptr;
     int openGroups = 0;
     std::map<const ReportDataSet*, int> currentRow;
@@ -482,10 +479,10 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         return it == accumulators.end() ? QVariant() : it->second.result();
     }
 
-    // One step of the layout's work (a band printed, an expression of the layout
-    // worked out); false, and the layout stops, once there were MaxSteps.
-    bool spend() {
-        if (!aborted && ++steps > MaxSteps)
+    // Steps of the layout's work (a band printed, an expression of the layout worked
+    // out, a barcode encoded); false, and the layout stops, once there were MaxSteps.
+    bool spend(qint64 n = 1) {
+        if (!aborted && (steps += n) > MaxSteps)
             aborted = true;
         return !aborted;
     }
@@ -520,32 +517,63 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     // ---- bands ----
 
+    // An object of a band or page with its text resolved, in its place in the template.
+    Placed resolveObject(const CompiledObject& co) {
+        Placed p;
+        p.co = &co;
+        p.rect = co.obj->geometry;
+        if (co.obj->type == Object::Type::Memo)
+            p.text = memoText(co);
+        return p;
+    }
+
+    // Once its box is final: the lines a memo draws there (unless its layout gave them)
+    // and a barcode's shape in it.
+    void finishObject(Placed& p) {
+        const Object& o = *p.co->obj;
+        if (o.type == Object::Type::Memo) {
+            if (p.lines < 0)
+                p.lines = measure.boxLines(p.text, o.font, p.rect.adjusted(o.gapX, o.gapY, -o.gapX, -o.gapY));
+        } else if (o.type == Object::Type::Barcode) {
+            p.text = barcodeData(*p.co);
+            p.barcode = barcodeShape(o, p.text, p.rect.size());
+            p.lines = int(p.barcode->bars.size());
+        } else
+            p.lines = 0;
+    }
+
     // Resolves a band's objects and works out its height, stretching where asked.
     double layoutBand(const CompiledBand& cb, std::vector<Placed>& out) {
         const Band& b = *cb.band;
         out.clear();
-        for (const CompiledObject& co : cb.objects) {
-            if (!co.obj->visible)
-                continue;
-            Placed p;
-            p.co = &co;
-            p.rect = co.obj->geometry;
-            if (co.obj->type == Object::Type::Memo)
-                p.text = memoText(co);
-            out.push_back(p);
-        }
+        for (const CompiledObject& co : cb.objects)
+            if (co.obj->visible)
+                out.push_back(resolveObject(co));
         double height = b.height;
-        if (!b.stretched)
-            return height;
-        // Grow stretching memos to their text, push what lies below them down.
+        if (b.stretched)
+            height = stretch(height, out);
+        for (Placed& p : out)
+            finishObject(p);
+        return height;
+    }
+
+    // Grows stretching memos to their text and pushes what lies below them down; the
+    // band's height after. A text grows no taller than the largest sheet of its page:
+    // a band prints on one page, and nothing below a sheet's foot is ever seen.
+    double stretch(double height, std::vector<Placed>& out) {
+        const TemplatePage& tp = *cp->page;
+        const double sheet = (tp.endlessHeight ? TemplatePage::MaxPaperMm : tp.paperHeight) * UnitsPerMm;
         std::vector<double> grow(out.size(), 0);
         for (size_t i = 0; i < out.size(); ++i) {
             const Object& o = *out[i].co->obj;
             if (o.type != Object::Type::Memo || o.stretch == Object::Stretch::DontStretch)
                 continue;
-            const double need =
-                textHeight(out[i].text, o.font, o.geometry.width() - 2 * o.gapX, o.wordWrap) + 2 * o.gapY;
-            grow[i] = qMax(0.0, need - o.geometry.height());
+            // A little narrower than the box, so that a line that only just fits on the
+            // layout device still has its room where a printer's metrics run wider.
+            const double width = qMax(1.0, (o.geometry.width() - 2 * o.gapX) * 0.98);
+            const TextMeasure::Block text = measure.measure(out[i].text, o.font, width, o.wordWrap, sheet);
+            out[i].lines = text.lines;
+            grow[i] = qMax(0.0, text.height + 2 * o.gapY - o.geometry.height());
         }
         // An object moves down by what the objects above it (overlapping it
         // sideways) grew and moved, so a column of growing texts stays in order.
@@ -557,14 +585,14 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             return ga.top() != gb.top() ? ga.top() < gb.top() : ga.bottom() < gb.bottom();
         });
         std::vector<double> shifts(out.size(), 0);
+        std::vector<size_t> movers; // the objects above that grew or moved: only they push
         double bottom = 0;
         bool moved = false;
         for (size_t n = 0; n < order.size(); ++n) {
             const size_t i = order[n];
             const QRectF g = out[i].co->obj->geometry;
             double shift = 0;
-            for (size_t m = 0; m < n; ++m) {
-                const size_t j = order[m];
+            for (const size_t j : movers) {
                 const QRectF s = out[j].co->obj->geometry;
                 if (s.bottom() <= g.top() + 0.5 && s.left() < g.right() && g.left() < s.right())
                     shift = qMax(shift, shifts[j] + grow[j]);
@@ -574,6 +602,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             out[i].rect.setHeight(g.height() + grow[i]);
             if (shift > 0 || grow[i] > 0) {
                 moved = true;
+                movers.push_back(i);
                 bottom = qMax(bottom, out[i].rect.bottom());
             }
         }
@@ -607,7 +636,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         return o.picture;
     }
 
-    void placeBarcode(const CompiledObject& co, const QRectF& r, ReportItem& item) {
+    QString barcodeData(const CompiledObject& co) {
         const Object& o = *co.obj;
         QString data;
         if (co.barcode)
@@ -616,13 +645,37 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             data = value::toText(field(o.dataSet, o.dataField));
         else
             data = resolve(co.text, o);
-        data = data.trimmed();
-        item.kind = ReportItem::Kind::Barcode;
-        item.text = data;
-        const Barcode::Symbol sym = Barcode::encode(o.barType, data);
+        return data.trimmed();
+    }
+
+    // The symbol of a bar type and data, encoded once for every pass; what the encoding
+    // took counts toward the steps of each pass that uses it.
+    const Barcode::Symbol& symbolOf(const QString& barType, const QString& data) {
+        Encoding& e = encodings[{barType.trimmed().toLower(), data}];
+        if (!e.symbol)
+            e.symbol = Barcode::encode(barType, data);
+        if (e.pass != pass) {
+            e.pass = pass;
+            spend(e.symbol->steps);
+        }
+        return *e.symbol;
+    }
+
+    // A barcode object's shape for its data in a box of the given size, shared by every
+    // item of the same object, data and size.
+    std::shared_ptr<const ReportBarcode> barcodeShape(const Object& o, const QString& data, const QSizeF& size) {
+        const Barcode::Symbol& sym = symbolOf(o.barType, data);
+        std::shared_ptr<const ReportBarcode>& shape = shapes[{&o, data, size.width(), size.height()}];
+        if (!shape)
+            shape = std::make_shared<const ReportBarcode>(shapeIn(o, sym, QRectF(QPointF(0, 0), size)));
+        return shape;
+    }
+
+    static ReportBarcode shapeIn(const Object& o, const Barcode::Symbol& sym, const QRectF& r) {
+        ReportBarcode out;
         if (!sym.ok) {
-            item.barcodeError = sym.error.isEmpty() ? QStringLiteral("条码无效") : sym.error;
-            return;
+            out.error = sym.error.isEmpty() ? QStringLiteral("条码无效") : sym.error;
+            return out;
         }
         // The symbol and its quiet zones fill the box inside the frame, so that
         // neither the frame nor anything else the object draws comes into a zone;
@@ -641,7 +694,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         } else {
             double textArea = 0;
             if (o.showText && !sym.humanText.isEmpty()) {
-                item.humanText = sym.humanText;
+                out.humanText = sym.humanText;
                 textArea = o.font.pointSize * 96.0 / 72.0 * 1.3;
                 textArea = qMin(textArea, inner.height() * 0.5);
             }
@@ -650,39 +703,72 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                             sym.size.width() * module,
                             qMax(0.0, inner.height() - textArea - (zone.top() + zone.bottom()) * module));
         }
-        item.symbol = symbol;
-        item.module = module;
-        item.twoDimensional = sym.twoDimensional;
+        out.symbol = symbol;
+        out.module = module;
+        out.twoDimensional = sym.twoDimensional;
         // Linear bars take the symbol's whole height.
+        out.bars.reserve(sym.bars.size());
         for (const QRectF& b : sym.bars)
-            item.bars.push_back(
+            out.bars.push_back(
                 sym.twoDimensional
                     ? QRectF(symbol.left() + b.x() * module, symbol.top() + b.y() * module, b.width() * module,
                              b.height() * module)
                     : QRectF(symbol.left() + b.x() * module, symbol.top(), b.width() * module, symbol.height()));
+        return out;
     }
 
-    // The items and the characters of text that placed objects add to a page.
-    static std::pair<int, qsizetype> load(const std::vector<Placed>& placed) {
+    // The items, the characters of text and the lines that placed objects add to a page.
+    struct Load {
+        int items = 0;
         qsizetype text = 0;
-        for (const Placed& p : placed)
-            text += p.text.size();
-        return {int(placed.size()), text};
+        qint64 lines = 0;
+    };
+    static Load load(const std::vector<Placed>& placed) {
+        Load l;
+        l.items = int(placed.size());
+        for (const Placed& p : placed) {
+            l.text += p.text.size();
+            l.lines += qMax(0, p.lines);
+        }
+        return l;
+    }
+
+    void keep(ReportItem&& item) {
+        ++pageItems;
+        page->items.push_back(std::move(item));
+    }
+
+    // The items a placed object makes: none for a shape we do not draw, two for a picture
+    // in its natural size (the picture and the frame on its box).
+    int itemsOf(const Placed& p) {
+        const Object& o = *p.co->obj;
+        if (o.type == Object::Type::Shape)
+            return o.shape == Object::Shape::Other ? 0 : 1;
+        if (o.type == Object::Type::Picture && !o.stretched)
+            return pictureOf(*p.co).isNull() ? 1 : 2;
+        return 1;
     }
 
     // Turns laid-out objects into page items at (x, top). A report that would hold
-    // more than MaxItems items or MaxText characters stops before them.
+    // more than MaxItems items, MaxText characters or MaxLines lines stops before them.
     void place(const std::vector<Placed>& placed, double x, double top) {
         if (!page || aborted)
             return;
-        const auto [items, text] = load(placed);
-        if (itemCount + items > MaxItems || textCount + text > MaxText) {
+        const Load l = load(placed);
+        if (itemCount + l.items > MaxItems || textCount + l.text > MaxText || lineCount + l.lines > MaxLines) {
             aborted = true;
             return;
         }
-        itemCount += items;
-        textCount += text;
-        pageText += text;
+        itemCount += l.items;
+        textCount += l.text;
+        lineCount += l.lines;
+        pageText += l.text;
+        pageLines += l.lines;
+        if (!recording) { // a pass that only counts the pages
+            for (const Placed& p : placed)
+                pageItems += itemsOf(p);
+            return;
+        }
         for (const Placed& p : placed) {
             const Object& o = *p.co->obj;
             const QRectF r = p.rect.translated(x, top);
@@ -737,16 +823,18 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                     ReportItem picture = item;
                     picture.rect = QRectF(at, natural);
                     picture.frame = ReportFrame();
-                    page->items.push_back(picture);
+                    keep(std::move(picture));
                     item.image = QImage(); // the frame stays on the object's box
                 }
                 break;
             }
             case Object::Type::Barcode:
-                placeBarcode(*p.co, item.rect, item);
+                item.kind = ReportItem::Kind::Barcode;
+                item.text = p.text;
+                item.barcode = p.barcode;
                 break;
             }
-            page->items.push_back(std::move(item));
+            keep(std::move(item));
         }
     }
 
@@ -773,16 +861,16 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     }
 
     // Whether the page holds anything below its headers (bands of no height too).
-    bool hasBody() const { return y > bodyTop + 0.01 || (page && page->items.size() > bodyItems); }
+    bool hasBody() const { return y > bodyTop + 0.01 || (page && pageItems > bodyItems); }
 
     // Breaks the page before a band of height h and the objects placed when it does
     // not fit: below the page's foot, or beyond what a page may hold.
     void ensureSpace(double h, const std::vector<Placed>& placed) {
         if (aborted || !page || !hasBody())
             return;
-        const auto [items, text] = load(placed);
-        if (y + h > bottomLimit + 0.01 || int(page->items.size()) + items > MaxPageItems ||
-            pageText + text > MaxPageText)
+        const Load l = load(placed);
+        if (y + h > bottomLimit + 0.01 || pageItems + l.items > MaxPageItems || pageText + l.text > MaxPageText ||
+            pageLines + l.lines > MaxPageLines)
             newPage();
     }
 
@@ -848,9 +936,15 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             return;
         }
         const TemplatePage& tp = *cp->page;
+        // Pages of a report hold about as many items as the one before: room for them
+        // saves moving each item as the page fills.
+        const size_t before = doc.pages.empty() ? 0 : doc.pages.back().items.size();
         doc.pages.emplace_back();
         page = &doc.pages.back();
+        page->items.reserve(before + before / 4);
+        pageItems = 0;
         pageText = 0;
+        pageLines = 0;
         page->size = QSizeF(tp.paperWidth * UnitsPerMm, tp.paperHeight * UnitsPerMm);
         page->landscape = tp.paperWidth > tp.paperHeight;
         ++pageNo;
@@ -866,16 +960,11 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
         if (!cp->objects.empty()) {
             std::vector<Placed> placed;
-            for (const CompiledObject& co : cp->objects) {
-                if (!co.obj->visible)
-                    continue;
-                Placed p;
-                p.co = &co;
-                p.rect = co.obj->geometry;
-                if (co.obj->type == Object::Type::Memo)
-                    p.text = memoText(co);
-                placed.push_back(p);
-            }
+            for (const CompiledObject& co : cp->objects)
+                if (co.obj->visible) {
+                    placed.push_back(resolveObject(co));
+                    finishObject(placed.back());
+                }
             place(placed, leftEdge(), tp.topMargin * UnitsPerMm);
         }
         auto pageHeader = [&] {
@@ -901,7 +990,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             }
         }
         bodyTop = y;
-        bodyItems = page ? page->items.size() : 0;
+        bodyItems = page ? pageItems : 0;
     }
 
     void finishPage(bool last) {
@@ -996,7 +1085,10 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         activeSection = nullptr;
     }
 
-    void renderPass() {
+    // One layout of the whole report; a pass that does not record only counts its pages.
+    void renderPass(bool record) {
+        ++pass;
+        recording = record;
         doc = ReportDocument();
         page = nullptr;
         pageNo = 0;
@@ -1005,6 +1097,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         steps = 0;
         itemCount = 0;
         textCount = 0;
+        lineCount = 0;
         currentRow.clear();
         for (auto& [key, acc] : accumulators)
             acc.reset();
@@ -1035,11 +1128,11 @@ ReportRenderer::~ReportRenderer() = default;
 
 ReportDocument ReportRenderer::render() {
     d->totalPages = 0;
-    d->renderPass();
     if (d->needsTotalPages) {
+        d->renderPass(false);
         d->totalPages = int(d->doc.pages.size());
-        d->renderPass();
     }
+    d->renderPass(true);
     d->doc.cut = d->aborted;
     return std::move(d->doc);
 }

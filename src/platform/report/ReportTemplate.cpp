@@ -2,6 +2,8 @@
 
 #include "platform/Gbk.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -211,7 +213,14 @@ void readFrame(const QXmlStreamAttributes& a, ReportFrame& fr) {
         fr.style = toPenStyle(a.value(QLatin1String("Frame.Style")));
 }
 
-QImage readPicture(QStringView hex) {
+// A picture of the template: its graphic's bytes and the size its header declares, read
+// without decoding it.
+struct Picture {
+    QByteArray data;
+    QSize size; // invalid: no graphic we can read
+};
+
+Picture readPicture(QStringView hex) {
     // A Delphi picture: class name as a short string, then the graphic's data,
     // which some classes prefix with its length.
     const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
@@ -219,10 +228,14 @@ QImage readPicture(QStringView hex) {
         return {};
     const int nameLength = static_cast<unsigned char>(bytes[0]);
     const QByteArray data = bytes.mid(1 + nameLength);
-    QImage img = QImage::fromData(data);
-    if (img.isNull() && data.size() > 4)
-        img = QImage::fromData(data.mid(4));
-    return img;
+    for (const QByteArray& graphic : {data, data.size() > 4 ? data.mid(4) : QByteArray()}) {
+        QBuffer buffer;
+        buffer.setData(graphic);
+        QImageReader reader(&buffer);
+        if (const QSize size = reader.size(); reader.canRead() && size.isValid() && !size.isEmpty())
+            return {graphic, size};
+    }
+    return {};
 }
 
 class TemplateReader {
@@ -256,6 +269,17 @@ public:
         }
         if (m_xml.hasError())
             return fail(error, QStringLiteral("第%1行：%2").arg(m_xml.lineNumber()).arg(m_xml.errorString()));
+        // The pictures are decoded only once their sizes together are known to be bounded.
+        if (m_pixels > ReportTemplate::MaxPicturePixels)
+            return fail(error,
+                        QStringLiteral("图片共%1像素，超过%2像素").arg(m_pixels).arg(ReportTemplate::MaxPicturePixels));
+        for (TemplatePage& p : out.pages) {
+            for (TemplateObject& o : p.objects)
+                decodePicture(o);
+            for (TemplateBand& b : p.bands)
+                for (TemplateObject& o : b.objects)
+                    decodePicture(o);
+        }
 
         // Bands and objects may name a data set by its component.
         auto resolve = [&](QString& ds) {
@@ -273,6 +297,12 @@ public:
     }
 
 private:
+    static void decodePicture(TemplateObject& o) {
+        if (!o.pictureData.isEmpty())
+            o.picture = QImage::fromData(o.pictureData);
+        o.pictureData.clear();
+    }
+
     bool fail(QString* error, const QString& why) {
         if (error)
             *error = why;
@@ -511,7 +541,10 @@ private:
             o.frame.sides = ReportFrame::All;
 
         if (a.hasAttribute(QLatin1String("Picture.Propdata")))
-            o.picture = readPicture(attr("Picture.Propdata"));
+            if (Picture p = readPicture(attr("Picture.Propdata")); p.size.isValid()) {
+                m_pixels += qint64(p.size.width()) * p.size.height();
+                o.pictureData = std::move(p.data);
+            }
         o.fileLink = attr("FileLink").toString();
         o.stretched = toBool(attr("Stretched"), true);
         o.keepAspect = toBool(attr("KeepAspectRatio"), true);
@@ -531,6 +564,7 @@ private:
 
     QXmlStreamReader m_xml;
     bool m_fromGbk;
+    qint64 m_pixels = 0; // that the template's pictures declare, all together
 };
 
 } // namespace

@@ -43,8 +43,10 @@ struct TemplateObject {
     bool diagonal = false;
     Shape shape = Shape::Rectangle;
 
-    // Picture.
+    // Picture: the one the template holds, decoded once the whole template is read and
+    // its pictures found within the bound (pictureData holds its bytes until then).
     QImage picture;
+    QByteArray pictureData;
     QString fileLink; // a file in the data folder, may hold [expressions]
     bool stretched = true;
     bool keepAspect = true;
@@ -120,8 +122,13 @@ struct ReportTemplate {
     bool showPrintDialog = true;
     int copies = 1;
 
+    // The pixels a template's pictures may hold all together: a logo, a signature or a
+    // scanned form (an A4 page at 300 dpi: 8.7 million) each hold far fewer; some 100 MB
+    // once decoded. A template beyond it is damaged, and none of its pictures is decoded.
+    static constexpr qint64 MaxPicturePixels = 25'000'000;
+
     // Reads the bytes of a .fr3 file. False, with *error set, when they are not a
-    // report template (not XML, or not a report).
+    // report template (not XML, or not a report, or pictures beyond the bound).
     static bool parse(const QByteArray& data, ReportTemplate& out, QString* error);
 };
 
