@@ -1,8 +1,5 @@
 #include "platform/report/ReportPainter.h"
 
-#include "platform/report/TextMeasure.h"
-
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -72,15 +69,13 @@ public:
     }
     // The font and the pen a text is drawn with: text takes only its pen's colour, so a
     // frame's pen of that colour serves for it as well.
-    const QFontMetricsF& setTextFont(const ReportFont& f) {
+    void setTextFont(const ReportFont& f) {
         if (!m_font || !sameFont(*m_font, f)) {
             m_p.setFont(ReportPainter::font(f));
             m_font = f;
-            m_metrics.emplace(m_p.font(), m_p.device());
         }
         if (!m_pen || m_pen->style() == Qt::NoPen || m_pen->color() != f.color)
             setPen(QPen(f.color));
-        return *m_metrics;
     }
     void fill(const QRectF& r, const QColor& c) {
         setPen(Qt::NoPen);
@@ -114,24 +109,16 @@ private:
     std::optional<QPen> m_pen;
     std::optional<QBrush> m_brush;
     std::optional<ReportFont> m_font;
-    std::optional<QFontMetricsF> m_metrics;
 };
 
 void paintText(QPainter& p, PageState& state, const ReportItem& i, const QRectF& r, double s) {
     if (i.fill.isValid())
         state.fill(r, i.fill);
     if (!i.text.isEmpty()) {
-        const QFontMetricsF& fm = state.setTextFont(i.font);
-        const QRectF inner = r.adjusted(i.gapX * s, i.gapY * s, -i.gapX * s, -i.gapY * s);
-        // A text that may run out of its box is cut at the box.
-        const bool clip = !TextMeasure::fitsOneLine(i.text, fm, inner);
-        if (clip) {
-            p.save();
-            p.setClipRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
-        }
-        p.drawText(inner, textFlags(i), i.text);
-        if (clip)
-            p.restore();
+        state.setTextFont(i.font);
+        // A text that runs out of its place is cut there by QPainter itself, which sets a
+        // clip only for such a text: a recording keeps every clip set, with its state.
+        p.drawText(r.adjusted(i.gapX * s, i.gapY * s, -i.gapX * s, -i.gapY * s), textFlags(i), i.text);
     }
     state.paintFrame(i.frame, r, s);
 }

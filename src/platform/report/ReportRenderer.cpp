@@ -941,7 +941,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         const size_t before = doc.pages.empty() ? 0 : doc.pages.back().items.size();
         doc.pages.emplace_back();
         page = &doc.pages.back();
-        page->items.reserve(before + before / 4);
+        page->items.reserve(before + before / 8);
         pageItems = 0;
         pageText = 0;
         pageLines = 0;

@@ -32,11 +32,11 @@ public:
     // The 96 dpi device texts are measured on.
     static const QPaintDevice& device();
 
+private:
     // Whether a text surely lies in inner on one line: no line break, no wider than its
-    // characters at the font's widest, no taller than the box. fm: the font on the device.
+    // characters at the font's widest, no taller than the box.
     static bool fitsOneLine(const QString& text, const QFontMetricsF& fm, const QRectF& inner);
 
-private:
     struct Font {
         QFont font;
         QFontMetricsF metrics;
