@@ -38,7 +38,8 @@ public:
     // layout may take (bands printed, expressions worked out, barcodes encoded); a layout
     // that runs past one of them stops there and its document says it was cut. The
     // objects, text and lines are what two thousand ordinary pages hold (the delivered
-    // daily sales report: some 55,000 lines, a busy shop's quarter).
+    // daily sales report: some 55,000 lines, a busy shop's quarter); a template at them
+    // takes some 5 s of one core and 400 MB to prepare and preview.
     static constexpr int MaxPages = 5000;
     static constexpr qint64 MaxSteps = 5'000'000;
     static constexpr int MaxItems = 600'000;

@@ -1,0 +1,140 @@
+// Report templates at the engine's bounds, prepared and shown as the preview shows them (every
+// page recorded by Qt's print preview on its printer, as Report::preview has it done):
+//  - BM_DailyReport: the delivered 销售日报表.fr3 over n lines of five to a sale (55,000: a busy
+//    shop's quarter, which the bounds keep whole);
+//  - BM_Hostile/<file>: each hostile template of tests/platform/data/report that runs to a
+//    bound (objects, characters, lines, steps, pages of the largest sheet).
+//
+//   QT_QPA_PLATFORM=offscreen bench_report_templates [--smoke] [--benchmark_filter=...]
+// Counters: prepare_s and preview_s (the preparation, then the preview's recording of every
+// page), cpu_s (the processor time of both: the work of one core), peak_mb (the process's peak
+// resident memory during both, less what it held before), pages, items, cut (1: the report
+// stopped at a bound). --smoke: the daily report over 500 lines only.
+#include "BenchSupport.h"
+
+#include "platform/report/MemoryDataSet.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <ctime>
+
+namespace {
+
+QString sourceFile(const QString& relative) {
+    return QStringLiteral(QIMBARRO_SOURCE_DIR "/") + relative;
+}
+
+// Loads a template of the source tree; false when it is missing or damaged.
+bool load(report::Report& r, const QString& relative) {
+    const QString path = sourceFile(relative);
+    return QFileInfo::exists(path) && r.loadFromFile(path) && r.hasTemplate();
+}
+
+double cpuSeconds() {
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Prepares the loaded report and records its pages as the preview does; the counters.
+void prepareAndPreview(benchmark::State& state, report::Report& r) {
+    bench::resetPeakMemory();
+    const double before = bench::memoryMb();
+    const double cpu0 = cpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    const report::ReportDocument& doc = r.prepare();
+    const double prepared = bench::msSince(t0) / 1000;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                     [&doc](QPrinter* p) { report::ReportPainter::print(doc, *p); });
+    const auto t1 = std::chrono::steady_clock::now();
+    preview.updatePreview();
+    const double shown = bench::msSince(t1) / 1000;
+    const double cpu = cpuSeconds() - cpu0;
+    if (preview.pageCount() != int(doc.pages.size())) {
+        state.SkipWithError("the preview holds another number of pages");
+        return;
+    }
+    qsizetype items = 0;
+    for (const report::ReportPage& p : doc.pages)
+        items += qsizetype(p.items.size());
+    state.SetIterationTime(prepared + shown);
+    state.counters["prepare_s"] = prepared;
+    state.counters["preview_s"] = shown;
+    state.counters["cpu_s"] = cpu;
+    state.counters["peak_mb"] = bench::peakMemoryMb() - before;
+    state.counters["pages"] = double(doc.pages.size());
+    state.counters["items"] = double(items);
+    state.counters["cut"] = doc.cut ? 1 : 0;
+}
+
+void BM_DailyReport(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    report::MemoryDataSet sales{{QStringLiteral("销售记录表.单号"), QStringLiteral("日期"), QStringLiteral("客户名称"),
+                                 QStringLiteral("业务员"), QStringLiteral("实收总额"), QStringLiteral("欠款余额"),
+                                 QStringLiteral("商品编号"), QStringLiteral("品名"), QStringLiteral("规格"),
+                                 QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("单价"),
+                                 QStringLiteral("实价")}};
+    for (int i = 1; i <= lines; ++i)
+        sales.addRow({QStringLiteral("XS%1").arg((i + 4) / 5, 6, 10, QLatin1Char('0')), QStringLiteral("2024-03-05"),
+                      QStringLiteral("临时客户"), QStringLiteral("张三"), 57.5, 0,
+                      QStringLiteral("P%1").arg(i % 50000, 6, 10, QLatin1Char('0')),
+                      QStringLiteral("测试品名称%1").arg(i % 50000), QStringLiteral("500ml"), QStringLiteral("瓶"), 2,
+                      12.0, 11.5});
+    for (auto _ : state) {
+        report::Report r;
+        if (!load(r, QStringLiteral("data/销售日报表.fr3"))) {
+            state.SkipWithError("the delivered template does not load");
+            return;
+        }
+        r.addDataSet(sales);
+        r.setVariables([](const QString& name) -> std::optional<QString> {
+            if (name == u"汇总信息")
+                return QStringLiteral("共计：一季度");
+            return std::nullopt;
+        });
+        prepareAndPreview(state, r);
+    }
+}
+
+void BM_Hostile(benchmark::State& state, const QString& file) {
+    report::MemoryDataSet lines{{QStringLiteral("数量")}};
+    for (double quantity : {1.0, 2.0, 3.0})
+        lines.addRow({quantity});
+    for (auto _ : state) {
+        report::Report r;
+        if (!load(r, QStringLiteral("tests/platform/data/report/") + file)) {
+            state.SkipWithError("the template does not load");
+            return;
+        }
+        r.addDataSet(lines);
+        prepareAndPreview(state, r);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool smoke = bench::smokeRun(argc, argv);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    auto* daily = benchmark::RegisterBenchmark("BM_DailyReport", BM_DailyReport);
+    daily->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->ArgNames({"lines"});
+    daily->Arg(smoke ? 500 : 55000);
+    if (!smoke)
+        for (const char* file :
+             {"rows_of_no_height_100000.fr3", "long_texts_4000_rows.fr3", "wrapped_text_1000_rows.fr3",
+              "wrapped_lines_100000_rows.fr3", "barcode_on_every_row_100000.fr3",
+              "barcodes_of_distinct_data_100000.fr3", "empty_groups_100000_rows.fr3", "endless_page_100000_rows.fr3"})
+            benchmark::RegisterBenchmark((std::string("BM_Hostile/") + file).c_str(), BM_Hostile,
+                                         QString::fromUtf8(file))
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
