@@ -7,7 +7,6 @@
 #include "platform/report/TextMeasure.h"
 
 #include <QDir>
-#include <QHash>
 #include <QImage>
 #include <cmath>
 #include <map>
@@ -536,7 +535,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 p.lines = measure.boxLines(p.text, o.font, p.rect.adjusted(o.gapX, o.gapY, -o.gapX, -o.gapY));
         } else if (o.type == Object::Type::Barcode) {
             p.text = barcodeData(*p.co);
-            p.barcode = barcodeShape(o, p.text, p.rect.size());
+            p.barcode = barcodeShape(o, p.text, p.rect.normalized().size()); // the item's box
             p.lines = int(p.barcode->bars.size());
         } else
             p.lines = 0;
