@@ -50,7 +50,8 @@ TJinHuoDan::TJinHuoDan()
     : DocumentWindow({QStringLiteral("采购明细表"),
                       QStringLiteral("jinhuo2"),
                       {{QStringLiteral("ID"), LineTable::Kind::Text, 20},
-                       {QStringLiteral("scjinjia"), LineTable::Kind::Number, 0}}}) {
+                       {QStringLiteral("scjinjia"), LineTable::Kind::Number, 0},
+                       {productField(), LineTable::Kind::Integer, 0}}}) {
     setObjectName(QStringLiteral("JinHuoDan"));
     setWindowTitle(QStringLiteral("新的进货单"));
     resize(900, 600);
@@ -510,7 +511,9 @@ PurchasePosting::Document TJinHuoDan::document() const {
         auto n = [&](const char* field) { return num(t, row, field); };
         d.lines.push_back({LineFields::goodsAt(t, row), n(LineFields::shuliang), n(LineFields::jinjia),
                            n(LineFields::shijia), n(LineFields::danjia), n(LineFields::pifajia),
-                           n(LineFields::huiyuanjia), n(LineFields::zhekou), n(LineFields::ticheng)});
+                           n(LineFields::huiyuanjia), n(LineFields::zhekou), n(LineFields::ticheng),
+                           t.get(row, productField()).isNull() ? t.text(row, LineFields::id).toLongLong()
+                                                               : t.get(row, productField()).toLongLong()});
     }
     return d;
 }
@@ -642,6 +645,10 @@ void TJinHuoDan::FlatButton2Click() {
     printTemplate(main().DinghuoFile, PrintMode::Preview, QStringLiteral("订货单"));
 }
 
+QString TJinHuoDan::productField() {
+    return QStringLiteral("shangpinid");
+}
+
 void TJinHuoDan::appendProductLine(LineTable& lines, const db::Query& product, const QVariant& lastPrice) {
     const int row = lines.append();
     const std::pair<const char*, const char*> copy[] = {
@@ -653,6 +660,7 @@ void TJinHuoDan::appendProductLine(LineTable& lines, const db::Query& product, c
         {LineFields::zhekou, "默认折扣"}, {LineFields::ticheng, "提成率"}};
     for (const auto& [field, column] : copy)
         lines.set(row, QString::fromUtf8(field), product.value(QString::fromUtf8(column)));
+    lines.set(row, productField(), product.value(QStringLiteral("ID")));
     lines.set(row, LineFields::shuliang, QVariant::fromValue(Currency::fromInt(1)));
     lines.set(row, QStringLiteral("scjinjia"), lastPrice);
     lines.post(row);

@@ -27,6 +27,9 @@ public:
     // Appends a line of one quantity for the product row of 商品表 at product's
     // current row, with lastPrice as the supplier's last purchase price.
     static void appendProductLine(LineTable& lines, const db::Query& product, const QVariant& lastPrice);
+    // The line table's field holding the 商品表 ID of the product a line names, whose code
+    // the posting takes at the save (the chooser's lines name it in ID).
+    static QString productField();
 
     QLineEdit* RzEdit1;         // 单号
     QDateEdit* RzDateTimeEdit1; // 下单日期
