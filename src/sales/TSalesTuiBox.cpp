@@ -95,8 +95,6 @@ TSalesTuiBox::TSalesTuiBox() : ReturnEntryWindow(design()) {
     FlatComboBox6 = named(new QComboBox(this), "FlatComboBox6");
     FlatComboBox5 = named(new QComboBox(this), "FlatComboBox5");
     FlatComboBox5->setEditable(true);
-    QAction* entryButton =
-        RzButtonEdit2->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QLineEdit::TrailingPosition);
     Label3 = named(new QLabel(this), "Label3");
     bindRoles({FlatComboBox2, FlatComboBox1, {FlatComboBox2, FlatComboBox1}, FlatComboBox6, FlatComboBox5, Label3});
 
@@ -158,7 +156,6 @@ TSalesTuiBox::TSalesTuiBox() : ReturnEntryWindow(design()) {
                  RzCheckBox1, RzCheckBox2, SpeedButton1, FlatButton1});
 
     connect(DBGridEh1, &DBGridEh::editButtonClicked, this, [this] { ToolButton6Click(); });
-    connect(entryButton, &QAction::triggered, this, [this] { RzButtonEdit2ButtonClick(); });
     connect(customerButton, &QAction::triggered, this, [this] { RzButtonEdit1ButtonClick(); });
     connect(saleButton, &QAction::triggered, this, [this] { RzButtonEdit3ButtonClick(); });
     connect(RzButtonEdit3, &QLineEdit::returnPressed, this, [this] { RzButtonEdit3ButtonClick(); });

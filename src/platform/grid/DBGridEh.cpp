@@ -91,6 +91,7 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
             });
     connect(m_view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { Q_EMIT rowDoubleClicked(index.row()); });
+    connect(m_view, &GridView::rowKeyPressed, this, [this](GridView::RowKey key) { rowKey(int(key)); });
 
     auto* find = new QShortcut(QKeySequence::Find, m_view, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, &DBGridEh::showFindDialog);
@@ -482,6 +483,28 @@ std::optional<QColor> DBGridEh::rowTextColor(int sourceRow) const {
 
 std::optional<QColor> DBGridEh::rowBackground(int sourceRow) const {
     return m_rowBackground ? m_rowBackground(sourceRow) : std::nullopt;
+}
+
+void DBGridEh::setRowKeys(bool on) {
+    m_view->setRowKeys(on);
+}
+
+void DBGridEh::rowKey(int key) {
+    const auto current = [this] { return currentRow() >= 0 ? sourceRow(currentRow()) : -1; };
+    if (GridView::RowKey(key) == GridView::RowKey::Delete) {
+        if (const int row = current(); row >= 0)
+            Q_EMIT deleteRowRequested(row);
+        return;
+    }
+    const QModelIndex from = m_view->currentIndex();
+    commitEditor();
+    if (GridView::RowKey(key) == GridView::RowKey::Append)
+        Q_EMIT appendRowRequested();
+    else
+        Q_EMIT insertRowRequested(qMax(0, current()));
+    // The new row starts in the column the user was in.
+    if (from.isValid() && currentRow() >= 0 && !m_view->isColumnHidden(from.column()))
+        m_view->setCurrentIndex(m_model->index(currentRow(), from.column()));
 }
 
 void DBGridEh::commitEditor() {
