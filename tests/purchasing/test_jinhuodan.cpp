@@ -695,6 +695,7 @@ TEST_F(JinHuoDanTest, LinesAreAppendedAndDeletedInTheGridItself) {
     v->setCurrentIndex(m->index(1, quantity));
     ctrlDelete();
     EXPECT_EQ(codes(), "P3,P1");
+    EXPECT_EQ(v->currentIndex(), m->index(1, quantity)) << "the next line, in the same column";
     EXPECT_EQ(w->RzNumericEdit1->text(), "10.000");
     ctrlDelete();
     ctrlDelete();

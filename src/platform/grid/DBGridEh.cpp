@@ -491,18 +491,22 @@ void DBGridEh::setRowKeys(bool on) {
 
 void DBGridEh::rowKey(int key) {
     const auto current = [this] { return currentRow() >= 0 ? sourceRow(currentRow()) : -1; };
-    if (GridView::RowKey(key) == GridView::RowKey::Delete) {
+    const QModelIndex from = m_view->currentIndex();
+    switch (GridView::RowKey(key)) {
+    case GridView::RowKey::Delete:
         if (const int row = current(); row >= 0)
             Q_EMIT deleteRowRequested(row);
-        return;
-    }
-    const QModelIndex from = m_view->currentIndex();
-    commitEditor();
-    if (GridView::RowKey(key) == GridView::RowKey::Append)
+        break;
+    case GridView::RowKey::Append:
+        commitEditor();
         Q_EMIT appendRowRequested();
-    else
+        break;
+    case GridView::RowKey::Insert:
+        commitEditor();
         Q_EMIT insertRowRequested(qMax(0, current()));
-    // The new row starts in the column the user was in.
+        break;
+    }
+    // The row current now (a new one, or the one after the deleted) stays in the user's column.
     if (from.isValid() && currentRow() >= 0 && !m_view->isColumnHidden(from.column()))
         m_view->setCurrentIndex(m_model->index(currentRow(), from.column()));
 }

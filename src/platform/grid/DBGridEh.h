@@ -102,7 +102,7 @@ public:
     // Insert for one before the current row (insertRowRequested), Ctrl+Delete, also in a cell
     // editor, for the current row's deletion (deleteRowRequested). Rows are the source's. A
     // cell editor still open is committed before a row is added; the window adds or deletes
-    // the row in its source, and a new row starts in the column the user was in.
+    // the row in its source, and the row then current stays in the column the user was in.
     void setRowKeys(bool on);
 
     // Colours a window gives whole rows, asked per source row; nullopt: the grid's own.
