@@ -97,6 +97,9 @@ public:
     // Hands the text of a cell editor that is still open to the source, as leaving the
     // cell does, and closes the editor; buttons call it before they post or delete.
     void commitEditor();
+    // Hands the text of an open cell editor to the source and leaves the editor open, so
+    // that typing goes on in it; false when no editor is open.
+    bool postEditor();
 
     // Colours a window gives whole rows, asked per source row; nullopt: the grid's own.
     using RowColor = std::function<std::optional<QColor>(int sourceRow)>;
@@ -137,6 +140,8 @@ Q_SIGNALS:
     void rowDoubleClicked(int row);
     // The ellipsis button of column c (GridColumn::editButton) was clicked.
     void editButtonClicked(int c);
+    // A key was released in the open cell editor of column c.
+    void editorKeyReleased(int c);
 
 protected:
     // Fitting follows the view's viewport: it has its new width only once the view has
@@ -161,6 +166,7 @@ private:
     void viewRowChanged(int row);
     void selectRow(int row);
     void applyEditTriggers();
+    QWidget* openEditor() const;
 
     GridView* m_view;
     GridModel* m_model;
