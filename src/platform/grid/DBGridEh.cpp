@@ -391,6 +391,9 @@ void DBGridEh::fitColumns() {
 bool DBGridEh::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_autoFit)
         fitColumns();
+    // The cell editors (GridDelegate::createEditor) are watched for their keys.
+    if (event->type() == QEvent::KeyRelease && watched->parent() == m_view->viewport() && m_view->isEditing())
+        Q_EMIT editorKeyReleased(m_view->currentIndex().column());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -511,17 +514,29 @@ void DBGridEh::rowKey(int key) {
         m_view->setCurrentIndex(m_model->index(currentRow(), from.column()));
 }
 
+QWidget* DBGridEh::openEditor() const {
+    const QList<QWidget*> children = m_view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* editor : children)
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
 void DBGridEh::commitEditor() {
-    QTableView* v = view();
-    const QList<QWidget*> children = v->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* editor : children) {
-        if (!editor->isVisible())
-            continue;
-        QMetaObject::invokeMethod(v, "commitData", Q_ARG(QWidget*, editor));
-        QMetaObject::invokeMethod(v, "closeEditor", Q_ARG(QWidget*, editor),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    QWidget* editor = openEditor();
+    if (!editor)
         return;
-    }
+    QMetaObject::invokeMethod(m_view, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(m_view, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+bool DBGridEh::postEditor() {
+    QWidget* editor = openEditor();
+    if (!editor)
+        return false;
+    QMetaObject::invokeMethod(m_view, "commitData", Q_ARG(QWidget*, editor));
+    return true;
 }
 
 bool DBGridEh::isReadOnly() const {

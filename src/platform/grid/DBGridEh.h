@@ -104,6 +104,9 @@ public:
     // cell editor still open is committed before a row is added; the window adds or deletes
     // the row in its source, and the row then current stays in the column the user was in.
     void setRowKeys(bool on);
+    // Hands the text of an open cell editor to the source and leaves the editor open, so
+    // that typing goes on in it; false when no editor is open.
+    bool postEditor();
 
     // Colours a window gives whole rows, asked per source row; nullopt: the grid's own.
     using RowColor = std::function<std::optional<QColor>(int sourceRow)>;
@@ -148,6 +151,8 @@ Q_SIGNALS:
     void appendRowRequested();
     void insertRowRequested(int sourceRow);
     void deleteRowRequested(int sourceRow);
+    // A key was released in the open cell editor of column c.
+    void editorKeyReleased(int c);
 
 protected:
     // Fitting follows the view's viewport: it has its new width only once the view has
@@ -173,6 +178,7 @@ private:
     void selectRow(int row);
     void applyEditTriggers();
     void rowKey(int key); // a GridView::RowKey
+    QWidget* openEditor() const;
 
     GridView* m_view;
     GridModel* m_model;

@@ -88,6 +88,7 @@ bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
+    editor->installEventFilter(m_grid); // its released keys, for DBGridEh::editorKeyReleased
     const RowSource* source = m_grid->dataSource();
     const int field = m_grid->model()->sourceField(index.column());
     if (source && field >= 0 && source->isNumberField(field)) {
