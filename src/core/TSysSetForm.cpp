@@ -542,8 +542,7 @@ bool TSysSetForm::Bakdata(bool automatic, const QString& name) {
     if (automatic) {
         ok = Backup::automatic(f, name);
     } else {
-        const QString target = dataFolder() + u'/' + Clock::today().toString(QStringLiteral("yyyy-MM-dd")) + u'-' +
-                               QString::number(ListView1->topLevelItemCount()) + QStringLiteral(".mdb");
+        const QString target = Backup::manualTarget(dataFolder(), Clock::today(), ListView1->topLevelItemCount());
         ok = Backup::copyDatabase(databaseFile(), target, &f.connection(), LocalSettings::load().databasePassword());
     }
     FlatButton5Click();
@@ -562,7 +561,9 @@ bool TSysSetForm::startupBackups() {
 }
 
 void TSysSetForm::FlatButton4Click() {
-    Bakdata(false, QString());
+    // A backup the user asked for is made or said not to be.
+    if (!Bakdata(false, QString()))
+        Prompt::current().message(QStringLiteral("备份数据库失败，没有生成备份文件。"), {}, Prompt::Icon::Error);
 }
 
 void TSysSetForm::FlatButton5Click() {

@@ -113,9 +113,10 @@ public:
 
     // Copies the database into the data folder: automatic, to the bare file name
     // name, replacing an earlier copy once the new one is complete; manual, to
-    // today's date, "-", the number of entries in the backup list and ".mdb", never
-    // replacing a file. Refreshes the backup list. False when no copy was made:
-    // callers that back up before a destructive change then stop.
+    // today's date, "-", the number of entries in the backup list (or the first number
+    // above it that names no file) and ".mdb", never replacing a file. Refreshes the
+    // backup list. False when no copy was made: callers that back up before a
+    // destructive change then stop, and "手动 备份" says so.
     bool Bakdata(bool automatic, const QString& name);
 
     // The automatic backups at start: 自动备份.mdb when missing or at least

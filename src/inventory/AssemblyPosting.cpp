@@ -4,6 +4,7 @@
 #include "core/frames/LineTable.h"
 #include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/Postings.h"
+#include "core/ledgers/ProductCodes.h"
 #include "core/ledgers/StockMovement.h"
 #include "inventory/LotCopy.h"
 #include "platform/db/Error.h"
@@ -53,6 +54,7 @@ Shown shownOf(db::Query& q) {
         return q.hasField(name) ? q.asString(name) : QString();
     };
     s.found = true;
+    s.id = q.asInteger(QStringLiteral("ID"));
     static_cast<Stock::Goods&>(s) = Stock::goodsOf(q);
     s.quantity = text("数量");
     s.warehouse = text("仓库");
@@ -199,10 +201,9 @@ std::optional<QStringList> fillAssembly(db::Query& q, const QString& code, const
 
 static void postOnce(db::Query& q, const Disassembly& d, const QString& operatorName) {
     db::Transaction t(q.connection());
-    fillHeader(q, d, disassemblyKind(), Currency(), Currency(), operatorName);
-
     // The lot taken apart loses the count; its row records that in the lot's own warehouse.
-    q.Open(QStringLiteral("SELECT * FROM 库存表 WHERE ID = :id AND 商品编号 = :c"), {{"id", d.lot}, {"c", d.code}});
+    // The header names the product by the code that lot holds now.
+    q.Open(QStringLiteral("SELECT * FROM 库存表 WHERE ID = :id"), {{"id", d.lot}});
     if (q.IsEmpty())
         throw db::Error(QStringLiteral("拆开的库存商品已不存在，商品编号：") + d.code);
     const Stock::Goods taken = Stock::goodsOf(q);
@@ -210,11 +211,17 @@ static void postOnce(db::Query& q, const Disassembly& d, const QString& operator
     out.warehouse = q.asString(QStringLiteral("仓库"));
     out.sign = -1;
     q.Close();
+    Disassembly header = d;
+    header.code = taken.code;
+    fillHeader(q, header, disassemblyKind(), Currency(), Currency(), operatorName);
     Stock::takeFromLot(q, d.lot, d.count, taken, out);
 
     Stock::Record in = recordOf(d, "拆开库存商品", operatorName);
     in.lot = 0; // the new lots are recorded without an ID
-    for (const Line& l : d.lines) {
+    for (const Line& component : d.lines) {
+        // A component names its product by its 商品表 ID: the code is the product's now.
+        Line l = component;
+        l.code = ProductCodes::current(q, ProductCodes::Source::Product, l.id, l.code).code;
         keepLine(q, d, disassemblyKind(), l);
         Stock::NewLot lot = productLot(q, l.code, l);
         lot.number = d.batch;
@@ -234,9 +241,12 @@ void post(db::Query& q, const Disassembly& d, const QString& operatorName) {
 
 static void postOnce(db::Query& q, const Assembly& a, const QString& operatorName) {
     db::Transaction t(q.connection());
-    fillHeader(q, a, assemblyKind(), a.cost, a.price, operatorName);
+    // The assembled product by its 商品表 ID, with its code as it is now.
+    Assembly header = a;
+    header.code = ProductCodes::current(q, ProductCodes::Source::Product, a.product, a.code).code;
+    fillHeader(q, header, assemblyKind(), a.cost, a.price, operatorName);
 
-    q.Open(QStringLiteral("SELECT * FROM 商品表 WHERE 商品编号 = :c ORDER BY ID LIMIT 1"), {{"c", a.code}});
+    q.Open(QStringLiteral("SELECT * FROM 商品表 WHERE 商品编号 = :c ORDER BY ID LIMIT 1"), {{"c", header.code}});
     if (q.IsEmpty())
         throw db::Error(QStringLiteral("请选择组装商品。"));
     Stock::NewLot product = LotCopy::lotOf(q);
@@ -252,7 +262,10 @@ static void postOnce(db::Query& q, const Assembly& a, const QString& operatorNam
 
     Stock::Record out = recordOf(a, "组装成商品", operatorName);
     out.sign = -1;
-    for (const Line& l : a.lines) {
+    for (const Line& component : a.lines) {
+        // A component names its product by its lot (ID 0: none found; its own code then).
+        Line l = component;
+        l.code = ProductCodes::current(q, ProductCodes::Source::Lot, l.id, l.code).code;
         keepLine(q, a, assemblyKind(), l);
         // A component found in no lot was warned of at the lookup: nothing moves for it.
         if (l.id == 0)

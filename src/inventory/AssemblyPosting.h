@@ -44,6 +44,7 @@ Currency costOf(const std::vector<Line>& lines);
 // (assembly); empty when there is none.
 struct Shown : Stock::Goods {
     bool found = false;
+    qint64 id = 0;               // the lot's or the product's ID
     QString quantity, warehouse; // the lot's 数量 and 仓库 (disassembly)
     QString batch, supplier;     // the lot's 进货单号 and 供应商编号 (disassembly)
     QString price;               // the product's 单价 (assembly)
@@ -76,12 +77,16 @@ struct Disassembly : Header {
 };
 
 struct Assembly : Header {
-    Currency cost;  // 成品进价
-    Currency price; // 成品单价
+    Currency cost;      // 成品进价
+    Currency price;     // 成品单价
+    qint64 product = 0; // the product's 商品表 ID (0: none known; then its code)
 };
 
-// Post into this operator's placeholder. Throw db::Error (the placeholder's message, a lot
-// that is gone or does not hold its product, a database error); nothing is then written.
+// Post into this operator's placeholder. Every row names the code its product holds at the
+// posting: the lot taken apart's, each component's by its 商品表 ID (disassembly) or its lot
+// (assembly), the assembled product's by its ID (ProductCodes::current). Throw db::Error
+// (the placeholder's message, a lot or product that is gone, a database error); nothing is
+// then written.
 void post(db::Query& q, const Disassembly& d, const QString& operatorName);
 void post(db::Query& q, const Assembly& a, const QString& operatorName);
 

@@ -5,6 +5,7 @@
 #include "core/frames/LineTable.h"
 #include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/Postings.h"
+#include "core/ledgers/ProductCodes.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -86,7 +87,10 @@ static void postOnce(db::Query& q, const Count& c, const QString& operatorName) 
     record.number = c.number;
     record.warehouse = c.warehouse;
     record.operatorName = operatorName;
-    for (const Line& l : c.lines) {
+    for (const Line& entered : c.lines) {
+        // The code the counted lot holds now.
+        Line l = entered;
+        l.code = ProductCodes::current(q, ProductCodes::Source::Lot, l.lot, l.code).code;
         if (l.rounded() != Currency())
             Stock::countLot(q, l.lot, *l.counted, l, record);
         q.setStatement(

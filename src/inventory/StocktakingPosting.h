@@ -2,7 +2,8 @@
 // Posting a stocktaking: the reserved 盘点记录表 header is filled with the count's fields
 // and totals, every counted lot whose difference rounds to a whole number other than 0 is
 // set to the counted quantity with a 盘点 row in the stock ledger, and every line is kept
-// as a 盘点明细记录表 row; then the log row. All of it in one transaction.
+// as a 盘点明细记录表 row; then the log row. All of it in one transaction, each line under
+// the code its lot holds then (ProductCodes::current).
 #include "core/ledgers/StockMovement.h"
 #include "platform/Currency.h"
 

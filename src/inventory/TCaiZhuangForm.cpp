@@ -427,6 +427,7 @@ AssemblyPosting::Assembly TCaiZhuangForm::assembly() const {
     a.lines = AssemblyPosting::linesFrom(*MemTableEh1);
     a.cost = FlatEdit2->number().value_or(Currency());
     a.price = FlatEdit1->number().value_or(Currency());
+    a.product = m_product.id;
     return a;
 }
 

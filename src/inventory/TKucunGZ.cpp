@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TKucunGZ::TKucunGZ() {
@@ -36,7 +37,10 @@ TKucunGZ::TKucunGZ() {
     }
     RzButtonEdit1 = new QLineEdit(StockOperations::allProducts(), this);
     RzButtonEdit1->setObjectName(QStringLiteral("RzButtonEdit1"));
-    QAction* pick = RzButtonEdit1->addAction(QIcon(), QLineEdit::TrailingPosition);
+    // The picker button shows the icon of the other picker buttons (one without an icon
+    // draws nothing).
+    QAction* pick =
+        RzButtonEdit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     pick->setText(QStringLiteral("..."));
     connect(pick, &QAction::triggered, this, [this] { RzButtonEdit1ButtonClick(); });
     RzButtonEdit1->installEventFilter(this);

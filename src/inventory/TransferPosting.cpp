@@ -5,6 +5,7 @@
 #include "core/frames/LineTable.h"
 #include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/Postings.h"
+#include "core/ledgers/ProductCodes.h"
 #include "core/ledgers/StockMovement.h"
 #include "inventory/LotCopy.h"
 #include "platform/db/Error.h"
@@ -87,7 +88,10 @@ static void postOnce(db::Query& q, const Transfer& tr, const Context& ctx) {
                            {{"d", tr.date}, {"t", tr.target}, {"n", db::money(total)}, {"r", tr.reason}},
                            Postings::placeholderMessage());
 
-    for (const Line& l : tr.lines) {
+    for (const Line& picked : tr.lines) {
+        // The code the source lot holds now.
+        Line l = picked;
+        l.code = ProductCodes::current(q, ProductCodes::Source::Lot, l.lot, l.code).code;
         const Currency moved = *l.moved;
         q.setStatement(
             QStringLiteral("INSERT INTO 调拨明细表 (来源仓库, 目标仓库, 商品ID, 商品类别, 商品编号, 助记码, 品名, "

@@ -4,7 +4,8 @@
 // the moved quantity is taken from the source lot (a 调出 row, negative) and put into the
 // target warehouse (a 调入 row, positive): added to the product's first lot there when
 // 商品叠加 is on and it has one, otherwise into a copy of the source lot; then the log row.
-// All of it in one transaction.
+// All of it in one transaction, each line under the code its source lot holds then
+// (ProductCodes::current).
 #include "core/ledgers/StockMovement.h"
 #include "platform/Currency.h"
 

@@ -80,8 +80,8 @@ void TMoneyAll_Form::FlatButton1Click() {
         return;
     }
     // The payments and receipts windows list the movements of one document; from here they
-    // open with their adding button disabled. The payments window's "刷新数据" enables it
-    // again, as after any caller; the receipts window is told not to add at all.
+    // open with their adding button disabled, and "刷新数据" enables it again, as after any
+    // caller.
     TForm* w = Forms::byName(source->window);
     if (!w)
         return;
@@ -91,7 +91,6 @@ void TMoneyAll_Form::FlatButton1Click() {
         w->setProperty("Shanghao", QString());
         w->setProperty("Shangming", QString());
     } else {
-        w->setProperty("AddAllowed", false);
         w->setProperty("KehuMingcheng", QString());
         w->setProperty("KehuBianhao", QString());
     }

@@ -3,6 +3,7 @@
 #include "core/OperationLog.h"
 #include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
+#include "core/ledgers/ProductCodes.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
@@ -189,9 +190,12 @@ static void saveOnce(db::Query& q, const Document& doc, const Context& ctx) {
                    {"s", doc.supplier},
                    {"sn", doc.supplierName}});
 
-    for (const Line& line : doc.lines) {
-        if (line.code.trimmed().isEmpty())
+    for (const Line& picked : doc.lines) {
+        if (picked.code.trimmed().isEmpty())
             continue;
+        // The line names its product by its 商品表 ID: the code is the product's as it is now.
+        Line line = picked;
+        line.code = ProductCodes::current(q, ProductCodes::Source::Product, line.product, line.code).code;
         // The first lot of the product in the warehouse: a direct posting merges into it or
         // takes from it, a document saved unposted keeps it for its later posting.
         qint64 lot = Stock::findLot(q, line.code, doc.warehouse);
@@ -301,6 +305,9 @@ static LaterResult postLaterOnce(db::Query& q, const QString& number, const Cont
         rows.push_back(std::move(r));
     }
     q.Close();
+    // Each line's code as its lot holds it now (the saved line's while the lot is gone).
+    for (Row& r : rows)
+        r.v.goods.code = ProductCodes::current(q, ProductCodes::Source::Lot, r.lot, r.v.goods.code).code;
 
     // A negative line needs its lot; refused before anything is written.
     for (const Row& r : rows)

@@ -4,7 +4,8 @@
 // document, and the reversal of a posted one's stock and money when it is deleted. The
 // posting of a line and its put-back stand side by side in one file, so that they move
 // the same lots. Saving and later posting each run in one transaction: a failure leaves
-// the database as it was.
+// the database as it was. A saved line takes the code of the product it names at the
+// save, a posted one the code of its lot (ProductCodes::current).
 #include "core/ledgers/Postings.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Currency.h"
@@ -15,9 +16,12 @@
 
 namespace PurchasePosting {
 
-// The goods (a line without a code is skipped) and the line's amounts.
+// The goods (a line without a code is skipped), the line's amounts, and the product it names
+// (its 商品表 ID; 0 when the line names none): the posting writes that product's code as it
+// is at the save (ProductCodes::current).
 struct Line : Stock::Goods {
     Currency quantity, jinjia, shijia, danjia, pifajia, huiyuanjia, zhekou, ticheng;
+    qint64 product = 0;
 };
 
 struct Document {

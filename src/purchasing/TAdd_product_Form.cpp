@@ -503,6 +503,7 @@ bool TAdd_product_Form::savepro() {
                 for (const auto& [name, v] : values)
                     q.setParam(QString::fromUtf8(name), v);
                 q.ExecSQL();
+                m_savedId = q.lastInsertId();
                 q.Close();
                 f.AddLog(windowTitle() + QStringLiteral(",商品编号") + code);
             }
@@ -562,6 +563,7 @@ void TAdd_product_Form::addToPurchase() {
     };
     for (const auto& [name, v] : values)
         t.set(row, QString::fromUtf8(name), v);
+    t.set(row, TJinHuoDan::productField(), m_savedId);
     t.post(row);
 }
 

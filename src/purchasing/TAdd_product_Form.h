@@ -136,4 +136,5 @@ private:
     std::array<Field, FieldCount> m_fields{};
     std::array<QAction*, OptionalCount> m_items{};
     bool m_showing = false;
+    qint64 m_savedId = 0; // 商品表 ID of the product saved last
 };

@@ -1,5 +1,6 @@
 #include "purchasing/TJinHuoDan.h"
 
+#include "core/frames/CodeBoxButton.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LineChecks.h"
 #include "core/frames/LineFields.h"
@@ -50,7 +51,8 @@ TJinHuoDan::TJinHuoDan()
     : DocumentWindow({QStringLiteral("采购明细表"),
                       QStringLiteral("jinhuo2"),
                       {{QStringLiteral("ID"), LineTable::Kind::Text, 20},
-                       {QStringLiteral("scjinjia"), LineTable::Kind::Number, 0}}}) {
+                       {QStringLiteral("scjinjia"), LineTable::Kind::Number, 0},
+                       {productField(), LineTable::Kind::Integer, 0}}}) {
     setObjectName(QStringLiteral("JinHuoDan"));
     setWindowTitle(QStringLiteral("新的进货单"));
     resize(900, 600);
@@ -82,10 +84,8 @@ TJinHuoDan::TJinHuoDan()
         QStringLiteral("请输入商品编号后回车，或者直接用条码枪扫描商品条码，相同条码或助记码的会弹出提示。"));
     DBNumberEditEh2 = new NumberBox(this, NumberBox::Shortest);
     DBNumberEditEh2->setToolTip(QStringLiteral("算入成本"));
-    // The window starts as a new document does: no freight, nothing paid, a total of 0
-    // (set before the paid-amount rules are connected, so 已清款 stays unticked).
-    for (NumberBox* amount : {DBNumberEditEh1, RzNumericEdit1, DBNumberEditEh2})
-        amount->setValue(Currency());
+    // The total, the paid amount and the freight start empty: the first recalculation sets
+    // the total, "清空列表" sets all three to 0.
     FlatComboBox5 = new QComboBox(this);
     FlatComboBox5->setEditable(true);
     FlatComboBox4 = new QComboBox(this);
@@ -167,6 +167,7 @@ TJinHuoDan::TJinHuoDan()
     DBGridEh1->setColumns(columns);
     DBGridEh1->setReadOnly(false);
     DBGridEh1->setDoubleClickEdits(false); // a double click opens the product picker
+    DBGridEh1->setRowKeys(true);           // lines appended and deleted in the grid itself
     DBGridEh1->setRowTextColor(
         [this](int row) { return isRedRow(row) ? std::optional<QColor>(Qt::red) : std::nullopt; });
     m_beizhuList = PickListDelegate::install(DBGridEh1, DBGridEh1->columnByField(LineFields::beizhu));
@@ -200,7 +201,17 @@ TJinHuoDan::TJinHuoDan()
     connect(DBGridEh1, &DBGridEh::rowDoubleClicked, this, [this] { ToolButton9Click(); });
     connect(DBGridEh1, &DBGridEh::editButtonClicked, this, [this] { ToolButton9Click(); });
     connect(ToolButton8, &QToolButton::clicked, this, [this] { ToolButton8Click(); });
+    // Down past the last line and Insert give an empty line for the user to fill (the next
+    // product picked or entered goes into it); Ctrl+Delete deletes the current line.
+    connect(DBGridEh1, &DBGridEh::appendRowRequested, this,
+            [this] { MemTableEh1->openEmptyLine(MemTableEh1->rowCount()); });
+    connect(DBGridEh1, &DBGridEh::insertRowRequested, this, [this](int row) { MemTableEh1->openEmptyLine(row); });
+    connect(DBGridEh1, &DBGridEh::deleteRowRequested, this, [this](int row) {
+        MemTableEh1->setCurrentRow(row);
+        ToolButton8Click();
+    });
     connect(RzButtonEdit2, &QLineEdit::returnPressed, this, [this] { RzButtonEdit2ButtonClick(); });
+    CodeBoxButton::add(RzButtonEdit2, [this] { RzButtonEdit2ButtonClick(); });
     connect(RzComboBox1->lineEdit(), &QLineEdit::editingFinished, this, [this] { RzComboBox1Exit(); });
     connect(FlatComboBox1, &QComboBox::currentTextChanged, this, [this] { FlatComboBox1Change(); });
     connect(MemTableEh1, &LineTable::linePosted, this, [this] { Timer1Timer(); });
@@ -510,7 +521,9 @@ PurchasePosting::Document TJinHuoDan::document() const {
         auto n = [&](const char* field) { return num(t, row, field); };
         d.lines.push_back({LineFields::goodsAt(t, row), n(LineFields::shuliang), n(LineFields::jinjia),
                            n(LineFields::shijia), n(LineFields::danjia), n(LineFields::pifajia),
-                           n(LineFields::huiyuanjia), n(LineFields::zhekou), n(LineFields::ticheng)});
+                           n(LineFields::huiyuanjia), n(LineFields::zhekou), n(LineFields::ticheng),
+                           t.get(row, productField()).isNull() ? t.text(row, LineFields::id).toLongLong()
+                                                               : t.get(row, productField()).toLongLong()});
     }
     return d;
 }
@@ -642,6 +655,10 @@ void TJinHuoDan::FlatButton2Click() {
     printTemplate(main().DinghuoFile, PrintMode::Preview, QStringLiteral("订货单"));
 }
 
+QString TJinHuoDan::productField() {
+    return QStringLiteral("shangpinid");
+}
+
 void TJinHuoDan::appendProductLine(LineTable& lines, const db::Query& product, const QVariant& lastPrice) {
     const int row = lines.append();
     const std::pair<const char*, const char*> copy[] = {
@@ -653,6 +670,7 @@ void TJinHuoDan::appendProductLine(LineTable& lines, const db::Query& product, c
         {LineFields::zhekou, "默认折扣"}, {LineFields::ticheng, "提成率"}};
     for (const auto& [field, column] : copy)
         lines.set(row, QString::fromUtf8(field), product.value(QString::fromUtf8(column)));
+    lines.set(row, productField(), product.value(QStringLiteral("ID")));
     lines.set(row, LineFields::shuliang, QVariant::fromValue(Currency::fromInt(1)));
     lines.set(row, QStringLiteral("scjinjia"), lastPrice);
     lines.post(row);

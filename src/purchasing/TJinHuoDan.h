@@ -27,6 +27,9 @@ public:
     // Appends a line of one quantity for the product row of 商品表 at product's
     // current row, with lastPrice as the supplier's last purchase price.
     static void appendProductLine(LineTable& lines, const db::Query& product, const QVariant& lastPrice);
+    // The line table's field holding the 商品表 ID of the product a line names, whose code
+    // the posting takes at the save (the chooser's lines name it in ID).
+    static QString productField();
 
     QLineEdit* RzEdit1;         // 单号
     QDateEdit* RzDateTimeEdit1; // 下单日期
@@ -38,7 +41,7 @@ public:
     NumberBox* RzNumericEdit1;  // 本次总额, three decimals
     DBGridEh* DBGridEh1;        // lines
     QComboBox* RzComboBox1;     // 快速录入 lookup column
-    QLineEdit* RzButtonEdit2;   // quick-entry code
+    QLineEdit* RzButtonEdit2;   // quick-entry code; its button runs the quick entry as Enter does
     NumberBox* DBNumberEditEh2; // 运输费用
     QComboBox* FlatComboBox5;   // 采购员
     QComboBox* FlatComboBox4;   // 附加说明
@@ -56,7 +59,7 @@ public:
     void FlatButton1Click(); // 废弃退出
     void ToolButton6Click(); // 新建商品
     void ToolButton9Click(); // 选择商品
-    void ToolButton8Click(); // 删除所选
+    void ToolButton8Click(); // 删除所选; also Ctrl+Delete in the grid
     void RzButtonEdit2ButtonClick();
     void RzComboBox1Exit();
     void FlatComboBox1Change();

@@ -61,7 +61,7 @@ ListWindow::Design design() {
     d.keyColumn = QStringLiteral("单号");
     d.deletion = ListWindow::Deletion::Custom;
     d.deleteRight = RightsTree::PurchaseAdmin;
-    d.newCommand = QStringLiteral("FlatButton6"); // the main window's 进货单 entry
+    d.newWindow = QStringLiteral("TJinHuoDan"); // shown as it stands: no right, no opening-balance test
     return d;
 }
 

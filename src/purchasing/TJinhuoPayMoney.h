@@ -17,7 +17,6 @@ public:
     QString Shangming; // its 商名 as the caller had it
 
 protected:
-    bool addingAllowed() const override { return true; }
     // PurchasePayment::pay with its log row, the right PurchaseDetails tested first.
     std::optional<Currency> book(Currency amount, const QString& account, const QString& date) override;
     void markPaid() override;

@@ -29,8 +29,10 @@ PickerForm::Options pickerOptions() {
     o.layoutSection = gridSection;
     return o;
 }
-const char* const listColumns[] = {"商品编号", "品名",   "规格",   "单位", "条码", "商品类别",   "助记码",   "进价",
-                                   "单价",     "批发价", "会员价", "品牌", "备注", "供应商编号", "默认折扣", "提成率"};
+// ID: the product a chosen line names.
+const char* const listColumns[] = {"商品编号", "品名",       "规格",     "单位",   "条码",   "商品类别",
+                                   "助记码",   "进价",       "单价",     "批发价", "会员价", "品牌",
+                                   "备注",     "供应商编号", "默认折扣", "提成率", "ID"};
 } // namespace
 
 TJinhuo_SelectProduct::TJinhuo_SelectProduct() : PickerForm(pickerOptions()) {

@@ -260,11 +260,8 @@ void TLookJinHuoDan::ToolButton6Click() {
         return;
     if (!Rights::check(main().LoginQuanxian, RightsTree::PurchaseReturnEntry))
         return;
-    // A document that was never posted has no lots to return goods from.
-    if (!RzCheckBox1->isChecked()) {
-        Prompt::current().message(QStringLiteral("未生效的进货单无法退货！"));
-        return;
-    }
+    // Posted or not, the document starts a return; the return's posting decides which lots
+    // give the goods.
     auto* target = dynamic_cast<PurchaseReturnStart*>(Forms::byName(kReturnWindow));
     if (!target)
         return;

@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
+#include "core/frames/CodeBoxButton.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LineFields.h"
 #include "core/frames/LotLineMapping.h"
@@ -94,8 +95,6 @@ SaleDocumentWindow::SaleDocumentWindow(const SaleDesign& d)
     RzComboBox1->addItems(CodeLookup::columns());
     RzButtonEdit2 = new QLineEdit(this);
     RzButtonEdit2->setToolTip(QStringLiteral("请输入商品编号后回车，或者直接用条码枪扫描商品条码。"));
-    QAction* entryButton =
-        RzButtonEdit2->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QLineEdit::TrailingPosition);
     RzCheckBox1 = new QCheckBox(QStringLiteral("直接过账"), this);
     RzCheckBox1->setChecked(true);
     SpeedButton1 = new QPushButton(QStringLiteral("确定添加"), this);
@@ -211,7 +210,7 @@ SaleDocumentWindow::SaleDocumentWindow(const SaleDesign& d)
     connect(DBGridEh1, &DBGridEh::rowDoubleClicked, this, [this] { ToolButton6Click(); });
     connect(DBGridEh1, &DBGridEh::editButtonClicked, this, [this] { ToolButton6Click(); });
     connect(RzButtonEdit2, &QLineEdit::returnPressed, this, [this] { RzButtonEdit2ButtonClick(); });
-    connect(entryButton, &QAction::triggered, this, [this] { RzButtonEdit2ButtonClick(); });
+    CodeBoxButton::add(RzButtonEdit2, [this] { RzButtonEdit2ButtonClick(); });
     connect(customerButton, &QAction::triggered, this, [this] { RzButtonEdit1ButtonClick(); });
     connect(RzButtonEdit1, &DropDownBox::droppedDown, this, [this] { RzButtonEdit1DropDown(); });
     connect(FlatEdit4, &QLineEdit::textChanged, this, [this] {

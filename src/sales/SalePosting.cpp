@@ -6,6 +6,7 @@
 #include "core/frames/LineTable.h"
 #include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
+#include "core/ledgers/ProductCodes.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Clock.h"
 #include "platform/db/Error.h"
@@ -153,7 +154,10 @@ static Result postOnce(db::Query& q, const Sale& sale, const Context& ctx) {
     Currency goodsCost;
     const QString stockSummary = ctx.stockSummary.isEmpty() ? sale.summary : ctx.stockSummary;
     const QString seller = ctx.lineSalesperson ? sale.salesperson : ctx.operatorName;
-    for (const Line& l : sale.lines) {
+    for (const Line& picked : sale.lines) {
+        // The line names its product by its lot: the code is the lot's as it is now.
+        Line l = picked;
+        l.code = ProductCodes::current(q, ProductCodes::Source::Lot, l.lot, l.code).code;
         const Currency qty = value(l.quantity);
         const QString lotWarehouse = l.warehouse.isEmpty() ? sale.warehouse : l.warehouse;
         const QString shipFrom = ctx.lineWarehouse ? lotWarehouse : sale.warehouse;
@@ -354,8 +358,10 @@ static LaterResult postLaterOnce(db::Query& q, const QString& number, const QStr
     out.warehouse = h.warehouse;
     out.operatorName = operatorName;
     out.sign = -1;
-    for (const SavedLine& l : savedLines(q, number))
+    for (SavedLine& l : savedLines(q, number)) {
+        l.goods.code = ProductCodes::current(q, ProductCodes::Source::Lot, l.lot, l.goods.code).code;
         Stock::consume(q, l.lot, h.warehouse, l.quantity, l.jinjia, l.goods, out);
+    }
 
     OperationLog::write(q, operatorName, QStringLiteral("确认订单已过账，单号：") + number);
     t.commit();

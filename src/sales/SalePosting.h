@@ -3,7 +3,9 @@
 // the quantities taken out of the stock lots (the picked lot first, then the product's
 // other lots of the line's warehouse in ID order, the rest from the picked lot), one
 // 库存明细账 row per line, cost and profit written back to the header, member points, the
-// money received booked on the account with its 钱流明细账 row, and the log row.
+// money received booked on the account with its 钱流明细账 row, and the log row. Every row
+// names the code the line's lot holds at the posting (ProductCodes::current), not the one
+// the line was picked with.
 //
 // All of it runs in one transaction (BEGIN IMMEDIATE): a failure leaves the database as it
 // was. The receipt, the cash drawer, the closing message and the low-stock refresh belong

@@ -10,9 +10,14 @@ namespace {
 
 using db::money;
 
-// The receipt row of amount on the sale leaving owed, and its money: a positive amount
-// comes into the account, zero or a negative one goes out of it. Returns the row's 编号.
-qint64 book(db::Query& q, const QString& number, Currency amount, Currency owed, const Booking& b) {
+// How the money row shows the amount: a receipt splits it by its sign (a positive amount
+// comes in, zero or a negative one goes out as its absolute value); a settlement always
+// books it as income, so a sale left overpaid is settled with a negative 收入总额.
+enum class MoneyColumns { BySign, AsIncome };
+
+// The receipt row of amount on the sale leaving owed, and its money. Returns the row's 编号.
+qint64 book(db::Query& q, const QString& number, Currency amount, Currency owed, const Booking& b,
+            MoneyColumns columns) {
     q.ExecSQL(QStringLiteral("INSERT INTO 欠款明细记录表 (销售单号, 回款金额, 欠款余额, 入账日期, 操作账户, 操作员, "
                              "客户名称, 客户编号) VALUES (:n, :in, :owed, :d, :a, :op, :name, :code)"),
               {{"n", number},
@@ -26,7 +31,7 @@ qint64 book(db::Query& q, const QString& number, Currency amount, Currency owed,
     const qint64 id = q.lastInsertId();
     MoneyMovement m;
     m.account = b.account;
-    if (amount > Currency())
+    if (columns == MoneyColumns::AsIncome || amount > Currency())
         m.in = amount;
     else
         m.out = Currency() - amount;
@@ -60,7 +65,7 @@ static Outcome receiveOnce(db::Query& q, const QString& number, Currency amount,
         return out;
     }
     out.owed = h.debt - amount;
-    out.receiptId = book(q, number, amount, out.owed, b);
+    out.receiptId = book(q, number, amount, out.owed, b, MoneyColumns::BySign);
     setOwed(q, number, out.owed, false);
     t.commit();
     out.result = Result::Booked;
@@ -85,7 +90,7 @@ static std::vector<Settled> settleOnce(db::Query& q, const std::vector<QString>&
         if (!h.found || !h.posted || h.paid)
             continue;
         setOwed(q, number, Currency(), true);
-        book(q, number, h.debt, Currency(), b);
+        book(q, number, h.debt, Currency(), b, MoneyColumns::AsIncome);
         settled.push_back({number, h.debt});
     }
     t.commit();

@@ -52,8 +52,8 @@ struct Settled {
 
 // Settles the sales in the order given: each one still posted and not paid, with its
 // 欠款余额 as read inside the transaction, gets 已清款 and 欠款余额 0, a receipt row of that
-// amount owing 0, and the money row; the others are skipped. Returns what was settled.
-// Throws db::Error.
+// amount owing 0, and the money row with the amount as 收入总额 (also a negative one, of a
+// sale left overpaid); the others are skipped. Returns what was settled. Throws db::Error.
 std::vector<Settled> settle(db::Query& q, const std::vector<QString>& numbers, const Booking& b);
 
 } // namespace SaleReceipts

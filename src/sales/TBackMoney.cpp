@@ -35,7 +35,6 @@ void TBackMoney::openFor(const QString& number, const QString& customerName, con
     Danhao = number;
     KehuMingcheng = customerName;
     KehuBianhao = customerCode;
-    AddAllowed = adding;
     FlatButton3->setEnabled(adding);
     const bool shown = isVisible();
     open();

@@ -91,12 +91,7 @@ TMemberForm::TMemberForm() {
     FlatButton3 = button("FlatButton3", "导出下表", &TMemberForm::FlatButton3Click);
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { FlatButton1Click(); });
     DBGridEh1 = named(new DBGridEh(this), "DBGridEh1");
-    DBGridEh1->setQuery(ADOQuery1);
-    std::vector<GridColumn> members;
-    for (const char* c : {"客户编号", "客户类型", "客户区域", "客户名称", "联系人", "联系方式", "客户备注", "其它资料",
-                          "会员折扣", "积分", "客户地址", "时间"})
-        members.push_back(GridColumn::make(QString::fromUtf8(c), 80));
-    DBGridEh1->setColumns(members);
+    DBGridEh1->setQuery(ADOQuery1); // its columns are the list's fields (FlatButton1Click)
     DBGridEh1->setReadOnly(true);
     connect(DBGridEh1, &DBGridEh::rowDoubleClicked, this, [this] { DBGridEh1DblClick(); });
     auto* page0 = new QWidget(this);
@@ -273,6 +268,13 @@ void TMemberForm::FlatButton1Click() {
                 GridRoutines::likeEscape() + QStringLiteral(" ORDER BY ID"),
             {{QStringLiteral("t"), QStringLiteral("会员")},
              {QStringLiteral("p"), GridRoutines::containsPattern(Edit1->text().trimmed())}});
+        // The grid shows every column of 客户表 in the table's order; a search again keeps
+        // the columns as the user arranged them.
+        QStringList shown;
+        for (int c = 0; c < DBGridEh1->columnCount(); ++c)
+            shown << DBGridEh1->column(c).fieldName;
+        if (shown != ADOQuery1->fieldNames())
+            DBGridEh1->createColumnsFromSource();
         f.AddLog(QStringLiteral("查询会员信息"));
     } catch (const db::Error& e) {
         db::showError(e);

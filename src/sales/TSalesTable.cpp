@@ -220,8 +220,8 @@ TSalesTable::TSalesTable() : DocumentWindow(design()) {
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
     connect(MemTableEh1, &LineTable::linePosted, this, [this] { RefreshTotals(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{FlatEdit3, RzComboBox1, RzButtonEdit2, FlatEdit1, FlatEdit4,
-                                                      FlatEdit25, RzNumericEdit1})
+    for (QWidget* w : std::initializer_list<QWidget*>{RzEdit1, FlatEdit3, RzComboBox1, RzButtonEdit2, FlatEdit1,
+                                                      FlatEdit4, FlatEdit25, RzNumericEdit1})
         w->installEventFilter(this);
     installEventFilter(this);
 }
@@ -796,6 +796,23 @@ void TSalesTable::resetDocumentFields() {
 // --- Keys of the window ---
 
 bool TSalesTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FlatEdit25 || watched == RzNumericEdit1) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        // However the focus arrives in an amount box, the amount it proposes is selected, so
+        // that the first digit typed replaces it (backspace is not taken there). A click
+        // that brings the focus selects once the click has placed the cursor, unless the
+        // click dragged over a part of it.
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason)
+                box->selectAll();
+            m_selectOnRelease = reason == Qt::MouseFocusReason ? box : nullptr;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_selectOnRelease == box) {
+            m_selectOnRelease = nullptr;
+            if (!box->hasSelectedText())
+                box->selectAll();
+        }
+    }
     if (event->type() == QEvent::FocusOut) {
         // Leaving a control is moving the focus inside this window: not a message box or
         // another window taking it, nor the control's own popup or cell editor.

@@ -107,6 +107,7 @@ private:
     void openStockPicker(const QString& code);
     void changeQuantity(int row, Currency delta, bool deleteAtZero);
     void applyItemDiscounts();
+    QLineEdit* m_selectOnRelease = nullptr; // an amount box a click has just focused
     bool m_refreshing = false;
     bool m_discounting = false;
 };

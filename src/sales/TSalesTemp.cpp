@@ -122,7 +122,7 @@ void TSalesTemp::findCustomer() {
                               "COALESCE(客户类型, '') <> :t ORDER BY ID LIMIT 1"),
                {{"n", name}, {"t", memberType}});
         const bool found = !q.IsEmpty();
-        // A name of no such customer leaves the code empty: the confirmation refuses it.
+        // A name of no such customer leaves the code empty, and the sale is saved so.
         setCustomerCode(found ? q.asString(QStringLiteral("客户编号")) : QString());
         RzButtonEdit1->lineEdit()->setProperty(TSelectKeHuForm::tagProperty(),
                                                found ? whole(q.asCurrency(QStringLiteral("积分"))) : 0);
@@ -182,9 +182,9 @@ bool TSalesTemp::checkDocument() {
     };
     if (customerName().trimmed().isEmpty())
         return fail(QStringLiteral("欠款销售需要选择一个客户，且客户名称不能为空!"));
-    // No customer chosen, or a name typed that no customer bears: the debt needs a code.
-    const QString code = customerCode().trimmed();
-    if (code.isEmpty() || code == QLatin1String("0"))
+    // No customer looked up yet. A name that no customer bears was looked up: its empty
+    // code goes with the sale.
+    if (customerCode() == QLatin1String("0"))
         return fail(QStringLiteral("请选择一个客户!"));
     // The warehouse is what makes the reserved row a saved sale.
     if (FlatComboBox2->currentText().trimmed().isEmpty())
@@ -200,8 +200,6 @@ bool TSalesTemp::checkDocument() {
         return false;
     if (!checkAmounts({DBNumberEditEh1, RzNumericEdit1, DBNumberEditEh2}))
         return false;
-    if (*DBNumberEditEh1->number() > *RzNumericEdit1->number())
-        return fail(QStringLiteral("已付金额不能大于本次总额!"));
     return checkAccount();
 }
 

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -95,9 +96,11 @@ TSalesTuiBox::TSalesTuiBox() : ReturnEntryWindow(design()) {
     FlatComboBox6 = named(new QComboBox(this), "FlatComboBox6");
     FlatComboBox5 = named(new QComboBox(this), "FlatComboBox5");
     FlatComboBox5->setEditable(true);
-    QAction* entryButton =
-        RzButtonEdit2->addAction(style()->standardIcon(QStyle::SP_ArrowRight), QLineEdit::TrailingPosition);
     Label3 = named(new QLabel(this), "Label3");
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(1000);
     bindRoles({FlatComboBox2, FlatComboBox1, {FlatComboBox2, FlatComboBox1}, FlatComboBox6, FlatComboBox5, Label3});
 
     using F = GridColumn::Footer;
@@ -158,7 +161,8 @@ TSalesTuiBox::TSalesTuiBox() : ReturnEntryWindow(design()) {
                  RzCheckBox1, RzCheckBox2, SpeedButton1, FlatButton1});
 
     connect(DBGridEh1, &DBGridEh::editButtonClicked, this, [this] { ToolButton6Click(); });
-    connect(entryButton, &QAction::triggered, this, [this] { RzButtonEdit2ButtonClick(); });
+    connect(DBGridEh1, &DBGridEh::editorKeyReleased, this, &TSalesTuiBox::DBGridEh1KeyUp);
+    connect(Timer1, &QTimer::timeout, this, &TSalesTuiBox::Timer1Timer);
     connect(customerButton, &QAction::triggered, this, [this] { RzButtonEdit1ButtonClick(); });
     connect(saleButton, &QAction::triggered, this, [this] { RzButtonEdit3ButtonClick(); });
     connect(RzButtonEdit3, &QLineEdit::returnPressed, this, [this] { RzButtonEdit3ButtonClick(); });
@@ -231,27 +235,6 @@ void TSalesTuiBox::RzButtonEdit1Change() {
     }
 }
 
-bool TSalesTuiBox::resolveTypedCustomer() {
-    db::Query& q = *ADOQuery1;
-    q.setConnection(&main().connection());
-    try {
-        q.Open(
-            QStringLiteral("SELECT 客户编号, 客户地址, 联系方式 FROM 客户表 WHERE 客户名称 = :n ORDER BY ID LIMIT 1"),
-            {{"n", customerName().trimmed()}});
-        if (!q.IsEmpty()) {
-            setCustomerCode(q.asString(QStringLiteral("客户编号")));
-            Label5->setToolTip(q.asString(QStringLiteral("客户地址")));
-            Label5->setProperty(TSelectKeHuForm::helpKeywordProperty(), q.asString(QStringLiteral("联系方式")));
-        }
-        q.Close();
-        return true;
-    } catch (const db::Error& e) {
-        q.Close();
-        db::showError(e);
-        return false;
-    }
-}
-
 // --- Show and clearing ---
 
 void TSalesTuiBox::resetDocumentFields() {
@@ -267,6 +250,18 @@ void TSalesTuiBox::resetDocumentFields() {
 
 void TSalesTuiBox::quickEntryLine(int row, const db::Query&) {
     MemTableEh1->set(row, QStringLiteral("scdanjia"), QVariant::fromValue(Currency()));
+}
+
+void TSalesTuiBox::DBGridEh1KeyUp(int c) {
+    const QString field = c >= 0 && c < DBGridEh1->columnCount() ? DBGridEh1->column(c).fieldName : QString();
+    if (field == QLatin1String(LineFields::shuliang) || field == QLatin1String(LineFields::shijia))
+        Timer1->start();
+}
+
+void TSalesTuiBox::Timer1Timer() {
+    // An editor closed meanwhile has posted its line, and the amount followed it.
+    if (DBGridEh1->postEditor())
+        recalculateAmount();
 }
 
 Currency TSalesTuiBox::proposedAmount() {
@@ -404,10 +399,8 @@ bool TSalesTuiBox::checkDocument() {
     } catch (const CurrencyOverflow&) {
         return fail(CurrencyOverflow::message());
     }
-    // A name typed by hand that a customer bears is that customer; any other name (the
-    // walk-in customer of a register sale among them) stays code "0".
-    if (customerCode() == QLatin1String("0") && !resolveTypedCustomer())
-        return false;
+    // A name typed by hand carries the code "0", whoever bears that name: only the picker
+    // (or the returned sale) names a customer whose points and sale the return touches.
     return deletionAllowed();
 }
 

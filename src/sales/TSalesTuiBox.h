@@ -15,6 +15,7 @@
 #include "sales/SalesReturnPosting.h"
 
 class DropDownBox;
+class QTimer;
 
 class TSalesTuiBox : public ReturnEntryWindow, public QuickEntryTarget, public SaleReturnStart {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     QComboBox* FlatComboBox6;   // 操作账户
     QComboBox* FlatComboBox5;   // 业 务 员
     QLabel* Label3;             // 操作员
+    QTimer* Timer1;             // one shot, 1 s after a key in the 数量 or 实价 editor
 
     QString customerName() const;
     QString customerCode() const;
@@ -42,6 +44,11 @@ public:
     void RzButtonEdit1Change();
     // 金额 := the sum of 数量 × 实价.
     void RecalcAmount() { recalculateAmount(); }
+    // A key was released in the editor of column c: the 数量 and 实价 columns (re)start
+    // Timer1.
+    void DBGridEh1KeyUp(int c);
+    // While a line is still being edited: the edited line is posted, then 金额 worked out.
+    void Timer1Timer();
 
     void quickEntry(const QString& column, const QString& code) override;
     void startFromSale(const SaleReturnSource& source) override;
@@ -59,10 +66,4 @@ protected:
     void postReturn() override;
     void resetDocumentFields() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // The customer box holds a name without a code ("0"): the 客户表 row of that name, when
-    // there is one, gives the code, address and contact; otherwise the code stays "0". False
-    // (and said) only on a database error.
-    bool resolveTypedCustomer();
 };

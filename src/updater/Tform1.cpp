@@ -277,12 +277,16 @@ void Tform1::Button1Click() {
         return;
     const QUrl url(ComboBox1->currentText().trimmed());
     const qint64 size = GetServerFileSize(url);
-    if (size <= 0) {
+    // A window closed during a transfer ended it as a failed one: nothing more is said.
+    if (m_finished)
+        return;
+    if (size < 0) {
         Prompt::current().message(IdHTTP1->lastError(), {}, Prompt::Icon::Warning);
         return;
     }
     m_serverSize = size;
-    if (size == kMissingSize) {
+    // The server's answer for a missing package has 22 bytes; an empty file is no package either.
+    if (size == kMissingSize || size == 0) {
         Prompt::current().message(QStringLiteral("没有找到更新文件，请稍候再执行更新。"));
         return;
     }
@@ -300,6 +304,10 @@ void Tform1::Button1Click() {
         return;
     }
     const QByteArray signature = IdHTTP1->getSmall(QUrl(url.toString() + QStringLiteral(".sig")));
+    if (m_finished) {
+        QFile::remove(part);
+        return;
+    }
     if (!Signature::verify(readFile(part), signature, m_publicKey)) {
         QFile::remove(part);
         addLine(QStringLiteral("更新文件签名校验失败，已删除下载的文件。"));
@@ -326,7 +334,8 @@ void Tform1::Button1Click() {
     }
     addLine(QStringLiteral("下载完成！"));
 
-    if (!Jieya(package) || !QFileInfo::exists(UpdateFiles::stagedExecutable())) {
+    m_unpackFailed = !Jieya(package) || !QFileInfo::exists(UpdateFiles::stagedExecutable());
+    if (m_unpackFailed) {
         addLine(QStringLiteral("解压缩失败，请点击启动软件，软件将尝试重新解压。"));
         return;
     }
@@ -342,9 +351,16 @@ void Tform1::Button1Click() {
 }
 
 void Tform1::Button2Click() {
-    if (!QFileInfo::exists(m_mainExe)) {
-        unpackLocalPackage();
-        if (ExecutableSwap::swap(m_mainExe) == ExecutableSwap::Result::Swapped && QFileInfo::exists(m_mainExe))
+    // A missing main executable is repaired from the local package. After a downloaded package
+    // failed to unpack, the old executable is still in place (it is replaced only by the swap):
+    // the package is unpacked again and only a fresh unpack replaces it; when that fails too,
+    // the old program starts.
+    const bool missing = !QFileInfo::exists(m_mainExe);
+    if (missing || m_unpackFailed) {
+        const bool unpacked = unpackLocalPackage();
+        m_unpackFailed = false;
+        if ((unpacked || missing) && ExecutableSwap::swap(m_mainExe) == ExecutableSwap::Result::Swapped &&
+            QFileInfo::exists(m_mainExe))
             WriteUpdateOK();
     }
     ExecutableSwap::startMain(m_mainExe);

@@ -3,7 +3,8 @@
 // program, then finishes a pending swap of the main executable, repairs a folder
 // without one from the local package, or waits for the user: "开始更新" checks,
 // downloads, verifies and unpacks the package from the server; "启动软件" starts the
-// main program. The executable is replaced only while no main program holds its lock;
+// main program, after unpacking the local package again when the main executable is
+// missing or the downloaded package did not unpack. The executable is replaced only while no main program holds its lock;
 // data/UpdateOK.ini is written only after a successful swap.
 #include "platform/TForm.h"
 #include "updater/ExecutableSwap.h"
@@ -86,6 +87,7 @@ private:
     qint64 m_serverSize = 0;
     int m_tries = 0;
     bool m_finished = false;
+    bool m_unpackFailed = false; // the downloaded package did not unpack: "启动软件" tries again
     WindowCloseRequests* m_closeRequests;
     ExecutableSwap::Result m_lastSwap = ExecutableSwap::Result::Failed; // of the last retry
 };

@@ -172,19 +172,23 @@ TEST_F(Assembly, AssemblyTakesEachComponentFromItsLot) {
     EXPECT_TRUE(ledgers.kept());
 }
 
-// A component without a lot moves nothing; a lot that no longer holds its component, a
+// A component without a lot moves nothing; a component whose lot is gone by the posting, a
 // placeholder that is not there: the whole posting is refused.
 TEST_F(Assembly, PostingsRefuseWhatTheyCannotMove) {
     addLot(4, "A仓", "B", 5);
-    addLot(9, "A仓", "X", 5);
     reserve();
     db::Query query = q();
     AssemblyPosting::fillAssembly(query, QStringLiteral("X"), QStringLiteral("A仓"), lines);
     AssemblyPosting::Assembly a = oneX();
-    a.lines[1].id = 9; // a lot of X, not of B
+    a.lines[1].id = 9; // no such lot
     const LedgerInvariants ledgers(connection());
-    EXPECT_THROW(AssemblyPosting::post(query, a, kOperator), db::Error);
-    EXPECT_EQ(count(QStringLiteral("库存表")), 2);
+    try {
+        AssemblyPosting::post(query, a, kOperator);
+        ADD_FAILURE() << "posted without the component's lot";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("来源材料的库存已不存在，商品编号：B"));
+    }
+    EXPECT_EQ(count(QStringLiteral("库存表")), 1);
     EXPECT_EQ(ledger(), QStringList());
     EXPECT_EQ(count(QStringLiteral("拆装记录表"), QStringLiteral("存放仓库 IS NOT NULL")), 0);
 

@@ -19,6 +19,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
+#include <QToolButton>
 #include <cmath>
 
 namespace {
@@ -206,7 +208,15 @@ TEST_F(StockLedger, TheProductPickerWritesTheChosenCodeIntoTheCodeBox) {
     execute(QStringLiteral("INSERT INTO 商品表 (商品编号, 品名, 条码) VALUES ('P5', '苹果', '6905')"));
     auto* tracing = Forms::get<TKucunGZ>();
     tracing->open();
-    tracing->RzButtonEdit1ButtonClick();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tracing));
+    // The box's button, as the user sees and clicks it.
+    QToolButton* button = nullptr;
+    for (QToolButton* b : tracing->RzButtonEdit1->findChildren<QToolButton*>())
+        if (b->isVisible())
+            button = b;
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->icon().isNull()) << "a button without an icon draws nothing";
+    QTest::mouseClick(button, Qt::LeftButton);
     auto* picker = Forms::get<TSelectProForm>();
     ASSERT_TRUE(picker->isVisible());
     EXPECT_EQ(picker->ADOQuery1->RecordCount(), 1);

@@ -126,6 +126,8 @@ TEST_F(Stocktaking, TheSameLotTwicePostsBothLinesInOrder) {
 // count line the lot's own. A lot deleted meanwhile moves nothing and gets no row.
 TEST_F(Stocktaking, AnotherWarehousesLotAndAVanishedLot) {
     addLot(1, "B仓", "P1", 10);
+    // The vanished lot's product is still there: its line keeps its code.
+    execute(QStringLiteral("INSERT INTO 商品表 (商品编号) VALUES ('P9')"));
     const LedgerInvariants ledgers(connection());
     post({line(1, "P1", "10", "12", "B仓"), line(99, "P9", "5", "4")});
     EXPECT_EQ(rows(QStringLiteral("SELECT 商品ID, 操作数量, 仓库 FROM 库存明细账")),

@@ -428,6 +428,7 @@ TEST_F(StocktakingWindowTest, ALotPickedAgainAfterAPostingIsBookedAtItsQuantityT
     execute(QStringLiteral("UPDATE 库存表 SET 数量 = 20 WHERE ID = 3"));
     execute(QStringLiteral("UPDATE 库存表 SET 数量 = 6 WHERE ID = 2"));
     execute(QStringLiteral("DELETE FROM 库存表 WHERE ID = 4"));
+    execute(QStringLiteral("INSERT INTO 商品表 (商品编号, 品名) VALUES ('P4', '枣')")); // the product stays
     pick->FlatButton4Click();
     QStringList booked;
     for (int r = 1; r < lines().rowCount(); ++r)

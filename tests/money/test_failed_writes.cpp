@@ -15,6 +15,7 @@
 #include "inventory/TransferPosting.h"
 #include "money/TAdd_shouzhi.h"
 #include "platform/Forms.h"
+#include "platform/NumberBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "purchasing/TJinHuoDan.h"
@@ -256,7 +257,15 @@ const Kind kinds[] = {
     {"CashSale", opened<TSalesBox>(), customerAndP1<TSalesBox>, "销售记录表", "仓库", "操作完成!"},
     {"CreditSale", opened<TSalesTemp>(), customerAndP1<TSalesTemp>, "销售记录表", "仓库", "操作完成!"},
     {"SalesReturn", opened<TSalesTuiBox>(), customerAndP1<TSalesTuiBox>, "退货明细记录", "收货仓库", "操作完成!"},
-    {"Purchase", opened<TJinHuoDan>(), quickP1<TJinHuoDan>, "采购明细表", "仓库", "操作完成!"},
+    {"Purchase", opened<TJinHuoDan>(),
+     [](DocumentWindow* w) {
+         // A fresh window holds no freight and no paid amount: the user types them.
+         auto* d = static_cast<TJinHuoDan*>(w);
+         d->DBNumberEditEh2->setText(QStringLiteral("0"));
+         d->DBNumberEditEh1->setText(QStringLiteral("0"));
+         quickP1<TJinHuoDan>(w);
+     },
+     "采购明细表", "仓库", "操作完成!"},
     {"PurchaseReturn", opened<TJinHuoTuiBox>(),
      [](DocumentWindow* w) {
          auto* d = static_cast<TJinHuoTuiBox*>(w);

@@ -188,8 +188,8 @@ TEST_F(MoneyLedger, EachKindNamesTheWindowOfItsDocument) {
 }
 
 // 查看凭证 (and the double click) shows the document through its owner; an owner the user
-// has open keeps its rows and its place; the payments window opens with its adding button
-// disabled.
+// has open keeps its rows and its place; the payments and receipts windows open with their
+// adding button disabled until 刷新数据.
 TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     execute(QStringLiteral("INSERT INTO 采购明细表 (单号, 日期, 操作员, 仓库, 商号, 商名, 本次总额, 有效, 时间) VALUES "
                            "('JH1', '2024-03-01', '王五', '主仓库', 'S1', '甲供应商', 100, -1, '2024-03-01 09:00:00'), "
@@ -202,9 +202,10 @@ TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     movement(4, "调整单", "0", "2024-03-04 11:00:00");
     movement(5, "销毁单", "JH9", "2024-03-04 12:00:00");
     movement(6, "付款单", "JH1", "2024-03-04 13:00:00");
-    execute(
-        QStringLiteral("INSERT INTO 销售记录表 (单号, 日期, 操作员, 仓库, 客户编号, 客户名称, 实收总额, 已过账, 时间) "
-                       "VALUES ('XS1', '2024-03-03', '王五', '主仓库', 'C1', '甲店', 40, -1, '2024-03-03 09:00:00')"));
+    execute(QStringLiteral(
+        "INSERT INTO 销售记录表 (单号, 日期, 操作员, 仓库, 客户编号, 客户名称, 实收总额, 欠款余额, 已过账, "
+        "时间) VALUES ('XS1', '2024-03-03', '王五', '主仓库', 'C1', '甲店', 40, 25, -1, "
+        "'2024-03-03 09:00:00')"));
     execute(QStringLiteral("INSERT INTO 欠款明细记录表 (销售单号, 回款金额, 欠款余额, 入账日期, 操作账户, 操作员) "
                            "VALUES ('XS1', 15, 25, '2024-03-04', '现金', '王五')"));
     movement(7, "销售单", "XS1", "2024-03-03 09:00:00");
@@ -256,7 +257,8 @@ TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     EXPECT_EQ(saleView->documentNumber(), QStringLiteral("XS1"));
     saleView->close();
 
-    // The receipts of a sale are only shown: no adding, also after 刷新数据.
+    // The receipts of a sale open with adding disabled; 刷新数据 offers it, and the receipt
+    // carries the customer fields the ledger passed (its row holds none).
     select(w, 8);
     w->FlatButton1Click();
     auto* receipts = Forms::get<TBackMoney>();
@@ -266,7 +268,14 @@ TEST_F(MoneyLedger, ViewOpensTheDocumentThroughItsOwnerKeepingTheOwnersRows) {
     EXPECT_EQ(receipts->DBGridEh1->rowCount(), 1);
     EXPECT_FALSE(receipts->FlatButton3->isEnabled());
     receipts->FlatButton89Click();
-    EXPECT_FALSE(receipts->FlatButton3->isEnabled());
+    ASSERT_TRUE(receipts->FlatButton3->isEnabled());
+    receipts->RzNumericEdit2->setText(QStringLiteral("25"));
+    prompt.answerQuestion(false, QStringLiteral("欠款余额小于等于零，是否将该销售单状态改为[已清款]？"))
+        .expectMessage(QStringLiteral("操作完毕，稍后请刷新，数据缓冲3-5秒才会刷新。"));
+    receipts->FlatButton3Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 回款金额, 欠款余额, 客户名称, 客户编号 FROM 欠款明细记录表 ORDER BY 编号")),
+              QStringList({QStringLiteral("15|25||"), QStringLiteral("25|0||")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 欠款余额 FROM 销售记录表 WHERE 单号 = 'XS1'")), QStringLiteral("0"));
     receipts->close();
 
     // Kinds without a document open nothing.

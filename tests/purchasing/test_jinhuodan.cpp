@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -310,19 +311,46 @@ TEST_F(JinHuoDanTest, SaveWritesTheDocumentAndStartsTheNext) {
     EXPECT_EQ(placeholders(), "0002@2024-03-05");
 }
 
-TEST_F(JinHuoDanTest, AFreshWindowStartsAsANewDocumentAndSavesWithoutTouchingItsAmounts) {
-    // No freight, nothing paid, total 0, as after 清空列表; 已清款 unticked, 直接进账 ticked.
-    EXPECT_EQ(w->DBNumberEditEh2->number(), Currency());
-    EXPECT_EQ(w->DBNumberEditEh1->number(), Currency());
+TEST_F(JinHuoDanTest, AFreshWindowHoldsNoAmountsUntilClearingSetsThemToZero) {
+    // No total, no paid amount, no freight; 已清款 unticked, 直接进账 ticked.
+    EXPECT_EQ(w->RzNumericEdit1->text(), "");
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "");
+    EXPECT_EQ(w->DBNumberEditEh2->text(), "");
     EXPECT_FALSE(w->RzCheckBox2->isChecked());
     EXPECT_TRUE(w->RzCheckBox1->isChecked());
+    // The first recalculation sets the total; the paid amount and the freight stay empty.
+    addLine(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("10"));
+    EXPECT_EQ(w->RzNumericEdit1->text(), "12.000");
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "");
+    EXPECT_EQ(w->DBNumberEditEh2->text(), "");
+    auto nothingSaved = [&] {
+        EXPECT_EQ(count(QStringLiteral("采购明细记录表")) + count(QStringLiteral("钱流明细账")) +
+                      count(QStringLiteral("采购明细表"), QStringLiteral("仓库 IS NOT NULL")),
+                  0);
+    };
+    prompt.expectMessage(QStringLiteral("运输费用不能为空!"));
+    w->SpeedButton1Click();
+    nothingSaved();
+    w->DBNumberEditEh2->setText(QStringLiteral("0"));
+    prompt.expectMessage(QStringLiteral("已付金额不能为空!"));
+    w->SpeedButton1Click();
+    nothingSaved();
+    EXPECT_EQ(t().rowCount(), 1);
+
+    // "清空列表" sets the freight, the total and the paid amount to 0.
+    w->DBNumberEditEh2->clear();
+    w->ToolButton2Click();
+    EXPECT_EQ(w->DBNumberEditEh2->text(), "0");
+    EXPECT_EQ(w->RzNumericEdit1->text(), "0.000");
+    EXPECT_EQ(w->DBNumberEditEh1->text(), "0.000");
     addLine(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("10"));
     EXPECT_FALSE(w->RzCheckBox2->isChecked()); // total 12, paid 0
+    const QString number = w->RzEdit1->text();
     prompt.answerQuestion(true, QStringLiteral("已付金额为：0.000，确认无误吗?"))
         .expectMessage(QStringLiteral("操作完成!"));
     w->SpeedButton1Click();
     EXPECT_TRUE(prompt.unexpected().isEmpty()) << prompt.unexpected().join('\n').toStdString();
-    EXPECT_EQ(row(QStringLiteral("SELECT 本次总额, 运费, 已清款, 欠款余额 FROM 采购明细表 WHERE 单号 = '0001'")),
+    EXPECT_EQ(row(QStringLiteral("SELECT 本次总额, 运费, 已清款, 欠款余额 FROM 采购明细表 WHERE 单号 = :p1"), {number}),
               "12|0|0|12");
 }
 
@@ -565,4 +593,128 @@ TEST_F(JinHuoDanTest, AmountsOutOfRangeAreRefusedAndNothingIsWritten) {
         box->setValue(Currency());
     }
     nothingWritten();
+}
+
+namespace {
+
+// The button inside a code box, as the user clicks it.
+QToolButton* buttonOf(QLineEdit* box) {
+    for (QToolButton* b : box->findChildren<QToolButton*>())
+        if (b->isVisible())
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(JinHuoDanTest, LinesAreAppendedAndDeletedInTheGridItself) {
+    quick(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    w->DBNumberEditEh1->setText(QStringLiteral("0"));
+    w->DBNumberEditEh2->setText(QStringLiteral("0"));
+    w->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTableView* v = w->DBGridEh1->view();
+    const QAbstractItemModel* m = v->model();
+    const int quantity = w->DBGridEh1->columnByField(QStringLiteral("shuliang"));
+    auto codes = [&] {
+        QStringList out;
+        for (int r = 0; r < t().rowCount(); ++r)
+            out << t().text(r, QStringLiteral("商品编号"));
+        return out.join(u',');
+    };
+    auto ctrlDelete = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    v->setFocus();
+    v->setCurrentIndex(m->index(0, quantity));
+
+    // Down past the last line: an empty line, in the column the user was in; Down on it adds
+    // no other, and Down above the last line only moves.
+    press(Qt::Key_Down);
+    ASSERT_EQ(codes(), "P1,");
+    EXPECT_EQ(v->currentIndex(), m->index(1, quantity));
+    press(Qt::Key_Down);
+    EXPECT_EQ(codes(), "P1,");
+    // A quantity typed into it makes it a line of its own, which the save refuses.
+    type("3");
+    press(Qt::Key_Return);
+    EXPECT_EQ(t().text(1, QStringLiteral("shuliang")), "3");
+    EXPECT_EQ(w->RzNumericEdit1->text(), "5.000");
+    prompt.expectMessage(QStringLiteral("商品编号不能为空，请选择商品。"));
+    w->SpeedButton1Click();
+    EXPECT_EQ(prompt.remaining(), 0);
+    EXPECT_EQ(count(QStringLiteral("采购明细记录表")) + count(QStringLiteral("钱流明细账")), 0);
+
+    // Ctrl+Delete deletes the current line, also from an open cell editor (Enter has opened
+    // the line's 销售单价).
+    ASSERT_NE(editorText(), "<no editor>");
+    ctrlDelete();
+    EXPECT_EQ(codes(), "P1");
+    EXPECT_EQ(w->RzNumericEdit1->text(), "5.000");
+
+    // Insert: an empty line before the current one. The ellipsis button of its 商品编号 opens
+    // the product picker, whose product goes into that line.
+    v->setFocus();
+    v->setCurrentIndex(m->index(0, quantity));
+    press(Qt::Key_Insert);
+    ASSERT_EQ(codes(), ",P1");
+    EXPECT_EQ(v->currentIndex(), m->index(0, quantity));
+    auto* picker = Forms::get<TJinhuo_SelectProduct>();
+    const QRect cell = v->visualRect(m->index(0, w->DBGridEh1->columnByField(QStringLiteral("商品编号"))));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, GridDelegate::buttonRect(cell).center());
+    ASSERT_TRUE(picker->isVisible());
+    db::Query& products = *picker->ADOQuery1;
+    for (int r = 0; r < products.RecordCount(); ++r)
+        if (products.value(r, products.fieldIndex(QStringLiteral("商品编号"))).toString() == QStringLiteral("P2"))
+            products.setRecNo(r);
+    picker->FlatButton2Click();
+    EXPECT_EQ(codes(), "P2,P1");
+    picker->close();
+
+    // One empty line at a time: opened at the end, then before the first line, it moves there;
+    // the code box's button puts the next product into it.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    v->setFocus();
+    v->setCurrentIndex(m->index(1, quantity));
+    press(Qt::Key_Down);
+    EXPECT_EQ(codes(), "P2,P1,");
+    v->setCurrentIndex(m->index(0, quantity));
+    press(Qt::Key_Insert);
+    EXPECT_EQ(codes(), ",P2,P1");
+    QTest::keyClicks(w->RzButtonEdit2, QStringLiteral("P3"));
+    ASSERT_NE(buttonOf(w->RzButtonEdit2), nullptr);
+    QTest::mouseClick(buttonOf(w->RzButtonEdit2), Qt::LeftButton);
+    EXPECT_EQ(codes(), "P3,P2,P1");
+    EXPECT_EQ(w->RzButtonEdit2->text(), "");
+    EXPECT_EQ(w->RzNumericEdit1->text(), "15.000");
+
+    // Ctrl+Delete in the grid, down to no line; Down in an empty grid opens one.
+    v->setFocus();
+    v->setCurrentIndex(m->index(1, quantity));
+    ctrlDelete();
+    EXPECT_EQ(codes(), "P3,P1");
+    EXPECT_EQ(v->currentIndex(), m->index(1, quantity)) << "the next line, in the same column";
+    EXPECT_EQ(w->RzNumericEdit1->text(), "10.000");
+    ctrlDelete();
+    ctrlDelete();
+    EXPECT_EQ(t().rowCount(), 0);
+    EXPECT_EQ(w->RzNumericEdit1->text(), "0.000");
+    press(Qt::Key_Down);
+    EXPECT_EQ(t().rowCount(), 1);
+    ctrlDelete();
+    EXPECT_EQ(t().rowCount(), 0);
+
+    // What the keys left is what the save writes.
+    quick(QStringLiteral("商品编号"), QStringLiteral("P1"));
+    v->setFocus();
+    press(Qt::Key_Down);
+    quick(QStringLiteral("商品编号"), QStringLiteral("P3"));
+    EXPECT_EQ(codes(), "P1,P3");
+    prompt.answerQuestion(true, QStringLiteral("已付金额为：0.000，确认无误吗?"))
+        .expectMessage(QStringLiteral("操作完成!"));
+    w->SpeedButton1Click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号, 数量 FROM 采购明细记录表 ORDER BY 编号")),
+              (QStringList{"P1|1", "P3|1"}));
 }

@@ -348,6 +348,12 @@ TEST_F(NewProductTest, SaveAndAddTwiceGivesTwoLinesInTheHiddenPurchaseDocument) 
         for (int i = 0; i < int(std::size(fields)); ++i)
             EXPECT_EQ(t.text(row, QString::fromUtf8(fields[i])), expected[row].at(i)) << row << fields[i];
     EXPECT_TRUE(t.get(0, QStringLiteral("ID")).toString().isEmpty());
+    // Each line names the product just saved, for the posting to take its code from.
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(t.text(row, TJinHuoDan::productField()),
+                  scalar(QStringLiteral("SELECT ID FROM 商品表 WHERE 商品编号 = :p1"),
+                         {t.text(row, QStringLiteral("商品编号"))}))
+            << row;
     // The purchase document's totals followed the saved lines.
     EXPECT_EQ(purchase->RzNumericEdit1->text(), QStringLiteral("12.000"));
     EXPECT_EQ(count("商品表"), 2);

@@ -129,6 +129,9 @@ TEST_F(ProductPickersTest, PurchasePickerFillsEveryLineColumnAndRaisesTheQuantit
         EXPECT_EQ(got, QString::fromUtf8(value)) << field;
     }
     EXPECT_TRUE(lines().get(0, QStringLiteral("ID")).isNull());
+    // The product the line names, for the posting to take its code from.
+    EXPECT_EQ(lines().text(0, TJinHuoDan::productField()),
+              scalar(QStringLiteral("SELECT ID FROM 商品表 WHERE 商品编号 = 'P1'")));
 
     // Twice gives 2; after the user typed 5, one more gives 6.
     jin->FlatButton2Click();

@@ -261,6 +261,34 @@ TEST_F(ReturnWindowTest, ThePurchaseViewStartsAReturnOfItsLines) {
     EXPECT_EQ(view->documentNumber(), "0001");
 }
 
+TEST_F(ReturnWindowTest, ADocumentNotYetPostedStartsAReturnThatTakesFromTheStockThereIs) {
+    // Saved without posting: its line names the lot of the product the warehouse held then.
+    const qint64 lot = addLot("P1", "本仓库", 5, "2024-01-01");
+    saveDocument(QStringLiteral("0001"), QStringLiteral("本仓库"), false, Currency::fromInt(40), Currency());
+    auto* list = Forms::get<TJinHuoManger>();
+    auto* view = Forms::get<TLookJinHuoDan>();
+    positionOn(*list->ADOQuery1, QStringLiteral("0001"));
+    list->FlatButton1Click();
+    ASSERT_FALSE(view->RzCheckBox1->isChecked());
+    view->ToolButton6Click();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->FlatComboBox6->currentText(), "0001");
+    ASSERT_EQ(w->MemTableEh1->rowCount(), 1);
+    EXPECT_EQ(w->MemTableEh1->get(0, QStringLiteral("ID")).toLongLong(), lot);
+
+    // The return's own checks hold: a document not posted cannot go with the return.
+    w->RzCheckBox1->setChecked(true);
+    prompt.expectMessage(PurchaseReturnPosting::notSupplierPurchaseMessage(QStringLiteral("0001")));
+    w->SpeedButton1Click();
+    EXPECT_EQ(count(QStringLiteral("采购退货明细表")), 0);
+    w->RzCheckBox1->setChecked(false);
+    prompt.answerQuestion(true, QStringLiteral("退款金额为：40，确认无误吗?")).expectMessage(kDone);
+    w->SpeedButton1Click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 库存表 WHERE ID = :p1"), {lot}), "6");
+    EXPECT_EQ(row(QStringLiteral("SELECT 库存ID, 数量 FROM 采购退货明细表")), QStringLiteral("%1|4").arg(lot));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 数量 FROM 采购明细记录表 WHERE 单号 = '0001'")), "0");
+}
+
 TEST_F(ReturnWindowTest, ThePickerAddsLotsOfTheReturnWarehouse) {
     w->open();
     auto* picker = Forms::get<TSales_SelectPro>();

@@ -443,7 +443,7 @@ public:
 
 } // namespace
 
-TEST_F(PurchaseViewTest, AReturnStartsFromAPostedDocumentWithItsHeaderAndLines) {
+TEST_F(PurchaseViewTest, AReturnStartsFromADocumentWithItsHeaderAndLinesPostedOrNot) {
     posted(QStringLiteral("0001"));
     saveDocument(QStringLiteral("0002"), QStringLiteral("二仓"), false, Currency::fromInt(40), Currency());
     saveDocument(QStringLiteral("0003"), QStringLiteral("二仓"), true, Currency::fromInt(40), Currency(), {});
@@ -461,8 +461,10 @@ TEST_F(PurchaseViewTest, AReturnStartsFromAPostedDocumentWithItsHeaderAndLines) 
 
     show(QStringLiteral("0003")); // no lines: nothing
     view->ToolButton6Click();
-    show(QStringLiteral("0002"));
-    prompt.expectMessage(QStringLiteral("未生效的进货单无法退货！"));
-    view->ToolButton6Click();
     EXPECT_EQ(probe->started.size(), 1);
+    show(QStringLiteral("0002")); // not yet posted
+    ASSERT_FALSE(view->RzCheckBox1->isChecked());
+    view->ToolButton6Click();
+    EXPECT_EQ(probe->started, (QStringList{"G01|二仓|0001|||0|退货|100", "G01|二仓|0002|||0|退货|40"}));
+    EXPECT_EQ(probe->lines, 1);
 }

@@ -8,7 +8,9 @@
 #include "purchasing/TSelectoneForm.h"
 #include "sales/ReceiptPrinting.h"
 #include "sales/SalePosting.h"
+#include "sales/TSelectKeHuForm.h"
 #include "sales/TSelectProduct2Tabel.h"
+#include "support/Fifo.h"
 #include "support/LedgerInvariants.h"
 #include "support/RedrawSpy.h"
 
@@ -17,8 +19,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
@@ -746,4 +750,186 @@ TEST_F(CashRegisterTest, TheScannersCodesLandInTheCodeBox) {
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("6902"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(lines(), QStringLiteral("P2 x 1 @ 3.5"));
+}
+
+// However the focus reaches an amount box, what the box proposes is selected and the first
+// digit typed replaces it: three lines total 30, 100 typed.
+TEST_F(CashRegisterTest, TypingInAnAmountBoxReplacesWhatItProposes) {
+    addLot("P3", "桃", "6903", "TA", "10", "18.5");
+    addCustomer("C01", "甲店", "批发", "1");
+    auto* picker = Forms::get<TSelectKeHuForm>();
+    QTableView* grid = w->DBGridEh1->view();
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto key = [&](int k) { QTest::keyClick(focused(), Qt::Key(k)); };
+    // Down from the code box into the lines, then Down until past the last line.
+    const auto downPastTheLines = [&] {
+        w->RzButtonEdit2->setFocus();
+        key(Qt::Key_Down);
+        ASSERT_EQ(focused(), grid);
+        for (int i = 0; i < 5 && (focused() == grid || grid->isAncestorOf(focused())); ++i)
+            key(Qt::Key_Down);
+    };
+    const auto fromDiscount = [&](int k) {
+        return [&, k] {
+            w->FlatEdit4->setFocus();
+            key(k);
+        };
+    };
+    // A customer chosen in the picker that the card box's button opens (the click puts the
+    // focus into the card box), then Down until the box.
+    const auto throughThePicker = [&](QLineEdit* box) {
+        return [&, box] {
+            QToolButton* button = w->FlatEdit1->findChild<QToolButton*>();
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(picker));
+            ASSERT_EQ(picker->ADOQuery1->asString(QStringLiteral("客户编号")), QStringLiteral("C01"));
+            QTest::mouseClick(picker->FlatButton2, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            EXPECT_EQ(w->customerName(), QStringLiteral("甲店"));
+            ASSERT_EQ(focused(), w->FlatEdit1);
+            for (int i = 0; i < 3 && focused() != box; ++i)
+                key(Qt::Key_Down);
+        };
+    };
+    const auto click = [&](QLineEdit* box) {
+        return [&, box] {
+            w->RzButtonEdit2->setFocus();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() / 2));
+        };
+    };
+    struct WayIn {
+        const char* name;
+        bool directEdit;
+        bool editPaid;
+        QLineEdit* box;
+        std::function<void()> reach;
+        const char* total;
+        const char* payment;
+        const char* change;
+    };
+    QLineEdit* const payment = w->RzNumericEdit1;
+    QLineEdit* const total = w->FlatEdit25;
+    const WayIn ways[] = {
+        {"Down past the last line", false, false, payment, downPastTheLines, "30", "100", "70"},
+        {"Down past the last line, typing in the cells", true, false, payment, downPastTheLines, "30", "100", "70"},
+        {"Down past the last line while a cell is typed", true, false, payment,
+         [&] {
+             w->RzButtonEdit2->setFocus();
+             key(Qt::Key_Down);
+             grid->setCurrentIndex(grid->model()->index(2, w->DBGridEh1->columnByField(QStringLiteral("shuliang"))));
+             QTest::keyClicks(grid, QStringLiteral("1"));
+             ASSERT_NE(focused(), grid);
+             key(Qt::Key_Down);
+         },
+         "30", "100", "70"},
+        {"Tab from the discount box", false, false, payment, fromDiscount(Qt::Key_Tab), "30", "100", "70"},
+        {"Down from the discount box", false, false, payment, fromDiscount(Qt::Key_Down), "30", "100", "70"},
+        {"after a card entry", false, false, payment,
+         [&] {
+             w->FlatEdit1->setFocus();
+             w->FlatEdit1->selectAll();
+             QTest::keyClicks(w->FlatEdit1, QStringLiteral("C01"));
+             key(Qt::Key_Return);
+             EXPECT_EQ(w->customerName(), QStringLiteral("甲店"));
+             key(Qt::Key_Down);
+             key(Qt::Key_Down);
+         },
+         "30", "100", "70"},
+        {"after the customer picker", false, false, payment, throughThePicker(payment), "30", "100", "70"},
+        {"a click", false, false, payment, click(payment), "30", "100", "70"},
+        {"Down past the last line, total editable", false, true, payment, downPastTheLines, "30", "100", "70"},
+        {"Tab through the editable total", false, true, payment,
+         [&] {
+             w->FlatEdit4->setFocus();
+             key(Qt::Key_Tab);
+             key(Qt::Key_Tab);
+         },
+         "30", "100", "70"},
+        {"the editable total, after the customer picker", false, true, payment, throughThePicker(payment), "30", "100",
+         "70"},
+        {"total: Tab from the discount box", false, true, total, fromDiscount(Qt::Key_Tab), "100", "100", "0"},
+        {"total: Down from the discount box", false, true, total, fromDiscount(Qt::Key_Down), "100", "100", "0"},
+        {"total: after the customer picker", false, true, total, throughThePicker(total), "100", "100", "0"},
+        {"total: a click", false, true, total, click(total), "100", "100", "0"},
+    };
+    for (const WayIn& c : ways) {
+        SCOPED_TRACE(c.name);
+        if (w->isVisible()) {
+            w->close();
+            ASSERT_FALSE(w->isVisible());
+        }
+        f->PosDirectEdit = c.directEdit;
+        f->PosEditPaid = c.editPaid;
+        w->open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        for (const char* code : {"P1", "P2", "P3"})
+            scan(QStringLiteral("商品编号"), QString::fromLatin1(code));
+        ASSERT_EQ(w->FlatEdit25->text(), QStringLiteral("30"));
+        ASSERT_EQ(w->RzNumericEdit1->text(), QStringLiteral("30"));
+        c.reach();
+        ASSERT_EQ(focused(), c.box);
+        QTest::keyClicks(c.box, QStringLiteral("100"));
+        EXPECT_EQ(w->FlatEdit25->text(), QString::fromLatin1(c.total));
+        EXPECT_EQ(w->RzNumericEdit1->text(), QString::fromLatin1(c.payment));
+        EXPECT_EQ(w->FlatEdit27->text(), QString::fromLatin1(c.change));
+        EXPECT_EQ(lines(), QStringLiteral("P1 x 1 @ 8, P2 x 1 @ 3.5, P3 x 1 @ 18.5"));
+    }
+}
+
+// Down moves on as Tab does from every box of the window, the read-only number box and the
+// drop-downs included (whose own Down would step through their items).
+TEST_F(CashRegisterTest, DownMovesOnAsTab) {
+    f->PosEditPaid = true;
+    w->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (QWidget* box : std::initializer_list<QWidget*>{w->RzEdit1, w->FlatEdit3, w->RzComboBox1, w->FlatEdit1,
+                                                        w->FlatEdit4, w->FlatEdit25, w->RzNumericEdit1}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_NE(next, box);
+        box->setFocus();
+        const QString mode = w->RzComboBox1->currentText();
+        const QString salesperson = w->FlatEdit3->currentText();
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+        EXPECT_EQ(w->RzComboBox1->currentText(), mode);
+        EXPECT_EQ(w->FlatEdit3->currentText(), salesperson);
+    }
+}
+
+// The receipt carries the payment and the change as the boxes show them after typing; the
+// sale is posted with its total.
+TEST_F(CashRegisterTest, TheReceiptPrintsThePaymentTypedAndItsChange) {
+    Fifo port(folder() + QStringLiteral("/lp0"));
+    f->TicketPort = folder() + QStringLiteral("/lp0");
+    f->PosNoPrint = false;
+    addLot("P3", "桃", "6903", "TA", "10", "18.5");
+    w->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (const char* code : {"P1", "P2", "P3"})
+        scan(QStringLiteral("商品编号"), QString::fromLatin1(code));
+    const QString number = w->RzEdit1->text();
+    QTest::keyClick(w->RzButtonEdit2, Qt::Key_Down);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(w->DBGridEh1->view(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), w->RzNumericEdit1);
+    QTest::keyClicks(w->RzNumericEdit1, QStringLiteral("100"));
+    const ReceiptPrinting::TemplateReceipt r = w->templateReceipt();
+    for (const auto& [name, value] : {std::pair{"本次总额", "100"}, {"找零", "70"}})
+        EXPECT_EQ(ReceiptPrinting::templateVariable(r, *w->MemTableEh1, QString::fromUtf8(name)),
+                  QString::fromUtf8(value))
+            << name;
+    prompt.answerQuestion(true, QStringLiteral("实收金额：30\n确认无误吗？"));
+    QTest::keyClick(w->RzNumericEdit1, Qt::Key_Return);
+    EXPECT_EQ(row(QStringLiteral("SELECT 实收总额, 已清款, 欠款余额 FROM 销售记录表 WHERE 单号 = :p1"), {number}),
+              QStringLiteral("30|-1|0"));
+    EXPECT_EQ(row(QStringLiteral("SELECT 收入总额, 账户余额 FROM 钱流明细账 WHERE 单号 = :p1"), {number}),
+              QStringLiteral("30|1030"));
+    const QByteArray printed = port.readAll();
+    EXPECT_TRUE(printed.contains(Gbk::encode(QStringLiteral("付款金额：100 元\r\n应找总额：70 元\r\n"))))
+        << Gbk::decode(printed).toStdString();
+    EXPECT_EQ(w->RzNumericEdit1->text(), QStringLiteral("0"));
 }

@@ -203,7 +203,6 @@ TEST_F(CreditSaleTest, ChecksInTheirOrderWriteNothing) {
         {[&] { doc->setCustomerCode(QStringLiteral("0")); },
          [&] { customer("甲店"); },
          {QStringLiteral("请选择一个客户!")}},
-        {[&] { customer("无名"); }, [&] { customer("甲店"); }, {QStringLiteral("请选择一个客户!")}},
         {[&] { doc->FlatComboBox2->setCurrentIndex(-1); },
          [&] { doc->FlatComboBox2->setCurrentIndex(0); },
          {QStringLiteral("请选择发货仓库！")}},
@@ -219,9 +218,6 @@ TEST_F(CreditSaleTest, ChecksInTheirOrderWriteNothing) {
         {[&] { doc->DBNumberEditEh1->setText(QStringLiteral("1.2.3")); },
          [&] { doc->DBNumberEditEh1->setValue(Currency()); },
          {QStringLiteral("金额必须是数字!")}},
-        {[&] { doc->DBNumberEditEh1->setText(QStringLiteral("7.01")); },
-         [&] { doc->DBNumberEditEh1->setValue(Currency()); },
-         {QStringLiteral("已付金额不能大于本次总额!")}},
         {[&] { doc->FlatComboBox6->setCurrentIndex(-1); },
          [&] { doc->FlatComboBox6->setCurrentIndex(0); },
          {QStringLiteral("请先在【资金银行】中设置一个收款帐号。")}},
@@ -239,6 +235,57 @@ TEST_F(CreditSaleTest, ChecksInTheirOrderWriteNothing) {
     EXPECT_TRUE(doc->customerName().isEmpty());
     prompt.expectMessage(QStringLiteral("欠款销售需要选择一个客户，且客户名称不能为空!"));
     doc->SpeedButton1Click();
+}
+
+// A name that no customer bears (or only a member) is looked up to an empty code, and the
+// sale goes through under it; a paid amount above the total posts too, leaving a negative
+// amount owed, and the account takes what was paid.
+TEST_F(CreditSaleTest, ATypedNameAndAnOverpaymentPost) {
+    struct Case {
+        const char* name;
+        const char* paid;
+        const char* header;  // 客户名称, 客户编号, 实收总额, 欠款余额, 已清款, 已过账, 摘要
+        const char* receipt; // 回款金额, 欠款余额, 客户名称, 客户编号
+    };
+    const Case cases[] = {
+        {"无名", "0", "无名||2.5|2.5|0|-1|欠款：2.5", "0|2.5|无名|"},
+        {"张三", "1", "张三||2.5|1.5|0|-1|欠款：1.5", "1|1.5|张三|"}, // a member is not looked up
+        {"甲店", "10", "甲店|C01|2.5|-7.5|0|-1|欠款：-7.5", "10|-7.5|甲店|C01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->RzButtonEdit1->setCurrentText(QString::fromUtf8(c.name));
+        doc->RzButtonEdit1Exit();
+        quick(QStringLiteral("商品编号"), QStringLiteral("P2"));
+        doc->DBNumberEditEh1->setText(QString::fromUtf8(c.paid));
+        const QString number = doc->documentNumber();
+        const QStringList points = rows(QStringLiteral("SELECT 客户编号 || ':' || 积分 FROM 客户表 ORDER BY ID"));
+        const double balance = scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = '现金'")).toDouble();
+        const LedgerInvariants ledgers(connection());
+        prompt.answerQuestion(true, QStringLiteral("本次总额为：2.500，确认无误吗?"))
+            .expectMessage(QStringLiteral("操作完成!"));
+        doc->SpeedButton1Click();
+        EXPECT_TRUE(ledgers.kept());
+        EXPECT_EQ(row(QStringLiteral("SELECT 客户名称, 客户编号, 实收总额, 欠款余额, 已清款, 已过账, 摘要 FROM "
+                                     "销售记录表 WHERE 单号 = :p1"),
+                      {number}),
+                  QString::fromUtf8(c.header));
+        EXPECT_EQ(row(QStringLiteral("SELECT 回款金额, 欠款余额, 客户名称, 客户编号 FROM 欠款明细记录表 WHERE "
+                                     "销售单号 = :p1"),
+                      {number}),
+                  QString::fromUtf8(c.receipt));
+        EXPECT_EQ(row(QStringLiteral("SELECT 收入总额, 支出总额 FROM 钱流明细账 WHERE 单号 = :p1"), {number}),
+                  QString::fromUtf8(c.paid) + QStringLiteral("|0"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 帐号名称 = '现金'")).toDouble(),
+                  balance + QString::fromUtf8(c.paid).toDouble());
+        EXPECT_EQ(row(QStringLiteral("SELECT 客户编号 FROM 销售记录明细表 WHERE 单号 = :p1"), {number}),
+                  QString::fromUtf8(c.header).section(u'|', 1, 1));
+        if (&c != &cases[2]) {
+            // Nobody's points change for a name no customer bears.
+            EXPECT_EQ(rows(QStringLiteral("SELECT 客户编号 || ':' || 积分 FROM 客户表 ORDER BY ID")), points);
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 积分 FROM 客户表 WHERE 客户编号 = 'C01'")), QStringLiteral("12"));
 }
 
 TEST_F(CreditSaleTest, TheSummaryFollowsTheAmountsAndTheTemplateVariables) {

@@ -1,9 +1,11 @@
-// Buttons of list windows that show an entry window as it stands: the return lists' "新增" and
-// the supplier products' "显示进货单" test no right and no opening-balance state.
+// Buttons of list windows that show an entry window as it stands: the purchase and return
+// lists' "新增" and the supplier products' "显示进货单" test no right and no opening-balance
+// state.
 #include "core/TForm1.h"
 #include "platform/Forms.h"
 #include "purchasing/TGongYingPro.h"
 #include "purchasing/TJinHuoDan.h"
+#include "purchasing/TJinHuoManger.h"
 #include "purchasing/TJinHuoTuiBox.h"
 #include "purchasing/TJinHuoTuiManger.h"
 #include "sales/TSalesTuiBox.h"
@@ -27,6 +29,8 @@ TEST_F(EntryButtonsTest, ShowTheEntryWindowWithNoRightAndBeforeTheOpeningBalance
         std::function<void()> click;
         TForm* entry;
     } cases[] = {
+        {"进货单明细 新增", Forms::get<TJinHuoManger>(), [] { Forms::get<TJinHuoManger>()->ToolButton3Click(); },
+         Forms::get<TJinHuoDan>()},
         {"采购退货单明细 新增", Forms::get<TJinHuoTuiManger>(),
          [] { Forms::get<TJinHuoTuiManger>()->ToolButton3Click(); }, Forms::get<TJinHuoTuiBox>()},
         {"销售退货单明细 新增", Forms::get<TTuiHuoManger>(), [] { Forms::get<TTuiHuoManger>()->ToolButton3Click(); },

@@ -3,9 +3,11 @@
 // midway changing neither table, and the rights of the pages.
 #include "CashRegisterFixture.h"
 
+#include "platform/grid/DBGridEh.h"
 #include "sales/TMemberForm.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QStackedWidget>
 
@@ -158,4 +160,49 @@ TEST_F(MembersTest, PagesAndDeletionFollowTheirRights) {
     EXPECT_EQ(count(QStringLiteral("客户表"), QStringLiteral("客户编号 = 'V1'")), 0);
     EXPECT_EQ(count(QStringLiteral("积分兑换明细表")), 1);
     EXPECT_EQ(w->ADOQuery1->RecordCount(), 0);
+}
+
+// The member list shows every column of 客户表 in the table's order, and "导出下表" writes
+// them all.
+TEST_F(MembersTest, TheListShowsAndExportsEveryColumnOfTheCustomers) {
+    execute(QStringLiteral("UPDATE 客户表 SET 客户传真 = '0571-1', 客户邮箱 = 'z@s.cn', 余额 = 12.5, 金额 = 30, "
+                           "上次交易时间 = '2024-03-01 09:30:00' WHERE 客户编号 = 'V1'"));
+    w->FlatButton1Click();
+    QStringList table;
+    for (const QString& r : rows(QStringLiteral("PRAGMA table_info(客户表)")))
+        table << r.section(u'|', 1, 1);
+    ASSERT_GE(table.size(), 18);
+    QStringList shown;
+    for (int c = 0; c < w->DBGridEh1->columnCount(); ++c)
+        if (w->DBGridEh1->isColumnVisible(c))
+            shown << w->DBGridEh1->column(c).caption();
+    EXPECT_EQ(shown, table);
+    const auto cell = [this](const char* field) {
+        return w->DBGridEh1->cellText(0, w->DBGridEh1->columnByField(QString::fromUtf8(field)));
+    };
+    const std::pair<const char*, QString> values[] = {
+        {"ID", scalar(QStringLiteral("SELECT ID FROM 客户表 WHERE 客户编号 = 'V1'"))},
+        {"客户编号", QStringLiteral("V1")},
+        {"客户传真", QStringLiteral("0571-1")},
+        {"客户邮箱", QStringLiteral("z@s.cn")},
+        {"余额", QStringLiteral("12.5")},
+        {"金额", QStringLiteral("30")},
+        {"上次交易时间", QStringLiteral("2024-03-01 09:30:00")}};
+    for (const auto& [field, value] : values)
+        EXPECT_EQ(cell(field), value) << field;
+
+    const QString file = folder() + QStringLiteral("/会员表.csv");
+    prompt.answerSaveFileAs(file, 3).expectMessage(QStringLiteral("导出操作完毕"));
+    w->FlatButton3Click();
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(csv.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0].split(u','), table);
+    QStringList member;
+    for (const QString& field : table)
+        member << w->DBGridEh1->cellText(0, w->DBGridEh1->columnByField(field));
+    EXPECT_EQ(lines[1].split(u','), member);
+    for (const auto& [field, value] : values)
+        EXPECT_EQ(lines[1].split(u',').value(int(table.indexOf(QString::fromUtf8(field)))), value) << field;
 }

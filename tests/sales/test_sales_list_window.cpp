@@ -1,8 +1,8 @@
 // The sales list and the windows it opens, driven through their buttons: reachability
 // from the main window, later posting, paid switches and deletion with their questions
 // and backup, the sale view (fill, steps, printing variables, the edit gate and save),
-// the receipts window (adding allowed by its caller only) and the customer settlement,
-// and the stock ledger opening a sale.
+// the receipts window (its add button as its caller sets it, offered again by 刷新数据) and
+// the customer settlement, and the stock ledger opening a sale.
 #include "SaleBooksFixture.h"
 
 #include "core/frames/ListWindow.h"
@@ -307,7 +307,7 @@ TEST_F(SalesWindowsTest, TheEditIsGatedChecksEveryNumberAndSavesThroughTheSale) 
     EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '修改销售单，单号：0001'")), 1);
 }
 
-TEST_F(SalesWindowsTest, ReceiptsAreBookedOnlyWhereTheCallerAllowsThem) {
+TEST_F(SalesWindowsTest, ReceiptsAreBookedFromAnyOpeningAfterRefresh) {
     saveSale(QStringLiteral("0001"), 20, true, 100); // 160, 100 open
     saveSale(QStringLiteral("0002"), 20, true, 100);
     saveSale(QStringLiteral("0003"), 1, true); // paid
@@ -350,28 +350,44 @@ TEST_F(SalesWindowsTest, ReceiptsAreBookedOnlyWhereTheCallerAllowsThem) {
     back->FlatButton3Click();
     EXPECT_EQ(header(QStringLiteral("0002")), QStringLiteral("-1|0|0"));
 
-    // A paid sale: shown, never booked, also after 刷新数据.
+    // A paid sale opens with the button disabled, and Enter books nothing; "刷新数据" offers
+    // it, and a reversing receipt goes onto the sale.
     const QString before = snapshot();
     select(QStringLiteral("0003"));
     prompt.expectMessage(QStringLiteral("该订单已清款，确定后查看清款记录。"));
     list->FlatButton3Click();
     EXPECT_EQ(back->Danhao, QStringLiteral("0003"));
     EXPECT_FALSE(back->FlatButton3->isEnabled());
-    back->FlatButton89Click();
-    EXPECT_FALSE(back->FlatButton3->isEnabled());
-    back->RzNumericEdit2->setText(QStringLiteral("5"));
+    back->RzNumericEdit2->setText(QStringLiteral("-5"));
     Q_EMIT back->RzNumericEdit2->returnPressed();
+    EXPECT_EQ(snapshot(), before);
+    back->FlatButton89Click();
+    ASSERT_TRUE(back->FlatButton3->isEnabled());
+    const double cashBefore = cash();
+    prompt.expectMessage(kReceived);
+    back->FlatButton3Click();
+    EXPECT_EQ(header(QStringLiteral("0003")), QStringLiteral("-1|-1|5"));
+    EXPECT_EQ(cash(), cashBefore - 5);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 回款金额, 欠款余额, 客户名称, 客户编号 FROM 欠款明细记录表 WHERE 销售单号 = "
+                                  "'0003' ORDER BY 编号")),
+              QStringList({QStringLiteral("8|0|张三|M1"), QStringLiteral("-5|5|张三|M1")}));
+    EXPECT_EQ(row(QStringLiteral("SELECT 收入总额, 支出总额 FROM 钱流明细账 WHERE 类别 = '回款单' AND 单号 = '0003'")),
+              QStringLiteral("0|5"));
+    EXPECT_FALSE(back->FlatButton3->isEnabled()) << "one receipt per refresh";
 
-    // The money ledger's view-only path.
+    // Opened with the button disabled (as the money ledger opens it): 刷新数据 lets it book.
     back->close();
-    back->openFor(QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("M1"), false);
+    back->openFor(QStringLiteral("0001"), QString(), QString(), false);
     ASSERT_TRUE(back->isVisible());
     EXPECT_EQ(back->ADOQuery1->RecordCount(), 3);
-    back->FlatButton89Click();
     EXPECT_FALSE(back->FlatButton3->isEnabled());
-    back->FlatButton3->setEnabled(true);
+    back->FlatButton89Click();
+    ASSERT_TRUE(back->FlatButton3->isEnabled());
+    back->RzNumericEdit2->setText(QStringLiteral("-20"));
+    prompt.expectMessage(kReceived);
     back->FlatButton3Click();
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(header(QStringLiteral("0001")), QStringLiteral("-1|-1|20"));
+    EXPECT_EQ(back->ADOQuery1->RecordCount(), 4);
 }
 
 TEST_F(SalesWindowsTest, SettlementOfTheCustomersOpenSales) {
@@ -413,6 +429,36 @@ TEST_F(SalesWindowsTest, SettlementOfTheCustomersOpenSales) {
     prompt.answerSaveFileAs(QString(), 0);
     settle->FlatButton89Click();
     EXPECT_EQ(prompt.shown().back().text, QStringLiteral("客户结帐 客户名称：甲_乙_丙"));
+}
+
+// A sale the receipts window left overpaid owes a negative amount: its settlement books that
+// amount as (negative) income, taking it out of the account.
+TEST_F(SalesWindowsTest, AnOverpaidSaleIsSettledWithANegativeIncome) {
+    saveSale(QStringLiteral("A"), 10, true, 30); // 80, 30 open
+    select(QStringLiteral("A"));
+    list->FlatButton3Click();
+    back->RzNumericEdit2->setText(QStringLiteral("50"));
+    prompt.answerQuestion(false, kPaidQuestion).expectMessage(kReceived);
+    back->FlatButton3Click();
+    ASSERT_EQ(header(QStringLiteral("A")), QStringLiteral("-1|0|-20"));
+
+    list->FlatButton10Click();
+    ASSERT_EQ(settle->ADOQuery1->RecordCount(), 1);
+    settle->FlatButton3Click(); // 全  选
+    const double before = cash();
+    const LedgerInvariants ledgers(connection());
+    prompt.answerQuestion(true, QStringLiteral("应付总额为：-20，确认无误吗?"))
+        .expectMessage(kBackedUp)
+        .expectMessage(QStringLiteral("结帐操作完毕！"));
+    settle->FlatButton6Click();
+    EXPECT_TRUE(ledgers.kept());
+    EXPECT_EQ(header(QStringLiteral("A")), QStringLiteral("-1|-1|0"));
+    EXPECT_EQ(cash(), before - 20);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 收入总额, 支出总额 FROM 钱流明细账 WHERE 类别 = '回款单' AND 单号 = 'A' "
+                                  "ORDER BY 编号")),
+              QStringList({QStringLiteral("50|0"), QStringLiteral("-20|0")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 回款金额, 欠款余额 FROM 欠款明细记录表 WHERE 销售单号 = 'A' ORDER BY 编号")),
+              QStringList({QStringLiteral("50|30"), QStringLiteral("50|-20"), QStringLiteral("-20|0")}));
 }
 
 TEST_F(SalesWindowsTest, TheStockLedgerOpensTheSaleOfAnOutRowAndTheListKeepsItsRows) {

@@ -8,6 +8,7 @@
 #include "platform/DropDownBox.h"
 #include "platform/NumberBox.h"
 #include "platform/db/Error.h"
+#include "platform/grid/DBGridEh.h"
 #include "sales/SalePosting.h"
 #include "sales/SalesReturnPosting.h"
 #include "sales/TDingdanManger.h"
@@ -19,11 +20,16 @@
 #include "support/LedgerInvariants.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -469,16 +475,102 @@ TEST_F(SalesReturnWindows, RefusalsWriteNothing) {
     prompt.answerQuestion(true).expectMessage(QStringLiteral("备份数据库失败，操作已取消。"));
     doc->SpeedButton1Click();
     EXPECT_EQ(everything(), before);
+}
 
-    // A name typed by hand that a customer bears is that customer.
-    QDir().rmdir(dataFile(QStringLiteral("自动备份.mdb")));
-    doc->RzCheckBox1->setChecked(false);
-    doc->setCustomerCode(QStringLiteral("0"));
-    doc->RzButtonEdit1->setCurrentText(QStringLiteral("乙店"));
-    prompt.answerQuestion(true).expectMessage(QStringLiteral("操作完成!"));
+// A name typed over the chosen customer names nobody: the code "0", whoever bears the name.
+// Deleting that customer's sale with the return is refused, and a refund takes no one's points.
+TEST_F(SalesReturnWindows, ATypedNameCarriesCodeZero) {
+    addSale(QStringLiteral("S2"), QStringLiteral("C02"), {3});
+    chooseCustomer(QStringLiteral("C01"));
+    ASSERT_EQ(doc->customerCode(), QStringLiteral("C01"));
+    QLineEdit* box = doc->RzButtonEdit1->lineEdit();
+    box->selectAll();
+    QInputMethodEvent typed; // as an input method commits what the user typed
+    typed.setCommitString(QStringLiteral("乙店"));
+    QApplication::sendEvent(box, &typed);
+    ASSERT_EQ(doc->customerName(), QStringLiteral("乙店"));
+    EXPECT_EQ(doc->customerCode(), QStringLiteral("0"));
+    EXPECT_TRUE(doc->customerAddress().isEmpty());
+    addLine("1");
+    doc->RzButtonEdit3->setText(QStringLiteral("S2"));
+
+    doc->RzCheckBox1->setChecked(true);
+    const QString before = everything();
+    prompt.expectMessage(SalesReturnPosting::notCustomerSaleMessage(QStringLiteral("S2")));
     doc->SpeedButton1Click();
-    EXPECT_EQ(row(QStringLiteral("SELECT 客户编号, 销售单号 FROM 退货明细记录 WHERE 收货仓库 IS NOT NULL")),
-              QStringLiteral("C02|S1"));
+    EXPECT_EQ(everything(), before);
+    doc->RzCheckBox1->setChecked(false);
+
+    doc->RzNumericEdit1->setText(QStringLiteral("12.9"));
+    const QString number = doc->documentNumber();
+    const QStringList points = rows(QStringLiteral("SELECT 客户编号 || ':' || 积分 FROM 客户表 ORDER BY ID"));
+    const double balance = cash();
+    prompt
+        .answerQuestion(true,
+                        QStringLiteral("退款金额为：") + doc->RzNumericEdit1->text() + QStringLiteral("，确认无误吗?"))
+        .expectMessage(QStringLiteral("操作完成!"));
+    doc->SpeedButton1Click();
+    EXPECT_EQ(
+        row(QStringLiteral("SELECT 客户名称, 客户编号, 客户地址, 金额, 销售单号 FROM 退货明细记录 WHERE 单号 = :p1"),
+            {number}),
+        QStringLiteral("乙店|0||12.9|S2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 客户编号 FROM 退货明细记录表 WHERE 单号 = :p1"), {number}),
+              QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 客户编号 || ':' || 积分 FROM 客户表 ORDER BY ID")), points);
+    EXPECT_EQ(cash(), balance - 12.9);
+}
+
+// While a line is being edited, 金额 follows it about a second after a key is released in the
+// 数量 or 实价 editor: the line is posted and the editor stays open for more typing.
+TEST_F(SalesReturnWindows, TheAmountFollowsALineBeingEdited) {
+    addLine("1"); // at 实价 12
+    ASSERT_EQ(doc->RzNumericEdit1->text(), QStringLiteral("12.000"));
+    QTableView* v = doc->DBGridEh1->view();
+    auto openEditor = [v]() -> QLineEdit* {
+        for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    // Each key is typed, then more keys into the same editor once the line has been posted.
+    struct Case {
+        const char* field;
+        const char* keys[2];
+        const char* amounts[2];
+    };
+    const Case cases[] = {{"shuliang", {"3", "0"}, {"36.000", "360.000"}},
+                          {"shijia", {"2", ".5"}, {"60.000", "75.000"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const QString field = QString::fromUtf8(c.field);
+        const QModelIndex cell = v->model()->index(0, doc->DBGridEh1->columnByField(field));
+        v->setCurrentIndex(cell);
+        v->edit(cell);
+        QLineEdit* editor = openEditor();
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QString typed;
+        for (int i = 0; i < 2; ++i) {
+            const QString amount = QString::fromUtf8(c.amounts[i]);
+            const QString before = doc->RzNumericEdit1->text();
+            typed += QString::fromUtf8(c.keys[i]);
+            QTest::keyClicks(editor, QString::fromUtf8(c.keys[i]));
+            // The keys are fresh (no event has run since): nothing is posted yet.
+            EXPECT_TRUE(doc->Timer1->isActive());
+            EXPECT_EQ(doc->RzNumericEdit1->text(), before);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return doc->RzNumericEdit1->text() == amount; }, 10000))
+                << doc->RzNumericEdit1->text().toStdString();
+            EXPECT_EQ(doc->MemTableEh1->text(0, field), typed);
+            ASSERT_EQ(openEditor(), editor);
+            EXPECT_EQ(editor->text(), typed);
+        }
+        doc->DBGridEh1->commitEditor();
+    }
+    // A key outside an editor starts nothing; the amount typed over stays.
+    doc->RzNumericEdit1->setText(QStringLiteral("70"));
+    QTest::keyClick(v, Qt::Key_Left);
+    EXPECT_FALSE(doc->Timer1->isActive());
+    EXPECT_EQ(doc->RzNumericEdit1->text(), QStringLiteral("70"));
 }
 
 // A register sale to the walk-in customer (散客, code "0") comes back through the sale view's

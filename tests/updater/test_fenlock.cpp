@@ -160,6 +160,14 @@ protected:
         write(QStringLiteral("最新小店进销存.rar.sig"), key.sign(goodSignature ? bytes : bytes + "x"));
         return bytes;
     }
+    // The package on the server, holding the executable exe, with its good signature.
+    QByteArray servePackage(const QByteArray& exe) {
+        const QByteArray bytes = TestArchive::package(file(QStringLiteral("served.zip")), exe);
+        QFile::remove(file(QStringLiteral("served.zip")));
+        server.set(kPackagePath, bytes);
+        server.set(kPackagePath + QStringLiteral(".sig"), key.sign(bytes));
+        return bytes;
+    }
     Tform1& show() {
         window = std::make_unique<Tform1>();
         window->FormShow();
@@ -225,6 +233,7 @@ protected:
     QList<qint64> children; // programs they started
     std::unique_ptr<Tform1> window;
     const QByteArray kUpdateOk = QStringLiteral("更新时间：14:30:05\r\n").toUtf8();
+    const QString kPackagePath = QStringLiteral("/soft/qimbarro/qimbarro_new.rar");
 };
 
 TEST_F(Fenlock, StartStates) {
@@ -702,4 +711,132 @@ TEST_F(Fenlock, TheWindowOpensCentredOnTheDesktop) {
     // Its title bar above it counts in: the window lies a little below the middle.
     EXPECT_GT(at.top(), available.top() + (available.height() - at.height()) / 2 - 2) << at.y();
     EXPECT_LT(at.bottom(), available.bottom()) << at.y();
+}
+
+// "开始更新" unpacks the downloaded package with an unpacker that fails on its first runs
+// (a full disk, say); "启动软件" then unpacks it again: the new program when that works,
+// the old one, still in place, when it fails too.
+TEST_F(Fenlock, StartAfterAFailedUnpackUnpacksAgain) {
+    const QByteArray package = servePackage(script(QStringLiteral("new")));
+    // The unpacker: bsdtar, whose extraction fails as many times as the count file says.
+    const QString failures = file(QStringLiteral("unpack-failures"));
+    write(QStringLiteral("unpack.sh"),
+          QStringLiteral("#!/bin/sh\n"
+                         "case \" $* \" in *\" -x \"*)\n"
+                         "  if [ -e '%1' ]; then\n"
+                         "    n=$(( $(cat '%1') - 1 )); if [ $n -le 0 ]; then rm -f '%1'; else echo $n > '%1'; fi\n"
+                         "    echo 'No space left on device' >&2; exit 1\n"
+                         "  fi;;\n"
+                         "esac\n"
+                         "exec bsdtar \"$@\"\n")
+              .arg(failures)
+              .toUtf8(),
+          true);
+    LocalSettings s = LocalSettings::load();
+    s.unpacker = file(QStringLiteral("unpack.sh"));
+    ASSERT_TRUE(s.save());
+
+    const struct {
+        const char* what;
+        int failures;
+        QByteArray started;
+    } cases[] = {{"the second unpack works", 1, "new"}, {"it fails again", 2, "old"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"started.txt", "data/UpdateOK.ini", "最新小店进销存.rar", "最新小店进销存.rar.sig"})
+            QFile::remove(file(QString::fromUtf8(name)));
+        write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+        write(QStringLiteral("unpack-failures"), QByteArray::number(c.failures));
+
+        Tform1& w = show();
+        ASSERT_FALSE(w.finished());
+        w.Button1Click();
+        ASSERT_FALSE(w.finished());
+        ASSERT_EQ(w.ListBox1->item(w.ListBox1->count() - 1)->text(),
+                  QStringLiteral("解压缩失败，请点击启动软件，软件将尝试重新解压。"));
+        EXPECT_EQ(readAll(file(QStringLiteral("最新小店进销存.rar"))), package);
+        EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+
+        w.Button2Click();
+        EXPECT_TRUE(w.finished());
+        EXPECT_FALSE(QFileInfo::exists(failures));
+        ASSERT_TRUE(hasStarted());
+        EXPECT_EQ(started(), QString::fromLatin1(c.started));
+        EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QString::fromLatin1(c.started)));
+        if (c.started == "new")
+            EXPECT_EQ(readAll(file(QStringLiteral("data/UpdateOK.ini"))), kUpdateOk);
+        else
+            EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("update/qimbarro"))));
+        window.reset();
+    }
+}
+
+// A size the server cannot give, or one that names no package, stops the update with one
+// message that says why; nothing is downloaded and no file changes.
+TEST_F(Fenlock, AServerSizeThatIsNoPackageSizeStopsWithAMessage) {
+    const QString path = kPackagePath;
+    write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+    write(QStringLiteral("最新小店进销存.rar"), "old package");
+    const QByteArray package = servePackage(script(QStringLiteral("new")));
+    const struct {
+        const char* what;
+        LocalHttpServer::Response answer;
+        QString message;
+    } cases[] = {
+        {"an empty file", {200, package, 0}, QStringLiteral("没有找到更新文件，请稍候再执行更新。")},
+        {"no length", {200, package, -1}, QStringLiteral("服务器没有给出文件大小")},
+    };
+    Tform1& w = show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.set(path, c.answer);
+        server.clearRequests();
+        prompt.expectMessage(c.message);
+        w.Button1Click();
+        EXPECT_EQ(prompt.messages().back(), c.message);
+        EXPECT_EQ(server.requests(), QStringList{QStringLiteral("HEAD ") + path});
+        EXPECT_EQ(w.Label1->text(), QStringLiteral("文件大小："));
+        EXPECT_FALSE(w.finished());
+    }
+    EXPECT_EQ(readAll(file(QStringLiteral("最新小店进销存.rar"))), QByteArray("old package"));
+    EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("started.txt"))));
+}
+
+// "关    闭" while the size is asked, the package or its signature fetched: the window
+// closes, the transfer ends as a failed one and nothing more is shown; no file changes.
+TEST_F(Fenlock, ClosingDuringATransferEndsItAndSaysNothingMore) {
+    const QString path = kPackagePath;
+    servePackage(script(QStringLiteral("new")));
+    const struct {
+        const char* method;
+        QString path;
+    } cases[] = {{"HEAD", path}, {"GET", path}, {"GET", path + QStringLiteral(".sig")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.path.toStdString());
+        write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+        write(QStringLiteral("最新小店进销存.rar"), "old package");
+        Tform1& w = show();
+        ASSERT_FALSE(w.finished());
+        bool closed = false;
+        server.onRequest([&](const QString& method, const QString& requested) {
+            if (method == QLatin1String(c.method) && requested == c.path && !closed) {
+                closed = true;
+                w.Button3Click();
+            }
+        });
+        w.Button1Click();
+        server.onRequest({});
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(w.finished());
+        EXPECT_TRUE(prompt.shown().empty());
+        EXPECT_EQ(readAll(file(QStringLiteral("最新小店进销存.rar"))), QByteArray("old package"));
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("最新小店进销存.rar.part"))));
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("最新小店进销存.rar.sig"))));
+        EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("data/UpdateOK.ini"))));
+        EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("started.txt"))));
+        window.reset();
+    }
 }

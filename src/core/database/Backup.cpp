@@ -108,6 +108,15 @@ QString dataFolder() {
     return ProgramFolder::file(QStringLiteral("data"));
 }
 
+QString manualTarget(const QString& folder, const QDate& day, int first) {
+    const QString stem = folder + u'/' + day.toString(QStringLiteral("yyyy-MM-dd")) + u'-';
+    for (int n = first;; ++n) {
+        const QString target = stem + QString::number(n) + QStringLiteral(".mdb");
+        if (!exists(target))
+            return target;
+    }
+}
+
 bool automatic(LoginState& f, const QString& name) {
     const QString source = databaseFile(f);
     const bool bare = !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&

@@ -26,6 +26,11 @@ QString databaseFile(LoginState& f);
 // The folder the backups go to: data under the program folder.
 QString dataFolder();
 
+// The path of a manual backup in folder: the day as "yyyy-MM-dd", "-", a number and
+// ".mdb", the number the first from first up that names no file there (a backup
+// deleted from the list leaves a gap that the count of the list would fall into).
+QString manualTarget(const QString& folder, const QDate& day, int first);
+
 // The automatic backup of the running database (copyDatabase with the installation's
 // database key) into dataFolder() under name, a bare file name that is never the database
 // itself. The copy is made beside the target and then replaces it, so a failed copy leaves

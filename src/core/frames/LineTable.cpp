@@ -3,6 +3,7 @@
 #include "core/frames/LineFields.h"
 
 #include <algorithm>
+#include <utility>
 
 std::vector<LineTable::Field> LineTable::sharedFields() {
     auto text = [](const char* n, int size = 20) { return Field{QString::fromUtf8(n), Kind::Text, size}; };
@@ -172,12 +173,19 @@ bool LineTable::edit(int row, int field, const std::function<QVariant()>& newVal
         Q_EMIT editRefused(CurrencyOverflow::message());
         return false;
     }
+    if (row == m_open)
+        m_open = -1;
     Q_EMIT valuesChanged(row, field);
     post(row);
     return true;
 }
 
 int LineTable::append() {
+    if (m_open >= 0) {
+        const int row = std::exchange(m_open, -1);
+        setCurrentRow(row);
+        return row;
+    }
     m_rows.emplace_back(int(m_fields.size()));
     m_current = rowCount() - 1;
     Q_EMIT reset();
@@ -186,11 +194,28 @@ int LineTable::append() {
     return m_current;
 }
 
+int LineTable::openEmptyLine(int at) {
+    at = qBound(0, at, rowCount());
+    if (m_open >= 0) {
+        m_rows.erase(m_rows.begin() + m_open);
+        if (m_open < at)
+            --at;
+    }
+    m_rows.insert(m_rows.begin() + at, QVariantList(qsizetype(m_fields.size())));
+    m_open = m_current = at;
+    Q_EMIT reset();
+    Q_EMIT currentChanged(m_current);
+    Q_EMIT linesChanged();
+    return at;
+}
+
 void LineTable::set(int row, const QString& name, const QVariant& v) {
     const int f = fieldIndex(name);
     if (row < 0 || row >= rowCount() || f < 0 || f >= int(m_fields.size()))
         return;
     m_rows[size_t(row)][f] = convert(f, v);
+    if (row == m_open)
+        m_open = -1;
     Q_EMIT valuesChanged(row, f);
 }
 
@@ -232,6 +257,10 @@ void LineTable::removeRow(int row) {
     if (row < 0 || row >= rowCount())
         return;
     m_rows.erase(m_rows.begin() + row);
+    if (row == m_open)
+        m_open = -1;
+    else if (row < m_open)
+        --m_open;
     if (m_current >= rowCount())
         m_current = qMax(0, rowCount() - 1);
     Q_EMIT reset();
@@ -240,6 +269,7 @@ void LineTable::removeRow(int row) {
 
 void LineTable::clear() {
     m_rows.clear();
+    m_open = -1;
     m_current = 0;
     Q_EMIT reset();
     Q_EMIT linesChanged();

@@ -70,8 +70,15 @@ public:
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     Kind kind(int field) const;
 
-    // Appends an empty line and makes it current; returns its index.
+    // Appends an empty line and makes it current; returns its index. An empty line the user
+    // opened in the grid (openEmptyLine) is taken instead, where it stands: the line a picker
+    // or the quick entry adds next goes into it.
     int append();
+    // An empty line the user opens in the grid (Down past the last line, Insert), put before
+    // line at (at the end when at is rowCount()) and made current; returns its index. The
+    // table holds one such line at a time: one still empty moves to the new place. A value
+    // written into it makes it an ordinary line, which the save checks like any other.
+    int openEmptyLine(int at);
     // Writes one value by field name, converted to the field's kind (texts cut to size,
     // numbers parsed; an empty or unparsable number text is null, one out of range
     // throws CurrencyOverflow and writes nothing). No signal of a save.
@@ -117,4 +124,5 @@ private:
     bool m_editable = true;
     QHash<int, QString> m_notANumber; // field -> refusal message
     QHash<int, QString> m_belowZero;  // field -> refusal message; such a field is never emptied
+    int m_open = -1;                  // the empty line the user opened, while nothing is in it
 };

@@ -88,8 +88,6 @@ void PaymentRecordsWindow::reload() {
 }
 
 void PaymentRecordsWindow::FormShow() {
-    if (!addingAllowed())
-        FlatButton3->setEnabled(false);
     reload();
 }
 
@@ -102,7 +100,7 @@ void PaymentRecordsWindow::FormClose() {
 }
 
 void PaymentRecordsWindow::FlatButton3Click() {
-    if (!addingAllowed() || !FlatButton3->isEnabled())
+    if (!FlatButton3->isEnabled())
         return;
     Prompt& p = Prompt::current();
     if (!Rights::check(LoginState::current()->LoginQuanxian, m_design.right))
@@ -138,7 +136,7 @@ void PaymentRecordsWindow::FlatButton3Click() {
 
 void PaymentRecordsWindow::FlatButton89Click() {
     reload();
-    FlatButton3->setEnabled(addingAllowed());
+    FlatButton3->setEnabled(true);
 }
 
 void PaymentRecordsWindow::FlatButton1Click() {

@@ -4,9 +4,9 @@
 // reverses an earlier payment) from the account and date chosen. After a booking that
 // leaves nothing owed the window asks whether the document is now fully paid and writes
 // the answer on its own. The caller sets Danhao (and the window's own fields), enables or
-// disables the add button and opens it; the window reloads on every activation. A window
-// describes itself in a Design, says whether it may book at all and books through its
-// posting.
+// disables the add button and opens it; the window reloads on every activation, and
+// "刷新数据" offers the add button again whoever opened it. A window describes itself in a
+// Design and books through its posting.
 #include "platform/Currency.h"
 #include "platform/Prompt.h"
 #include "platform/TForm.h"
@@ -68,24 +68,22 @@ public:
     PrintDBGridEh* PrintDBGridEh1;
 
     // Show and activation reload: caption, the date today, the payment rows, the accounts
-    // with the first chosen. A window that may not book shows with the add button disabled.
+    // with the first chosen.
     void FormShow() override;
     void FormActivate() override;
     void FormClose() override;
     void reload();
 
-    // The add button (also Enter in the amount box): while it is enabled and the window may
-    // book, the right, the amount and the account, then the booking; when nothing is owed
-    // any more, the question, the paid flag on request, and the closing message.
+    // The add button (also Enter in the amount box): while it is enabled, the right, the
+    // amount and the account, then the booking; when nothing is owed any more, the
+    // question, the paid flag on request, and the closing message.
     void FlatButton3Click();
-    // 刷新数据: reloads, and offers the add button again when the window may book.
+    // 刷新数据: reloads, and offers the add button again.
     void FlatButton89Click();
     void FlatButton1Click(); // 打印预览
     void FlatButton2Click(); // 关  闭
 
 protected:
-    // Whether the window books at all.
-    virtual bool addingAllowed() const = 0;
     // Books amount on Danhao with its log row in one transaction; returns what the document
     // still owes after it, or nullopt when nothing was booked (a refusal or a failure, said).
     virtual std::optional<Currency> book(Currency amount, const QString& account, const QString& date) = 0;

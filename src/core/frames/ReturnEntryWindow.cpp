@@ -1,6 +1,7 @@
 #include "core/frames/ReturnEntryWindow.h"
 
 #include "core/database/Backup.h"
+#include "core/frames/CodeBoxButton.h"
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LineFields.h"
 #include "core/frames/LotLineMapping.h"
@@ -109,6 +110,7 @@ ReturnEntryWindow::ReturnEntryWindow(const Design& design) : DocumentWindow(desi
     connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
     connect(DBGridEh1, &DBGridEh::rowDoubleClicked, this, [this] { ToolButton6Click(); });
     connect(RzButtonEdit2, &QLineEdit::returnPressed, this, [this] { RzButtonEdit2ButtonClick(); });
+    CodeBoxButton::add(RzButtonEdit2, [this] { RzButtonEdit2ButtonClick(); });
     connect(MemTableEh1, &LineTable::linePosted, this, [this] { recalculateAmount(); });
 }
 

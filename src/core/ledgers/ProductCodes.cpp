@@ -1,6 +1,7 @@
 #include "core/ledgers/ProductCodes.h"
 
 #include "core/ledgers/StockMovement.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
 #include <QStringList>
@@ -85,6 +86,41 @@ QString folded(const QString& code) {
         if (c >= u'A' && c <= u'Z')
             c = QChar(c.unicode() + (u'a' - u'A'));
     return out;
+}
+
+Current current(db::Query& q, Source source, qint64 id, const QString& picked) {
+    Stock::requireTransaction(q);
+    Current c;
+    if (id != 0) {
+        q.Open(source == Source::Lot ? QStringLiteral("SELECT 商品编号 FROM 库存表 WHERE ID = :id")
+                                     : QStringLiteral("SELECT 商品编号 FROM 商品表 WHERE ID = :id"),
+               {{"id", id}});
+        c.found = !q.IsEmpty();
+        if (c.found)
+            c.code = q.asString(QStringLiteral("商品编号"));
+        q.Close();
+        if (c.found)
+            return c;
+        // The product itself is gone: its code, whoever holds it now, is not the line's.
+        if (source == Source::Product)
+            throw db::Error(goneMessage(picked));
+    }
+    // A code a product holds still names the goods; so, for a lot's line, does one that
+    // another lot holds (the opening stock's lots come before their products).
+    q.Open(source == Source::Lot ? QStringLiteral("SELECT EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :c) OR "
+                                                  "EXISTS (SELECT 1 FROM 库存表 WHERE 商品编号 = :c) AS held")
+                                 : QStringLiteral("SELECT EXISTS (SELECT 1 FROM 商品表 WHERE 商品编号 = :c) AS held"),
+           {{"c", picked}});
+    const bool held = q.asInteger(QStringLiteral("held")) != 0;
+    q.Close();
+    if (!held)
+        throw db::Error(goneMessage(picked));
+    c.code = picked;
+    return c;
+}
+
+QString goneMessage(const QString& code) {
+    return QStringLiteral("商品编号“") + code + QStringLiteral("”的商品已不存在（已被删除或改了编号），本单没有写入。");
 }
 
 } // namespace ProductCodes

@@ -5,6 +5,11 @@
 // product (成品编号). A change of codes is carried into all of them at once, so each
 // product keeps its own history whatever codes other products held before or take after.
 // 商品表 itself is written by the caller (by ID or by the old code).
+//
+// A document line lives in its window from the pick to the save, and a code may change in
+// between (here or in another program on the file) or pass to another product; so every
+// posting takes each line's code from the row it posts against, inside its own transaction
+// (current()), and never writes the code the line was picked with.
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -46,5 +51,26 @@ bool held(db::Query& q, const QString& code);
 
 // A code as heldCodes() holds it.
 QString folded(const QString& code);
+
+// The row a document line names its product by: a lot of 库存表 or a product of 商品表.
+enum class Source { Lot, Product };
+
+struct Current {
+    QString code;       // the code the posting writes for the line
+    bool found = false; // the row of that ID exists
+};
+
+// The code a posting writes for a line that names the row id of source: that row's
+// 商品编号 as it stands. A lot that is gone (or ID 0) leaves the line its picked code while a
+// product of 商品表 or another lot holds it, and the posting goes on as it does for a lot
+// deleted meanwhile; a product ID 0 (a line that names none) leaves it the picked code
+// while a product holds it. A product that is gone, or a picked code that nothing holds,
+// refuses the posting: db::Error(goneMessage(picked)), so that no row is written naming
+// what nothing holds. Runs on q inside the caller's transaction and refuses to run outside
+// one. Throws db::Error.
+Current current(db::Query& q, Source source, qint64 id, const QString& picked);
+
+// "商品编号“code”的商品已不存在（已被删除或改了编号），本单没有写入。"
+QString goneMessage(const QString& code);
 
 } // namespace ProductCodes

@@ -4,6 +4,7 @@
 #include "core/ledgers/DocumentNumbers.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "core/ledgers/Postings.h"
+#include "core/ledgers/ProductCodes.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -70,13 +71,6 @@ void insertLine(db::Query& q, const Design& d, const Return& r, const Line& l, q
             columns);
 }
 
-bool lotHoldsProduct(db::Query& q, qint64 lot, const QString& code) {
-    q.Open(QStringLiteral("SELECT ID FROM 库存表 WHERE ID = :id AND 商品编号 = :c"), {{"id", lot}, {"c", code}});
-    const bool held = !q.IsEmpty();
-    q.Close();
-    return held;
-}
-
 // Lowers the returned document's lines of code by quantity, walked as reductions() says.
 void reduceDocumentLines(db::Query& q, const Design& d, const QString& number, const QString& code, Currency quantity) {
     std::vector<qint64> ids;
@@ -126,9 +120,15 @@ Stock::NewLot withProductColumns(db::Query& q, Stock::NewLot v) {
 }
 
 // One line's goods: its row, the stock moved and its ledger row, the document's lines.
-void postLine(db::Query& q, const Design& d, const Return& r, const Line& l, const Stock::Record& record) {
+void postLine(db::Query& q, const Design& d, const Return& r, const Line& picked, const Stock::Record& record) {
     const bool out = d.direction == Direction::ToSupplier;
-    const bool ownLot = lotHoldsProduct(q, l.lot, l.goods.code);
+    // The line's product is its lot's: the code that lot holds now. A lot that is gone
+    // leaves the line its own code.
+    const ProductCodes::Current current =
+        ProductCodes::current(q, ProductCodes::Source::Lot, picked.lot, picked.goods.code);
+    Line l = picked;
+    l.goods.code = l.newLot.goods.code = current.code;
+    const bool ownLot = current.found;
     // The lot moved: the line's own, or on a purchase return the warehouse's first of the
     // product (0: none, the line is only recorded).
     qint64 moved = l.lot;

@@ -10,9 +10,10 @@
 //  1. the reserved header is filled: exactly one row, this operator's of that 单号 whose
 //     completion column is NULL, else the design's placeholder message and nothing written;
 //  2. per line, in order: its line row, then its goods through the lot it names while that
-//     lot holds its product (the returned document's lines of the product lowered as
-//     reductions() walks them), otherwise as the design's MissingLot says; each line
-//     writes one stock-ledger row;
+//     lot exists (the returned document's lines of the product lowered as reductions()
+//     walks them), otherwise as the design's MissingLot says; each line writes one
+//     stock-ledger row; every row names the code the lot holds at the posting (the line's
+//     own while the lot is gone: ProductCodes::current);
 //  3. the returned document's 件数 (when a number is given); on a refund the party's points,
 //     then the returned document's refundLowers columns;
 //  4. one money row of the design's kind, also without a refund (amounts 0 then);
@@ -50,7 +51,7 @@ enum class Direction {
     FromCustomer, // the goods come back into their lots, the refund goes out of the account
 };
 
-// Where a line's goods go when the lot it names is gone or holds another product now.
+// Where a line's goods go when the lot it names is gone.
 enum class MissingLot {
     // The product's first lot of the return's warehouse, and the whole quantity off the
     // returned document's first line of the product; none there: the line and its ledger

@@ -47,17 +47,17 @@ qint64 HttpTransfer::headSize(const QUrl& url) {
     m_error.clear();
     if (!url.isValid() || url.isRelative()) {
         m_error = QStringLiteral("下载地址无效");
-        return 0;
+        return -1;
     }
     QNetworkReply* reply = m_nam->head(request(url));
     const bool ok = wait(reply);
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     reply->deleteLater();
     if (!ok)
-        return 0;
-    if (!length.isValid()) {
+        return -1;
+    if (!length.isValid() || length.toLongLong() < 0) {
         m_error = QStringLiteral("服务器没有给出文件大小");
-        return 0;
+        return -1;
     }
     return length.toLongLong();
 }
@@ -129,7 +129,8 @@ QByteArray HttpTransfer::getSmall(const QUrl& url, qint64 maxBytes) {
         }
     });
     const bool ok = wait(reply);
-    data += reply->readAll();
+    if (reply->isOpen()) // an aborted reply is closed
+        data += reply->readAll();
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     reply->deleteLater();
     if (!ok || tooLarge || data.size() > maxBytes || (length.isValid() && data.size() != length.toLongLong()))

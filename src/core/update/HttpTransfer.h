@@ -18,8 +18,8 @@ public:
     explicit HttpTransfer(QObject* parent = nullptr);
     ~HttpTransfer() override;
 
-    // The Content-Length of a HEAD answer; 0 when the request fails, the status is
-    // not 2xx or the answer has no length.
+    // The Content-Length of a HEAD answer (0 for an empty file); -1, with lastError()
+    // set, when the request fails, the status is not 2xx or the answer has no length.
     qint64 headSize(const QUrl& url);
     // GETs url into path (created anew). False on any failure (the file is then
     // removed): not creatable, unreachable, an error status, a transfer cut short.

@@ -91,6 +91,7 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
             });
     connect(m_view, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { Q_EMIT rowDoubleClicked(index.row()); });
+    connect(m_view, &GridView::rowKeyPressed, this, [this](GridView::RowKey key) { rowKey(int(key)); });
 
     auto* find = new QShortcut(QKeySequence::Find, m_view, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, &DBGridEh::showFindDialog);
@@ -390,6 +391,9 @@ void DBGridEh::fitColumns() {
 bool DBGridEh::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view->viewport() && event->type() == QEvent::Resize && m_autoFit)
         fitColumns();
+    // The cell editors (GridDelegate::createEditor) are watched for their keys.
+    if (event->type() == QEvent::KeyRelease && watched->parent() == m_view->viewport() && m_view->isEditing())
+        Q_EMIT editorKeyReleased(m_view->currentIndex().column());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -484,17 +488,55 @@ std::optional<QColor> DBGridEh::rowBackground(int sourceRow) const {
     return m_rowBackground ? m_rowBackground(sourceRow) : std::nullopt;
 }
 
-void DBGridEh::commitEditor() {
-    QTableView* v = view();
-    const QList<QWidget*> children = v->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* editor : children) {
-        if (!editor->isVisible())
-            continue;
-        QMetaObject::invokeMethod(v, "commitData", Q_ARG(QWidget*, editor));
-        QMetaObject::invokeMethod(v, "closeEditor", Q_ARG(QWidget*, editor),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-        return;
+void DBGridEh::setRowKeys(bool on) {
+    m_view->setRowKeys(on);
+}
+
+void DBGridEh::rowKey(int key) {
+    const auto current = [this] { return currentRow() >= 0 ? sourceRow(currentRow()) : -1; };
+    const QModelIndex from = m_view->currentIndex();
+    switch (GridView::RowKey(key)) {
+    case GridView::RowKey::Delete:
+        if (const int row = current(); row >= 0)
+            Q_EMIT deleteRowRequested(row);
+        break;
+    case GridView::RowKey::Append:
+        commitEditor();
+        Q_EMIT appendRowRequested();
+        break;
+    case GridView::RowKey::Insert:
+        commitEditor();
+        Q_EMIT insertRowRequested(qMax(0, current()));
+        break;
     }
+    // The row current now (a new one, or the one after the deleted) stays in the user's column.
+    if (from.isValid() && currentRow() >= 0 && !m_view->isColumnHidden(from.column()))
+        m_view->setCurrentIndex(m_model->index(currentRow(), from.column()));
+}
+
+QWidget* DBGridEh::openEditor() const {
+    const QList<QWidget*> children = m_view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* editor : children)
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+void DBGridEh::commitEditor() {
+    QWidget* editor = openEditor();
+    if (!editor)
+        return;
+    QMetaObject::invokeMethod(m_view, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(m_view, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+bool DBGridEh::postEditor() {
+    QWidget* editor = openEditor();
+    if (!editor)
+        return false;
+    QMetaObject::invokeMethod(m_view, "commitData", Q_ARG(QWidget*, editor));
+    return true;
 }
 
 bool DBGridEh::isReadOnly() const {

@@ -97,6 +97,16 @@ public:
     // Hands the text of a cell editor that is still open to the source, as leaving the
     // cell does, and closes the editor; buttons call it before they post or delete.
     void commitEditor();
+    // Rows added and deleted from the keyboard, in a grid that is not read-only: Down on the
+    // last row (or in an empty grid) asks for a new row at the end (appendRowRequested),
+    // Insert for one before the current row (insertRowRequested), Ctrl+Delete, also in a cell
+    // editor, for the current row's deletion (deleteRowRequested). Rows are the source's. A
+    // cell editor still open is committed before a row is added; the window adds or deletes
+    // the row in its source, and the row then current stays in the column the user was in.
+    void setRowKeys(bool on);
+    // Hands the text of an open cell editor to the source and leaves the editor open, so
+    // that typing goes on in it; false when no editor is open.
+    bool postEditor();
 
     // Colours a window gives whole rows, asked per source row; nullopt: the grid's own.
     using RowColor = std::function<std::optional<QColor>(int sourceRow)>;
@@ -137,6 +147,12 @@ Q_SIGNALS:
     void rowDoubleClicked(int row);
     // The ellipsis button of column c (GridColumn::editButton) was clicked.
     void editButtonClicked(int c);
+    // Row keys (setRowKeys).
+    void appendRowRequested();
+    void insertRowRequested(int sourceRow);
+    void deleteRowRequested(int sourceRow);
+    // A key was released in the open cell editor of column c.
+    void editorKeyReleased(int c);
 
 protected:
     // Fitting follows the view's viewport: it has its new width only once the view has
@@ -161,6 +177,8 @@ private:
     void viewRowChanged(int row);
     void selectRow(int row);
     void applyEditTriggers();
+    void rowKey(int key); // a GridView::RowKey
+    QWidget* openEditor() const;
 
     GridView* m_view;
     GridModel* m_model;

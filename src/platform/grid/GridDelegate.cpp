@@ -3,9 +3,11 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridValue.h"
+#include "platform/grid/GridView.h"
 #include "platform/grid/RowSource.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,9 +74,21 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
+bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* view = qobject_cast<GridView*>(m_grid->view());
+        if (view && view->takesRowKey(static_cast<QKeyEvent*>(event))) {
+            QApplication::sendEvent(view, event);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
+}
+
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
+    editor->installEventFilter(m_grid); // its released keys, for DBGridEh::editorKeyReleased
     const RowSource* source = m_grid->dataSource();
     const int field = m_grid->model()->sourceField(index.column());
     if (source && field >= 0 && source->isNumberField(field)) {

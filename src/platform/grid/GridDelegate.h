@@ -2,7 +2,8 @@
 // How a DBGridEh draws and edits its cells: a column's background colour, the colours
 // a window gives whole rows, the ellipsis button of a column in the current row, and
 // cells edited as plain text in a line edit that shows the value as it is held (numbers
-// in their own shortest form; a number field takes only a number).
+// in their own shortest form; a number field takes only a number). The grid's row keys
+// reach it from an open cell editor too.
 #include <QStyledItemDelegate>
 
 class DBGridEh;
@@ -24,6 +25,9 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    // A row key typed in a cell editor (Ctrl+Delete, which the editor would take itself) goes
+    // to the grid.
+    bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
     bool hasButton(const QModelIndex& index) const;

@@ -72,7 +72,31 @@ void GridView::focusInEvent(QFocusEvent* event) {
         setCurrentIndex(first);
 }
 
+bool GridView::takesRowKey(const QKeyEvent* event) const {
+    if (!m_rowKeys || !editable())
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int rows = model() ? model()->rowCount() : 0;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        return modifiers == Qt::NoModifier && (rows == 0 || currentIndex().row() >= rows - 1);
+    case Qt::Key_Insert:
+        return modifiers == Qt::NoModifier;
+    case Qt::Key_Delete:
+        return modifiers == Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
+
 void GridView::keyPressEvent(QKeyEvent* event) {
+    if (takesRowKey(event)) {
+        event->accept();
+        Q_EMIT rowKeyPressed(event->key() == Qt::Key_Down     ? RowKey::Append
+                             : event->key() == Qt::Key_Insert ? RowKey::Insert
+                                                              : RowKey::Delete);
+        return;
+    }
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     // A read-only grid selects whole rows, so moving from cell to cell would show nothing
     // (and Qt's Tab never leaves a table): Tab goes on to the next field.

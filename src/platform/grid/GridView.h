@@ -4,7 +4,9 @@
 // last one Tab leaves the grid): Enter in a cell editor commits it and opens the next
 // editable cell, as Tab does; Enter outside an editor opens the next editable cell. In a
 // read-only grid Tab and Shift+Tab go to the next or previous field. Tabbed into, an edited
-// grid starts in the current line's first editable cell.
+// grid starts in the current line's first editable cell. With row keys on, an edited grid
+// also adds and deletes rows from the keyboard (rowKeyPressed): Down on the last row (or in
+// an empty grid), Insert, and Ctrl+Delete, also in a cell editor.
 #include <QTableView>
 
 class GridView : public QTableView {
@@ -16,6 +18,14 @@ public:
     QModelIndex nextEditable(const QModelIndex& from, bool forward) const;
     bool isEditing() const { return state() == EditingState; }
 
+    enum class RowKey { Append, Insert, Delete };
+    void setRowKeys(bool on) { m_rowKeys = on; }
+    // The key is one of the row keys and the grid takes it: an edited grid with row keys on.
+    bool takesRowKey(const QKeyEvent* event) const;
+
+Q_SIGNALS:
+    void rowKeyPressed(GridView::RowKey key);
+
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -24,4 +34,5 @@ protected:
 
 private:
     bool editable() const { return editTriggers() != NoEditTriggers; }
+    bool m_rowKeys = false;
 };

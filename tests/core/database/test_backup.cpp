@@ -32,6 +32,17 @@ QDateTime writeTime(const QString& path) {
     return QFileInfo(path).lastModified();
 }
 
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST(BackupAge, WholeDaysAreFull24HourSpans) {
@@ -71,8 +82,16 @@ protected:
             out << s->ListView1->topLevelItem(i)->text(column);
         return out;
     }
+    // Selects name in the backup list and deletes it with "删除  所选", answering yes.
+    void deleteListed(const QString& name) {
+        s->ListView1->setCurrentItem(s->ListView1->findItems(name, Qt::MatchExactly).value(0));
+        prompt.answerQuestion(true, QStringLiteral("确认要删除[") + name +
+                                        QStringLiteral("]数据库吗？如该数据库在使用中则不能删除。"));
+        s->FlatButton1Click();
+    }
     TForm1* f = nullptr;
     TSysSetForm* s = nullptr;
+    const QString kManualFailed = QStringLiteral("备份数据库失败，没有生成备份文件。");
 };
 
 TEST_F(Backups, CopyOpensWithTheSameKeyHoldsTheDataAndKeepsTheWriteTime) {
@@ -143,10 +162,13 @@ TEST_F(Backups, AFailedCopyReportsFalseAndLeavesTheEarlierBackup) {
     setWriteTime(copy, before);
 
     {
-        // Inside an open transaction the copy could hold half a change: refused.
+        // Inside an open transaction the copy could hold half a change: refused, and
+        // "手动 备份" says that no backup was made.
         db::Transaction t(&connection());
         EXPECT_FALSE(s->Bakdata(true, QStringLiteral("自动备份.mdb")));
         EXPECT_FALSE(s->Bakdata(false, QString()));
+        prompt.expectMessage(kManualFailed);
+        s->FlatButton4Click();
     }
     EXPECT_EQ(writeTime(copy), before); // the earlier backup is still there
     EXPECT_TRUE(QFileInfo::exists(copy));
@@ -162,6 +184,9 @@ TEST_F(Backups, AFailedCopyReportsFalseAndLeavesTheEarlierBackup) {
     f->DbFile = QStringLiteral("data\\missing.mdb");
     EXPECT_FALSE(s->Bakdata(true, QStringLiteral("自动备份.mdb")));
     EXPECT_EQ(writeTime(copy), before);
+    prompt.expectMessage(kManualFailed);
+    s->FlatButton4Click();
+    EXPECT_EQ(prompt.messages().count(kManualFailed), 2);
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("data.mdb"), QStringLiteral("自动备份.mdb")}));
 }
 
@@ -193,14 +218,20 @@ TEST_F(Backups, ManualNamesCountTheListAndNeverOverwrite) {
     EXPECT_EQ(readCopy(dataFile(QStringLiteral("2009-05-01-2.mdb")), QStringLiteral("SELECT count(*) FROM 员工资料表")),
               QStringLiteral("1"));
 
-    // After 2009-05-01-1.mdb is deleted the list counts two entries again: that name
-    // is taken, so no copy is made and the existing file stays as it was.
+    // After 2009-05-01-1.mdb is deleted the list counts two entries again: that name is
+    // taken, so the copy takes the next number that names no file, and the existing file
+    // stays as it was.
     ASSERT_TRUE(QFile::remove(dataFile(QStringLiteral("2009-05-01-1.mdb"))));
     const QDateTime kept(QDate(2008, 1, 1), QTime(0, 0));
     setWriteTime(dataFile(QStringLiteral("2009-05-01-2.mdb")), kept);
+    write(dataFile(QStringLiteral("2009-05-01-3.mdb")), "not a backup");
     s->FlatButton5Click();
-    EXPECT_FALSE(s->Bakdata(false, QString()));
+    EXPECT_TRUE(s->Bakdata(false, QString()));
     EXPECT_EQ(writeTime(dataFile(QStringLiteral("2009-05-01-2.mdb"))), kept);
+    EXPECT_EQ(readAll(dataFile(QStringLiteral("2009-05-01-3.mdb"))), QByteArray("not a backup"));
+    EXPECT_EQ(readCopy(dataFile(QStringLiteral("2009-05-01-4.mdb")), QStringLiteral("SELECT count(*) FROM 员工资料表")),
+              QStringLiteral("1"));
+    EXPECT_EQ(listed(), (QStringList{"2009-05-01-2.mdb", "2009-05-01-3.mdb", "2009-05-01-4.mdb", "data.mdb"}));
     // A write time at midnight shows as the date alone.
     const int row = int(listed().indexOf(QStringLiteral("2009-05-01-2.mdb")));
     EXPECT_EQ(listed(2)[row], QStringLiteral("2008-01-01"));
@@ -214,14 +245,41 @@ TEST_F(Backups, TheListShowsWhatIsOnDiskAfterEveryBackupAndDeletion) {
     for (int i = 0; i < 3; ++i)
         s->FlatButton4Click();
     EXPECT_EQ(listed(), (QStringList{"2026-12-16-1.mdb", "2026-12-16-2.mdb", "2026-12-16-3.mdb", "data.mdb"}));
-    s->ListView1->setCurrentItem(
-        s->ListView1->findItems(QStringLiteral("2026-12-16-3.mdb"), Qt::MatchExactly).value(0));
-    prompt.answerQuestion(true, QStringLiteral("确认要删除[2026-12-16-3.mdb]数据库吗？如该数据库在使用中则不能删除。"));
-    s->FlatButton1Click();
+    deleteListed(QStringLiteral("2026-12-16-3.mdb"));
     EXPECT_EQ(listed(), (QStringList{"2026-12-16-1.mdb", "2026-12-16-2.mdb", "data.mdb"}));
     s->FlatButton4Click();
     EXPECT_EQ(listed(), (QStringList{"2026-12-16-1.mdb", "2026-12-16-2.mdb", "2026-12-16-3.mdb", "data.mdb"}));
     EXPECT_EQ(QDir(dataFile({})).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name), listed());
+}
+
+// Two manual backups beside the automatic ones, the first of them deleted from the list,
+// and "手动 备份" again: a new file is made under the next free number and listed, and the
+// second backup is left as it was.
+TEST_F(Backups, AManualBackupAfterADeletionIsMadeUnderTheNextFreeNumber) {
+    Clock::set(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    ASSERT_TRUE(s->Bakdata(true, QStringLiteral("自动备份.mdb")));
+    ASSERT_TRUE(s->Bakdata(true, QStringLiteral("自动备份2.mdb")));
+    s->FlatButton4Click();
+    s->FlatButton4Click();
+    ASSERT_EQ(listed(),
+              (QStringList{"2026-12-16-3.mdb", "2026-12-16-4.mdb", "data.mdb", "自动备份.mdb", "自动备份2.mdb"}));
+    const QDateTime kept(QDate(2026, 12, 15), QTime(9, 0));
+    setWriteTime(dataFile(QStringLiteral("2026-12-16-4.mdb")), kept);
+    deleteListed(QStringLiteral("2026-12-16-3.mdb"));
+
+    // A change after the earlier backups, so the new copy is told from them by its rows.
+    f->AddLog(QStringLiteral("第三次备份之前"));
+    s->FlatButton4Click();
+    EXPECT_EQ(listed(),
+              (QStringList{"2026-12-16-4.mdb", "2026-12-16-5.mdb", "data.mdb", "自动备份.mdb", "自动备份2.mdb"}));
+    EXPECT_EQ(readCopy(dataFile(QStringLiteral("2026-12-16-5.mdb")),
+                       QStringLiteral("SELECT count(*) FROM 日志表 WHERE 操作 = '第三次备份之前'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(writeTime(dataFile(QStringLiteral("2026-12-16-4.mdb"))), kept);
+    EXPECT_EQ(readCopy(dataFile(QStringLiteral("2026-12-16-4.mdb")),
+                       QStringLiteral("SELECT count(*) FROM 日志表 WHERE 操作 = '第三次备份之前'")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(u'\n').toStdString();
 }
 
 // Every column of the backup list is as wide as its longest text, so that no name is cut.

@@ -97,3 +97,55 @@ TEST_F(ProductCodesTest, CodesPassingBetweenProductsLandTogether) {
         EXPECT_TRUE(held.contains(ProductCodes::folded(QString::fromUtf8(code)))) << code;
     EXPECT_FALSE(held.contains(ProductCodes::folded(QStringLiteral("E"))));
 }
+
+// The code a posting writes for a line: the row it names, by ID, as it is then; a gone lot
+// leaves the picked code while a product or a lot holds it, a line naming no product the
+// picked code while a product holds it; a gone product, or a code that nothing holds,
+// refuses.
+TEST_F(ProductCodesTest, APostingTakesTheCodeOfTheRowTheLineNames) {
+    execute(QStringLiteral("INSERT INTO 商品表 (ID, 商品编号) VALUES (1, 'A')"));
+    execute(QStringLiteral("INSERT INTO 库存表 (ID, 商品编号) VALUES (1, 'A'), (2, 'L')"));
+    using Source = ProductCodes::Source;
+    struct Case {
+        Source source;
+        qint64 id;
+        const char* picked;
+        const char* code; // nullptr: refused
+        bool found;
+    };
+    const Case cases[] = {
+        {Source::Lot, 1, "X", "A", true},          // the lot's code, whatever the line was picked with
+        {Source::Lot, 9, "A", "A", false},         // the lot gone: the picked code a product holds
+        {Source::Lot, 9, "L", "L", false},         // ... or a lot (opening stock before its product)
+        {Source::Lot, 9, "Z", nullptr, false},     // nothing holds it
+        {Source::Lot, 0, "a", "a", false},         // no lot named; codes compare as the database does
+        {Source::Product, 1, "X", "A", true},      // the product's code
+        {Source::Product, 9, "A", nullptr, false}, // the product gone: whoever holds its code is another
+        {Source::Product, 0, "A", "A", false},     // no product named: the picked code a product holds
+        {Source::Product, 0, "L", nullptr, false}, // a lot's code alone names no product to buy
+        {Source::Product, 0, "Z", nullptr, false},
+    };
+    db::Query& q = *f->TEMPADO;
+    try {
+        ProductCodes::current(q, Source::Lot, 1, QStringLiteral("A"));
+        ADD_FAILURE() << "ran outside a transaction";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("库存变动只能在事务中进行。"));
+    }
+    db::Transaction t(&connection());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source == Source::Lot ? "lot " : "product ") + std::to_string(c.id) + " " +
+                     c.picked);
+        const QString picked = QString::fromUtf8(c.picked);
+        try {
+            const ProductCodes::Current now = ProductCodes::current(q, c.source, c.id, picked);
+            ASSERT_TRUE(c.code) << "not refused: " << now.code.toStdString();
+            EXPECT_EQ(now.code, QString::fromUtf8(c.code));
+            EXPECT_EQ(now.found, c.found);
+        } catch (const db::Error& e) {
+            EXPECT_FALSE(c.code) << e.message().toStdString();
+            EXPECT_EQ(e.message(), QStringLiteral("商品编号“") + picked +
+                                       QStringLiteral("”的商品已不存在（已被删除或改了编号），本单没有写入。"));
+        }
+    }
+}
