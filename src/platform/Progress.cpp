@@ -1,0 +1,191 @@
+#include "platform/Progress.h"
+
+#include "platform/db/Connection.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+// How often a running operation brings its dialog up to date and lets the windows paint.
+constexpr qint64 kPaintEveryMs = 100;
+// SQLite instructions between two looks at the clock within one long statement.
+constexpr int kStatementInstructions = 20000;
+// The bar's resolution when the step's total is known (a byte count does not fit an int).
+constexpr int kBarSteps = 1000;
+
+// The dialog of a running operation: no button, Esc and the window's close do nothing.
+class ProgressWindow final : public QProgressDialog {
+public:
+    explicit ProgressWindow(QWidget* parent) : QProgressDialog(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape) {
+            e->accept();
+            return;
+        }
+        QProgressDialog::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+
+public:
+    void reject() override {}
+};
+
+struct State {
+    int depth = 0;
+    QString operation;
+    QString step;
+    qint64 total = 0;
+    qint64 done = 0;
+    std::unique_ptr<ProgressWindow> window;
+    QProgressBar* bar = nullptr; // owned by the window
+    QElapsedTimer sincePaint;
+    Progress::Listener listener;
+    sqlite3* watched = nullptr; // the connection whose long statements keep the dialog painted
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+QString countText(qint64 done, qint64 total) {
+    if (total > 0)
+        return QStringLiteral("（%1 / %2）").arg(std::min(done, total)).arg(total);
+    if (done > 0)
+        return QStringLiteral("（%1）").arg(done);
+    return {};
+}
+
+void showState() {
+    State& s = state();
+    s.window->setLabelText(s.operation + QLatin1Char('\n') + s.step + countText(s.done, s.total));
+    if (s.total > 0) {
+        s.bar->setRange(0, kBarSteps);
+        s.bar->setValue(int(std::min(s.done, s.total) * kBarSteps / s.total));
+    } else {
+        s.bar->setRange(0, 0);
+    }
+}
+
+// Within one long statement: the dialog alone is painted again, for nothing else may run
+// on the connection while SQLite is inside it.
+int duringStatement(void*) {
+    State& s = state();
+    if (s.window && s.sincePaint.elapsed() >= kPaintEveryMs) {
+        s.sincePaint.restart();
+        showState();
+        s.window->repaint();
+    }
+    return 0;
+}
+
+// Shows where the operation stands and lets the windows paint. Timers stay out: their
+// work (reminders, lists reading on, windows made in the background) would run on the
+// connection the operation holds. Input reaches only this dialog, which is modal.
+void bringUpToDate() {
+    State& s = state();
+    s.sincePaint.restart();
+    if (!s.window)
+        return;
+    showState();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+}
+
+void tell() {
+    State& s = state();
+    if (s.listener)
+        s.listener({s.operation, s.step, s.total});
+}
+
+} // namespace
+
+Progress::Progress(const QString& operation) {
+    State& s = state();
+    m_outer = s.operation;
+    s.operation = s.depth == 0 ? operation : m_outer + QStringLiteral(" — ") + operation;
+    s.step.clear();
+    s.total = 0;
+    s.done = 0;
+    if (s.depth++ == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        !QCoreApplication::closingDown()) {
+        s.window = std::make_unique<ProgressWindow>(QApplication::activeWindow());
+        s.window->setObjectName(QStringLiteral("ProgressDialog"));
+        s.window->setWindowTitle(operation);
+        s.window->setWindowFlag(Qt::WindowCloseButtonHint, false);
+        s.window->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        s.window->setCancelButton(nullptr);
+        // The bar is set directly: the dialog's own setValue would run every pending event.
+        s.bar = new QProgressBar(s.window.get());
+        s.window->setBar(s.bar);
+        s.window->setAutoClose(false);
+        s.window->setAutoReset(false);
+        s.window->setMinimumDuration(0);
+        s.window->setMinimumWidth(420);
+        s.window->setWindowModality(Qt::ApplicationModal);
+        s.window->show();
+        if (db::Connection* conn = db::Connection::shared(); conn && conn->handle()) {
+            s.watched = conn->handle();
+            sqlite3_progress_handler(s.watched, kStatementInstructions, &duringStatement, nullptr);
+        }
+    }
+    tell();
+    bringUpToDate();
+}
+
+Progress::~Progress() {
+    State& s = state();
+    s.operation = m_outer;
+    if (--s.depth == 0) {
+        // Left alone when the connection was closed meanwhile.
+        if (db::Connection* conn = db::Connection::shared(); conn && s.watched && conn->handle() == s.watched)
+            sqlite3_progress_handler(s.watched, 0, nullptr, nullptr);
+        s.watched = nullptr;
+        s.window.reset();
+        s.bar = nullptr;
+        s.step.clear();
+        s.total = 0;
+        s.done = 0;
+    }
+}
+
+void Progress::step(const QString& text, qint64 total) {
+    State& s = state();
+    if (s.depth == 0)
+        return;
+    s.step = text;
+    s.total = std::max<qint64>(total, 0);
+    s.done = 0;
+    tell();
+    bringUpToDate();
+}
+
+void Progress::advance(qint64 done) {
+    State& s = state();
+    if (s.depth == 0)
+        return;
+    s.done = done;
+    if (s.sincePaint.elapsed() >= kPaintEveryMs)
+        bringUpToDate();
+}
+
+bool Progress::running() {
+    return state().depth > 0;
+}
+
+QProgressDialog* Progress::dialog() {
+    return state().window.get();
+}
+
+Progress::Listener Progress::setListener(Listener listener) {
+    return std::exchange(state().listener, std::move(listener));
+}

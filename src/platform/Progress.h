@@ -1,0 +1,49 @@
+#pragma once
+// A long operation shows the user that it works. While a Progress lives, a modal Qt
+// progress dialog names the operation and the step it is at; the program's windows are
+// painted but take no input, and no timer of theirs runs (the work holds the database in
+// its transaction). The work itself runs where it was called, on the GUI thread: it tells
+// its steps through the static functions, which cost next to nothing and do nothing while
+// no Progress lives, so the same logic runs with no window at all.
+//
+// The dialog has no cancel button and cannot be closed: every operation that shows one
+// is a single transaction, or a copy that must not be left half made.
+#include <QString>
+#include <functional>
+
+class QProgressDialog;
+
+class Progress {
+public:
+    // Starts the operation named operation ("全部重新编号"). Started within another one it
+    // is a part of that one: the same dialog names both until this part ends.
+    explicit Progress(const QString& operation);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // The operation is now at step text ("改写 库存表"), of total units (rows, bytes);
+    // total 0: a step whose end is not known in advance.
+    static void step(const QString& text, qint64 total = 0);
+    // done units of the current step are behind. Cheap enough to call for every row: the
+    // dialog is brought up to date a few times a second.
+    static void advance(qint64 done);
+    // Whether an operation is running.
+    static bool running();
+    // The dialog while an operation runs and the program shows windows (null otherwise).
+    static QProgressDialog* dialog();
+
+    // What the dialog says, each time it changes step or part.
+    struct Shown {
+        QString operation; // the operation, and after " — " the part it is in
+        QString step;
+        qint64 total = 0;
+    };
+    // Called at each step (tests record the steps; the program sets none). Returns the one
+    // it replaces.
+    using Listener = std::function<void(const Shown&)>;
+    static Listener setListener(Listener listener);
+
+private:
+    QString m_outer; // the name in force when this one started (a part's operation)
+};

@@ -1,0 +1,148 @@
+// The dialog of a long operation: shown at once, modal, naming the operation, its part and
+// its step with the count done; no button, Esc and close do nothing; the windows' timers
+// wait until the work ends while events are handled; one long statement keeps it painted.
+#include "platform/Progress.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "support/ProgressRecorder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString labelOf(QProgressDialog* d) {
+    const QLabel* l = d ? d->findChild<QLabel*>() : nullptr;
+    return l ? l->text() : QString();
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(ProgressTest, ShowsTheOperationItsPartAndStepInAModalDialogThatCannotBeClosed) {
+    QWidget window;
+    window.show();
+    ProgressRecorder recorder;
+    {
+        Progress p(QStringLiteral("全部重新编号"));
+        QProgressDialog* d = Progress::dialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(Progress::running());
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("全部重新编号"));
+        EXPECT_TRUE(d->findChildren<QPushButton*>().isEmpty());
+
+        Progress::step(QStringLiteral("改写 库存表"), 200);
+        EXPECT_EQ(labelOf(d), QStringLiteral("全部重新编号\n改写 库存表（0 / 200）"));
+        // The count is shown a few times a second: advance until it is.
+        QElapsedTimer waited;
+        waited.start();
+        while (labelOf(d) != QStringLiteral("全部重新编号\n改写 库存表（50 / 200）") && waited.elapsed() < 10000)
+            Progress::advance(50);
+        EXPECT_EQ(labelOf(d), QStringLiteral("全部重新编号\n改写 库存表（50 / 200）"));
+
+        {
+            Progress part(QStringLiteral("备份数据库"));
+            EXPECT_EQ(Progress::dialog(), d); // the same dialog
+            Progress::step(QStringLiteral("复制数据库文件"));
+            EXPECT_EQ(labelOf(d), QStringLiteral("全部重新编号 — 备份数据库\n复制数据库文件"));
+        }
+        Progress::step(QStringLiteral("改写 商品表"));
+        EXPECT_EQ(labelOf(d), QStringLiteral("全部重新编号\n改写 商品表"));
+
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_FALSE(d->close());
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(Progress::dialog(), d);
+    }
+    EXPECT_FALSE(Progress::running());
+    EXPECT_EQ(Progress::dialog(), nullptr);
+    EXPECT_EQ(recorder.stepTexts(),
+              (QStringList{QStringLiteral("改写 库存表"), QStringLiteral("复制数据库文件"), QStringLiteral("改写 商品表")}));
+    EXPECT_EQ(recorder.operations(),
+              (QStringList{QStringLiteral("全部重新编号"), QStringLiteral("全部重新编号 — 备份数据库")}));
+    EXPECT_TRUE(recorder.allShown());
+
+    // With no operation running a step shows and records nothing.
+    recorder.steps.clear();
+    Progress::step(QStringLiteral("无"));
+    Progress::advance(1);
+    EXPECT_TRUE(recorder.steps.empty());
+    EXPECT_EQ(Progress::dialog(), nullptr);
+}
+
+TEST(ProgressTest, TimersWaitUntilTheWorkEndsWhileEventsAreHandled) {
+    int fired = 0;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
+    {
+        Progress p(QStringLiteral("导入数据"));
+        timer.start(0);
+        bool delivered = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
+        QElapsedTimer waited;
+        waited.start();
+        qint64 row = 0;
+        while (!delivered && waited.elapsed() < 10000)
+            Progress::advance(++row);
+        ASSERT_TRUE(delivered); // the work let events through
+        EXPECT_EQ(fired, 0);    // but no timer
+    }
+    QTRY_COMPARE(fired, 1);
+}
+
+TEST(ProgressTest, OneLongStatementKeepsTheDialogPainted) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    db::Connection conn;
+    conn.open(dir.filePath(QStringLiteral("p.db")), QStringLiteral("k"), true);
+    db::Connection* before = db::Connection::shared();
+    db::Connection::setShared(&conn);
+    {
+        Progress p(QStringLiteral("清空部分数据"));
+        Progress::step(QStringLiteral("清空 销售记录明细表"));
+        PaintCounter counter;
+        Progress::dialog()->installEventFilter(&counter);
+        // A statement long enough for the dialog's few paints a second: longer each time
+        // until one has taken half a second.
+        qint64 took = 0;
+        for (qint64 rows = 200000; took < 500 && rows < 2000000000; rows *= 2) {
+            counter.paints = 0;
+            QElapsedTimer t;
+            t.start();
+            db::Query q(&conn);
+            q.Open(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                  "SELECT sum(x) AS s FROM c")
+                       .arg(rows),
+                   {});
+            EXPECT_EQ(q.asInteger(QStringLiteral("s")), rows * (rows + 1) / 2);
+            q.Close();
+            took = t.elapsed();
+        }
+        EXPECT_GE(took, 500);
+        EXPECT_GT(counter.paints, 0);
+        Progress::dialog()->removeEventFilter(&counter);
+    }
+    db::Connection::setShared(before);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Records the steps a long operation shows while it runs, with what the screen had then:
+// whether the progress dialog was up, modal, and what its label read.
+#include "platform/Progress.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QStringList>
+#include <vector>
+
+class ProgressRecorder {
+public:
+    struct Step {
+        QString operation;
+        QString step;
+        qint64 total = 0;
+        bool dialogShown = false; // the dialog was visible and the modal widget
+        QString title;            // the dialog's window title
+    };
+
+    ProgressRecorder() {
+        m_replaced = Progress::setListener([this](const Progress::Shown& s) {
+            QProgressDialog* d = Progress::dialog();
+            steps.push_back({s.operation, s.step, s.total,
+                             d && d->isVisible() && QApplication::activeModalWidget() == d,
+                             d ? d->windowTitle() : QString()});
+        });
+    }
+    ~ProgressRecorder() { Progress::setListener(m_replaced); }
+    ProgressRecorder(const ProgressRecorder&) = delete;
+    ProgressRecorder& operator=(const ProgressRecorder&) = delete;
+
+    // The step texts in order, without the operation's own start (an empty step).
+    QStringList stepTexts() const {
+        QStringList out;
+        for (const Step& s : steps)
+            if (!s.step.isEmpty())
+                out << s.step;
+        return out;
+    }
+    // The distinct operation names, in the order they came up.
+    QStringList operations() const {
+        QStringList out;
+        for (const Step& s : steps)
+            if (!out.contains(s.operation))
+                out << s.operation;
+        return out;
+    }
+    // Whether every step was shown in a visible modal dialog.
+    bool allShown() const {
+        for (const Step& s : steps)
+            if (!s.dialogShown)
+                return false;
+        return !steps.empty();
+    }
+
+    std::vector<Step> steps;
+
+private:
+    Progress::Listener m_replaced;
+};
