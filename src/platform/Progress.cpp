@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <memory>
@@ -25,6 +24,7 @@ constexpr int kBarSteps = 1000;
 class ProgressWindow final : public QProgressDialog {
 public:
     explicit ProgressWindow(QWidget* parent) : QProgressDialog(parent) {}
+    void reject() override {}
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -35,20 +35,20 @@ protected:
         QProgressDialog::keyPressEvent(e);
     }
     void closeEvent(QCloseEvent* e) override { e->ignore(); }
-
-public:
-    void reject() override {}
 };
 
 struct State {
     int depth = 0;
+    QString title; // the outermost operation's name
     QString operation;
     QString step;
     qint64 total = 0;
     qint64 done = 0;
     std::unique_ptr<ProgressWindow> window;
     QProgressBar* bar = nullptr; // owned by the window
+    QElapsedTimer sinceStart;
     QElapsedTimer sincePaint;
+    int showAfterMs = Progress::ShowAfterMs;
     Progress::Listener listener;
     sqlite3* watched = nullptr; // the connection whose long statements keep the dialog painted
 };
@@ -66,6 +66,36 @@ QString countText(qint64 done, qint64 total) {
     return {};
 }
 
+bool showsWindows() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && !QCoreApplication::closingDown();
+}
+
+// Puts up the dialog once the operation has run long enough: modal over the window it was
+// started from, without a button.
+bool ensureWindow() {
+    State& s = state();
+    if (s.window)
+        return true;
+    if (s.sinceStart.elapsed() < s.showAfterMs || !showsWindows())
+        return false;
+    s.window = std::make_unique<ProgressWindow>(QApplication::activeWindow());
+    s.window->setObjectName(QStringLiteral("ProgressDialog"));
+    s.window->setWindowTitle(s.title);
+    s.window->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    s.window->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    s.window->setCancelButton(nullptr);
+    // The bar is set directly: the dialog's own setValue would run every pending event.
+    s.bar = new QProgressBar(s.window.get());
+    s.window->setBar(s.bar);
+    s.window->setAutoClose(false);
+    s.window->setAutoReset(false);
+    s.window->setMinimumDuration(0);
+    s.window->setMinimumWidth(420);
+    s.window->setWindowModality(Qt::ApplicationModal);
+    s.window->show();
+    return true;
+}
+
 void showState() {
     State& s = state();
     s.window->setLabelText(s.operation + QLatin1Char('\n') + s.step + countText(s.done, s.total));
@@ -77,11 +107,11 @@ void showState() {
     }
 }
 
-// Within one long statement: the dialog alone is painted again, for nothing else may run
-// on the connection while SQLite is inside it.
+// Within one long statement: the dialog alone is painted, for nothing else may run on the
+// connection while SQLite is inside it.
 int duringStatement(void*) {
     State& s = state();
-    if (s.window && s.sincePaint.elapsed() >= kPaintEveryMs) {
+    if (s.sincePaint.elapsed() >= kPaintEveryMs && ensureWindow()) {
         s.sincePaint.restart();
         showState();
         s.window->repaint();
@@ -91,12 +121,13 @@ int duringStatement(void*) {
 
 // Shows where the operation stands and lets the windows paint. Timers stay out: their
 // work (reminders, lists reading on, windows made in the background) would run on the
-// connection the operation holds. Input reaches only this dialog, which is modal.
+// connection the operation holds. Input waits until the dialog is up, then reaches only
+// it, for it is modal.
 void bringUpToDate() {
     State& s = state();
-    s.sincePaint.restart();
-    if (!s.window)
+    if (!ensureWindow())
         return;
+    s.sincePaint.restart();
     showState();
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
 }
@@ -116,30 +147,18 @@ Progress::Progress(const QString& operation) {
     s.step.clear();
     s.total = 0;
     s.done = 0;
-    if (s.depth++ == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-        !QCoreApplication::closingDown()) {
-        s.window = std::make_unique<ProgressWindow>(QApplication::activeWindow());
-        s.window->setObjectName(QStringLiteral("ProgressDialog"));
-        s.window->setWindowTitle(operation);
-        s.window->setWindowFlag(Qt::WindowCloseButtonHint, false);
-        s.window->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-        s.window->setCancelButton(nullptr);
-        // The bar is set directly: the dialog's own setValue would run every pending event.
-        s.bar = new QProgressBar(s.window.get());
-        s.window->setBar(s.bar);
-        s.window->setAutoClose(false);
-        s.window->setAutoReset(false);
-        s.window->setMinimumDuration(0);
-        s.window->setMinimumWidth(420);
-        s.window->setWindowModality(Qt::ApplicationModal);
-        s.window->show();
-        if (db::Connection* conn = db::Connection::shared(); conn && conn->handle()) {
+    if (s.depth++ == 0) {
+        s.title = operation;
+        s.sinceStart.start();
+        s.sincePaint.start();
+        if (db::Connection* conn = db::Connection::shared(); conn && conn->handle() && showsWindows()) {
             s.watched = conn->handle();
             sqlite3_progress_handler(s.watched, kStatementInstructions, &duringStatement, nullptr);
         }
     }
+    if (s.window || s.showAfterMs <= 0)
+        bringUpToDate();
     tell();
-    bringUpToDate();
 }
 
 Progress::~Progress() {
@@ -165,8 +184,9 @@ void Progress::step(const QString& text, qint64 total) {
     s.step = text;
     s.total = std::max<qint64>(total, 0);
     s.done = 0;
-    tell();
+    // A step is shown as it starts: one long statement may follow.
     bringUpToDate();
+    tell();
 }
 
 void Progress::advance(qint64 done) {
@@ -184,6 +204,10 @@ bool Progress::running() {
 
 QProgressDialog* Progress::dialog() {
     return state().window.get();
+}
+
+int Progress::setShowAfter(int ms) {
+    return std::exchange(state().showAfterMs, ms);
 }
 
 Progress::Listener Progress::setListener(Listener listener) {

@@ -1,8 +1,8 @@
 #pragma once
 // A long operation shows the user that it works. While a Progress lives, a modal Qt
-// progress dialog names the operation and the step it is at; the program's windows are
-// painted but take no input, and no timer of theirs runs (the work holds the database in
-// its transaction). The work itself runs where it was called, on the GUI thread: it tells
+// progress dialog names the operation and the step it is at (from half a second on); the
+// program's windows are painted but take no input, and no timer of theirs runs (the work
+// holds the database in its transaction). The work itself runs where it was called, on the GUI thread: it tells
 // its steps through the static functions, which cost next to nothing and do nothing while
 // no Progress lives, so the same logic runs with no window at all.
 //
@@ -30,8 +30,13 @@ public:
     static void advance(qint64 done);
     // Whether an operation is running.
     static bool running();
-    // The dialog while an operation runs and the program shows windows (null otherwise).
+    // The dialog while an operation runs and the program shows windows, from the moment it
+    // is shown (null otherwise).
     static QProgressDialog* dialog();
+    // How long an operation runs before its dialog shows (so a quick one flashes nothing and
+    // takes no focus): ShowAfterMs unless set. Returns the value it replaces.
+    static constexpr int ShowAfterMs = 500;
+    static int setShowAfter(int ms);
 
     // What the dialog says, each time it changes step or part.
     struct Shown {

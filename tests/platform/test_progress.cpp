@@ -1,6 +1,7 @@
-// The dialog of a long operation: shown at once, modal, naming the operation, its part and
-// its step with the count done; no button, Esc and close do nothing; the windows' timers
-// wait until the work ends while events are handled; one long statement keeps it painted.
+// The dialog of a long operation: modal, naming the operation, its part and its step with
+// the count done; no button, Esc and close do nothing; a quick operation shows none; the
+// windows' timers wait until the work ends while events are handled; one long statement
+// keeps it painted.
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -77,8 +78,8 @@ TEST(ProgressTest, ShowsTheOperationItsPartAndStepInAModalDialogThatCannotBeClos
     }
     EXPECT_FALSE(Progress::running());
     EXPECT_EQ(Progress::dialog(), nullptr);
-    EXPECT_EQ(recorder.stepTexts(),
-              (QStringList{QStringLiteral("改写 库存表"), QStringLiteral("复制数据库文件"), QStringLiteral("改写 商品表")}));
+    EXPECT_EQ(recorder.stepTexts(), (QStringList{QStringLiteral("改写 库存表"), QStringLiteral("复制数据库文件"),
+                                                 QStringLiteral("改写 商品表")}));
     EXPECT_EQ(recorder.operations(),
               (QStringList{QStringLiteral("全部重新编号"), QStringLiteral("全部重新编号 — 备份数据库")}));
     EXPECT_TRUE(recorder.allShown());
@@ -91,6 +92,26 @@ TEST(ProgressTest, ShowsTheOperationItsPartAndStepInAModalDialogThatCannotBeClos
     EXPECT_EQ(Progress::dialog(), nullptr);
 }
 
+TEST(ProgressTest, TheDialogShowsOnlyOnceTheOperationHasRunAWhile) {
+    const int before = Progress::setShowAfter(200);
+    QElapsedTimer ran;
+    {
+        Progress p(QStringLiteral("备份数据库"));
+        ran.start();
+        Progress::step(QStringLiteral("复制数据库"), 10);
+        EXPECT_EQ(Progress::dialog(), nullptr);
+        qint64 done = 0;
+        while (!Progress::dialog() && ran.elapsed() < 10000)
+            Progress::advance(++done % 10);
+        ASSERT_NE(Progress::dialog(), nullptr);
+        EXPECT_GE(ran.elapsed(), 200);
+        EXPECT_TRUE(Progress::dialog()->isVisible());
+        EXPECT_EQ(Progress::dialog()->windowTitle(), QStringLiteral("备份数据库"));
+    }
+    EXPECT_EQ(Progress::dialog(), nullptr);
+    Progress::setShowAfter(before);
+}
+
 TEST(ProgressTest, TimersWaitUntilTheWorkEndsWhileEventsAreHandled) {
     int fired = 0;
     QTimer timer;
@@ -100,7 +121,8 @@ TEST(ProgressTest, TimersWaitUntilTheWorkEndsWhileEventsAreHandled) {
         Progress p(QStringLiteral("导入数据"));
         timer.start(0);
         bool delivered = false;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
         QElapsedTimer waited;
         waited.start();
         qint64 row = 0;
@@ -120,6 +142,7 @@ TEST(ProgressTest, OneLongStatementKeepsTheDialogPainted) {
     db::Connection* before = db::Connection::shared();
     db::Connection::setShared(&conn);
     {
+        ProgressRecorder recorder;
         Progress p(QStringLiteral("清空部分数据"));
         Progress::step(QStringLiteral("清空 销售记录明细表"));
         PaintCounter counter;
