@@ -11,6 +11,12 @@
 //  - BM_ClearHistory: " 开 始 清 空" of 清空部分数据 (TClearHistory) with every item ticked;
 //    floor: the same tables emptied straight through SQLite, without the triggers, on a
 //    copy of the file taken before;
+//  - BM_Renumber: "全部重新编号" of the product list over every product of a shop with 5 lots,
+//    10 purchase lines and 50 sale lines a product (20,000 products: 100,000 lots, 200,000
+//    purchase lines, 1,000,000 sale lines); the ratio is of its writes (from the backup's
+//    message to the last one) to the floor: the same statements straight through SQLite in
+//    one transaction on a copy of the file taken before, the triggers running; whole_s is
+//    the click to the last message, the backup included;
 //  - BM_RecountKept: every kept figure counted afresh (KeptCounts::install, as the schema
 //    upgrade of an older database runs it);
 //  - BM_Upgrade: 更新调整数据库 (N41) on a copy of an older database and on a current one;
@@ -35,9 +41,11 @@
 #include "core/database/OdbcCopy.h"
 #include "core/database/Schema.h"
 #include "core/database/SchemaUpgradeSteps.h"
+#include "core/ledgers/ProductCodes.h"
 #include "core/update/UpdateFiles.h"
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
+#include "purchasing/TJiaGeForm.h"
 #include "support/KeptCountsCheck.h"
 
 #include <QApplication>
@@ -564,6 +572,154 @@ void BM_Upgrade(benchmark::State& state) {
     }
 }
 
+// --- The renumbering ---
+
+void BM_Renumber(benchmark::State& state) {
+    const int products = int(state.range(0));
+    for (auto _ : state) {
+        bench::Program p;
+        p.main->LoadSettings();
+        p.main->BianhaoDigits = QStringLiteral("6");
+        sqlite3* db = p.handle();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        {
+            Stmt product(db, "INSERT INTO 商品表 (ID, 商品编号, 品名, 进价, 单价) VALUES (?, ?, ?, ?, ?)");
+            Stmt lot(db, "INSERT INTO 库存表 (仓库, 进货单号, 商品编号, 品名, 数量, 进价, 单价, 库存下限, 入库时间) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?, 2, '2024-01-02 09:00:00')");
+            Stmt bought(db,
+                        "INSERT INTO 采购明细记录表 (单号, 短日期, 仓库, 商品ID, 商品编号, 品名, 进价, 实价, 数量, "
+                        "有效, 时间) VALUES (?, '2024-01-02', '本仓库', ?, ?, ?, ?, ?, 10, -1, '2024-01-02 09:00:00')");
+            Stmt sold(db,
+                      "INSERT INTO 销售记录明细表 (单号, 短日期, 时间, 商品ID, 发货仓库, 商品编号, 品名, 进价, 单价, "
+                      "实价, 数量, 已过账) VALUES (?, '2024-03-04', '2024-03-04 10:00:00', ?, '本仓库', ?, ?, ?, ?, "
+                      "?, 1, -1)");
+            for (int i = 1; i <= products; ++i) {
+                const QByteArray code = "P" + QByteArray::number(i), name = u8("商品") + QByteArray::number(i);
+                const double cost = 1 + i % 97 * 0.25;
+                product.integer(1, i).text(2, code).text(3, name).real(4, cost).real(5, cost * 1.3).run();
+                for (int k = 0; k < 5; ++k)
+                    lot.text(1, k % 2 ? u8("二仓") : u8("本仓库"))
+                        .text(2, "J" + QByteArray::number(i * 5 + k))
+                        .text(3, code)
+                        .text(4, name)
+                        .real(5, 1 + k)
+                        .real(6, cost)
+                        .real(7, cost * 1.3)
+                        .run();
+                for (int k = 0; k < 10; ++k)
+                    bought.text(1, "J" + QByteArray::number(i * 10 + k))
+                        .integer(2, i)
+                        .text(3, code)
+                        .text(4, name)
+                        .real(5, cost)
+                        .real(6, cost)
+                        .run();
+                for (int k = 0; k < 50; ++k)
+                    sold.text(1, "X" + QByteArray::number((i * 50 + k) / 4))
+                        .integer(2, i)
+                        .text(3, code)
+                        .text(4, name)
+                        .real(5, cost)
+                        .real(6, cost * 1.3)
+                        .real(7, cost * 1.3)
+                        .run();
+            }
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            wrongResult(state, QString::fromUtf8(sqlite3_errmsg(db)));
+            break;
+        }
+        auto floorCopy = std::make_unique<Copy>(p, QStringLiteral("floor.mdb"));
+
+        auto* w = Forms::get<TJiaGeForm>();
+        w->open();
+        TimedPrompt prompt;
+        prompt
+            .answerOkCancel(true,
+                            QStringLiteral("软件按将按照序号给现在列表显示的全部商品赋予一个新的编号，库存商品编号"
+                                           "会同步改变，强烈建议先备份数据库，确定重新编号吗?"))
+            .expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"))
+            .expectMessage(QStringLiteral("操作完毕!"));
+        Prompt* before = Prompt::install(&prompt);
+        const auto t0 = std::chrono::steady_clock::now();
+        w->FlatButton1Click();
+        const double whole = secondsSince(t0);
+        Prompt::install(before);
+        if (!prompt.unexpected().isEmpty() || prompt.shownAt.size() != 2) {
+            wrongResult(state, prompt.unexpected().join(u'\n'));
+            break;
+        }
+        const double writes = std::chrono::duration<double>(prompt.shownAt[1] - prompt.shownAt[0]).count();
+        // Every row names a code that a product holds, and every product took a new one.
+        const qint64 orphans =
+            scalar(p.connection(),
+                   QStringLiteral("SELECT (SELECT COUNT(*) FROM 销售记录明细表 WHERE 商品编号 NOT IN (SELECT "
+                                  "商品编号 FROM 商品表)) + (SELECT COUNT(*) FROM 库存表 WHERE 商品编号 NOT IN "
+                                  "(SELECT 商品编号 FROM 商品表)) + (SELECT COUNT(*) FROM 商品表 WHERE 商品编号 "
+                                  "LIKE 'P%')"));
+        if (orphans != 0) {
+            wrongResult(state, QStringLiteral("%1 rows name no product's code, or kept the old one").arg(orphans));
+            break;
+        }
+        if (!checked(state, p))
+            break;
+
+        // The floor: the same statements on the copy, with the codes the program gave.
+        std::vector<std::pair<QByteArray, QByteArray>> changes; // old, new by ID
+        {
+            db::Query q(&p.connection());
+            q.Open(QStringLiteral("SELECT ID, 商品编号 FROM 商品表 ORDER BY ID"), {});
+            for (; !q.Eof(); q.Next())
+                changes.emplace_back("P" + QByteArray::number(q.asInteger(QStringLiteral("ID"))),
+                                     q.asString(QStringLiteral("商品编号")).toUtf8());
+        }
+        db::Connection& c = floorCopy->c;
+        sqlite3* fdb = c.handle();
+        const auto t1 = std::chrono::steady_clock::now();
+        c.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        {
+            // The reads of the writes: each product's code and whether another shares it,
+            // then every code anything holds.
+            Stmt code(fdb, "SELECT 商品编号 FROM 商品表 WHERE ID = ?");
+            Stmt shared(fdb, "SELECT COUNT(*) FROM 商品表 WHERE 商品编号 = ? AND ID <> ?");
+            for (std::size_t i = 0; i < changes.size(); ++i) {
+                code.integer(1, qint64(i + 1)).run();
+                shared.text(1, changes[i].first).integer(2, qint64(i + 1)).run();
+            }
+            QStringList selects{QStringLiteral("SELECT 商品编号 FROM 商品表")};
+            for (const ProductCodes::Naming& n : ProductCodes::namings())
+                selects << QStringLiteral("SELECT %2 FROM %1").arg(db::quoteName(n.table), db::quoteName(n.column));
+            Stmt held(fdb, selects.join(QStringLiteral(" UNION ")).toUtf8().constData());
+            held.run();
+        }
+        c.exec(QStringLiteral("CREATE TEMP TABLE 变更 (旧 TEXT COLLATE NOCASE PRIMARY KEY, 新 TEXT)"));
+        {
+            Stmt ins(fdb, "INSERT INTO temp.变更 (旧, 新) VALUES (?, ?)");
+            for (const auto& [from, to] : changes)
+                ins.text(1, from).text(2, to).run();
+        }
+        for (const ProductCodes::Naming& n : ProductCodes::namings()) {
+            const QString t = db::quoteName(n.table), col = db::quoteName(n.column);
+            c.exec(
+                QStringLiteral("UPDATE %1 SET %2 = (SELECT 新 FROM temp.变更 WHERE 旧 = %1.%2) WHERE %2 IN (SELECT 旧 "
+                               "FROM temp.变更)")
+                    .arg(t, col));
+        }
+        {
+            Stmt upd(fdb, "UPDATE 商品表 SET 商品编号 = ? WHERE ID = ?");
+            for (std::size_t i = 0; i < changes.size(); ++i)
+                upd.text(1, changes[i].second).integer(2, qint64(i + 1)).run();
+        }
+        c.exec(QStringLiteral("COMMIT"));
+        const double floor = secondsSince(t1);
+        floorCopy.reset();
+
+        report(state, writes, floor, qint64(products) * 50);
+        state.counters["whole_s"] = whole;
+        state.counters["backup_s"] = std::chrono::duration<double>(prompt.shownAt[0] - t0).count();
+    }
+}
+
 // --- The recount ---
 
 void BM_RecountKept(benchmark::State& state) {
@@ -604,6 +760,7 @@ int main(int argc, char** argv) {
     add("BM_ClearHistory", BM_ClearHistory, 70000, 700000);
     add("BM_RecountKept", BM_RecountKept, 70000, 700000);
     add("BM_Upgrade", BM_Upgrade, 70000, 700000, true);
+    add("BM_Renumber", BM_Renumber, 2000, 20000);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return g_wrong ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "core/ledgers/StockMovement.h"
 #include "inventory/StockOperations.h"
 #include "platform/Forms.h"
+#include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
 #include "platform/db/Error.h"
@@ -242,6 +243,7 @@ void TKuCunForm::FlatButton7Click() {
     };
     op.backupFailed = kBackupFailed;
     op.waitCursor = true;
+    op.progress = QStringLiteral("库存重叠处理");
     op.write = [&](db::Query& q, QString&) {
         // The caption shows the progress and is the list's own again however the merge ends.
         struct Caption {
@@ -249,7 +251,9 @@ void TKuCunForm::FlatButton7Click() {
             ~Caption() { w->setWindowTitle(kTitle); }
         } caption{this};
         const QString count = QString::number(codes.size());
+        Progress::step(QStringLiteral("重叠 商品编号相同的库存"), qint64(codes.size()));
         for (size_t i = 0; i < codes.size(); ++i) {
+            Progress::advance(qint64(i));
             setWindowTitle(QStringLiteral("操作进度：") + QString::number(i + 1) + u'/' + count);
             Stock::mergeLots(q, codes[i]);
         }

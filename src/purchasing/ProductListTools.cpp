@@ -2,6 +2,7 @@
 
 #include "core/ledgers/ProductCodes.h"
 #include "platform/Currency.h"
+#include "platform/Progress.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "purchasing/ProductEditing.h"
@@ -57,7 +58,10 @@ void recalculatePrices(db::Query& q, const std::vector<qint64>& productIds, cons
     if (!priceColumns().contains(column))
         throw db::Error(QStringLiteral("不是价格列：") + column);
     const Currency factor = Currency::fromDouble(rate);
+    Progress::step(QStringLiteral("改写 ") + column, qint64(productIds.size()));
+    qint64 done = 0;
     for (qint64 id : productIds) {
+        Progress::advance(done++);
         const std::optional<QVariant> code = codeOf(q, id);
         if (!code)
             continue;
@@ -67,7 +71,10 @@ void recalculatePrices(db::Query& q, const std::vector<qint64>& productIds, cons
 }
 
 void costToAveragePurchase(db::Query& q, const std::vector<qint64>& productIds) {
+    Progress::step(QStringLiteral("改写 进价"), qint64(productIds.size()));
+    qint64 done = 0;
     for (qint64 id : productIds) {
+        Progress::advance(done++);
         const std::optional<QVariant> code = codeOf(q, id);
         if (!code)
             continue;
@@ -110,7 +117,9 @@ bool renumber(db::Query& q, const std::vector<qint64>& productIds, int digits) {
     };
     std::vector<Product> listed;
     QSet<QString> leaving; // the codes the listed products give up, folded
+    Progress::step(QStringLiteral("读取 商品表"), qint64(productIds.size()));
     for (qint64 id : productIds) {
+        Progress::advance(qint64(listed.size()));
         const std::optional<QVariant> code = codeOf(q, id);
         if (!code)
             continue;
@@ -120,6 +129,7 @@ bool renumber(db::Query& q, const std::vector<qint64>& productIds, int digits) {
     }
     // Each takes the next code that nothing outside the list names: no other product, lot,
     // document line or ledger row, so no product takes another's history.
+    Progress::step(QStringLiteral("查找已用的商品编号"));
     const QSet<QString> held = ProductCodes::heldCodes(q);
     std::vector<ProductCodes::Change> changes;
     std::vector<QString> given;
@@ -135,9 +145,12 @@ bool renumber(db::Query& q, const std::vector<qint64>& productIds, int digits) {
     }
     // The products' rows by ID; everything naming them by their old codes at once.
     ProductCodes::carry(q, changes);
-    for (std::size_t i = 0; i < listed.size(); ++i)
+    Progress::step(QStringLiteral("改写 商品表"), qint64(listed.size()));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        Progress::advance(qint64(i));
         q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 商品编号 = :code WHERE ID = :id"),
                   {{"code", given[i]}, {"id", listed[i].id}});
+    }
     q.Close();
     return true;
 }

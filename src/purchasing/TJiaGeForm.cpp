@@ -140,6 +140,7 @@ void TJiaGeForm::recalculate(const QString& column, const char* question, const 
     op.backupFailed = kBackupFailed;
     op.busy = this;
     op.waitCursor = true;
+    op.progress = QString::fromUtf8(log);
     op.write = [&](db::Query& q, QString&) {
         if (column.isEmpty())
             ProductListTools::costToAveragePurchase(q, ids);
@@ -195,6 +196,7 @@ void TJiaGeForm::FlatButton1Click() {
     op.backupFailed = kBackupFailed;
     op.busy = this;
     op.waitCursor = true;
+    op.progress = QStringLiteral("全部重新编号");
     op.write = [&](db::Query& q, QString& refusal) {
         const int digits = LoginState::current()->BianhaoDigits.trimmed().toInt();
         if (!ProductListTools::renumber(q, ids, digits)) {

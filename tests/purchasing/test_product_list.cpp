@@ -17,6 +17,7 @@
 #include "purchasing/TJiaGe_Edit.h"
 #include "sales/ReportCentre.h"
 #include "support/LedgerInvariants.h"
+#include "support/ProgressRecorder.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -313,6 +314,39 @@ TEST_F(ProductListTest, RenumberingPassesOverCodesHeldOutsideTheListAndKeepsEach
     EXPECT_EQ(listedCodes(), (QStringList{"B7", "002"}));
     w->ToolButton14Click();
     EXPECT_EQ(listedCodes(), (QStringList{"002", "004"}));
+}
+
+// The renumbering shows its dialog from the backup to the last table it rewrites, and none
+// is left when its message comes; the price tools show theirs.
+TEST_F(ProductListTest, RenumberingAndThePriceToolsShowTheirProgressWhileTheyWork) {
+    product(1, "B7", "苹果", 10);
+    product(2, "001", "梨", 5);
+    lot(1, "B7", 10);
+    lot(2, "001", 5);
+    execute(QStringLiteral("INSERT INTO 销售记录明细表 (商品编号) VALUES ('B7')"));
+    w->open();
+    prompt.answerOkCancel(true, kRenumberQuestion).expectMessage(kBackedUp).expectMessage(QStringLiteral("操作完毕!"));
+    ProgressRecorder recorder;
+    w->FlatButton1Click();
+    EXPECT_TRUE(recorder.allShown());
+    EXPECT_EQ(recorder.promptsDuringProgress, QStringList());
+    EXPECT_EQ(recorder.operations(),
+              (QStringList{QStringLiteral("全部重新编号"), QStringLiteral("全部重新编号 — 备份数据库")}));
+    const QStringList steps = recorder.stepTexts();
+    for (const char* step :
+         {"复制数据库", "改写 库存表", "改写 销售记录明细表", "改写 商品来源表（成品编号）", "改写 商品表"})
+        EXPECT_TRUE(steps.contains(QString::fromUtf8(step))) << step;
+    EXPECT_LT(steps.indexOf(QStringLiteral("复制数据库")), steps.indexOf(QStringLiteral("改写 库存表")));
+    EXPECT_EQ(steps.last(), QStringLiteral("改写 商品表"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 商品编号 FROM 销售记录明细表")), QStringList{"002"});
+
+    recorder.steps.clear();
+    prompt.answerOkCancel(true).expectMessage(kBackedUp).expectMessage(QStringLiteral("操作完毕,请稍候3-5秒再刷新。"));
+    w->FlatButton3Click();
+    EXPECT_TRUE(recorder.allShown());
+    EXPECT_EQ(recorder.operations().first(), QStringLiteral("列表商品的单价按照默认计算方式计算"));
+    EXPECT_TRUE(recorder.stepTexts().contains(QStringLiteral("改写 单价")));
+    EXPECT_EQ(recorder.promptsDuringProgress, QStringList());
 }
 
 // The list sorted by 品名 descending gives 菠萝 the code 苹果 had: each product keeps its

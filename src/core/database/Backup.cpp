@@ -3,6 +3,7 @@
 #include "core/LocalSettings.h"
 #include "core/LoginState.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Progress.h"
 #include "platform/db/Connection.h"
 
 #include <QFile>
@@ -30,14 +31,40 @@ bool backupPages(db::Connection& live, const QString& target, const QString& key
     sqlite3_backup* b = sqlite3_backup_init(out.handle(), "main", live.handle(), "main");
     if (!b)
         return false;
+    // A few MB at a time, so the dialog shows how far the copy is. The live connection
+    // keeps its read of the file between the steps, as one step of the whole would: no
+    // other program's write gets in between (SQLite would start the copy over for it).
+    constexpr int kPagesAStep = 1024;
+    sqlite3* src = live.handle();
+    bool held = sqlite3_get_autocommit(src) && sqlite3_exec(src, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (held && sqlite3_exec(src, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
+        held = false;
+    }
     int rc = SQLITE_OK;
-    for (int tries = 0; tries < 100; ++tries) {
-        rc = sqlite3_backup_step(b, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+    int tries = 0;
+    bool counted = false;
+    while (tries < 100) {
+        rc = sqlite3_backup_step(b, kPagesAStep);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            ++tries;
+            QThread::msleep(50);
+            continue;
+        }
+        if (rc != SQLITE_OK && rc != SQLITE_DONE)
             break;
-        QThread::msleep(50);
+        const int total = sqlite3_backup_pagecount(b);
+        if (!counted) {
+            Progress::step(QStringLiteral("复制数据库"), total);
+            counted = true;
+        }
+        Progress::advance(total - sqlite3_backup_remaining(b));
+        if (rc == SQLITE_DONE)
+            break;
     }
     const int finished = sqlite3_backup_finish(b);
+    if (held)
+        sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr); // it read only
     out.close();
     return rc == SQLITE_DONE && finished == SQLITE_OK;
 }
@@ -61,6 +88,7 @@ bool copyDatabase(const QString& source, const QString& target, db::Connection* 
     if (::stat(QFile::encodeName(source).constData(), &st) != 0)
         return false;
 
+    Progress shown(QStringLiteral("备份数据库"));
     bool ok = false;
     if (live && live->isOpen() && sameFile(live->path(), source)) {
         // A copy taken inside an open transaction could hold half a posting.

@@ -9,6 +9,7 @@
 #include "platform/Currency.h"
 #include "platform/FlowLayout.h"
 #include "platform/Forms.h"
+#include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
 #include "platform/db/Error.h"
@@ -28,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 const int searchBoxWidth = 150;
@@ -588,6 +590,9 @@ bool ListWindow::runOperation(const Operation& op) {
         bool ok = false;
         {
             WaitCursor wait(op.waitCursor);
+            std::optional<Progress> shown;
+            if (!op.progress.isEmpty())
+                shown.emplace(op.progress);
             ok = Backup::beforeChange();
         }
         if (!ok)
@@ -599,6 +604,9 @@ bool ListWindow::runOperation(const Operation& op) {
     bool written = false;
     try {
         WaitCursor wait(op.waitCursor);
+        std::optional<Progress> shown;
+        if (!op.progress.isEmpty())
+            shown.emplace(op.progress);
         db::Connection& conn = f.connection();
         // Run again whole while another program holds the file.
         written = db::Transaction::run(&conn, [&] {

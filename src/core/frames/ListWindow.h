@@ -193,6 +193,10 @@ public:
         QWidget* busy = nullptr;
         // The hourglass while the backup and the writes run.
         bool waitCursor = false;
+        // A long operation: the name its progress dialog shows while the backup and the
+        // writes run, whose steps the writes tell (Progress::step). Empty: no dialog but
+        // the backup's own.
+        QString progress;
         // 4. The writes, on a query of the list's connection inside one transaction.
         //    Returning false rolls everything back and stops; refusal, when the hook set
         //    it, is shown once the transaction has ended. Run again from the start while

@@ -1,6 +1,7 @@
 #include "core/ledgers/ProductCodes.h"
 
 #include "core/ledgers/StockMovement.h"
+#include "platform/Progress.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
@@ -30,14 +31,21 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
         {});
     q.ExecSQL(QStringLiteral("DELETE FROM temp.商品编号变更"), {});
     int carried = 0;
+    if (changes.size() > 1)
+        Progress::step(QStringLiteral("记下新旧商品编号"), qint64(changes.size()));
     for (const Change& c : changes)
         if (c.from != c.to) {
+            Progress::advance(carried);
             q.ExecSQL(QStringLiteral("INSERT INTO temp.商品编号变更 (旧, 新) VALUES (:from, :to)"),
                       {{"from", c.from}, {"to", c.to}});
             ++carried;
         }
     if (carried > 0)
         for (const Naming& n : namings()) {
+            // One statement a column: its rows cannot be counted as they go.
+            Progress::step(
+                QStringLiteral("改写 ") + n.table +
+                (n.column == QStringLiteral("商品编号") ? QString() : QStringLiteral("（%1）").arg(n.column)));
             const QString table = db::quoteName(n.table);
             const QString column = db::quoteName(n.column);
             q.ExecSQL(QStringLiteral("UPDATE %1 SET %2 = (SELECT 新 FROM temp.商品编号变更 WHERE 旧 = %1.%2) "

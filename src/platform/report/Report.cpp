@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/report/ReportDataSet.h"
 #include "platform/report/ReportPainter.h"
@@ -90,7 +91,11 @@ const ReportDocument& Report::prepare() {
 }
 
 void Report::prepareForUser() {
-    prepare();
+    {
+        Progress shown(QStringLiteral("准备报表"));
+        Progress::step(QStringLiteral("排版页面"));
+        prepare();
+    }
     // A report cut at the renderer's bounds shows and prints what it holds, and says so.
     if (m_document.cut)
         Prompt::current().message(

@@ -1,6 +1,7 @@
 #include "platform/report/ReportRenderer.h"
 
 #include "platform/Clock.h"
+#include "platform/Progress.h"
 #include "platform/report/Barcode.h"
 #include "platform/report/ReportDataSet.h"
 #include "platform/report/ReportExpression.h"
@@ -939,6 +940,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         // saves moving each item as the page fills.
         const size_t before = doc.pages.empty() ? 0 : doc.pages.back().items.size();
         doc.pages.emplace_back();
+        Progress::advance(qint64(doc.pages.size()));
         page = &doc.pages.back();
         page->items.reserve(before + before / 8);
         pageItems = 0;
