@@ -251,7 +251,7 @@ void TKuCunForm::FlatButton7Click() {
             ~Caption() { w->setWindowTitle(kTitle); }
         } caption{this};
         const QString count = QString::number(codes.size());
-        Progress::step(QStringLiteral("重叠 商品编号相同的库存"), qint64(codes.size()));
+        Progress::step(QStringLiteral("重叠 商品编号相同的库存"), qint64(codes.size()), QStringLiteral("种商品"));
         for (size_t i = 0; i < codes.size(); ++i) {
             Progress::advance(qint64(i));
             setWindowTitle(QStringLiteral("操作进度：") + QString::number(i + 1) + u'/' + count);

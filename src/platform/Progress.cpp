@@ -42,11 +42,13 @@ struct State {
     QString title; // the outermost operation's name
     QString operation;
     QString step;
+    QString unit;
     qint64 total = 0;
     qint64 done = 0;
     std::unique_ptr<ProgressWindow> window;
     QProgressBar* bar = nullptr; // owned by the window
     QElapsedTimer sinceStart;
+    QElapsedTimer sinceStep;
     QElapsedTimer sincePaint;
     int showAfterMs = Progress::ShowAfterMs;
     Progress::Listener listener;
@@ -58,11 +60,16 @@ State& state() {
     return s;
 }
 
-QString countText(qint64 done, qint64 total) {
+// The count of the step; a step that counts nothing says how long it has run instead, once
+// that is long enough to wonder about.
+QString countText(qint64 done, qint64 total, const QString& unit, qint64 stepMs) {
+    const QString after = unit.isEmpty() ? QString() : QLatin1Char(' ') + unit;
     if (total > 0)
-        return QStringLiteral("（%1 / %2）").arg(std::min(done, total)).arg(total);
+        return QStringLiteral("（%1 / %2%3）").arg(std::min(done, total)).arg(total).arg(after);
     if (done > 0)
-        return QStringLiteral("（%1）").arg(done);
+        return QStringLiteral("（%1%2）").arg(done).arg(after);
+    if (stepMs >= 2000)
+        return QStringLiteral("（已用 %1 秒）").arg(stepMs / 1000);
     return {};
 }
 
@@ -78,7 +85,10 @@ bool ensureWindow() {
         return true;
     if (s.sinceStart.elapsed() < s.showAfterMs || !showsWindows())
         return false;
-    s.window = std::make_unique<ProgressWindow>(QApplication::activeWindow());
+    // A window of its own, over the one the operation was started from: that one may be
+    // hidden or closed while the work runs (the login window at the start).
+    const QWidget* over = QApplication::activeWindow();
+    s.window = std::make_unique<ProgressWindow>(nullptr);
     s.window->setObjectName(QStringLiteral("ProgressDialog"));
     s.window->setWindowTitle(s.title);
     s.window->setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -92,13 +102,21 @@ bool ensureWindow() {
     s.window->setMinimumDuration(0);
     s.window->setMinimumWidth(420);
     s.window->setWindowModality(Qt::ApplicationModal);
+    s.window->setLabelText(s.operation + QLatin1Char('\n') + s.step);
+    s.window->adjustSize();
+    if (over) {
+        QRect r = s.window->frameGeometry();
+        r.moveCenter(over->frameGeometry().center());
+        s.window->move(r.topLeft());
+    }
     s.window->show();
     return true;
 }
 
 void showState() {
     State& s = state();
-    s.window->setLabelText(s.operation + QLatin1Char('\n') + s.step + countText(s.done, s.total));
+    s.window->setLabelText(s.operation + QLatin1Char('\n') + s.step +
+                           countText(s.done, s.total, s.unit, s.sinceStep.elapsed()));
     if (s.total > 0) {
         s.bar->setRange(0, kBarSteps);
         s.bar->setValue(int(std::min(s.done, s.total) * kBarSteps / s.total));
@@ -145,8 +163,10 @@ Progress::Progress(const QString& operation) {
     m_outer = s.operation;
     s.operation = s.depth == 0 ? operation : m_outer + QStringLiteral(" — ") + operation;
     s.step.clear();
+    s.unit.clear();
     s.total = 0;
     s.done = 0;
+    s.sinceStep.start();
     if (s.depth++ == 0) {
         s.title = operation;
         s.sinceStart.start();
@@ -177,11 +197,13 @@ Progress::~Progress() {
     }
 }
 
-void Progress::step(const QString& text, qint64 total) {
+void Progress::step(const QString& text, qint64 total, const QString& unit) {
     State& s = state();
     if (s.depth == 0)
         return;
     s.step = text;
+    s.unit = unit;
+    s.sinceStep.restart();
     s.total = std::max<qint64>(total, 0);
     s.done = 0;
     // A step is shown as it starts: one long statement may follow.

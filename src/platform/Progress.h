@@ -22,9 +22,9 @@ public:
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
-    // The operation is now at step text ("改写 库存表"), of total units (rows, bytes);
-    // total 0: a step whose end is not known in advance.
-    static void step(const QString& text, qint64 total = 0);
+    // The operation is now at step text ("改写 库存表"), of total units (rows, MB), which
+    // unit names after the count ("行"); total 0: a step whose end is not known in advance.
+    static void step(const QString& text, qint64 total = 0, const QString& unit = {});
     // done units of the current step are behind. Cheap enough to call for every row: the
     // dialog is brought up to date a few times a second.
     static void advance(qint64 done);

@@ -58,7 +58,7 @@ void recalculatePrices(db::Query& q, const std::vector<qint64>& productIds, cons
     if (!priceColumns().contains(column))
         throw db::Error(QStringLiteral("不是价格列：") + column);
     const Currency factor = Currency::fromDouble(rate);
-    Progress::step(QStringLiteral("改写 ") + column, qint64(productIds.size()));
+    Progress::step(QStringLiteral("改写 ") + column, qint64(productIds.size()), QStringLiteral("种商品"));
     qint64 done = 0;
     for (qint64 id : productIds) {
         Progress::advance(done++);
@@ -71,7 +71,7 @@ void recalculatePrices(db::Query& q, const std::vector<qint64>& productIds, cons
 }
 
 void costToAveragePurchase(db::Query& q, const std::vector<qint64>& productIds) {
-    Progress::step(QStringLiteral("改写 进价"), qint64(productIds.size()));
+    Progress::step(QStringLiteral("改写 进价"), qint64(productIds.size()), QStringLiteral("种商品"));
     qint64 done = 0;
     for (qint64 id : productIds) {
         Progress::advance(done++);
@@ -117,7 +117,7 @@ bool renumber(db::Query& q, const std::vector<qint64>& productIds, int digits) {
     };
     std::vector<Product> listed;
     QSet<QString> leaving; // the codes the listed products give up, folded
-    Progress::step(QStringLiteral("读取 商品表"), qint64(productIds.size()));
+    Progress::step(QStringLiteral("读取 商品表"), qint64(productIds.size()), QStringLiteral("种商品"));
     for (qint64 id : productIds) {
         Progress::advance(qint64(listed.size()));
         const std::optional<QVariant> code = codeOf(q, id);
@@ -145,7 +145,7 @@ bool renumber(db::Query& q, const std::vector<qint64>& productIds, int digits) {
     }
     // The products' rows by ID; everything naming them by their old codes at once.
     ProductCodes::carry(q, changes);
-    Progress::step(QStringLiteral("改写 商品表"), qint64(listed.size()));
+    Progress::step(QStringLiteral("改写 商品表"), qint64(listed.size()), QStringLiteral("种商品"));
     for (std::size_t i = 0; i < listed.size(); ++i) {
         Progress::advance(qint64(i));
         q.ExecSQL(QStringLiteral("UPDATE 商品表 SET 商品编号 = :code WHERE ID = :id"),

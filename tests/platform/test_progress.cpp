@@ -68,8 +68,8 @@ TEST(ProgressTest, ShowsTheOperationItsPartAndStepInAModalDialogThatCannotBeClos
             Progress::step(QStringLiteral("复制数据库文件"));
             EXPECT_EQ(labelOf(d), QStringLiteral("全部重新编号 — 备份数据库\n复制数据库文件"));
         }
-        Progress::step(QStringLiteral("改写 商品表"));
-        EXPECT_EQ(labelOf(d), QStringLiteral("全部重新编号\n改写 商品表"));
+        Progress::step(QStringLiteral("改写 商品表"), 3, QStringLiteral("种商品"));
+        EXPECT_EQ(labelOf(d), QStringLiteral("全部重新编号\n改写 商品表（0 / 3 种商品）"));
 
         QTest::keyClick(d, Qt::Key_Escape);
         EXPECT_FALSE(d->close());

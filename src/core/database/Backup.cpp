@@ -41,6 +41,14 @@ bool backupPages(db::Connection& live, const QString& target, const QString& key
         sqlite3_exec(src, "ROLLBACK", nullptr, nullptr, nullptr);
         held = false;
     }
+    // The dialog counts MB.
+    qint64 pageBytes = 4096;
+    if (sqlite3_stmt* st = nullptr; sqlite3_prepare_v2(src, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0)
+            pageBytes = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    const auto mb = [pageBytes](qint64 pages) { return (pages * pageBytes + (1 << 20) - 1) >> 20; };
     int rc = SQLITE_OK;
     int tries = 0;
     bool counted = false;
@@ -55,10 +63,10 @@ bool backupPages(db::Connection& live, const QString& target, const QString& key
             break;
         const int total = sqlite3_backup_pagecount(b);
         if (!counted) {
-            Progress::step(QStringLiteral("复制数据库"), total);
+            Progress::step(QStringLiteral("复制数据库"), mb(total), QStringLiteral("MB"));
             counted = true;
         }
-        Progress::advance(total - sqlite3_backup_remaining(b));
+        Progress::advance(mb(total - sqlite3_backup_remaining(b)));
         if (rc == SQLITE_DONE)
             break;
     }

@@ -32,7 +32,7 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
     q.ExecSQL(QStringLiteral("DELETE FROM temp.商品编号变更"), {});
     int carried = 0;
     if (changes.size() > 1)
-        Progress::step(QStringLiteral("记下新旧商品编号"), qint64(changes.size()));
+        Progress::step(QStringLiteral("记下新旧商品编号"), qint64(changes.size()), QStringLiteral("种商品"));
     for (const Change& c : changes)
         if (c.from != c.to) {
             Progress::advance(carried);

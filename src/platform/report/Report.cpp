@@ -93,7 +93,7 @@ const ReportDocument& Report::prepare() {
 void Report::prepareForUser() {
     {
         Progress shown(QStringLiteral("准备报表"));
-        Progress::step(QStringLiteral("排版页面"));
+        Progress::step(QStringLiteral("排版"), 0, QStringLiteral("页"));
         prepare();
     }
     // A report cut at the renderer's bounds shows and prints what it holds, and says so.
