@@ -5,6 +5,7 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridExport.h"
 #include "platform/grid/TableRowSource.h"
+#include "support/ProgressRecorder.h"
 #include "support/PromptFixture.h"
 
 #include <QDir>
@@ -271,7 +272,16 @@ TEST_F(ExportTest, EveryFormatHoldsEveryRowWithChineseIntact) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         prompt.answerSaveFileAs(path(c.file), int(c.format)).expectMessage(QStringLiteral("导出操作完毕"));
-        EXPECT_TRUE(GridExport::exportGrid(grid, QStringLiteral("进货单明细")));
+        {
+            // The export shows its progress while it reads the grid and writes the file.
+            ProgressRecorder recorder;
+            EXPECT_TRUE(GridExport::exportGrid(grid, QStringLiteral("进货单明细")));
+            EXPECT_TRUE(recorder.allShown());
+            EXPECT_EQ(recorder.operations(), QStringList{QStringLiteral("导出表格")});
+            EXPECT_TRUE(recorder.stepTexts().contains(QStringLiteral("读取表格")));
+            EXPECT_EQ(recorder.stepTexts().last(), QStringLiteral("写入文件"));
+            EXPECT_EQ(recorder.promptsDuringProgress, QStringList());
+        }
         const Table got = c.read(path(c.file));
         const Table& want = c.format == Format::Txt ? txtExpected : expected;
         ASSERT_EQ(got.size(), want.size());

@@ -1,5 +1,6 @@
 #include "platform/grid/GridExport.h"
 
+#include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridSheet.h"
@@ -24,14 +25,23 @@ const FormatInfo formats[] = {
     {"网页文件(*.htm)", "htm"},  {"RTF文档(*.rtf)", "rtf"},
 };
 
+// The sheet's rows, the progress dialog counting them.
+template <typename Fn> void eachRow(const GridSheet& sheet, Fn fn) {
+    Progress::step(QStringLiteral("写入文件"), qint64(sheet.rows.size()), QStringLiteral("行"));
+    qint64 done = 0;
+    for (const auto& row : sheet.rows) {
+        Progress::advance(done++);
+        fn(row);
+    }
+}
+
 // The sheet's lines as cells: titles, rows, footer.
 template <typename Fn> void eachLine(const GridSheet& sheet, Fn fn) {
     std::vector<GridSheet::Cell> titles;
     for (const QString& t : sheet.titles)
         titles.push_back({t});
     fn(titles, 0);
-    for (const auto& row : sheet.rows)
-        fn(row, 1);
+    eachRow(sheet, [&](const std::vector<GridSheet::Cell>& row) { fn(row, 1); });
     if (sheet.hasFooter)
         fn(sheet.footer, 2);
 }
@@ -108,8 +118,7 @@ QByteArray renderHtm(const GridSheet& sheet, const QString& title) {
     for (const QString& t : sheet.titles)
         titles.push_back({t});
     out += QStringLiteral("<thead>\n") + htmRow(sheet, titles, true) + QStringLiteral("</thead>\n<tbody>\n");
-    for (const auto& row : sheet.rows)
-        out += htmRow(sheet, row, false);
+    eachRow(sheet, [&](const std::vector<GridSheet::Cell>& row) { out += htmRow(sheet, row, false); });
     out += QStringLiteral("</tbody>\n");
     if (sheet.hasFooter)
         out += QStringLiteral("<tfoot>\n") + htmRow(sheet, sheet.footer, false) + QStringLiteral("</tfoot>\n");
@@ -251,7 +260,12 @@ bool exportGrid(const DBGridEh& grid, const QString& proposedName) {
     if (QFileInfo(path).suffix().compare(extension(format), Qt::CaseInsensitive) != 0)
         return false;
     QString error;
-    if (!writeFile(grid, format, path, &error)) {
+    bool written = false;
+    {
+        Progress shown(QStringLiteral("导出表格"));
+        written = writeFile(grid, format, path, &error);
+    }
+    if (!written) {
         Prompt::current().message(error, {}, Prompt::Icon::Error);
         return false;
     }

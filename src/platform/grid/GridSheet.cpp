@@ -1,9 +1,11 @@
 #include "platform/grid/GridSheet.h"
 
+#include "platform/Progress.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridValue.h"
 
 GridSheet GridSheet::fromGrid(const DBGridEh& grid) {
+    Progress::step(QStringLiteral("读取表格"));
     grid.loadAllRows();
     GridSheet sheet;
     std::vector<int> columns;
@@ -19,7 +21,9 @@ GridSheet GridSheet::fromGrid(const DBGridEh& grid) {
     const int rows = grid.rowCount();
     sheet.rows.reserve(size_t(rows));
     std::vector<bool> numeric(columns.size(), false);
+    Progress::step(QStringLiteral("读取表格"), rows, QStringLiteral("行"));
     for (int r = 0; r < rows; ++r) {
+        Progress::advance(r);
         std::vector<Cell> row;
         row.reserve(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
