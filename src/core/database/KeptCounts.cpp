@@ -1,6 +1,7 @@
 #include "core/database/KeptCounts.h"
 
 #include "core/ledgers/DocumentNumbers.h"
+#include "platform/Progress.h"
 #include "platform/db/Transaction.h"
 
 #include <QSet>
@@ -213,6 +214,7 @@ void install(db::Connection& c) {
     // The triggers go first, so that counting afresh changes no figure through them.
     dropTriggers(c);
 
+    Progress::step(QStringLiteral("重新统计单据数"));
     for (const DocumentTable& t : DocumentTables) {
         const QString table = t.header.toString();
         if (!c.hasTable(table)) {
@@ -232,6 +234,7 @@ void install(db::Connection& c) {
     }
 
     const QString lots = QStringLiteral("库存表");
+    Progress::step(QStringLiteral("重新统计库存不足商品"));
     c.exec(QStringLiteral("DELETE FROM 库存提醒组"));
     if (hasColumns(c, lots, lowStockColumns)) {
         c.exec(QStringLiteral("INSERT INTO 库存提醒组 (商品编号, 品名, 规格, 单价, 库存下限, 批次, 有数, 合计, 不足) "
@@ -252,6 +255,7 @@ void install(db::Connection& c) {
     // Every code row is written anew under one 序号 above all before, so that a reader
     // holding codes in memory reads them all again; a code without lots stays with 0.
     if (hasColumns(c, lots, pinyinColumns)) {
+        Progress::step(QStringLiteral("重新统计助记码"));
         c.exec(QStringLiteral("UPDATE 助记码批次 SET 批次 = 0, 最早ID = NULL, 最早时间 = NULL, 序号 = "
                               "(SELECT COALESCE(MAX(序号), 0) + 1 FROM 助记码批次)"));
         c.exec(QStringLiteral("INSERT INTO 助记码批次 (仓库, 助记码, 批次, 序号) SELECT 仓库, 助记码, 0, "

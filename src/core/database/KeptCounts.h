@@ -33,7 +33,8 @@ enum class Figure { LowStock, PinyinCodes };
 // Creates the kept tables when missing, makes their triggers anew and counts every figure
 // afresh from the rows, in one transaction (a savepoint inside one). Idempotent. A table
 // missing from the database, or lacking a column a figure needs, leaves that figure
-// without triggers: it is then not kept. Throws db::Error.
+// without triggers: it is then not kept. Within a running Progress it names each figure as
+// it is counted. Throws db::Error.
 void install(db::Connection& c);
 
 // Drops every trigger that keeps a figure (the kept tables stay as they are), so that a bulk

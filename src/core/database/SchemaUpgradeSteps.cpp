@@ -10,6 +10,7 @@
 #include "core/update/UpdateFiles.h"
 #include "platform/Currency.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Progress.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>
@@ -61,6 +62,16 @@ public:
     db::Connection& c;
     db::Query& q;
     UpgradePlan& plan;
+    QString shown; // the step this one told the dialog last
+
+    // Tells the progress dialog what the upgrade does now: once for a row of changes of one
+    // kind, and only where something changes, so that a current file shows its real work.
+    void show(const QString& text) {
+        if (text == shown)
+            return;
+        shown = text;
+        Progress::step(text);
+    }
 
     void probe(const QString& table) {
         if (g_probe)
@@ -104,6 +115,7 @@ public:
         guarded([&] {
             if (!hasTable(table) || hasColumn(table, column))
                 return;
+            show(QStringLiteral("添加字段 ") + table);
             plan.addColumn(table, column, columnType(type));
         });
     }
@@ -122,6 +134,7 @@ public:
         q.Close();
         if (present)
             return;
+        show(QStringLiteral("添加设置项"));
         q.setSql(QStringLiteral("INSERT INTO \"缺省值设定表\" (\"类别\", \"默认值\") VALUES (:str1, :str2)"));
         q.setParam(QStringLiteral("str1"), key);
         q.setParam(QStringLiteral("str2"), value);
@@ -174,6 +187,7 @@ public:
     void changeziduanname(const QString& table, const QString& oldName, const QString& newName, const QString& type) {
         if (!hasColumn(table, oldName))
             return;
+        show(QStringLiteral("修改字段名 ") + table);
         guarded([&] { plan.rename(table, oldName, newName, columnType(type)); });
     }
 
@@ -183,15 +197,19 @@ public:
             if (!hasColumn(table, column))
                 return;
             const QString declared = columnType(type);
-            if (typeOf(table, column).compare(declared, Qt::CaseInsensitive) != 0)
-                plan.retype(table, column, declared);
+            if (typeOf(table, column).compare(declared, Qt::CaseInsensitive) == 0)
+                return;
+            show(QStringLiteral("修改字段类型 ") + table);
+            plan.retype(table, column, declared);
         });
     }
 
     void dropColumn(const QString& table, const QString& column) {
         guarded([&] {
-            if (hasColumn(table, column))
-                plan.drop(table, column);
+            if (!hasColumn(table, column))
+                return;
+            show(QStringLiteral("删除字段 ") + table);
+            plan.drop(table, column);
         });
     }
 
@@ -209,6 +227,7 @@ public:
             const QString sql = schemaCreate(table);
             if (sql.isEmpty())
                 throw db::Error(QStringLiteral("没有表“%1”的结构。").arg(table));
+            show(QStringLiteral("新建 ") + table);
             c.exec(sql);
             createIndexes(table);
         });
@@ -230,6 +249,7 @@ public:
     }
 
     void setSetting(const QString& key, const QString& value) {
+        show(QStringLiteral("修改设置项"));
         reset();
         q.setSql(QStringLiteral("UPDATE \"缺省值设定表\" SET \"默认值\" = :str1 WHERE \"类别\" = :str2"));
         q.setParam(QStringLiteral("str1"), value);
@@ -321,10 +341,15 @@ Steps makeSteps(const Services& services) {
             fn(u);
         });
     };
+    // A step that shows a message or asks a question: the progress dialog ends before it.
+    auto prompting = [&s](std::function<void(LoginState&)> fn) {
+        s.emplace_back(std::move(fn), SchemaUpgrade::Step::Dialog::Without);
+    };
 
     // A copy of the database first; without one nothing is changed.
     s.push_back([services, plan](LoginState& f) {
         plan->begin(f.connection());
+        Progress::step(QStringLiteral("备份数据库"));
         const bool backedUp = Backup::automatic(f, QStringLiteral("自动备份.mdb"));
         if (services.backupsChanged)
             services.backupsChanged();
@@ -471,11 +496,13 @@ Steps makeSteps(const Services& services) {
     });
 
     // The purchase-return template, when missing.
-    step([services](Upgrade&) {
-        if (!QFileInfo::exists(ProgramFolder::file(QStringLiteral("data/采购退货单.fr3"))) && services.downloadFile)
-            services.downloadFile(
-                UpdateFiles::serverFile(LocalSettings::load().updateServer, QStringLiteral("采购退货单.fr3")),
-                ProgramFolder::file(QStringLiteral("data/采购退货单.fr3")));
+    step([services](Upgrade& u) {
+        if (QFileInfo::exists(ProgramFolder::file(QStringLiteral("data/采购退货单.fr3"))) || !services.downloadFile)
+            return;
+        u.show(QStringLiteral("下载 采购退货单.fr3"));
+        services.downloadFile(
+            UpdateFiles::serverFile(LocalSettings::load().updateServer, QStringLiteral("采购退货单.fr3")),
+            ProgramFolder::file(QStringLiteral("data/采购退货单.fr3")));
     });
 
     step([](Upgrade& u) {
@@ -624,12 +651,20 @@ Steps makeSteps(const Services& services) {
             u.guarded([&] { KeptCounts::dropTriggers(u.c); });
             canonicalTimes(u);
             u.plan.apply();
-            for (const QString& table : u.c.tables())
+            const QStringList tables = u.c.tables();
+            const QStringList reportIndexes = Schema::reportIndexStatements();
+            Progress::step(QStringLiteral("建立索引"), tables.size() + reportIndexes.size());
+            qint64 done = 0;
+            for (const QString& table : tables) {
                 u.createIndexes(table);
+                Progress::advance(++done);
+            }
             u.dropindex(u8("库存表"), u8("ix_库存表_条码"));
             u.dropindex(u8("库存表"), u8("ix_库存表_进货单号"));
-            for (const QString& sql : Schema::reportIndexStatements())
+            for (const QString& sql : reportIndexes) {
                 u.guarded([&] { u.c.exec(sql); });
+                Progress::advance(++done);
+            }
             for (const auto& [table, index] : Schema::reportIndexReplaced())
                 u.dropindex(table, index);
             u.guarded([&] { KeptCounts::install(u.c); });
@@ -637,19 +672,22 @@ Steps makeSteps(const Services& services) {
     });
 
     // Templates and the update program: another update program than the current
-    // signed one (or none) fetches everything again.
-    s.push_back([services](LoginState&) {
+    // signed one (or none) fetches everything again, after the message, in a dialog of its own.
+    prompting([services](LoginState&) {
         const LocalSettings settings = LocalSettings::load();
         const QString hash = UpdateFiles::sha256Hex(UpdateFiles::updaterExecutable());
-        if (hash.isEmpty() || hash.compare(settings.updaterSha256.trimmed(), Qt::CaseInsensitive) != 0) {
-            Prompt::current().message(
-                QStringLiteral("提示：有新的单据需要更新，确定后开始更新单据报表文件，此过程需要一点时间"));
-            if (services.downloadReports)
-                services.downloadReports();
-        }
+        if (!hash.isEmpty() && hash.compare(settings.updaterSha256.trimmed(), Qt::CaseInsensitive) == 0)
+            return;
+        Prompt::current().message(
+            QStringLiteral("提示：有新的单据需要更新，确定后开始更新单据报表文件，此过程需要一点时间"));
+        if (!services.downloadReports)
+            return;
+        Progress shown(SchemaUpgrade::title());
+        Progress::step(QStringLiteral("更新单据报表文件和升级程序"));
+        services.downloadReports();
     });
 
-    s.push_back([](LoginState&) {
+    prompting([](LoginState&) {
         QApplication::restoreOverrideCursor();
         const QString text =
             QStringLiteral("恭喜，更新调整完毕，是否查看本次更新说明？\n"
@@ -706,6 +744,8 @@ void N401Click(LoginState& f) {
                                     QStringLiteral("提示")))
         return;
     try {
+        // The dialog ends with this block, before either message.
+        Progress shown(QStringLiteral("4.3以前版本更新调整"));
         UpgradePlan plan;
         plan.begin(f.connection());
         Upgrade u(f, plan);

@@ -12,6 +12,9 @@
 // settings steps, the schema question at the start of a rename and the account lookup are not
 // guarded: their error ends the upgrade. The first step backs the database up
 // (Backup::automatic, 自动备份.mdb) and ends the upgrade when that fails.
+// The progress dialog names what each step changes, only where it changes something: a column
+// added, retyped, renamed or dropped, a table made, rebuilt or updated, a settings row, then the
+// indexes, the kept figures and the templates.
 #include <QString>
 #include <QUrl>
 #include <functional>

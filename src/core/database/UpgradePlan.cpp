@@ -1,5 +1,6 @@
 #include "core/database/UpgradePlan.h"
 
+#include "platform/Progress.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
 
@@ -455,6 +456,11 @@ void UpgradePlan::execute(const QString& table, const Model& m) {
         }
     }
     const QString name = db::quoteName(table);
+    // Each table's rows are copied or changed by one statement, which keeps the dialog painted.
+    if (m.replace || m.rebuild)
+        Progress::step(QStringLiteral("重建 ") + table);
+    else if (!sets.isEmpty())
+        Progress::step(QStringLiteral("更新 ") + table);
     if (m.replace) {
         m_c->exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
         m_c->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, defs.join(QStringLiteral(", "))));

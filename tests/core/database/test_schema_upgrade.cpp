@@ -1,6 +1,7 @@
 // The in-place schema upgrade (更新调整数据库) and the repair of 4.3 databases: a
 // current database stays as it is, an old layout is brought up to date in one run,
-// a failing schema question or backup changes nothing.
+// a failing schema question or backup changes nothing; each shows its work in a progress
+// dialog naming its steps, and its prompts with no dialog up.
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
 #include "core/database/KeptCounts.h"
@@ -8,10 +9,13 @@
 #include "core/database/SchemaUpgradeSteps.h"
 #include "core/ledgers/DocumentNumbers.h"
 #include "platform/Forms.h"
+#include "platform/Progress.h"
+#include "platform/ScriptedPrompt.h"
 #include "platform/db/Query.h"
 #include "support/KeptCountsCheck.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgressRecorder.h"
 #include "support/SchemaUpgradeRun.h"
 
 #include <QDir>
@@ -22,6 +26,46 @@
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << s.toStdString();
 }
+
+namespace {
+
+// A scripted prompt in place of the fixture's while it lives, noting for each message and
+// question whether a progress dialog was up; at its end every call matched its script.
+class PromptBesideProgress : public ScriptedPrompt {
+public:
+    PromptBesideProgress() : m_replaced(Prompt::install(this)) {}
+    ~PromptBesideProgress() override {
+        Prompt::install(m_replaced);
+        EXPECT_TRUE(unexpected().isEmpty()) << unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(remaining(), 0) << "scripted prompt steps left unused";
+    }
+    void message(const QString& text, const QString& title, Icon icon) override {
+        duringProgress << Progress::running();
+        ScriptedPrompt::message(text, title, icon);
+    }
+    bool question(const QString& text, const QString& title, Icon icon) override {
+        duringProgress << Progress::running();
+        return ScriptedPrompt::question(text, title, icon);
+    }
+    QList<bool> duringProgress;
+
+private:
+    Prompt* m_replaced;
+};
+
+// Whether want appears in have in this order, other texts between them.
+bool inOrder(const QStringList& have, const QStringList& want) {
+    qsizetype at = 0;
+    for (const QString& w : want) {
+        at = have.indexOf(w, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+} // namespace
 
 class SchemaUpgradeTest : public ProgramFixture {
 protected:
@@ -461,4 +505,100 @@ TEST_F(SchemaUpgradeTest, RepairOfOldVersions) {
     SchemaUpgradeSteps::N401Click(*f);
     EXPECT_TRUE(connection().hasColumn(QStringLiteral("客户表"), QStringLiteral("客户传真")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '商号'")), QStringLiteral("0"));
+}
+
+// Each way the upgrade starts runs it through N41Click: its work is shown in a modal dialog
+// named after it, the steps in the order of the work; its prompts come with no dialog up, the
+// templates fetched after their message in a dialog of their own; the dialog is gone after.
+TEST_F(SchemaUpgradeTest, AnOlderDatabaseIsUpgradedInADialogNamingEachStep) {
+    makeOldDatabase();
+    LocalSettings s = LocalSettings::load();
+    s.updaterSha256 = QStringLiteral("0000");
+    s.save();
+    PromptBesideProgress watched;
+    watched.expectMessage(QStringLiteral("提示：有新的单据需要更新，确定后开始更新单据报表文件，此过程需要一点时间"));
+    ProgressRecorder recorder;
+    SchemaUpgradeRun::run(*f, watched);
+
+    EXPECT_EQ(watched.duringProgress, QList<bool>({false, false})) << "the templates' message, the closing question";
+    EXPECT_FALSE(Progress::running());
+    EXPECT_EQ(Progress::dialog(), nullptr);
+
+    EXPECT_TRUE(recorder.allShown());
+    EXPECT_EQ(recorder.operations(), QStringList{QStringLiteral("更新调整数据库")});
+    for (const ProgressRecorder::Step& step : recorder.steps)
+        EXPECT_EQ(step.title, QStringLiteral("更新调整数据库")) << step.step.toStdString();
+    const QStringList steps = recorder.stepTexts();
+    // The copy of the lots before the lots are rebuilt.
+    EXPECT_TRUE(inOrder(
+        steps, {QStringLiteral("备份数据库"), QStringLiteral("新建 调拨表"), QStringLiteral("修改字段名 销售记录表"),
+                QStringLiteral("修改字段类型 库存表"), QStringLiteral("删除字段 库存表"),
+                QStringLiteral("添加字段 库存表"), QStringLiteral("删除字段 临时收支表"), QStringLiteral("添加设置项"),
+                QStringLiteral("修改设置项"), QStringLiteral("重建 商品表"), QStringLiteral("重建 库存表"),
+                QStringLiteral("建立索引"), QStringLiteral("重新统计单据数"), QStringLiteral("重新统计库存不足商品"),
+                QStringLiteral("重新统计助记码"), QStringLiteral("更新单据报表文件和升级程序")}))
+        << steps.join(u',').toStdString();
+    // The templates after their message: the upgrade's dialog had ended, another one came.
+    int starts = 0;
+    for (const ProgressRecorder::Step& step : recorder.steps)
+        starts += step.step.isEmpty();
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(steps.last(), QStringLiteral("更新单据报表文件和升级程序"));
+    EXPECT_EQ(server.gets().size(), 22);
+
+    // The upgrade's work is done as without a dialog.
+    EXPECT_EQ(type(QStringLiteral("库存表"), QStringLiteral("数量")), QStringLiteral("REAL"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 商品表")), QStringLiteral("2"));
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
+}
+
+// A current file under the dialog: nothing changes, and the dialog names the work it does
+// (the backup, the stamps looked through, the indexes, the figures) and no change it does not make.
+TEST_F(SchemaUpgradeTest, ACurrentDatabaseShowsItsWorkAndStaysAsItIs) {
+    const QStringList before = dump();
+    ProgressRecorder recorder;
+    upgrade();
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(recorder.allShown());
+    EXPECT_EQ(recorder.operations(), QStringList{QStringLiteral("更新调整数据库")});
+    const QStringList steps = recorder.stepTexts();
+    EXPECT_TRUE(inOrder(steps, {QStringLiteral("备份数据库"), QStringLiteral("更新 库存表"), QStringLiteral("建立索引"),
+                                QStringLiteral("重新统计单据数"), QStringLiteral("重新统计助记码")}))
+        << steps.join(u',').toStdString();
+    for (const char* change : {"新建 ", "重建 ", "添加字段 ", "修改字段", "删除字段 ", "添加设置项", "修改设置项"})
+        EXPECT_TRUE(steps.filter(QString::fromUtf8(change)).isEmpty())
+            << change << ": " << steps.join(u',').toStdString();
+    EXPECT_FALSE(Progress::running());
+}
+
+// The repair of 4.3 databases: its own dialog after the question, ended before its message.
+TEST_F(SchemaUpgradeTest, RepairOfOldVersionsShowsItsStepsBetweenItsPrompts) {
+    oldLayout(QStringLiteral("客户表"), {QStringLiteral("客户传真")});
+    execute(QStringLiteral("UPDATE 库存表 SET 批发价 = NULL"));
+    execute(QStringLiteral("INSERT INTO 库存表 (商品编号, 单价) VALUES ('P1', 3)"));
+    PromptBesideProgress watched;
+    watched.answerQuestion(true, QStringLiteral("本功能仅适用于4.3及以下版本的升级修复，是否执行？"));
+    watched.expectMessage(QStringLiteral("更新完毕！"));
+    ProgressRecorder recorder;
+    SchemaUpgradeSteps::N401Click(*f);
+
+    EXPECT_EQ(watched.duringProgress, QList<bool>({false, false}));
+    EXPECT_TRUE(recorder.allShown());
+    EXPECT_EQ(recorder.operations(), QStringList{QStringLiteral("4.3以前版本更新调整")});
+    EXPECT_EQ(recorder.stepTexts(), QStringList({QStringLiteral("添加字段 客户表"), QStringLiteral("更新 库存表")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 批发价 FROM 库存表 WHERE 商品编号 = 'P1'")), QStringLiteral("3"));
+    EXPECT_FALSE(Progress::running());
+}
+
+// A failed backup ends the upgrade: its message comes after the dialog that showed the backup.
+TEST_F(SchemaUpgradeTest, TheMessageOfAFailedBackupComesAfterTheDialog) {
+    QDir().mkpath(dataFile(QStringLiteral("自动备份.mdb"))); // a folder in the backup's place
+    PromptBesideProgress watched;
+    watched.expectMessage(QStringLiteral("备份数据库失败，没有进行数据库更新调整。"));
+    ProgressRecorder recorder;
+    f->N41Click();
+    EXPECT_EQ(watched.duringProgress, QList<bool>{false});
+    EXPECT_TRUE(recorder.allShown());
+    EXPECT_EQ(recorder.stepTexts(), QStringList{QStringLiteral("备份数据库")});
+    EXPECT_FALSE(Progress::running());
 }
