@@ -161,6 +161,10 @@ void tell() {
 Progress::Progress(const QString& operation) {
     State& s = state();
     m_outer = s.operation;
+    m_outerStep = s.step;
+    m_outerUnit = s.unit;
+    m_outerTotal = s.total;
+    m_outerDone = s.done;
     s.operation = s.depth == 0 ? operation : m_outer + QStringLiteral(" — ") + operation;
     s.step.clear();
     s.unit.clear();
@@ -184,17 +188,26 @@ Progress::Progress(const QString& operation) {
 Progress::~Progress() {
     State& s = state();
     s.operation = m_outer;
-    if (--s.depth == 0) {
-        // Left alone when the connection was closed meanwhile.
-        if (db::Connection* conn = db::Connection::shared(); conn && s.watched && conn->handle() == s.watched)
-            sqlite3_progress_handler(s.watched, 0, nullptr, nullptr);
-        s.watched = nullptr;
-        s.window.reset();
-        s.bar = nullptr;
-        s.step.clear();
-        s.total = 0;
-        s.done = 0;
+    if (--s.depth > 0) {
+        // The operation goes on at the step it was at when the part began.
+        s.step = m_outerStep;
+        s.unit = m_outerUnit;
+        s.total = m_outerTotal;
+        s.done = m_outerDone;
+        if (s.window)
+            showState();
+        return;
     }
+    // Left alone when the connection was closed meanwhile.
+    if (db::Connection* conn = db::Connection::shared(); conn && s.watched && conn->handle() == s.watched)
+        sqlite3_progress_handler(s.watched, 0, nullptr, nullptr);
+    s.watched = nullptr;
+    s.window.reset();
+    s.bar = nullptr;
+    s.step.clear();
+    s.unit.clear();
+    s.total = 0;
+    s.done = 0;
 }
 
 void Progress::step(const QString& text, qint64 total, const QString& unit) {

@@ -50,5 +50,10 @@ public:
     static Listener setListener(Listener listener);
 
 private:
-    QString m_outer; // the name in force when this one started (a part's operation)
+    // What was shown when this one started: a part gives it back as it ends.
+    QString m_outer;
+    QString m_outerStep;
+    QString m_outerUnit;
+    qint64 m_outerTotal = 0;
+    qint64 m_outerDone = 0;
 };

@@ -68,6 +68,8 @@ TEST(ProgressTest, ShowsTheOperationItsPartAndStepInAModalDialogThatCannotBeClos
             Progress::step(QStringLiteral("复制数据库文件"));
             EXPECT_EQ(labelOf(d), QStringLiteral("全部重新编号 — 备份数据库\n复制数据库文件"));
         }
+        // The operation goes on at its own step.
+        EXPECT_EQ(labelOf(d), QStringLiteral("全部重新编号\n改写 库存表（50 / 200）"));
         Progress::step(QStringLiteral("改写 商品表"), 3, QStringLiteral("种商品"));
         EXPECT_EQ(labelOf(d), QStringLiteral("全部重新编号\n改写 商品表（0 / 3 种商品）"));
 
