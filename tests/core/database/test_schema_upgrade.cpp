@@ -525,7 +525,8 @@ TEST_F(SchemaUpgradeTest, AnOlderDatabaseIsUpgradedInADialogNamingEachStep) {
     EXPECT_EQ(Progress::dialog(), nullptr);
 
     EXPECT_TRUE(recorder.allShown());
-    EXPECT_EQ(recorder.operations(), QStringList{QStringLiteral("更新调整数据库")});
+    EXPECT_EQ(recorder.operations(),
+              (QStringList{QStringLiteral("更新调整数据库"), QStringLiteral("更新调整数据库 — 备份数据库")}));
     for (const ProgressRecorder::Step& step : recorder.steps)
         EXPECT_EQ(step.title, QStringLiteral("更新调整数据库")) << step.step.toStdString();
     const QStringList steps = recorder.stepTexts();
@@ -541,7 +542,7 @@ TEST_F(SchemaUpgradeTest, AnOlderDatabaseIsUpgradedInADialogNamingEachStep) {
     // The templates after their message: the upgrade's dialog had ended, another one came.
     int starts = 0;
     for (const ProgressRecorder::Step& step : recorder.steps)
-        starts += step.step.isEmpty();
+        starts += step.step.isEmpty() && !step.operation.contains(QStringLiteral(" — ")); // a part starts none
     EXPECT_EQ(starts, 2);
     EXPECT_EQ(steps.last(), QStringLiteral("更新单据报表文件和升级程序"));
     EXPECT_EQ(server.gets().size(), 22);
@@ -560,9 +561,12 @@ TEST_F(SchemaUpgradeTest, ACurrentDatabaseShowsItsWorkAndStaysAsItIs) {
     upgrade();
     EXPECT_EQ(dump(), before);
     EXPECT_TRUE(recorder.allShown());
-    EXPECT_EQ(recorder.operations(), QStringList{QStringLiteral("更新调整数据库")});
+    // Its backup is a part of it.
+    EXPECT_EQ(recorder.operations(),
+              (QStringList{QStringLiteral("更新调整数据库"), QStringLiteral("更新调整数据库 — 备份数据库")}));
     const QStringList steps = recorder.stepTexts();
-    EXPECT_TRUE(inOrder(steps, {QStringLiteral("备份数据库"), QStringLiteral("更新 库存表"), QStringLiteral("建立索引"),
+    EXPECT_TRUE(inOrder(steps, {QStringLiteral("备份数据库"), QStringLiteral("复制数据库"),
+                                QStringLiteral("更新 库存表"), QStringLiteral("建立索引"),
                                 QStringLiteral("重新统计单据数"), QStringLiteral("重新统计助记码")}))
         << steps.join(u',').toStdString();
     for (const char* change : {"新建 ", "重建 ", "添加字段 ", "修改字段", "删除字段 ", "添加设置项", "修改设置项"})
