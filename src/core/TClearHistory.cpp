@@ -4,6 +4,7 @@
 #include "core/database/Backup.h"
 #include "core/database/KeptCounts.h"
 #include "platform/Forms.h"
+#include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
@@ -65,6 +66,7 @@ const std::vector<Item>& items() {
 
 // Deletes every row of a table and restarts its autonumber at 1.
 void EmptyTable(db::Query* q, const QString& table) {
+    Progress::step(QStringLiteral("清空 ") + table);
     q->ExecSQL(QStringLiteral("DELETE FROM ") + db::quoteName(table), {});
     q->ExecSQL(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :str1"), {{"str1", table}});
 }
@@ -134,6 +136,8 @@ void TClearHistory::FlatButton89Click() {
     TForm1* f = Forms::get<TForm1>();
     db::Query* q = f->TEMPADO;
     try {
+        // The dialog lives in this block only: a refusal's message comes after it.
+        Progress progress(QStringLiteral("清空部分数据"));
         // Every step or none: a refused statement leaves the database as it was.
         db::Transaction::run(&f->connection(), [&] {
             // The triggers that keep the figures of the lots (KeptCounts) would run twice a
@@ -146,13 +150,16 @@ void TClearHistory::FlatButton89Click() {
             for (int i = 0; i < int(Items.size()); ++i) {
                 if (!Items[size_t(i)]->isChecked())
                     continue;
-                if (i == kStaff)
+                if (i == kStaff) {
+                    Progress::step(QStringLiteral("清空 员工资料表"));
                     q->ExecSQL(QStringLiteral("DELETE FROM \"员工资料表\" WHERE \"ID\" <> 1"), {});
-                else if (i == kPoints)
+                } else if (i == kPoints) {
+                    Progress::step(QStringLiteral("所有客户积分清零"));
                     q->ExecSQL(QStringLiteral("UPDATE \"客户表\" SET \"积分\" = 0"), {});
-                else
+                } else {
                     for (const QString& table : tablesOf(i))
                         EmptyTable(q, table);
+                }
             }
             q->Close();
             if (recount)

@@ -7,6 +7,7 @@
 #include "core/frames/PickListDelegate.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
 #include "platform/db/ShowError.h"
@@ -16,7 +17,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,10 +32,19 @@ const QString kStaff = QStringLiteral("员工资料表");
 
 using db::showError;
 
-void rowError(int n, const QString& description) {
-    Prompt::current().message(
-        n == 1 ? QStringLiteral("首行有错误，错误描述：") + description
-               : QStringLiteral("第[%1]行有错误，导入中止，第[%1]行前的数据已导入。错误描述：").arg(n) + description);
+// The message the import ends with, shown once its progress dialog is gone.
+std::function<void()> message(const QString& text) {
+    return [text] { Prompt::current().message(text); };
+}
+
+std::function<void()> rowError(int n, const QString& description) {
+    return message(n == 1 ? QStringLiteral("首行有错误，错误描述：") + description
+                          : QStringLiteral("第[%1]行有错误，导入中止，第[%1]行前的数据已导入。错误描述：").arg(n) +
+                                description);
+}
+
+std::function<void()> noSheet(const QString& sheet) {
+    return message(QStringLiteral("找不到[ ") + sheet + QStringLiteral(" ]表,请确认表名是否有误。"));
 }
 } // namespace
 
@@ -162,7 +171,7 @@ void TDaoRu::FlatComboBox1Exit() {
         return;
     XlsWorkbook::Sheet s;
     if (!Workbook.readSheet(sheet, s)) {
-        Prompt::current().message(QStringLiteral("找不到[ ") + sheet + QStringLiteral(" ]表,请确认表名是否有误。"));
+        noSheet(sheet)();
         return;
     }
     QStringList columns = s.columns;
@@ -237,21 +246,25 @@ void TDaoRu::setLocked(bool locked) {
 void TDaoRu::FlatButton6Click() {
     if (m_running)
         return; // one import at a time
+    if (!targetTables().contains(FlatComboBox6->currentText()))
+        return;
     setLocked(true);
-    runImport();
+    std::function<void()> ended;
+    {
+        Progress progress(QStringLiteral("导入数据"));
+        ended = runImport();
+    }
+    if (ended)
+        ended();
     setLocked(false);
 }
 
-void TDaoRu::runImport() {
+std::function<void()> TDaoRu::runImport() {
     const QString table = FlatComboBox6->currentText();
     const QString sheetName = FlatComboBox1->currentText();
-    if (!targetTables().contains(table))
-        return;
     XlsWorkbook::Sheet sheet;
-    if (!Workbook.isOpen() || !Workbook.readSheet(sheetName, sheet)) {
-        Prompt::current().message(QStringLiteral("找不到[ ") + sheetName + QStringLiteral(" ]表,请确认表名是否有误。"));
-        return;
-    }
+    if (!Workbook.isOpen() || !Workbook.readSheet(sheetName, sheet))
+        return noSheet(sheetName);
     // Every pairing first: a missing source column stops before anything is written.
     struct Pair {
         int source;
@@ -262,17 +275,13 @@ void TDaoRu::runImport() {
     for (int i = 0; i < Mapping->rowCount(); ++i) {
         const QString source = Mapping->value(i, 1).toString();
         const int index = sheet.columnIndex(source);
-        if (index < 0) {
-            Prompt::current().message(QStringLiteral("提示：[") + source +
-                                      QStringLiteral("]源数据字段不存在，请更改或者删除！"));
-            return;
-        }
+        if (index < 0)
+            return message(QStringLiteral("提示：[") + source + QStringLiteral("]源数据字段不存在，请更改或者删除！"));
         const QString column = Mapping->value(i, 0).toString();
         try {
             f->connection().checkName(table, column);
         } catch (const db::Error& e) {
-            showError(e);
-            return;
+            return [e] { showError(e); };
         }
         pairs.push_back({index, ImportValues::describe(f->connection(), table, column)});
     }
@@ -324,6 +333,7 @@ void TDaoRu::runImport() {
     // program waits for the file no longer than a batch. The rows before a refused one
     // are committed before its message.
     const int total = sheet.rowCount;
+    Progress::step(QStringLiteral("写入 ") + table, total);
     for (int r = 0; r < total;) {
         int next = r;
         QString failed; // why row `next` was refused
@@ -337,16 +347,14 @@ void TDaoRu::runImport() {
                         return;
             });
         } catch (const db::Error& e) {
-            rowError(r + 1, e.message());
-            return;
+            return rowError(r + 1, e.message());
         }
         r = next;
         StatusPanels[0]->setText(QString::number(r) + u'/' + QString::number(total));
-        if (!failed.isEmpty()) {
-            rowError(r + 1, failed);
-            return;
-        }
-        QCoreApplication::processEvents();
+        if (!failed.isEmpty())
+            return rowError(r + 1, failed);
+        // Between two batches, with no transaction open: the windows paint, no timer runs.
+        Progress::advance(r);
     }
-    Prompt::current().message(QStringLiteral("导入操作完毕!"));
+    return message(QStringLiteral("导入操作完毕!"));
 }

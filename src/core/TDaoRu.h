@@ -4,6 +4,8 @@
 #include "core/database/XlsWorkbook.h"
 #include "platform/TForm.h"
 
+#include <functional>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -54,6 +56,8 @@ protected:
 private:
     void rebuildMapping();
     void setLocked(bool locked);
-    void runImport();
+    // The import itself, under its progress dialog; returns the message it ends with, to be
+    // shown after the dialog is gone.
+    std::function<void()> runImport();
     bool m_running = false;
 };

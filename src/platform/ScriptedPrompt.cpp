@@ -1,5 +1,7 @@
 #include "platform/ScriptedPrompt.h"
 
+#include "platform/Progress.h"
+
 #include <QDialog>
 
 namespace {
@@ -114,7 +116,7 @@ void ScriptedPrompt::clear() {
 
 const ScriptedPrompt::Step* ScriptedPrompt::take(Kind kind, const QString& title, const QString& text,
                                                  const QString& match) {
-    m_shown.push_back({kind, title, text});
+    m_shown.push_back({kind, title, text, {}, Progress::running()});
     const QString call = QStringLiteral("unexpected %1: %2").arg(kindName(kind), match);
     if (m_steps.empty()) {
         m_unexpected << call + QStringLiteral("; no step left");

@@ -18,6 +18,7 @@ public:
         Kind kind;
         QString title, text;
         Qt::WindowStates windowState = {}; // a modal dialog's, as it would have opened
+        bool duringProgress = false;       // a long operation's progress dialog was up
     };
 
     // Script steps. An empty expected text accepts any text. The expected text is

@@ -4,10 +4,12 @@
 #include "core/TForm1.h"
 #include "core/database/KeptCounts.h"
 #include "platform/Forms.h"
+#include "platform/Progress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "support/KeptCountsCheck.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgressRecorder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -173,6 +175,58 @@ TEST_F(Clearing, AFailingStepLeavesEverythingAsItWas) {
     execute(QStringLiteral("INSERT INTO 供应商表 (商名) VALUES ('乙')"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT max(ID) FROM 供应商表")), QStringLiteral("2"));
     EXPECT_EQ(ended, 0);
+}
+
+// The clearing under its dialog "清空部分数据", one step per table in the items' order (the
+// backup before it is an operation of its own); every message comes while no dialog is up.
+TEST_F(Clearing, ShowsEachTableAsItIsEmptiedAndNoMessageOverTheDialog) {
+    const auto clearingSteps = [](const ProgressRecorder& r) {
+        QStringList out;
+        for (const ProgressRecorder::Step& s : r.steps)
+            if (s.operation == QStringLiteral("清空部分数据") && !s.step.isEmpty())
+                out << s.step;
+        return out;
+    };
+    execute(QStringLiteral("INSERT INTO 供应商表 (商名) VALUES ('甲供应商')"));
+    execute(QStringLiteral("INSERT INTO 客户表 (客户名称, 积分) VALUES ('甲', 120)"));
+    execute(QStringLiteral("INSERT INTO 销售记录明细表 DEFAULT VALUES"));
+    tick({31, 0, 23, 12});
+    {
+        ProgressRecorder recorder;
+        clear();
+        EXPECT_EQ(clearingSteps(recorder), QStringList({"清空 供应商表", "清空 销售记录表", "清空 销售记录明细表",
+                                                        "清空 员工资料表", "所有客户积分清零"}));
+        EXPECT_TRUE(recorder.operations().contains(QStringLiteral("清空部分数据")));
+        EXPECT_TRUE(recorder.allShown());
+        for (const ProgressRecorder::Step& s : recorder.steps) {
+            if (s.operation == QStringLiteral("清空部分数据")) {
+                EXPECT_EQ(s.title, QStringLiteral("清空部分数据"));
+            }
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("供应商表")) + count(QStringLiteral("销售记录明细表")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 客户表 WHERE 积分 = 0")), QStringLiteral("1"));
+
+    // Refused at its second table: the message after the dialog, nothing emptied.
+    execute(QStringLiteral("INSERT INTO 供应商表 (商名) VALUES ('乙供应商')"));
+    execute(QStringLiteral(
+        "CREATE TRIGGER no_delete BEFORE DELETE ON 客户表 BEGIN SELECT RAISE(ABORT, '客户表拒绝删除'); END"));
+    tick({0, 11, 24});
+    {
+        ProgressRecorder recorder;
+        prompt.answerQuestion(true);
+        prompt.expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"));
+        prompt.expectMessage(QStringLiteral("客户表拒绝删除"));
+        w->FlatButton89Click();
+        EXPECT_EQ(clearingSteps(recorder), QStringList({"清空 供应商表", "清空 客户表"}));
+        EXPECT_TRUE(recorder.allShown());
+    }
+    EXPECT_EQ(count(QStringLiteral("供应商表")), 1);
+    EXPECT_EQ(Progress::dialog(), nullptr);
+    ASSERT_FALSE(prompt.shown().empty());
+    for (const ScriptedPrompt::Shown& shown : prompt.shown())
+        EXPECT_FALSE(shown.duringProgress) << shown.text.toStdString();
+    EXPECT_EQ(ended, 1);
 }
 
 TEST_F(Clearing, NoBackupNoClear) {

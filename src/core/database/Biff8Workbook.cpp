@@ -1,5 +1,7 @@
 #include "core/database/Biff8Workbook.h"
 
+#include "platform/Progress.h"
+
 #include <QDateTime>
 #include <QtEndian>
 #include <algorithm>
@@ -352,11 +354,16 @@ bool Biff8Workbook::readSheet(int index, Cells& out) const {
     Record r;
     if (!records.next(r) || r.id != Bof)
         return false;
+    // A running operation shows the rows read so far.
+    Progress::step(QStringLiteral("读取表格"));
     auto put = [&out](int row, int col, const QVariant& v) {
         if (row >= MaxRows || col >= MaxColumns)
             return;
         out.values.insert(Cells::key(row, col), v);
-        out.rows = std::max(out.rows, row + 1);
+        if (row >= out.rows) {
+            out.rows = row + 1;
+            Progress::advance(out.rows);
+        }
         out.columns = std::max(out.columns, col + 1);
     };
     qint64 textResult = -1; // the key of a formula cell whose text follows in a STRING record

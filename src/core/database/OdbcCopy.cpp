@@ -1,6 +1,7 @@
 #include "core/database/OdbcCopy.h"
 
 #include "platform/db/Connection.h"
+#include "platform/Progress.h"
 #include "platform/db/Query.h"
 
 #include <sql.h>
@@ -88,6 +89,7 @@ QString connectionString(const Target& t) {
 }
 
 int copyStockLots(db::Connection& source, const Target& target) {
+    Progress progress(QStringLiteral("复制库存数据"));
     const QString table = QStringLiteral("库存表");
     QStringList columns;
     for (const db::ColumnInfo& c : source.columns(table))
@@ -97,7 +99,10 @@ int copyStockLots(db::Connection& source, const Target& target) {
 
     db::Query rows(&source);
     rows.setSql(QStringLiteral("SELECT * FROM \"库存表\" ORDER BY \"ID\""));
+    Progress::step(QStringLiteral("读取 库存表"));
     rows.Open();
+
+    Progress::step(QStringLiteral("连接目标数据库"));
 
     Session s;
     s.check(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &s.env), SQL_HANDLE_ENV, s.env);
@@ -127,6 +132,7 @@ int copyStockLots(db::Connection& source, const Target& target) {
 
     std::vector<Bound> values(size_t(columns.size()));
     int copied = 0;
+    Progress::step(QStringLiteral("复制 库存表"), rows.RecordCount());
     for (rows.First(); !rows.Eof(); rows.Next()) {
         for (int i = 0; i < columns.size(); ++i) {
             Bound& b = values[size_t(i)];
@@ -157,7 +163,7 @@ int copyStockLots(db::Connection& source, const Target& target) {
             s.check(br, SQL_HANDLE_STMT, s.stmt);
         }
         s.check(SQLExecute(s.stmt), SQL_HANDLE_STMT, s.stmt);
-        ++copied;
+        Progress::advance(++copied);
     }
     s.check(SQLEndTran(SQL_HANDLE_DBC, s.dbc, SQL_COMMIT), SQL_HANDLE_DBC, s.dbc);
     s.committed = true;

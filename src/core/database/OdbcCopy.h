@@ -24,7 +24,7 @@ QString connectionString(const Target& t);
 // Inserts every row of 库存表 of source into 库存表 of the target, all columns by
 // name, in one transaction of the target. Returns the rows copied. Throws db::Error
 // with the driver's message (never the password) when anything fails; the target
-// then keeps none of the rows.
+// then keeps none of the rows. Shows its progress ("复制库存数据") while it runs.
 int copyStockLots(db::Connection& source, const Target& target);
 
 } // namespace OdbcCopy

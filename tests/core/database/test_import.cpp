@@ -8,6 +8,7 @@
 #include "core/frames/PickListDelegate.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/Progress.h"
 #include "platform/db/Query.h"
 #include "platform/grid/CompoundFile.h"
 #include "platform/grid/DBGridEh.h"
@@ -15,12 +16,14 @@
 #include "platform/grid/XlsWriter.h"
 #include "support/KeptCountsCheck.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgressRecorder.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <ctime>
 
@@ -293,6 +296,60 @@ TEST_F(Import, TheWindowIsLockedWhileItRuns) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->FlatButton6->isEnabled());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 商品表")), QStringLiteral("5"));
+}
+
+// "开始导入" under its dialog "导入数据": the sheet read, then the rows written, each step shown
+// in the dialog, and the message it ends with shown once the dialog is gone. A timer due in
+// the meantime runs only after the import: it would run on the connection the import holds.
+TEST_F(Import, ShowsTheSheetReadAndTheRowsWrittenAndHoldsTimersBackUntilItEnds) {
+    const struct {
+        const char* sheet;
+        QVariant thirdCost;
+        const char* message;
+        int written;
+    } cases[] = {
+        {"全部", 3.0, "导入操作完毕!", 40},
+        {"第三行错", "abc", "第[3]行有错误，导入中止，第[3]行前的数据已导入。错误描述：字段[进价]的值[abc]不是数字。", 2},
+    };
+    target(QStringLiteral("商品表"));
+    keepOnly({"商品编号", "品名", "进价"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        execute(QStringLiteral("DELETE FROM 商品表"));
+        Rows rows = {{"商品编号", "品名", "进价"}};
+        for (int i = 1; i <= 40; ++i)
+            rows.push_back({QStringLiteral("P%1").arg(i), QStringLiteral("商品%1").arg(i), i == 3 ? c.thirdCost : 2.5});
+        ASSERT_TRUE(w->chooseWorkbook(workbook(QString::fromUtf8(c.sheet), rows)));
+
+        int fired = 0;
+        bool firedWhileImporting = false;
+        QTimer due;
+        due.setSingleShot(true);
+        QObject::connect(&due, &QTimer::timeout, [&] {
+            ++fired;
+            firedWhileImporting = w->isRunning() || Progress::running();
+        });
+        ProgressRecorder recorder;
+        const size_t shownBefore = prompt.shown().size();
+        prompt.expectMessage(QString::fromUtf8(c.message));
+        due.start(0);
+        w->FlatButton6Click();
+        EXPECT_EQ(fired, 0);
+
+        EXPECT_EQ(recorder.operations(), QStringList{QStringLiteral("导入数据")});
+        EXPECT_EQ(recorder.stepTexts(), QStringList({"读取表格", "写入 商品表"}));
+        EXPECT_TRUE(recorder.allShown());
+        EXPECT_EQ(recorder.steps.back().title, QStringLiteral("导入数据"));
+        EXPECT_EQ(recorder.steps.back().total, 40);
+        EXPECT_EQ(Progress::dialog(), nullptr);
+        ASSERT_EQ(prompt.shown().size(), shownBefore + 1);
+        EXPECT_FALSE(prompt.shown().back().duringProgress);
+        EXPECT_EQ(count(QStringLiteral("商品表")), c.written);
+        EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("%1/40").arg(c.written));
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fired == 1; }));
+        EXPECT_FALSE(firedWhileImporting);
+    }
 }
 
 TEST_F(Import, FormulaCellsBringTheirStoredResults) {

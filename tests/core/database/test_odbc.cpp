@@ -2,7 +2,9 @@
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
 #include "core/database/OdbcCopy.h"
+#include "platform/Progress.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgressRecorder.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -91,6 +93,40 @@ TEST_F(Odbc, AFailureKeepsNoRowAndNeverShowsThePassword) {
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_FALSE(ini.readAll().contains("Geheim-42"));
     EXPECT_EQ(LocalSettings::load().odbcPassword(), QStringLiteral("Geheim-42"));
+}
+
+// The copy under its dialog "复制库存数据": the lots read, the target reached, the rows copied
+// of the lots counted; a failure's message only once the dialog is gone.
+TEST_F(Odbc, ShowsTheRowsCopiedOfTheLotsCounted) {
+    const struct {
+        const char* name;
+        const char* cost; // the target's declaration of 进价
+        int copied;
+    } cases[] = {{"copied", "REAL", 2}, {"refused", "REAL NOT NULL", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        target.exec(QStringLiteral("DROP TABLE IF EXISTS 库存表"));
+        target.exec(QStringLiteral("CREATE TABLE 库存表 (ID INTEGER, 仓库 TEXT, 进货单号 TEXT, 商品类别 TEXT, 商品编号 "
+                                   "TEXT, 助记码 TEXT, 品名 TEXT, 规格 TEXT, 单位 TEXT, 条码 TEXT, 品牌 TEXT, 产地 TEXT, "
+                                   "质保期 TEXT, 备注 TEXT, 供应商编号 TEXT, 数量 REAL, 进价 %1, 单价 REAL, 批发价 REAL, "
+                                   "会员价 REAL, 默认折扣 REAL, 提成率 REAL, 特价 INTEGER, 库存上限 REAL, 库存下限 REAL, "
+                                   "入库时间 TEXT)")
+                        .arg(QString::fromLatin1(c.cost)));
+        prompt.clear();
+        if (c.copied == 0)
+            prompt.expectMessage();
+        ProgressRecorder recorder;
+        main->N59Click();
+        EXPECT_EQ(recorder.operations(), QStringList{QStringLiteral("复制库存数据")});
+        EXPECT_EQ(recorder.stepTexts(), QStringList({"读取 库存表", "连接目标数据库", "复制 库存表"}));
+        EXPECT_TRUE(recorder.allShown());
+        EXPECT_EQ(recorder.steps.back().total, 2);
+        EXPECT_EQ(Progress::dialog(), nullptr);
+        EXPECT_EQ(target.rows(QStringLiteral("SELECT count(*) FROM 库存表")), QString::number(c.copied));
+        ASSERT_EQ(prompt.shown().size(), c.copied == 0 ? 1u : 0u);
+        for (const ScriptedPrompt::Shown& shown : prompt.shown())
+            EXPECT_FALSE(shown.duringProgress);
+    }
 }
 
 TEST(OdbcConnectionString, BracesValuesThatNeedThem) {
