@@ -108,6 +108,14 @@ QStringList ScriptedPrompt::messages() const {
     return out;
 }
 
+QStringList ScriptedPrompt::shownDuringProgress() const {
+    QStringList out;
+    for (const Shown& s : m_shown)
+        if (s.duringProgress)
+            out << s.text;
+    return out;
+}
+
 void ScriptedPrompt::clear() {
     m_steps.clear();
     m_shown.clear();
@@ -117,6 +125,10 @@ void ScriptedPrompt::clear() {
 const ScriptedPrompt::Step* ScriptedPrompt::take(Kind kind, const QString& title, const QString& text,
                                                  const QString& match) {
     m_shown.push_back({kind, title, text, {}, Progress::running()});
+    // Nothing is asked or said over a long operation's dialog: it would stand behind the
+    // modal dialog while the operation's transaction is open.
+    if (Progress::running())
+        m_unexpected << QStringLiteral("%1 shown while a progress dialog is up: %2").arg(kindName(kind), match);
     const QString call = QStringLiteral("unexpected %1: %2").arg(kindName(kind), match);
     if (m_steps.empty()) {
         m_unexpected << call + QStringLiteral("; no step left");

@@ -2,7 +2,8 @@
 // A Prompt for tests: each call takes the next scripted step, checks its kind (and
 // its text, when the step names one) and answers with the step's answer. Every call
 // is recorded. A call with no step left, or of the wrong kind or text, is recorded
-// as unexpected and answered No / cancelled; the test fixture fails on it.
+// as unexpected and answered No / cancelled; the test fixture fails on it. So is a call
+// made while a long operation's progress dialog is up.
 #include "platform/Prompt.h"
 
 #include <QStringList>
@@ -41,6 +42,9 @@ public:
     const std::vector<Shown>& shown() const { return m_shown; }
     // The texts of every message shown, in order.
     QStringList messages() const;
+    // The texts of every call made while a long operation's progress dialog was up (none
+    // should be: a prompt over the modal dialog, or while its transaction is open).
+    QStringList shownDuringProgress() const;
     // Descriptions of unexpected calls; empty when every call matched a step.
     const QStringList& unexpected() const { return m_unexpected; }
     // Steps not yet used.

@@ -280,7 +280,7 @@ TEST_F(ExportTest, EveryFormatHoldsEveryRowWithChineseIntact) {
             EXPECT_EQ(recorder.operations(), QStringList{QStringLiteral("导出表格")});
             EXPECT_TRUE(recorder.stepTexts().contains(QStringLiteral("读取表格")));
             EXPECT_EQ(recorder.stepTexts().last(), QStringLiteral("写入文件"));
-            EXPECT_EQ(recorder.promptsDuringProgress, QStringList());
+            EXPECT_EQ(prompt.shownDuringProgress(), QStringList());
         }
         const Table got = c.read(path(c.file));
         const Table& want = c.format == Format::Txt ? txtExpected : expected;

@@ -329,7 +329,7 @@ TEST_F(ProductListTest, RenumberingAndThePriceToolsShowTheirProgressWhileTheyWor
     ProgressRecorder recorder;
     w->FlatButton1Click();
     EXPECT_TRUE(recorder.allShown());
-    EXPECT_EQ(recorder.promptsDuringProgress, QStringList());
+    EXPECT_EQ(prompt.shownDuringProgress(), QStringList());
     EXPECT_EQ(recorder.operations(),
               (QStringList{QStringLiteral("全部重新编号"), QStringLiteral("全部重新编号 — 备份数据库")}));
     const QStringList steps = recorder.stepTexts();
@@ -346,7 +346,7 @@ TEST_F(ProductListTest, RenumberingAndThePriceToolsShowTheirProgressWhileTheyWor
     EXPECT_TRUE(recorder.allShown());
     EXPECT_EQ(recorder.operations().first(), QStringLiteral("列表商品的单价按照默认计算方式计算"));
     EXPECT_TRUE(recorder.stepTexts().contains(QStringLiteral("改写 单价")));
-    EXPECT_EQ(recorder.promptsDuringProgress, QStringList());
+    EXPECT_EQ(prompt.shownDuringProgress(), QStringList());
 }
 
 // The list sorted by 品名 descending gives 菠萝 the code 苹果 had: each product keeps its

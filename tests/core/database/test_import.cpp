@@ -284,7 +284,8 @@ TEST_F(Import, TheWindowIsLockedWhileItRuns) {
     target(QStringLiteral("商品表"));
     keepOnly({"商品编号"});
     bool sawRunning = false;
-    // Served by the message loop between rows: a second start and a close.
+    // Served by the progress dialog's pass over the events: a second start and a close.
+    ProgressRecorder shown;
     QTimer::singleShot(0, w, [this, &sawRunning] {
         sawRunning = w->isRunning() && !w->FlatButton6->isEnabled();
         w->FlatButton6Click();

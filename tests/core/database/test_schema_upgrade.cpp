@@ -29,8 +29,8 @@ static void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-// A scripted prompt in place of the fixture's while it lives, noting for each message and
-// question whether a progress dialog was up; at its end every call matched its script.
+// A scripted prompt in place of the fixture's while it lives; at its end every call matched
+// its script.
 class PromptBesideProgress : public ScriptedPrompt {
 public:
     PromptBesideProgress() : m_replaced(Prompt::install(this)) {}
@@ -39,15 +39,6 @@ public:
         EXPECT_TRUE(unexpected().isEmpty()) << unexpected().join(u'\n').toStdString();
         EXPECT_EQ(remaining(), 0) << "scripted prompt steps left unused";
     }
-    void message(const QString& text, const QString& title, Icon icon) override {
-        duringProgress << Progress::running();
-        ScriptedPrompt::message(text, title, icon);
-    }
-    bool question(const QString& text, const QString& title, Icon icon) override {
-        duringProgress << Progress::running();
-        return ScriptedPrompt::question(text, title, icon);
-    }
-    QList<bool> duringProgress;
 
 private:
     Prompt* m_replaced;
@@ -520,7 +511,9 @@ TEST_F(SchemaUpgradeTest, AnOlderDatabaseIsUpgradedInADialogNamingEachStep) {
     ProgressRecorder recorder;
     SchemaUpgradeRun::run(*f, watched);
 
-    EXPECT_EQ(watched.duringProgress, QList<bool>({false, false})) << "the templates' message, the closing question";
+    // The templates' message and the closing question, both with no dialog up.
+    EXPECT_EQ(watched.shown().size(), 2u);
+    EXPECT_EQ(watched.shownDuringProgress(), QStringList());
     EXPECT_FALSE(Progress::running());
     EXPECT_EQ(Progress::dialog(), nullptr);
 
@@ -586,7 +579,8 @@ TEST_F(SchemaUpgradeTest, RepairOfOldVersionsShowsItsStepsBetweenItsPrompts) {
     ProgressRecorder recorder;
     SchemaUpgradeSteps::N401Click(*f);
 
-    EXPECT_EQ(watched.duringProgress, QList<bool>({false, false}));
+    EXPECT_EQ(watched.shown().size(), 2u);
+    EXPECT_EQ(watched.shownDuringProgress(), QStringList());
     EXPECT_TRUE(recorder.allShown());
     EXPECT_EQ(recorder.operations(), QStringList{QStringLiteral("4.3以前版本更新调整")});
     EXPECT_EQ(recorder.stepTexts(), QStringList({QStringLiteral("添加字段 客户表"), QStringLiteral("更新 库存表")}));
@@ -601,7 +595,8 @@ TEST_F(SchemaUpgradeTest, TheMessageOfAFailedBackupComesAfterTheDialog) {
     watched.expectMessage(QStringLiteral("备份数据库失败，没有进行数据库更新调整。"));
     ProgressRecorder recorder;
     f->N41Click();
-    EXPECT_EQ(watched.duringProgress, QList<bool>{false});
+    EXPECT_EQ(watched.shown().size(), 1u);
+    EXPECT_EQ(watched.shownDuringProgress(), QStringList());
     EXPECT_TRUE(recorder.allShown());
     EXPECT_EQ(recorder.stepTexts(), QStringList{QStringLiteral("备份数据库")});
     EXPECT_FALSE(Progress::running());
