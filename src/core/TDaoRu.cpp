@@ -333,7 +333,7 @@ std::function<void()> TDaoRu::runImport() {
     // program waits for the file no longer than a batch. The rows before a refused one
     // are committed before its message.
     const int total = sheet.rowCount;
-    Progress::step(QStringLiteral("写入 ") + table, total);
+    Progress::step(QStringLiteral("写入 ") + table, total, QStringLiteral("行"));
     for (int r = 0; r < total;) {
         int next = r;
         QString failed; // why row `next` was refused

@@ -355,7 +355,7 @@ bool Biff8Workbook::readSheet(int index, Cells& out) const {
     if (!records.next(r) || r.id != Bof)
         return false;
     // A running operation shows the rows read so far.
-    Progress::step(QStringLiteral("读取表格"));
+    Progress::step(QStringLiteral("读取表格"), 0, QStringLiteral("行"));
     auto put = [&out](int row, int col, const QVariant& v) {
         if (row >= MaxRows || col >= MaxColumns)
             return;

@@ -1,7 +1,7 @@
 #include "core/database/OdbcCopy.h"
 
-#include "platform/db/Connection.h"
 #include "platform/Progress.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 
 #include <sql.h>
@@ -132,7 +132,7 @@ int copyStockLots(db::Connection& source, const Target& target) {
 
     std::vector<Bound> values(size_t(columns.size()));
     int copied = 0;
-    Progress::step(QStringLiteral("复制 库存表"), rows.RecordCount());
+    Progress::step(QStringLiteral("复制 库存表"), rows.RecordCount(), QStringLiteral("行"));
     for (rows.First(); !rows.Eof(); rows.Next()) {
         for (int i = 0; i < columns.size(); ++i) {
             Bound& b = values[size_t(i)];

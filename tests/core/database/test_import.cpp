@@ -310,7 +310,8 @@ TEST_F(Import, ShowsTheSheetReadAndTheRowsWrittenAndHoldsTimersBackUntilItEnds) 
         int written;
     } cases[] = {
         {"全部", 3.0, "导入操作完毕!", 40},
-        {"第三行错", "abc", "第[3]行有错误，导入中止，第[3]行前的数据已导入。错误描述：字段[进价]的值[abc]不是数字。", 2},
+        {"第三行错", "abc", "第[3]行有错误，导入中止，第[3]行前的数据已导入。错误描述：字段[进价]的值[abc]不是数字。",
+         2},
     };
     target(QStringLiteral("商品表"));
     keepOnly({"商品编号", "品名", "进价"});

@@ -106,12 +106,13 @@ TEST_F(Odbc, ShowsTheRowsCopiedOfTheLotsCounted) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         target.exec(QStringLiteral("DROP TABLE IF EXISTS 库存表"));
-        target.exec(QStringLiteral("CREATE TABLE 库存表 (ID INTEGER, 仓库 TEXT, 进货单号 TEXT, 商品类别 TEXT, 商品编号 "
-                                   "TEXT, 助记码 TEXT, 品名 TEXT, 规格 TEXT, 单位 TEXT, 条码 TEXT, 品牌 TEXT, 产地 TEXT, "
-                                   "质保期 TEXT, 备注 TEXT, 供应商编号 TEXT, 数量 REAL, 进价 %1, 单价 REAL, 批发价 REAL, "
-                                   "会员价 REAL, 默认折扣 REAL, 提成率 REAL, 特价 INTEGER, 库存上限 REAL, 库存下限 REAL, "
-                                   "入库时间 TEXT)")
-                        .arg(QString::fromLatin1(c.cost)));
+        target.exec(
+            QStringLiteral("CREATE TABLE 库存表 (ID INTEGER, 仓库 TEXT, 进货单号 TEXT, 商品类别 TEXT, 商品编号 "
+                           "TEXT, 助记码 TEXT, 品名 TEXT, 规格 TEXT, 单位 TEXT, 条码 TEXT, 品牌 TEXT, 产地 TEXT, "
+                           "质保期 TEXT, 备注 TEXT, 供应商编号 TEXT, 数量 REAL, 进价 %1, 单价 REAL, 批发价 REAL, "
+                           "会员价 REAL, 默认折扣 REAL, 提成率 REAL, 特价 INTEGER, 库存上限 REAL, 库存下限 REAL, "
+                           "入库时间 TEXT)")
+                .arg(QString::fromLatin1(c.cost)));
         prompt.clear();
         if (c.copied == 0)
             prompt.expectMessage();
