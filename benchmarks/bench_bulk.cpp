@@ -53,8 +53,10 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -347,6 +349,22 @@ public:
     std::vector<std::chrono::steady_clock::time_point> shownAt;
 };
 
+// Clicks under prompt, which scripts an operation's question, its backup's message and its
+// closing one: the click's seconds, or nothing (the benchmark skipped) when the prompt saw
+// other calls than its script.
+std::optional<double> timedClick(benchmark::State& state, TimedPrompt& prompt, const std::function<void()>& click) {
+    Prompt* before = Prompt::install(&prompt);
+    const auto t0 = std::chrono::steady_clock::now();
+    click();
+    const double seconds = secondsSince(t0);
+    Prompt::install(before);
+    if (!prompt.unexpected().isEmpty() || prompt.shownAt.size() != 2) {
+        wrongResult(state, prompt.unexpected().join(u'\n'));
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 void BM_ClearHistory(benchmark::State& state) {
     const int n = int(state.range(0));
     for (auto _ : state) {
@@ -362,15 +380,11 @@ void BM_ClearHistory(benchmark::State& state) {
         prompt.answerQuestion(true, QStringLiteral("您确定要清空所有历史数据吗，所有数据将会删除！请确认?"))
             .expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"))
             .expectMessage(QStringLiteral("操作完毕，请重启软件。"));
-        Prompt* before = Prompt::install(&prompt);
         const auto t0 = std::chrono::steady_clock::now();
-        w->FlatButton89Click();
-        const double program = secondsSince(t0);
-        Prompt::install(before);
-        if (!prompt.unexpected().isEmpty() || prompt.shownAt.size() != 2) {
-            wrongResult(state, prompt.unexpected().join(u'\n'));
+        const std::optional<double> clicked = timedClick(state, prompt, [w] { w->FlatButton89Click(); });
+        if (!clicked)
             break;
-        }
+        const double program = *clicked;
         if (scalar(p.connection(), QStringLiteral("SELECT COUNT(*) FROM 库存表")) != 0) {
             wrongResult(state, QStringLiteral("lots are left"));
             break;
@@ -640,15 +654,11 @@ void BM_Renumber(benchmark::State& state) {
                                            "会同步改变，强烈建议先备份数据库，确定重新编号吗?"))
             .expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"))
             .expectMessage(QStringLiteral("操作完毕!"));
-        Prompt* before = Prompt::install(&prompt);
         const auto t0 = std::chrono::steady_clock::now();
-        w->FlatButton1Click();
-        const double whole = secondsSince(t0);
-        Prompt::install(before);
-        if (!prompt.unexpected().isEmpty() || prompt.shownAt.size() != 2) {
-            wrongResult(state, prompt.unexpected().join(u'\n'));
+        const std::optional<double> clicked = timedClick(state, prompt, [w] { w->FlatButton1Click(); });
+        if (!clicked)
             break;
-        }
+        const double whole = *clicked;
         const double writes = std::chrono::duration<double>(prompt.shownAt[1] - prompt.shownAt[0]).count();
         // Every row names a code that a product holds, and every product took a new one.
         const qint64 orphans =
