@@ -17,6 +17,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "purchasing/SupplierBox.h"
 #include "purchasing/TJinhuo_SelectProduct.h"
 #include "purchasing/TSelectoneForm.h"
 
@@ -68,7 +69,7 @@ TJinHuoDan::TJinHuoDan()
     };
     RzEdit1 = new QLineEdit(this);
     RzDateTimeEdit1 = new QDateEdit(this);
-    FlatComboBox1 = new QComboBox(this);
+    FlatComboBox1 = new SupplierBox(false, true, this);
     FlatComboBox1->setToolTip(QStringLiteral("供应商编号"));
     FlatComboBox3 = new QLineEdit(this);
     FlatComboBox3->setReadOnly(true);
@@ -239,17 +240,7 @@ bool TJinHuoDan::showDocument() {
     q.setConnection(&f.connection());
     try {
         q.Close();
-        q.clearParams();
-        q.setSql(QStringLiteral("SELECT 商号, 商名 FROM 供应商表 ORDER BY ID"));
-        q.Open();
-        {
-            const QSignalBlocker block(FlatComboBox1);
-            FlatComboBox1->clear();
-            for (q.First(); !q.Eof(); q.Next())
-                FlatComboBox1->addItem(q.asString(QStringLiteral("商号")), q.asString(QStringLiteral("商名")));
-            FlatComboBox1->setCurrentIndex(FlatComboBox1->count() > 0 ? 0 : -1);
-        }
-        q.Close();
+        FlatComboBox1->reload(q);
         FlatComboBox1Change();
         restoreGridLayout();
         RzDateTimeEdit1->setDate(Clock::today());
@@ -398,7 +389,7 @@ void TJinHuoDan::RzComboBox1Exit() {
 }
 
 void TJinHuoDan::FlatComboBox1Change() {
-    FlatComboBox3->setText(FlatComboBox1->currentData().toString());
+    FlatComboBox3->setText(FlatComboBox1->supplierName());
     if (!ADOQuery1->connection())
         return;
     db::Query& q = *ADOQuery1;

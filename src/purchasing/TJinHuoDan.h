@@ -7,6 +7,7 @@
 #include "core/frames/QuickEntryTarget.h"
 #include "platform/NumberBox.h"
 #include "purchasing/PurchasePosting.h"
+#include "purchasing/SupplierBox.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,7 +34,7 @@ public:
 
     QLineEdit* RzEdit1;         // 单号
     QDateEdit* RzDateTimeEdit1; // 下单日期
-    QComboBox* FlatComboBox1;   // 商号
+    SupplierBox* FlatComboBox1; // 商号: the suppliers listed in 商号 order
     QLineEdit* FlatComboBox3;   // 商名 (read-only)
     QComboBox* FlatComboBox2;   // 收货仓库
     QComboBox* FlatComboBox6;   // 付款账户

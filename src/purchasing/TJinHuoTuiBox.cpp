@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "purchasing/SupplierBox.h"
 #include "purchasing/TJinHuoManger.h"
 #include "purchasing/TSales_SelectPro.h"
 
@@ -65,7 +66,7 @@ TJinHuoTuiBox::TJinHuoTuiBox() : ReturnEntryWindow(design()) {
         return b;
     };
     RzDateTimeEdit1->setCalendarPopup(true);
-    DBLookupComboboxEh1 = combo("DBLookupComboboxEh1", false);
+    DBLookupComboboxEh1 = named(new SupplierBox(true, false, this), "DBLookupComboboxEh1");
     FlatDBEdit1 = named(new QLineEdit(this), "FlatDBEdit1");
     FlatDBEdit1->setReadOnly(true);
     FlatComboBox5 = combo("FlatComboBox5", false);
@@ -146,15 +147,7 @@ TJinHuoTuiBox::TJinHuoTuiBox() : ReturnEntryWindow(design()) {
 }
 
 void TJinHuoTuiBox::showReturn(db::Query& q) {
-    q.Open(QStringLiteral("SELECT 商号, 商名 FROM 供应商表 ORDER BY ID"), {});
-    {
-        const QSignalBlocker block(DBLookupComboboxEh1);
-        DBLookupComboboxEh1->clear();
-        for (q.First(); !q.Eof(); q.Next())
-            DBLookupComboboxEh1->addItem(q.asString(QStringLiteral("商号")), q.asString(QStringLiteral("商名")));
-        DBLookupComboboxEh1->setCurrentIndex(DBLookupComboboxEh1->count() > 0 ? 0 : -1);
-    }
-    q.Close();
+    DBLookupComboboxEh1->reload(q);
     DBLookupComboboxEh1Change();
 }
 
@@ -164,7 +157,7 @@ void TJinHuoTuiBox::setLookupMode(const QString& mode) {
 }
 
 void TJinHuoTuiBox::DBLookupComboboxEh1Change() {
-    FlatDBEdit1->setText(DBLookupComboboxEh1->currentData().toString());
+    FlatDBEdit1->setText(DBLookupComboboxEh1->supplierName());
 }
 
 void TJinHuoTuiBox::resetDocumentFields() {
@@ -263,13 +256,8 @@ void TJinHuoTuiBox::SpeedButton2Click() {
 void TJinHuoTuiBox::startFromPurchase(const PurchaseReturnSource& s) {
     ToolButton2Click();
     open();
-    int at = DBLookupComboboxEh1->findText(s.supplier);
-    if (at < 0) {
-        // A supplier no longer listed is still the document's.
-        DBLookupComboboxEh1->addItem(s.supplier, QString());
-        at = DBLookupComboboxEh1->count() - 1;
-    }
-    DBLookupComboboxEh1->setCurrentIndex(at);
+    // A supplier no longer listed is still the document's.
+    DBLookupComboboxEh1->choose(s.supplier);
     DBLookupComboboxEh1Change();
     if (FlatComboBox5->findText(s.warehouse) < 0)
         FlatComboBox5->addItem(s.warehouse);

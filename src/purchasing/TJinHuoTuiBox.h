@@ -8,22 +8,23 @@
 #include "core/frames/ReturnEntryWindow.h"
 #include "purchasing/PurchaseReturnPosting.h"
 #include "purchasing/PurchaseReturnStart.h"
+#include "purchasing/SupplierBox.h"
 
 class TJinHuoTuiBox : public ReturnEntryWindow, public PurchaseReturnStart {
     Q_OBJECT
 public:
     TJinHuoTuiBox();
 
-    QComboBox* DBLookupComboboxEh1; // 商    号; each entry's data is its 商名
-    QLineEdit* FlatDBEdit1;         // 商    名 (read-only)
-    QComboBox* FlatComboBox5;       // 退货仓库
-    QComboBox* FlatComboBox1;       // 操作账户
-    QComboBox* FlatComboBox3;       // 采 购 员
-    QComboBox* FlatComboBox6;       // 进货单号
-    QPushButton* SpeedButton2;      // opens the purchase document of 进货单号
-    NumberBox* DBNumberEditEh1;     // 运输费用
-    QLabel* Label2;                 // 操作员
-    QComboBox* ComboBox1;           // 标准样式 (no effect)
+    SupplierBox* DBLookupComboboxEh1; // 商    号: the suppliers under titles, in the table's order
+    QLineEdit* FlatDBEdit1;           // 商    名 (read-only)
+    QComboBox* FlatComboBox5;         // 退货仓库
+    QComboBox* FlatComboBox1;         // 操作账户
+    QComboBox* FlatComboBox3;         // 采 购 员
+    QComboBox* FlatComboBox6;         // 进货单号
+    QPushButton* SpeedButton2;        // opens the purchase document of 进货单号
+    NumberBox* DBNumberEditEh1;       // 运输费用
+    QLabel* Label2;                   // 操作员
+    QComboBox* ComboBox1;             // 标准样式 (no effect)
 
     void RzDateTimeEdit1Exit() { dateBoxLeft(); }
     void SpeedButton2Click(); // the purchase document named in 进货单号

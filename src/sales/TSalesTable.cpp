@@ -20,6 +20,7 @@
 #include "sales/TSelectKeHuForm.h"
 #include "sales/TSelectProduct2Tabel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -223,6 +224,9 @@ TSalesTable::TSalesTable() : DocumentWindow(design()) {
     for (QWidget* w : std::initializer_list<QWidget*>{RzEdit1, FlatEdit3, RzComboBox1, RzButtonEdit2, FlatEdit1,
                                                       FlatEdit4, FlatEdit25, RzNumericEdit1})
         w->installEventFilter(this);
+    // A button keeps the focus on Down (Qt's own buttons move it on).
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        b->installEventFilter(this);
     installEventFilter(this);
 }
 
@@ -851,6 +855,8 @@ bool TSalesTable::eventFilter(QObject* watched, QEvent* event) {
         if (!typed.isEmpty() && typed.at(0).isPrint() && !allowed)
             return true;
     }
+    if (key->key() == Qt::Key_Down && qobject_cast<QAbstractButton*>(watched))
+        return true;
     if (key->key() == Qt::Key_Down && watched != this) {
         if (watched == RzButtonEdit2)
             DBGridEh1->view()->setFocus();

@@ -878,7 +878,7 @@ TEST_F(CashRegisterTest, TypingInAnAmountBoxReplacesWhatItProposes) {
 }
 
 // Down moves on as Tab does from every box of the window, the read-only number box and the
-// drop-downs included (whose own Down would step through their items).
+// drop-downs included (whose own Down would step through their items), but not from a button.
 TEST_F(CashRegisterTest, DownMovesOnAsTab) {
     f->PosEditPaid = true;
     w->open();
@@ -897,6 +897,14 @@ TEST_F(CashRegisterTest, DownMovesOnAsTab) {
         EXPECT_EQ(QApplication::focusWidget(), next);
         EXPECT_EQ(w->RzComboBox1->currentText(), mode);
         EXPECT_EQ(w->FlatEdit3->currentText(), salesperson);
+    }
+    // On a button Down leaves the focus where it is (Qt's buttons would pass it on).
+    for (QWidget* button : std::initializer_list<QWidget*>{w->SpeedButton2, w->FlatButton1, w->SpeedButton1}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), button);
     }
 }
 

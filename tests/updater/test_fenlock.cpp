@@ -772,6 +772,38 @@ TEST_F(Fenlock, StartAfterAFailedUnpackUnpacksAgain) {
     }
 }
 
+// An unpacker that fails is named in the list by what it says, or by how it ended when it
+// says nothing; the program stays as it was.
+TEST_F(Fenlock, AFailingUnpackerSaysWhyOrHowItEnded) {
+    servePackage(script(QStringLiteral("new")));
+    LocalSettings s = LocalSettings::load();
+    s.unpacker = file(QStringLiteral("unpack.sh"));
+    ASSERT_TRUE(s.save());
+    const struct {
+        const char* what;
+        const char* body;
+        const char* line;
+    } cases[] = {
+        {"a silent failure status", "exit 3", "解压缩失败：解压缩程序退出状态 3"},
+        {"killed", "kill -KILL $$", "解压缩失败：解压缩程序异常终止"},
+        {"its own words", "echo 'No space left on device' >&2; exit 1", "解压缩失败：No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file(QStringLiteral("最新小店进销存.rar")));
+        write(QStringLiteral("qimbarro"), script(QStringLiteral("old")), true);
+        write(QStringLiteral("unpack.sh"), QByteArray("#!/bin/sh\n") + c.body + "\n", true);
+        Tform1& w = show();
+        w.Button1Click();
+        const int n = w.ListBox1->count();
+        ASSERT_GE(n, 2);
+        EXPECT_EQ(w.ListBox1->item(n - 2)->text(), QString::fromUtf8(c.line));
+        EXPECT_EQ(w.ListBox1->item(n - 1)->text(), QStringLiteral("解压缩失败，请点击启动软件，软件将尝试重新解压。"));
+        EXPECT_EQ(readAll(file(QStringLiteral("qimbarro"))), script(QStringLiteral("old")));
+        window.reset();
+    }
+}
+
 // A size the server cannot give, or one that names no package, stops the update with one
 // message that says why; nothing is downloaded and no file changes.
 TEST_F(Fenlock, AServerSizeThatIsNoPackageSizeStopsWithAMessage) {

@@ -41,7 +41,12 @@ Run runUnpacker(const QString& program, const QStringList& args, const QString& 
     }
     r.out = p.readAllStandardOutput();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        r.error = QStringLiteral("解压缩失败：") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        // The unpacker's own words when it says why; its end otherwise.
+        QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        if (why.isEmpty())
+            why = p.exitStatus() == QProcess::NormalExit ? QStringLiteral("解压缩程序退出状态 %1").arg(p.exitCode())
+                                                         : QStringLiteral("解压缩程序异常终止");
+        r.error = QStringLiteral("解压缩失败：") + why;
         return r;
     }
     r.ok = true;
