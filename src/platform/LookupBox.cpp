@@ -112,10 +112,12 @@ void LookupBox::showPopup() {
     // (above it when the screen has no room below), as wide as the columns together or as
     // the box, within the screen.
     QHeaderView* header = m_view->header();
+    const int gap = m_view->fontMetrics().averageCharWidth(); // between one column's text and the next
     int width = 0;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const int title = m_view->isHeaderHidden() ? 0 : header->sectionSizeHint(c);
-        header->resizeSection(c, std::max(static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(c), title));
+        header->resizeSection(
+            c, std::max(static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(c) + gap, title));
         width += header->sectionSize(c);
     }
     const int rows = std::min(count(), maxVisibleItems());

@@ -10,7 +10,6 @@
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
-#include "purchasing/SupplierBox.h"
 #include "purchasing/TJinHuoManger.h"
 #include "purchasing/TSales_SelectPro.h"
 
