@@ -1,17 +1,14 @@
 #include "platform/Progress.h"
 
+#include "platform/ScreenRefresh.h"
 #include "platform/db/Connection.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QThread>
-#include <QWindow>
-#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 
@@ -154,66 +151,6 @@ void bringUpToDate() {
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
 }
 
-// Notes the expose events of the given windows (the desktop telling them to draw a part
-// it shows again).
-class ExposeWatch final : public QObject {
-public:
-    explicit ExposeWatch(std::vector<QPointer<QWindow>> windows) : m_waiting(std::move(windows)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~ExposeWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-    bool done() const {
-        return std::all_of(m_waiting.begin(), m_waiting.end(), [](const QPointer<QWindow>& w) { return !w; });
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Expose)
-            for (QPointer<QWindow>& w : m_waiting)
-                if (w == o)
-                    w = nullptr;
-        return false;
-    }
-
-private:
-    std::vector<QPointer<QWindow>> m_waiting;
-};
-
-// The dialog goes and the program's windows it covered are drawn again at once: the work
-// that follows it (a preview laying out its pages) would otherwise leave the dialog's image
-// on the screen until that work returns to the event loop.
-void uncover(QWidget& dialog) {
-    const QRect covered = dialog.frameGeometry();
-    dialog.hide();
-    std::vector<QPointer<QWindow>> under;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == &dialog || !w->isVisible() || w->isMinimized())
-            continue;
-        const QRect part = QRect(w->mapFromGlobal(covered.topLeft()), covered.size()) & w->rect();
-        if (part.isEmpty())
-            continue;
-        w->repaint(part);
-        if (w->windowHandle())
-            under.push_back(w->windowHandle());
-    }
-    // On X11 the window manager takes the dialog's frame away after this, and only then may
-    // the windows under it draw there: their expose events are handled as they come, for a
-    // moment at most, input and timers left waiting.
-    if (under.empty() || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    constexpr qint64 kWaitExposeMs = 300;
-    ExposeWatch watch(std::move(under));
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                        QEventLoop::X11ExcludeTimers);
-        if (watch.done() || waited.elapsed() >= kWaitExposeMs)
-            break;
-        QThread::msleep(5);
-    }
-}
-
 void tell() {
     State& s = state();
     if (s.listener)
@@ -267,7 +204,7 @@ Progress::~Progress() {
         sqlite3_progress_handler(s.watched, 0, nullptr, nullptr);
     s.watched = nullptr;
     if (s.window)
-        uncover(*s.window);
+        ScreenRefresh::afterClosing(*s.window);
     s.window.reset();
     s.bar = nullptr;
     s.step.clear();

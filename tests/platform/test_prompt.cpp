@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -195,6 +197,49 @@ TEST(QtPrompt, AShortMessageIsAsWideAsItsTitle) {
     q.message(QStringLiteral("好"), QStringLiteral("小店进销存系统的一个很长很长很长很长很长很长很长很长的标题"), {});
     EXPECT_GT(titleWidth, 0);
     EXPECT_GE(width, titleWidth);
+}
+
+// What the answer starts may hold the event loop: the window the box covered is drawn
+// again, without the box, before the answer returns.
+TEST(QtPrompt, TheWindowUnderABoxIsDrawnAgainAsTheBoxCloses) {
+    QWidget under;
+    under.setGeometry(0, 0, 1200, 900);
+    under.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&under));
+    under.activateWindow();
+    struct Paints : QObject {
+        QPointer<QWidget> box; // while it lives
+        bool shown = false;
+        int count = 0;
+        bool withBox = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                ++count;
+                withBox = withBox || (box && box->isVisible());
+            }
+            return false;
+        }
+    } paints;
+    under.installEventFilter(&paints);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        ASSERT_TRUE(box->frameGeometry().intersects(under.geometry()));
+        paints.box = box;
+        paints.shown = true;
+        paints.count = 0;
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(5);
+    QtPrompt q;
+    EXPECT_TRUE(q.okCancel(QStringLiteral("确定操作吗?"), QStringLiteral("提示"), {}));
+    ASSERT_TRUE(paints.shown);
+    EXPECT_GT(paints.count, 0);
+    EXPECT_FALSE(paints.withBox);
+    under.removeEventFilter(&paints);
 }
 
 TEST(Prompt, InstallReturnsThePreviousPromptAndFallsBackToQt) {
