@@ -1,6 +1,11 @@
 #include "inventory/StockOperations.h"
 
+#include "core/ledgers/ProductCodes.h"
+#include "core/ledgers/StockMovement.h"
+#include "platform/Progress.h"
 #include "platform/db/Query.h"
+
+#include <QSet>
 
 #include <array>
 
@@ -71,6 +76,24 @@ std::optional<SourceList> sourceListOf(const QString& kind) {
         if (kind == QString::fromUtf8(e.kind))
             return SourceList{QString::fromUtf8(e.window), QString::fromUtf8(e.table)};
     return std::nullopt;
+}
+
+void mergeListedLots(db::Query& q, const std::vector<QVariant>& codes, const std::function<void(qsizetype)>& atLot) {
+    Progress::step(QStringLiteral("重叠 商品编号相同的库存"), qint64(codes.size()), QStringLiteral("批"));
+    QSet<QString> merged; // folded
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        Progress::advance(qint64(i));
+        if (atLot)
+            atLot(qsizetype(i));
+        const QVariant& code = codes[i];
+        if (code.isNull())
+            continue;
+        const QString key = ProductCodes::folded(code.toString());
+        if (merged.contains(key))
+            continue;
+        merged.insert(key);
+        Stock::mergeLots(q, code);
+    }
 }
 
 } // namespace StockOperations

@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Query;
@@ -43,5 +45,12 @@ struct SourceList {
 };
 // nullopt for the kinds that have no source document (盘点, 调入, 调出, 拆装, 删除 ...).
 std::optional<SourceList> sourceListOf(const QString& kind);
+
+// "列表库存重叠" over the listed lots, given by their 商品编号 in the order listed: each product
+// is merged (Stock::mergeLots: its lots in every warehouse) once, at its first listed lot,
+// codes compared as the database compares them; a later lot of a product merged already, or
+// one without a code, changes nothing. atLot(i), when given, is told as the i-th listed lot
+// (from 0) is reached. Inside the caller's transaction.
+void mergeListedLots(db::Query& q, const std::vector<QVariant>& codes, const std::function<void(qsizetype)>& atLot);
 
 } // namespace StockOperations

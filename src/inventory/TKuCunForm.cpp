@@ -6,7 +6,6 @@
 #include "core/ledgers/StockMovement.h"
 #include "inventory/StockOperations.h"
 #include "platform/Forms.h"
-#include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/Rights.h"
 #include "platform/db/Error.h"
@@ -15,6 +14,7 @@
 #include "purchasing/StockLotView.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -23,6 +23,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("库存信息");
 const QString kBackupFailed = QStringLiteral("备份数据库失败，操作已取消。");
+// How often the merge's caption may change.
+constexpr qint64 kCaptionEveryMs = 250;
 
 GridColumn col(const char* field, int width, bool visible = true,
                GridColumn::Footer footer = GridColumn::Footer::None) {
@@ -223,46 +225,42 @@ void TKuCunForm::deleteCurrent() {
 }
 
 void TKuCunForm::FlatButton7Click() {
-    // The products as the list shows them when the merge starts.
+    // The listed lots' codes as the list shows them when the merge starts.
     std::vector<QVariant> codes;
     Operation op;
-    op.ask = [&] {
-        if (!Prompt::current().okCancel(
-                QStringLiteral("库存重叠处理会把列表中商品编号相同的数量重叠到一起，重叠过后商品进价为平均进价，"
-                               "不同仓库的也会重叠，确定操作吗?"),
-                QStringLiteral("提示"), Prompt::Icon::Question))
-            return false;
-        const int c = ADOQuery1->Active() ? ADOQuery1->fieldIndex(QStringLiteral("商品编号")) : -1;
-        DBGrideh1->loadAllRows();
-        for (int r = 0; c >= 0 && r < DBGrideh1->rowCount(); ++r) {
-            const int source = DBGrideh1->sourceRow(r);
-            if (source >= 0 && source < ADOQuery1->RecordCount())
-                codes.push_back(ADOQuery1->value(source, c));
-        }
+    op.ask = [] {
+        return Prompt::current().okCancel(
+            QStringLiteral("库存重叠处理会把列表中商品编号相同的数量重叠到一起，重叠过后商品进价为平均进价，"
+                           "不同仓库的也会重叠，确定操作吗?"),
+            QStringLiteral("提示"), Prompt::Icon::Question);
+    };
+    op.prepare = [&](QString&) {
+        codes = listedValues(QStringLiteral("商品编号"), QStringLiteral("读取 列表中的库存"), QStringLiteral("批"));
         return true;
     };
     op.backupFailed = kBackupFailed;
     op.waitCursor = true;
     op.progress = QStringLiteral("库存重叠处理");
     op.write = [&](db::Query& q, QString&) {
-        // The caption shows the progress and is the list's own again however the merge ends.
-        struct Caption {
-            QWidget* w;
-            ~Caption() { w->setWindowTitle(kTitle); }
-        } caption{this};
-        const QString count = QString::number(codes.size());
-        Progress::step(QStringLiteral("重叠 商品编号相同的库存"), qint64(codes.size()), QStringLiteral("种商品"));
-        for (size_t i = 0; i < codes.size(); ++i) {
-            Progress::advance(qint64(i));
-            setWindowTitle(QStringLiteral("操作进度：") + QString::number(i + 1) + u'/' + count);
-            Stock::mergeLots(q, codes[i]);
-        }
+        // The caption tells the listed lot reached: the first, a few times a second, and the
+        // last (each change of a caption is drawn again by the desktop).
+        const qsizetype count = qsizetype(codes.size());
+        QElapsedTimer sinceCaption;
+        StockOperations::mergeListedLots(q, codes, [&](qsizetype i) {
+            if (i != 0 && i + 1 != count && sinceCaption.elapsed() < kCaptionEveryMs)
+                return;
+            sinceCaption.start();
+            setWindowTitle(QStringLiteral("操作进度：") + QString::number(i + 1) + u'/' + QString::number(count));
+        });
         return true;
     };
     op.reload = Reload::Refresh;
-    op.done = QStringLiteral("操作完毕!");
     op.failed = [this] { ToolButton14Click(); };
-    runOperation(op);
+    const bool merged = runOperation(op);
+    if (merged)
+        Prompt::current().message(QStringLiteral("操作完毕!"));
+    // The list's own caption again, however the merge ended.
+    setWindowTitle(kTitle);
 }
 
 void TKuCunForm::FlatButton9Click() {

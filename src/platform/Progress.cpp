@@ -1,5 +1,6 @@
 #include "platform/Progress.h"
 
+#include "platform/ScreenRefresh.h"
 #include "platform/db/Connection.h"
 
 #include <QApplication>
@@ -202,6 +203,8 @@ Progress::~Progress() {
     if (db::Connection* conn = db::Connection::shared(); conn && s.watched && conn->handle() == s.watched)
         sqlite3_progress_handler(s.watched, 0, nullptr, nullptr);
     s.watched = nullptr;
+    if (s.window)
+        ScreenRefresh::afterClosing(*s.window);
     s.window.reset();
     s.bar = nullptr;
     s.step.clear();

@@ -1,11 +1,13 @@
 #include "platform/QtPrompt.h"
 
+#include "platform/ScreenRefresh.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
@@ -66,7 +68,9 @@ QString runFileDialog(QFileDialog& d) {
         for (int c = 1; c < header->count(); ++c)
             header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     }
-    return d.exec() == QDialog::Accepted ? d.selectedFiles().value(0) : QString();
+    const bool chosen = d.exec() == QDialog::Accepted;
+    ScreenRefresh::afterClosing(d); // the file's reading or writing may be long
+    return chosen ? d.selectedFiles().value(0) : QString();
 }
 
 int runBox(const QString& text, const QString& title, Prompt::Icon icon, QMessageBox::StandardButtons buttons,
@@ -75,7 +79,10 @@ int runBox(const QString& text, const QString& title, Prompt::Icon icon, QMessag
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(escapeButton);
     fitTitle(box);
-    return box.exec();
+    const int answer = box.exec();
+    // What the answer starts may be long: the box does not stay drawn meanwhile.
+    ScreenRefresh::afterClosing(box);
+    return answer;
 }
 } // namespace
 
@@ -147,5 +154,7 @@ QString QtPrompt::chooseFolder(const QString& title, const QString& dir) {
 }
 
 int QtPrompt::exec(QDialog& dialog, const QString& /*what*/) {
-    return dialog.exec();
+    const int result = dialog.exec();
+    ScreenRefresh::afterClosing(dialog); // printing after a print dialog may be long
+    return result;
 }

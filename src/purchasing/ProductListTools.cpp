@@ -94,7 +94,10 @@ QString renumberedCode(int n, int digits) {
 }
 
 bool hasSharedCodes(db::Query& q, const std::vector<qint64>& productIds) {
+    Progress::step(QStringLiteral("检查 商品编号是否重复"), qint64(productIds.size()), QStringLiteral("种商品"));
+    qint64 done = 0;
     for (qint64 id : productIds) {
+        Progress::advance(done++);
         const std::optional<QVariant> code = codeOf(q, id);
         if (!code || code->isNull())
             continue;

@@ -88,13 +88,9 @@ bool TJiaGeForm::isRedRow(int row) const {
 
 std::vector<qint64> TJiaGeForm::listedIds() const {
     std::vector<qint64> ids;
-    const db::Query& q = *ADOQuery1;
-    const int c = q.Active() ? q.fieldIndex(QStringLiteral("ID")) : -1;
-    for (int r = 0; c >= 0 && r < DBGrideh1->rowCount(); ++r) {
-        const int source = DBGrideh1->sourceRow(r);
-        if (source >= 0 && source < q.RecordCount())
-            ids.push_back(q.value(source, c).toLongLong());
-    }
+    for (const QVariant& id :
+         listedValues(QStringLiteral("ID"), QStringLiteral("读取 列表中的商品"), QStringLiteral("种商品")))
+        ids.push_back(id.toLongLong());
     return ids;
 }
 
@@ -132,8 +128,9 @@ void TJiaGeForm::recalculate(const QString& column, const char* question, const 
     std::vector<qint64> ids;
     Operation op;
     op.ask = [&] {
-        if (!Prompt::current().okCancel(QString::fromUtf8(question), QStringLiteral("提示"), Prompt::Icon::Question))
-            return false;
+        return Prompt::current().okCancel(QString::fromUtf8(question), QStringLiteral("提示"), Prompt::Icon::Question);
+    };
+    op.prepare = [&](QString&) {
         ids = listedIds();
         return true;
     };
@@ -179,16 +176,17 @@ void TJiaGeForm::FlatButton1Click() {
     std::vector<qint64> ids;
     Operation op;
     op.ask = [&] {
-        if (!Prompt::current().okCancel(
-                QStringLiteral("软件按将按照序号给现在列表显示的全部商品赋予一个新的编号，库存商品编号会同步改变，"
-                               "强烈建议先备份数据库，确定重新编号吗?"),
-                QStringLiteral("提示"), Prompt::Icon::Question))
-            return false;
+        return Prompt::current().okCancel(
+            QStringLiteral("软件按将按照序号给现在列表显示的全部商品赋予一个新的编号，库存商品编号会同步改变，"
+                           "强烈建议先备份数据库，确定重新编号吗?"),
+            QStringLiteral("提示"), Prompt::Icon::Question);
+    };
+    op.prepare = [&](QString& refusal) {
         ids = listedIds();
-        // Products sharing a code have lots that cannot be told apart.
+        // Products sharing a code have lots that cannot be told apart: refused before the backup.
         db::Query q(&LoginState::current()->connection());
         if (ProductListTools::hasSharedCodes(q, ids)) {
-            Prompt::current().message(kSharedCodes);
+            refusal = kSharedCodes;
             return false;
         }
         return true;

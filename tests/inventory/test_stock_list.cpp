@@ -2,18 +2,24 @@
 // batch with its ledger row, the low-stock shading, and the backup before bulk changes.
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
+#include "core/ledgers/StockMovement.h"
 #include "inventory/StockOperations.h"
 #include "inventory/TKuCunForm.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/StockLotView.h"
 #include "support/LedgerInvariants.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgressRecorder.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 const QString kMergeQuestion = QStringLiteral(
@@ -103,6 +109,107 @@ TEST_F(StockList, MergeSumsQuantityAveragesCostAndKeepsTheHighestIdOfListedProdu
     // The list is reopened on its statement: the search in force.
     EXPECT_EQ(w->recordCount(), 1);
     EXPECT_TRUE(ledgers.kept()) << "a merge keeps each product's stock";
+}
+
+// Each listed product is merged once, at its first listed lot, and the rows are those a
+// merge at every listed lot in turn gives (run here on the backup, the state before), with several
+// lots a product, codes differing only in case, a lot of a listed product that the list
+// does not show, one without a code and products not listed.
+TEST_F(StockList, MergeMergesEachListedProductOnceWithTheRowsOfAMergeAtEveryListedLot) {
+    addLot(1, "A仓", "P1", "苹果", 10, 2);
+    addLot(2, "B仓", "P2", "苹果干", 3, 1);
+    addLot(3, "A仓", "P3", "梨", 4, 1);
+    addLot(4, "B仓", "p1", "苹果", 5, QVariant());
+    addLot(5, "A仓", "P1", "红富士", 7, 6); // not listed, but of a listed product
+    addLot(6, "A仓", "P2", "苹果干", 2, 3);
+    addLot(7, "B仓", "P3", "梨", 1, 2);
+    execute(QStringLiteral("INSERT INTO 库存表 (ID, 仓库, 品名, 数量, 进价) VALUES (8, 'A仓', '苹果', 1, 1)"));
+    addLot(9, "B仓", "P2", "苹果干", 6, 5);
+    addLot(10, "A仓", "P1", "苹果", 1, 1);
+    w->open();
+    search(QStringLiteral("苹果"));
+    ASSERT_EQ(w->recordCount(), 7);
+    std::vector<QVariant> listed;
+    for (int r = 0; r < w->DBGrideh1->rowCount(); ++r)
+        listed.push_back(w->DBGrideh1->cellValue(r, w->DBGrideh1->columnByField(QStringLiteral("商品编号"))));
+    prompt.answerOkCancel(true, kMergeQuestion).expectMessage(kBackedUp).expectMessage(QStringLiteral("操作完毕!"));
+    // The merges, by the statement that reads a product's lots for one.
+    int merges = 0;
+    const auto count = [](unsigned, void* n, void*, void* sql) {
+        const QString s = QString::fromUtf8(static_cast<const char*>(sql));
+        if (s.startsWith(u"SELECT ID, 数量, 进价 FROM 库存表 WHERE 商品编号 = ") && s.endsWith(u"ORDER BY ID"))
+            ++*static_cast<int*>(n);
+        return 0;
+    };
+    sqlite3_trace_v2(connection().handle(), SQLITE_TRACE_STMT, count, &merges);
+    w->FlatButton7Click();
+    sqlite3_trace_v2(connection().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(merges, 2); // P1 and P2
+
+    db::Connection before;
+    before.open(dataFile(QStringLiteral("自动备份.mdb")), LocalSettings::load().databasePassword());
+    {
+        db::Transaction t(&before);
+        db::Query q(&before);
+        for (const QVariant& code : listed)
+            Stock::mergeLots(q, code);
+        t.commit();
+    }
+    const QString all = QStringLiteral("SELECT * FROM 库存表 ORDER BY ID");
+    EXPECT_EQ(rows(all), rows(all, &before));
+    EXPECT_EQ(lots(),
+              (QStringList{QStringLiteral("3|A仓|P3|4|1"), QStringLiteral("7|B仓|P3|1|2"), QStringLiteral("8|A仓||1|1"),
+                           QStringLiteral("9|B仓|P2|11|3"), QStringLiteral("10|A仓|P1|23|3")}));
+}
+
+// On a long list the caption tells the lot reached a few times a second, the last at the end,
+// until "操作完毕!" has been shown; the dialog counts the lots.
+TEST_F(StockList, MergeTellsItsProgressInTheCaptionAFewTimesASecond) {
+    constexpr int kLots = 3000;
+    execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO 库存表 (ID, 仓库, 商品编号, 品名, 数量, 进价) SELECT i, 'A仓', 'Q' || (i % 600), "
+                       "'桃', 1, 2 FROM n")
+            .arg(kLots));
+    w->open();
+    struct Caption {
+        QString text;
+        std::size_t prompts; // shown by then
+    };
+    struct Captions : QObject {
+        ScriptedPrompt* prompt = nullptr;
+        std::vector<Caption> changes;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::WindowTitleChange)
+                changes.push_back({static_cast<QWidget*>(o)->windowTitle(), prompt->shown().size()});
+            return false;
+        }
+    } captions;
+    captions.prompt = &prompt;
+    w->installEventFilter(&captions);
+    prompt.answerOkCancel(true, kMergeQuestion).expectMessage(kBackedUp).expectMessage(QStringLiteral("操作完毕!"));
+    ProgressRecorder recorder;
+    QElapsedTimer took;
+    took.start();
+    w->FlatButton7Click();
+    const qint64 ms = took.elapsed();
+    w->removeEventFilter(&captions);
+
+    ASSERT_GE(captions.changes.size(), 3u);
+    const std::size_t n = captions.changes.size();
+    EXPECT_EQ(captions.changes[0].text, QStringLiteral("操作进度：1/3000"));
+    EXPECT_EQ(captions.changes[n - 2].text, QStringLiteral("操作进度：3000/3000"));
+    EXPECT_EQ(captions.changes[n - 1].text, QStringLiteral("库存信息"));
+    EXPECT_EQ(captions.changes[n - 1].prompts, 3u); // after "操作完毕!"
+    // The first, the last, and one each quarter of a second at most.
+    EXPECT_LE(qint64(n), 3 + ms / 250);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM 库存表")), QStringList{"600"});
+    const auto merging = std::find_if(recorder.steps.begin(), recorder.steps.end(), [](const auto& s) {
+        return s.step == QStringLiteral("重叠 商品编号相同的库存");
+    });
+    ASSERT_NE(merging, recorder.steps.end());
+    EXPECT_EQ(merging->label, QStringLiteral("库存重叠处理\n重叠 商品编号相同的库存（0 / 3000 批）"));
+    EXPECT_EQ(prompt.shownDuringProgress(), QStringList());
 }
 
 // Both are OK/Cancel questions (a Yes/No question would not match the script).

@@ -171,3 +171,45 @@ TEST(ProgressTest, OneLongStatementKeepsTheDialogPainted) {
     }
     db::Connection::setShared(before);
 }
+
+// What follows the dialog (a preview laying out its pages) may hold the event loop: the
+// windows the dialog covered are drawn again as it ends, with the dialog gone.
+TEST(ProgressTest, TheWindowsUnderTheDialogAreDrawnAgainAsItEnds) {
+    QWidget under, aside;
+    under.setGeometry(100, 100, 600, 400);
+    aside.setGeometry(900, 100, 200, 200);
+    under.show();
+    aside.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&under));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&aside));
+    // Paints of each window, and whether the dialog was still up at each.
+    struct Paints : QObject {
+        int count = 0;
+        bool whileShown = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                ++count;
+                whileShown = whileShown || (Progress::dialog() && Progress::dialog()->isVisible());
+            }
+            return false;
+        }
+    } underPaints, asidePaints;
+    {
+        ProgressRecorder recorder;
+        Progress p(QStringLiteral("准备报表"));
+        QProgressDialog* d = Progress::dialog();
+        ASSERT_NE(d, nullptr);
+        d->move(under.geometry().center() - QPoint(d->width() / 2, d->height() / 2));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(d->frameGeometry().intersects(under.geometry()));
+        ASSERT_FALSE(d->frameGeometry().intersects(aside.geometry()));
+        under.installEventFilter(&underPaints);
+        aside.installEventFilter(&asidePaints);
+    }
+    // No event has been handled since: the paint came from the end itself.
+    EXPECT_GT(underPaints.count, 0);
+    EXPECT_FALSE(underPaints.whileShown);
+    EXPECT_EQ(asidePaints.count, 0); // nothing of it was covered
+    under.removeEventFilter(&underPaints);
+    aside.removeEventFilter(&asidePaints);
+}

@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -135,6 +137,20 @@ TEST(ScriptedPrompt, AnOkCancelQuestionIsAStepOfItsOwnKind) {
                            QStringLiteral("unexpected question: 再删除吗?; no step left")}));
 }
 
+namespace {
+// Runs act once a message box is up: poll looks for it from the box's own event loop.
+void whenABoxShows(QTimer& poll, std::function<void(QMessageBox&)> act) {
+    QObject::connect(&poll, &QTimer::timeout, [&poll, act = std::move(act)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        act(*box);
+    });
+    poll.start(5);
+}
+} // namespace
+
 // The Qt boxes: which buttons each question shows and which one answers it.
 TEST(QtPrompt, OkCancelShowsOkAndCancelAndQuestionShowsYesAndNo) {
     using Buttons = QMessageBox::StandardButtons;
@@ -178,23 +194,56 @@ TEST(QtPrompt, OkCancelShowsOkAndCancelAndQuestionShowsYesAndNo) {
 TEST(QtPrompt, AShortMessageIsAsWideAsItsTitle) {
     int width = 0, titleWidth = 0;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll.stop();
-        width = box->width();
-        QFont bold = box->font();
+    whenABoxShows(poll, [&](QMessageBox& box) {
+        width = box.width();
+        QFont bold = box.font();
         bold.setBold(true);
         // A title bar holds the window's icon and three buttons beside the title.
-        titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 4 * QFontMetrics(bold).height();
-        box->accept();
+        titleWidth = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 4 * QFontMetrics(bold).height();
+        box.accept();
     });
-    poll.start(5);
     QtPrompt q;
     q.message(QStringLiteral("好"), QStringLiteral("小店进销存系统的一个很长很长很长很长很长很长很长很长的标题"), {});
     EXPECT_GT(titleWidth, 0);
     EXPECT_GE(width, titleWidth);
+}
+
+// What the answer starts may hold the event loop: the window the box covered is drawn
+// again, without the box, before the answer returns.
+TEST(QtPrompt, TheWindowUnderABoxIsDrawnAgainAsTheBoxCloses) {
+    QWidget under;
+    under.setGeometry(0, 0, 1200, 900);
+    under.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&under));
+    under.activateWindow();
+    struct Paints : QObject {
+        QPointer<QWidget> box; // while it lives
+        bool shown = false;
+        int count = 0;
+        bool withBox = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) {
+                ++count;
+                withBox = withBox || (box && box->isVisible());
+            }
+            return false;
+        }
+    } paints;
+    under.installEventFilter(&paints);
+    QTimer poll;
+    whenABoxShows(poll, [&](QMessageBox& box) {
+        ASSERT_TRUE(box.frameGeometry().intersects(under.geometry()));
+        paints.box = &box;
+        paints.shown = true;
+        paints.count = 0;
+        box.button(QMessageBox::Ok)->click();
+    });
+    QtPrompt q;
+    EXPECT_TRUE(q.okCancel(QStringLiteral("确定操作吗?"), QStringLiteral("提示"), {}));
+    ASSERT_TRUE(paints.shown);
+    EXPECT_GT(paints.count, 0);
+    EXPECT_FALSE(paints.withBox);
+    under.removeEventFilter(&paints);
 }
 
 TEST(Prompt, InstallReturnsThePreviousPromptAndFallsBackToQt) {

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/NumberBox.h"
+#include "platform/Progress.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "purchasing/ProductListTools.h"
@@ -21,11 +22,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 #include <QToolButton>
+#include <algorithm>
+#include <sqlite3.h>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -347,6 +351,75 @@ TEST_F(ProductListTest, RenumberingAndThePriceToolsShowTheirProgressWhileTheyWor
     EXPECT_EQ(recorder.operations().first(), QStringLiteral("列表商品的单价按照默认计算方式计算"));
     EXPECT_TRUE(recorder.stepTexts().contains(QStringLiteral("改写 单价")));
     EXPECT_EQ(prompt.shownDuringProgress(), QStringList());
+}
+
+// The dialog follows the answer at once: the listed products are read, and the codes checked,
+// inside it; a refusal of that check comes after it (the scripted prompt sees a prompt over
+// the dialog as unexpected).
+TEST_F(ProductListTest, TheToolsReadTheListedProductsInsideTheirDialog) {
+    // More products than the list reads in at once.
+    execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+                       "INSERT INTO 商品表 (ID, 商品编号, 品名, 进价, 单价) SELECT i, 'P' || i, '商品' || i, 10, 12 "
+                       "FROM n"));
+    w->open();
+    // Each statement the tool runs after its question, with whether the dialog was up.
+    struct Run {
+        QString sql;
+        bool dialogUp;
+    };
+    struct Trace {
+        ScriptedPrompt* prompt;
+        std::size_t question = 0; // the index of the tool's question among the prompts shown
+        std::vector<Run> afterQuestion;
+    } trace{&prompt, 0, {}};
+    const auto collect = [](unsigned, void* out, void*, void* sql) {
+        auto* t = static_cast<Trace*>(out);
+        const QString s = QString::fromUtf8(static_cast<const char*>(sql));
+        // The question answered, the backup's message not yet shown; triggers left out.
+        if (t->prompt->shown().size() == t->question + 1 && !s.startsWith(QStringLiteral("--")))
+            t->afterQuestion.push_back({s, Progress::dialog() && Progress::dialog()->isVisible()});
+        return 0;
+    };
+    const auto readsProducts = [](const std::vector<Run>& runs) {
+        return std::count_if(runs.begin(), runs.end(), [](const Run& r) { return r.sql.contains(u"商品表"); });
+    };
+    struct Tool {
+        void (TJiaGeForm::*click)();
+        QString done;
+    } tools[] = {{&TJiaGeForm::FlatButton7Click, QStringLiteral("操作完毕,请稍候3-5秒再刷新。")},
+                 {&TJiaGeForm::FlatButton1Click, QStringLiteral("操作完毕!")}};
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.done.toStdString());
+        prompt.answerOkCancel(true).expectMessage(kBackedUp).expectMessage(tool.done);
+        trace.question = prompt.shown().size();
+        trace.afterQuestion.clear();
+        ProgressRecorder recorder;
+        sqlite3_trace_v2(connection().handle(), SQLITE_TRACE_STMT, collect, &trace);
+        (w->*tool.click)();
+        sqlite3_trace_v2(connection().handle(), 0, nullptr, nullptr);
+        ASSERT_GT(readsProducts(trace.afterQuestion), 0);
+        for (const Run& r : trace.afterQuestion)
+            EXPECT_TRUE(r.dialogUp) << r.sql.toStdString();
+        // The operation's first step, over every listed product.
+        ASSERT_FALSE(recorder.stepTexts().empty());
+        EXPECT_EQ(recorder.stepTexts().first(), QStringLiteral("读取 列表中的商品"));
+        EXPECT_EQ(recorder.steps.size() > 1 ? recorder.steps[1].total : 0, 1200);
+        EXPECT_EQ(prompt.shownDuringProgress(), QStringList());
+    }
+    // Every listed product was renumbered.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 商品表 WHERE 商品编号 LIKE 'P%'")), QStringLiteral("0"));
+
+    // A refusal of the check comes once the dialog has ended, before any backup.
+    execute(QStringLiteral("UPDATE 商品表 SET 商品编号 = '001' WHERE ID = 700"));
+    QFile::remove(dataFile(QStringLiteral("自动备份.mdb")));
+    prompt.answerOkCancel(true, kRenumberQuestion).expectMessage(QStringLiteral("商品编号有重复，无法重新编号。"));
+    ProgressRecorder recorder;
+    w->FlatButton1Click();
+    EXPECT_EQ(prompt.shownDuringProgress(), QStringList());
+    EXPECT_TRUE(recorder.stepTexts().contains(QStringLiteral("检查 商品编号是否重复")));
+    EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("自动备份.mdb"))));
+    EXPECT_EQ(prompt.remaining(), 0);
 }
 
 // The list sorted by 品名 descending gives 菠萝 the code 苹果 had: each product keeps its

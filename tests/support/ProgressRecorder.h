@@ -17,6 +17,7 @@ public:
         qint64 total = 0;
         bool dialogShown = false; // the dialog was visible and the modal widget
         QString title;            // the dialog's window title
+        QString label;            // what the dialog says: the operation, the step and its count
     };
 
     // The dialog shows as each operation starts, so that every step finds it up.
@@ -26,7 +27,7 @@ public:
             QProgressDialog* d = Progress::dialog();
             steps.push_back({s.operation, s.step, s.total,
                              d && d->isVisible() && QApplication::activeModalWidget() == d,
-                             d ? d->windowTitle() : QString()});
+                             d ? d->windowTitle() : QString(), d ? d->labelText() : QString()});
         });
     }
     ~ProgressRecorder() {

@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -586,21 +587,43 @@ bool ListWindow::runOperation(const Operation& op) {
         op.busy->setEnabled(false);
 
     const bool backUp = !op.backupFailed.isEmpty() && (!op.backupWanted || op.backupWanted());
-    if (backUp) {
-        bool ok = false;
+    QString refusal;
+    if (op.prepare || backUp) {
+        // The preparation and the backup in one dialog; what stops them is shown after it.
+        bool prepared = false;
+        bool backedUp = false;
+        std::exception_ptr error;
         {
             WaitCursor wait(op.waitCursor);
             std::optional<Progress> shown;
             if (!op.progress.isEmpty())
                 shown.emplace(op.progress);
-            ok = Backup::beforeChange();
+            try {
+                prepared = !op.prepare || op.prepare(refusal);
+            } catch (const std::exception&) {
+                error = std::current_exception();
+            }
+            if (prepared && backUp)
+                backedUp = Backup::beforeChange();
         }
-        if (!ok)
+        if (error) {
+            if (op.busy)
+                op.busy->setEnabled(true);
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                showFailure(e);
+            }
+            return false;
+        }
+        if (!prepared)
+            return fail(refusal, Prompt::Icon::None, false);
+        if (backUp && !backedUp)
             return fail(op.backupFailed, Prompt::Icon::Error, false);
-        p.message(QStringLiteral("已备份数据库,确定后开始操作。"));
+        if (backUp)
+            p.message(QStringLiteral("已备份数据库,确定后开始操作。"));
     }
 
-    QString refusal;
     bool written = false;
     try {
         WaitCursor wait(op.waitCursor);
@@ -665,6 +688,25 @@ void ListWindow::reloadKeepingRow() {
     // At that place, or on the last row when the list got shorter.
     if (ADOQuery1->Active())
         ADOQuery1->setRecNo(at);
+}
+
+std::vector<QVariant> ListWindow::listedValues(const QString& field, const QString& text, const QString& unit) const {
+    std::vector<QVariant> values;
+    const db::Query& q = *ADOQuery1;
+    const int c = q.Active() ? q.fieldIndex(field) : -1;
+    if (c < 0)
+        return values;
+    DBGrideh1->loadAllRows();
+    const int rows = DBGrideh1->rowCount();
+    Progress::step(text, rows, unit);
+    values.reserve(std::size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        Progress::advance(r);
+        const int source = DBGrideh1->sourceRow(r);
+        if (source >= 0 && source < q.RecordCount())
+            values.push_back(q.value(source, c));
+    }
+    return values;
 }
 
 // --- Opening one listed document ---

@@ -184,29 +184,34 @@ public:
         int right = 0;
         // 2. The questions, and checks that stop with their own message; false stops.
         std::function<bool()> ask;
-        // 3. The automatic backup "自动备份.mdb", then "已备份数据库,确定后开始操作。". A failed
+        // 3. What the writes work on, read after the questions (the listed rows, checks over
+        //    them): a long operation reads it inside its progress dialog, whose steps it tells,
+        //    so that the dialog follows the answer at once. Reads only, no prompt: false stops,
+        //    and refusal, when set, is shown once the dialog has ended.
+        std::function<bool(QString& refusal)> prepare;
+        // 4. The automatic backup "自动备份.mdb", then "已备份数据库,确定后开始操作。". A failed
         //    backup shows backupFailed and stops. Empty backupFailed: no backup; backupWanted,
         //    when given, decides after the questions whether this run backs up.
         QString backupFailed;
         std::function<bool()> backupWanted;
         // Disabled from the end of the questions until the operation's last message.
         QWidget* busy = nullptr;
-        // The hourglass while the backup and the writes run.
+        // The hourglass while the preparation, the backup and the writes run.
         bool waitCursor = false;
-        // A long operation: the name its progress dialog shows while the backup and the
-        // writes run, whose steps the writes tell (Progress::step). Empty: no dialog but
-        // the backup's own.
+        // A long operation: the name its progress dialog shows while the preparation, the
+        // backup and the writes run, whose steps they tell (Progress::step). Empty: no
+        // dialog but the backup's own.
         QString progress;
-        // 4. The writes, on a query of the list's connection inside one transaction.
+        // 5. The writes, on a query of the list's connection inside one transaction.
         //    Returning false rolls everything back and stops; refusal, when the hook set
         //    it, is shown once the transaction has ended. Run again from the start while
         //    another program holds the file (db::Transaction::run): they change nothing
         //    outside the database.
         std::function<bool(db::Query& q, QString& refusal)> write;
-        // 5. The operation-log row, written in the same transaction after the writes;
+        // 6. The operation-log row, written in the same transaction after the writes;
         //    an empty text writes none.
         std::function<QString()> log;
-        // 6. After the commit: the reload, then committed, then the closing message.
+        // 7. After the commit: the reload, then committed, then the closing message.
         Reload reload = Reload::None;
         std::function<void()> committed;
         QString done;
@@ -222,6 +227,10 @@ public:
     // Reopens the statement in force and stands on the row at the current row's position,
     // or on the last row when the list got shorter.
     void reloadKeepingRow();
+    // The field's value in every row the list holds, in the order the grid shows them
+    // (rows not read in yet are read), as the running operation's step text, counted in
+    // unit. Empty when the list is closed or lacks the field.
+    std::vector<QVariant> listedValues(const QString& field, const QString& text, const QString& unit) const;
 
     // --- Opening one listed document ---
     // Shows the document whose key (the design's keyColumn) is number through this list's
