@@ -228,7 +228,8 @@ TEST_F(ReportHostileTest, ExpressionsNestedWithoutEndPrintAsWritten) {
 }
 
 // The bounds leave a shop's long listings whole: 55,000 lines of the delivered daily sales
-// report (a busy shop's quarter, some 2,000 pages) are laid out to the last. A report cut at
+// report (a busy shop's quarter, some 2,000 pages), their names in Chinese and Latin
+// letters, are laid out to the last. A report cut at
 // a bound shows the pages it holds and says so before its preview.
 TEST_F(ReportHostileTest, ALongListingIsWholeAndACutReportSaysSo) {
     ASSERT_TRUE(report.loadFromFile(deliveredTemplate("销售日报表.fr3")));
@@ -237,12 +238,12 @@ TEST_F(ReportHostileTest, ALongListingIsWholeAndACutReportSaysSo) {
     const int lines = 55000;
     for (int i = 1; i <= lines; ++i)
         sales.addRow({QStringLiteral("XS%1").arg((i + 4) / 5, 6, 10, QLatin1Char('0')), QStringLiteral("2024-03-05"),
-                      QStringLiteral("测试品%1").arg(i), 2, 11.5, 115});
+                      QStringLiteral("测试品%1号Cola可乐").arg(i), 2, 11.5, 115});
     report.addDataSet(sales);
     const ReportDocument& whole = report.prepare();
     EXPECT_FALSE(whole.cut);
     const QStringList t = texts(whole);
-    EXPECT_TRUE(t.contains(QStringLiteral("测试品%1").arg(lines)));
+    EXPECT_TRUE(t.contains(QStringLiteral("测试品%1号Cola可乐").arg(lines)));
     EXPECT_EQ(t.filter(QStringLiteral("测试品")).size(), lines);
 
     load("rows_of_no_height_100000.fr3");

@@ -3,6 +3,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QTextLayout>
 #include <algorithm>
@@ -21,12 +22,15 @@ const QPaintDevice& TextMeasure::device() {
 }
 
 TextMeasure::Font& TextMeasure::fontOf(const ReportFont& f) {
-    const FontKey key{f.family, f.pointSize, f.bold, f.italic, f.underline, f.strikeOut};
+    FontKey key{f.family, f.pointSize, f.bold, f.italic, f.underline, f.strikeOut};
+    if (m_last != m_fonts.end() && m_last->first == key) // texts of a band come in a few fonts
+        return m_last->second;
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         const QFont font(ReportPainter::font(f), &device());
-        it = m_fonts.emplace(key, Font{font, QFontMetricsF(font, &device()), {}, false}).first;
+        it = m_fonts.emplace(std::move(key), Font{font, QFontMetricsF(font, &device()), {}, false}).first;
     }
+    m_last = it;
     return it->second;
 }
 
@@ -125,26 +129,30 @@ std::vector<TextMeasure::Face*> TextMeasure::facesOf(const QFont& font) {
     // Qt draws a character in the font's first face that holds it: the face its families
     // resolve to (the first one installed), then each other family installed, in order.
     std::vector<Face*> out;
-    auto add = [&](const QRawFont& raw) {
-        std::unique_ptr<Face>& face = m_faces[{raw.familyName(), raw.styleName()}];
+    auto add = [&](QFont probe) {
+        probe.setPointSizeF(12); // what a face holds does not change with its size
+        const QFontInfo info(probe);
+        if (info.family().isEmpty()) // no face to be found: Qt draws boxes
+            return;
+        std::unique_ptr<Face>& face = m_faces[{info.family(), info.styleName()}];
         if (!face)
-            face = std::make_unique<Face>(raw);
+            face = std::make_unique<Face>(QRawFont::fromFont(probe));
         if (std::find(out.begin(), out.end(), face.get()) == out.end())
             out.push_back(face.get());
     };
-    add(QRawFont::fromFont(font));
+    add(font);
     for (const QString& family : font.families())
         if (QFontDatabase::hasFamily(family)) {
             QFont one(font);
             one.setFamilies({family});
-            add(QRawFont::fromFont(one));
+            add(one);
         }
     return out;
 }
 
 qsizetype TextMeasure::runs(const QString& text, const ReportFont& f) {
-    if (text.isEmpty())
-        return 0;
+    if (text.size() <= 1)
+        return text.size();
     Font& font = fontOf(f);
     if (!font.facesKnown) {
         font.faces = facesOf(font.font);
@@ -165,13 +173,21 @@ qsizetype TextMeasure::runs(const QString& text, const ReportFont& f) {
             ++i;
         }
         bool change = false;
-        const QChar::Script s = QChar::script(c);
+        // Of the ASCII characters only the letters have a script (Latin) and a direction
+        // (left to right), and digits are numbers: known without the tables.
+        const bool ascii = c < 0x80;
+        const bool letter = ascii && ((c | 0x20) >= u'a' && (c | 0x20) <= u'z');
+        const QChar::Script s = ascii ? (letter ? QChar::Script_Latin : QChar::Script_Common) : QChar::script(c);
         if (s != QChar::Script_Common && s != QChar::Script_Inherited) {
             change = script != QChar::Script_Common && s != script;
             script = s;
         }
         Direction d = Direction::None;
-        switch (QChar::direction(c)) {
+        const QChar::Direction dir = !ascii                   ? QChar::direction(c)
+                                     : letter                 ? QChar::DirL
+                                     : c >= u'0' && c <= u'9' ? QChar::DirEN
+                                                              : QChar::DirON;
+        switch (dir) {
         case QChar::DirL:
             d = Direction::Left;
             afterRight = false;

@@ -24,6 +24,10 @@ public:
         int lines = 0;
     };
 
+    TextMeasure() = default;
+    TextMeasure(const TextMeasure&) = delete; // it keeps a place in its own fonts
+    TextMeasure& operator=(const TextMeasure&) = delete;
+
     // Lays text out in lines of the given width (wrapped at words, or only at its line
     // breaks), stopping at the first line that reaches limit: what lies below it no page
     // shows. An empty text has no lines.
@@ -76,6 +80,7 @@ private:
 
     using FontKey = std::tuple<QString, double, bool, bool, bool, bool>;
     std::map<FontKey, Font> m_fonts;
+    std::map<FontKey, Font>::iterator m_last = m_fonts.end(); // the font last asked for
     // By the face a family resolves to, so that families that are not installed share it.
     std::map<std::pair<QString, QString>, std::unique_ptr<Face>> m_faces;
     struct Key {
