@@ -119,7 +119,7 @@ struct Placed {
     QString text;
     std::shared_ptr<const ReportBarcode> barcode;
     int lines = -1;     // not yet known
-    qsizetype runs = 0; // its text is laid out in, beyond the first
+    qsizetype runs = 0; // the runs its text is laid out in, beyond the first
 };
 
 // Splits text into literal pieces and [expressions]. An expression that does not
