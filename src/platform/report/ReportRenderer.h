@@ -40,8 +40,8 @@ public:
     // barcodes encoded); a layout that runs past one of them stops there and its document
     // says it was cut. The objects, text and lines are what two thousand ordinary pages
     // hold (the delivered daily sales report: some 55,000 lines, a busy shop's quarter),
-    // the runs several times what its names in Chinese and Latin letters change script; a
-    // template at them takes some 5 s of one core and 400 MB to prepare and preview.
+    // the runs several times what that report holds when every name mixes Chinese and Latin
+    // letters; a template at them takes some 5 s of one core and 400 MB to prepare and preview.
     static constexpr int MaxPages = 5000;
     static constexpr qint64 MaxSteps = 5'000'000;
     static constexpr int MaxItems = 600'000;
