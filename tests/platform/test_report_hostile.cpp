@@ -1,14 +1,16 @@
 // Damaged and hostile templates (the files of data/report/): numbers beyond the integer
 // range, aggregates inside aggregates, unbounded format widths, variables that name each
-// other, expressions nested without end, endless pages of many rows, barcodes and wrapped
-// texts on every row and pictures beyond their bound each give a defined result, within
-// bounded time and memory.
+// other, expressions nested without end, endless pages of many rows, barcodes, wrapped
+// texts and texts that change script at every character on every row, and pictures beyond
+// their bound each give a defined result, within bounded time and memory.
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/report/TextMeasure.h"
 #include "support/OneLineTemplate.h"
 #include "support/PromptFixture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -226,7 +228,8 @@ TEST_F(ReportHostileTest, ExpressionsNestedWithoutEndPrintAsWritten) {
 }
 
 // The bounds leave a shop's long listings whole: 55,000 lines of the delivered daily sales
-// report (a busy shop's quarter, some 2,000 pages) are laid out to the last. A report cut at
+// report (a busy shop's quarter, some 2,000 pages), their names in Chinese and Latin
+// letters, are laid out to the last. A report cut at
 // a bound shows the pages it holds and says so before its preview.
 TEST_F(ReportHostileTest, ALongListingIsWholeAndACutReportSaysSo) {
     ASSERT_TRUE(report.loadFromFile(deliveredTemplate("销售日报表.fr3")));
@@ -235,12 +238,12 @@ TEST_F(ReportHostileTest, ALongListingIsWholeAndACutReportSaysSo) {
     const int lines = 55000;
     for (int i = 1; i <= lines; ++i)
         sales.addRow({QStringLiteral("XS%1").arg((i + 4) / 5, 6, 10, QLatin1Char('0')), QStringLiteral("2024-03-05"),
-                      QStringLiteral("测试品%1").arg(i), 2, 11.5, 115});
+                      QStringLiteral("测试品%1号Cola可乐").arg(i), 2, 11.5, 115});
     report.addDataSet(sales);
     const ReportDocument& whole = report.prepare();
     EXPECT_FALSE(whole.cut);
     const QStringList t = texts(whole);
-    EXPECT_TRUE(t.contains(QStringLiteral("测试品%1").arg(lines)));
+    EXPECT_TRUE(t.contains(QStringLiteral("测试品%1号Cola可乐").arg(lines)));
     EXPECT_EQ(t.filter(QStringLiteral("测试品")).size(), lines);
 
     load("rows_of_no_height_100000.fr3");
@@ -339,6 +342,56 @@ TEST_F(ReportHostileTest, AReportStopsAtTheLinesItMayHold) {
     EXPECT_EQ(memos, ReportRenderer::MaxLines / 1000 * 50);
     EXPECT_LT(text, ReportRenderer::MaxText / 2);
     EXPECT_GT(shortest, 19 * 10.0); // twenty lines of a 10 pt font
+}
+
+// A text that changes script at every character is shaped and drawn a run at a time, and its
+// runs count toward what a page and a report may hold: 300 rows of 12,288 characters
+// alternating Latin and Chinese stop at the runs, each text whole and the rows in order, and
+// the report says so; the same rows in one script are laid out to the last.
+TEST_F(ReportHostileTest, TextsAreBoundedByTheRunsTheyAreLaidOutIn) {
+    QFile file(dataFile("scripts_alternating_1000_rows.fr3"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString alternating = QString::fromUtf8(file.readAll())
+                                    .replace(QStringLiteral("RowCount=\"1000\""), QStringLiteral("RowCount=\"300\""));
+    const QString oneScript =
+        QString(alternating)
+            .replace(QStringLiteral("'a字b字c字d字e字f字g字h字'"), QStringLiteral("'abcdefghabcdefgh'"));
+    ASSERT_NE(oneScript, alternating);
+    const struct {
+        QString xml;
+        bool cut;
+        int memos;
+    } cases[] = {
+        {alternating, true, int(ReportRenderer::MaxRuns / 12287)}, // 12,288 runs a text
+        {oneScript, false, 300},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(report.loadFromXml(c.xml.toUtf8(), QStringLiteral("scripts.fr3")));
+        const ReportDocument& doc = report.prepare();
+        EXPECT_EQ(doc.cut, c.cut);
+        TextMeasure measure;
+        int memos = 0;
+        qint64 runs = 0;
+        for (const ReportPage& page : doc.pages) {
+            qint64 pageRuns = 0;
+            for (const ReportItem& i : page.items) {
+                ++memos;
+                EXPECT_TRUE(i.text.startsWith(QString::number(memos) + u'a')) << memos;
+                EXPECT_EQ(i.text.size(), QString::number(memos).size() + 12288);
+                pageRuns += measure.runs(i.text, i.font) - 1;
+            }
+            EXPECT_LE(pageRuns, ReportRenderer::MaxPageRuns);
+            runs += pageRuns;
+        }
+        EXPECT_EQ(memos, c.memos);
+        EXPECT_LE(runs, ReportRenderer::MaxRuns);
+    }
+    ASSERT_TRUE(report.loadFromXml(alternating.toUtf8(), QStringLiteral("scripts.fr3")));
+    const size_t pages = report.prepare().pages.size();
+    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(pages));
+    prompt.answerExec(0, QStringLiteral("预览"));
+    report.preview();
+    EXPECT_EQ(report.document().pages.size(), pages);
 }
 
 // Pictures are bounded by the pixels they declare all together, before any is decoded:

@@ -1,10 +1,12 @@
 // Texts measured as the painter lays them out: the height QPainter's own formatting gives
 // (what QFontMetricsF::boundingRect reports) for texts of every kind, lines that stop at
-// their limit, and the lines a box of fixed size can draw.
+// their limit, the lines a box of fixed size can draw, and the runs a text is shaped in.
 #include "platform/report/ReportPainter.h"
 #include "platform/report/TextMeasure.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -17,6 +19,26 @@ ReportFont font(const char* family, double size, bool bold = false) {
     f.pointSize = size;
     f.bold = bold;
     return f;
+}
+
+// How many times the face Qt draws a text's characters in changes from one to the next.
+int faceChanges(const QString& text, const ReportFont& f) {
+    QTextLayout layout(text, QFont(ReportPainter::font(f), &TextMeasure::device()), &TextMeasure::device());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e7);
+    layout.endLayout();
+    int changes = 0;
+    QString last;
+    for (int i = 0; i < text.size(); ++i) {
+        const QList<QGlyphRun> runs = line.glyphRuns(i, 1);
+        if (runs.isEmpty())
+            continue;
+        const QString face = runs.front().rawFont().familyName() + u'|' + runs.front().rawFont().styleName();
+        changes += !last.isEmpty() && face != last;
+        last = face;
+    }
+    return changes;
 }
 
 } // namespace
@@ -94,4 +116,39 @@ TEST(TextMeasure, ABoxOfFixedSizeDrawsTheLinesItHolds) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(measure.boxLines(c.text, f, c.box), c.lines) << c.text.left(10).toStdString();
+}
+
+// A text is laid out in runs of one script, direction and face. Texts of one script and
+// direction run on until the face Qt draws them in changes (a font without Chinese, or
+// without the tone marks of pinyin, hands those characters to its fallback); texts that
+// change script or direction at every character have a run for each.
+TEST(TextMeasure, RunsChangeWithScriptDirectionAndFace) {
+    TextMeasure measure;
+    const ReportFont fonts[] = {font("宋体", 9), font("DejaVu Sans", 10), font("Nimbus Sans", 10),
+                                font("WenQuanYi Zen Hei", 9, true)};
+    const QString oneScript[] = {
+        QString(300, QLatin1Char('a')),         QString(300, QChar(0x5B57)),        QStringLiteral("测试品名称12345"),
+        QStringLiteral("kuàngquánshuǐ 500ml"),  QStringLiteral("aǎ").repeated(100), QStringLiteral("a1").repeated(100),
+        QStringLiteral("矿泉水，整箱（24瓶）"),
+    };
+    for (const ReportFont& f : fonts)
+        for (const QString& text : oneScript)
+            EXPECT_EQ(measure.runs(text, f), 1 + faceChanges(text, f))
+                << f.family.toStdString() << " " << text.left(20).toStdString();
+
+    // Pairs that change at every character, repeated.
+    const QString everyCharacter[] = {
+        QStringLiteral("a字"),          // Latin and Chinese
+        QStringLiteral("aα"),           // Latin and Greek
+        QStringLiteral("a\u05D0"),      // Latin and Hebrew
+        QStringLiteral("\u05D01"),      // digits among Hebrew letters
+        QStringLiteral("\u0628\u0661"), // Arabic-Indic digits among Arabic letters
+    };
+    for (const ReportFont& f : fonts)
+        for (const QString& pair : everyCharacter)
+            EXPECT_EQ(measure.runs(pair.repeated(6144), f), 12288) << pair.toStdString();
+
+    // A control of direction starts a run; an empty text has none.
+    EXPECT_GE(measure.runs(QStringLiteral("ab\u202Ecd\u202Cef"), fonts[0]), 3);
+    EXPECT_EQ(measure.runs(QString(), fonts[0]), 0);
 }

@@ -118,7 +118,8 @@ struct Placed {
     QRectF rect;
     QString text;
     std::shared_ptr<const ReportBarcode> barcode;
-    int lines = -1; // not yet known
+    int lines = -1;     // not yet known
+    qsizetype runs = 0; // the runs its text is laid out in, beyond the first
 };
 
 // Splits text into literal pieces and [expressions]. An expression that does not
@@ -209,9 +210,11 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     int itemCount = 0;       // placed in the report
     qsizetype textCount = 0; // characters of the texts placed in the report
     qint64 lineCount = 0;    // lines of text and bars of barcodes placed in the report
+    qint64 runCount = 0;     // runs of the texts placed in the report, beyond each text's first
     int pageItems = 0;       // and on the current page
     qsizetype pageText = 0;
     qint64 pageLines = 0;
+    qint64 pageRuns = 0;
     int bodyItems = 0; // items on the page above its body
     Section* activeSection = nullptr;
     int openGroups = 0;
@@ -522,8 +525,10 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         Placed p;
         p.co = &co;
         p.rect = co.obj->geometry;
-        if (co.obj->type == Object::Type::Memo)
+        if (co.obj->type == Object::Type::Memo) {
             p.text = memoText(co);
+            p.runs = qMax(qsizetype(0), measure.runs(p.text, co.obj->font) - 1);
+        }
         return p;
     }
 
@@ -536,6 +541,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 p.lines = measure.boxLines(p.text, o.font, p.rect.adjusted(o.gapX, o.gapY, -o.gapX, -o.gapY));
         } else if (o.type == Object::Type::Barcode) {
             p.text = barcodeData(*p.co);
+            p.runs = qMax(qsizetype(0), measure.runs(p.text, o.font) - 1);
             p.barcode = barcodeShape(o, p.text, p.rect.normalized().size()); // the item's box
             p.lines = int(p.barcode->bars.size());
         } else
@@ -550,6 +556,12 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             if (co.obj->visible)
                 out.push_back(resolveObject(co));
         double height = b.height;
+        // A band whose texts would carry the report past its characters or its runs stops
+        // it before they are laid out: laying them out is what they cost.
+        if (!fitsReport(load(out))) {
+            aborted = true;
+            return height;
+        }
         if (b.stretched)
             height = stretch(height, out);
         for (Placed& p : out)
@@ -717,11 +729,13 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         return out;
     }
 
-    // The items, the characters of text and the lines that placed objects add to a page.
+    // The items, the characters of text, the lines and the runs of text that placed objects
+    // add to a page.
     struct Load {
         int items = 0;
         qsizetype text = 0;
         qint64 lines = 0;
+        qint64 runs = 0;
     };
     static Load load(const std::vector<Placed>& placed) {
         Load l;
@@ -729,8 +743,15 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         for (const Placed& p : placed) {
             l.text += p.text.size();
             l.lines += qMax(0, p.lines);
+            l.runs += p.runs;
         }
         return l;
+    }
+
+    // Whether the report still holds what placed objects add.
+    bool fitsReport(const Load& l) const {
+        return itemCount + l.items <= MaxItems && textCount + l.text <= MaxText && lineCount + l.lines <= MaxLines &&
+               runCount + l.runs <= MaxRuns;
     }
 
     void keep(ReportItem&& item) {
@@ -749,21 +770,23 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         return 1;
     }
 
-    // Turns laid-out objects into page items at (x, top). A report that would hold
-    // more than MaxItems items, MaxText characters or MaxLines lines stops before them.
+    // Turns laid-out objects into page items at (x, top). A report that would hold more
+    // than MaxItems items, MaxText characters, MaxLines lines or MaxRuns runs stops before them.
     void place(const std::vector<Placed>& placed, double x, double top) {
         if (!page || aborted)
             return;
         const Load l = load(placed);
-        if (itemCount + l.items > MaxItems || textCount + l.text > MaxText || lineCount + l.lines > MaxLines) {
+        if (!fitsReport(l)) {
             aborted = true;
             return;
         }
         itemCount += l.items;
         textCount += l.text;
         lineCount += l.lines;
+        runCount += l.runs;
         pageText += l.text;
         pageLines += l.lines;
+        pageRuns += l.runs;
         if (!recording) { // a pass that only counts the pages
             for (const Placed& p : placed)
                 pageItems += itemsOf(p);
@@ -870,7 +893,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             return;
         const Load l = load(placed);
         if (y + h > bottomLimit + 0.01 || pageItems + l.items > MaxPageItems || pageText + l.text > MaxPageText ||
-            pageLines + l.lines > MaxPageLines)
+            pageLines + l.lines > MaxPageLines || pageRuns + l.runs > MaxPageRuns)
             newPage();
     }
 
@@ -946,6 +969,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         pageItems = 0;
         pageText = 0;
         pageLines = 0;
+        pageRuns = 0;
         page->size = QSizeF(tp.paperWidth * UnitsPerMm, tp.paperHeight * UnitsPerMm);
         page->landscape = tp.paperWidth > tp.paperHeight;
         ++pageNo;
@@ -1099,6 +1123,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         itemCount = 0;
         textCount = 0;
         lineCount = 0;
+        runCount = 0;
         currentRow.clear();
         for (auto& [key, acc] : accumulators)
             acc.reset();

@@ -33,24 +33,28 @@ public:
 
     ReportDocument render();
 
-    // Pages a report may have, objects, characters of text and lines it may hold (the
-    // lines of its texts, each bar of a barcode counting as one), and steps of work its
-    // layout may take (bands printed, expressions worked out, barcodes encoded); a layout
-    // that runs past one of them stops there and its document says it was cut. The
-    // objects, text and lines are what two thousand ordinary pages hold (the delivered
-    // daily sales report: some 55,000 lines, a busy shop's quarter); a template at them
-    // takes some 5 s of one core and 400 MB to prepare and preview.
+    // Pages a report may have, objects, characters of text, lines and runs of text it may
+    // hold (the lines of its texts, each bar of a barcode counting as one; the runs of one
+    // script, direction and face its texts are shaped and drawn in, beyond each text's
+    // first), and steps of work its layout may take (bands printed, expressions worked out,
+    // barcodes encoded); a layout that runs past one of them stops there and its document
+    // says it was cut. The objects, text and lines are what two thousand ordinary pages
+    // hold (the delivered daily sales report: some 55,000 lines, a busy shop's quarter),
+    // the runs several times what that report holds when every name mixes Chinese and Latin
+    // letters; a template at them takes some 5 s of one core and 400 MB to prepare and preview.
     static constexpr int MaxPages = 5000;
     static constexpr qint64 MaxSteps = 5'000'000;
     static constexpr int MaxItems = 600'000;
     static constexpr qsizetype MaxText = 8'000'000;
     static constexpr qint64 MaxLines = 1'000'000;
+    static constexpr qint64 MaxRuns = 500'000;
     // What one page may hold: a band that would carry a page past it goes to a new page,
     // as one too tall for it does, so that every page can be drawn (a preview records
     // each page in memory of its own).
     static constexpr int MaxPageItems = 20'000;
     static constexpr qsizetype MaxPageText = 500'000;
     static constexpr qint64 MaxPageLines = 50'000;
+    static constexpr qint64 MaxPageRuns = 25'000;
 
 private:
     struct Impl;

@@ -2,8 +2,11 @@
 
 #include "platform/report/ReportPainter.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -18,13 +21,16 @@ const QPaintDevice& TextMeasure::device() {
     return img;
 }
 
-const TextMeasure::Font& TextMeasure::fontOf(const ReportFont& f) {
-    const FontKey key{f.family, f.pointSize, f.bold, f.italic, f.underline, f.strikeOut};
+TextMeasure::Font& TextMeasure::fontOf(const ReportFont& f) {
+    FontKey key{f.family, f.pointSize, f.bold, f.italic, f.underline, f.strikeOut};
+    if (m_last != m_fonts.end() && m_last->first == key) // texts of a band come in a few fonts
+        return m_last->second;
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         const QFont font(ReportPainter::font(f), &device());
-        it = m_fonts.emplace(key, Font{font, QFontMetricsF(font, &device())}).first;
+        it = m_fonts.emplace(std::move(key), Font{font, QFontMetricsF(font, &device()), {}, false}).first;
     }
+    m_last = it;
     return it->second;
 }
 
@@ -100,6 +106,135 @@ int TextMeasure::boxLines(const QString& text, const ReportFont& f, const QRectF
     const double line = qMax(1.0, fm.ascent() + fm.descent() + qMin(0.0, fm.leading()));
     const double fit = qMax(1.0, std::ceil(qBound(0.0, inner.height() / line, 1e9)));
     return int(qMin(double(text.size()) + 1, fit));
+}
+
+bool TextMeasure::Face::holds(char32_t c) {
+    if (c < 0x10000) {
+        if (m_bmp.empty())
+            m_bmp.assign(0x10000, 0);
+        quint8& known = m_bmp[c];
+        if (known == 0)
+            known = m_raw.supportsCharacter(c) ? 1 : 2;
+        return known == 1;
+    }
+    if (const auto it = m_other.constFind(c); it != m_other.cend())
+        return *it;
+    const bool held = m_raw.supportsCharacter(c);
+    if (m_other.size() < 4096) // the rest of the planes are rare: looked up each time
+        m_other.insert(c, held);
+    return held;
+}
+
+std::vector<TextMeasure::Face*> TextMeasure::facesOf(const QFont& font) {
+    // Qt draws a character in the font's first face that holds it: the face its families
+    // resolve to (the first one installed), then each other family installed, in order.
+    std::vector<Face*> out;
+    auto add = [&](QFont probe) {
+        probe.setPointSizeF(12); // what a face holds does not change with its size
+        const QFontInfo info(probe);
+        if (info.family().isEmpty()) // no face to be found: Qt draws boxes
+            return;
+        std::unique_ptr<Face>& face = m_faces[{info.family(), info.styleName()}];
+        if (!face)
+            face = std::make_unique<Face>(QRawFont::fromFont(probe));
+        if (std::find(out.begin(), out.end(), face.get()) == out.end())
+            out.push_back(face.get());
+    };
+    add(font);
+    for (const QString& family : font.families())
+        if (QFontDatabase::hasFamily(family)) {
+            QFont one(font);
+            one.setFamilies({family});
+            add(one);
+        }
+    return out;
+}
+
+qsizetype TextMeasure::runs(const QString& text, const ReportFont& f) {
+    if (text.size() <= 1)
+        return text.size();
+    Font& font = fontOf(f);
+    if (!font.facesKnown) {
+        font.faces = facesOf(font.font);
+        font.facesKnown = true;
+    }
+    enum class Direction { None, Left, Right, Number };
+    const qint64 faces = qint64(font.faces.size());
+    qsizetype runs = 1;
+    QChar::Script script = QChar::Script_Common;
+    Direction direction = Direction::None;
+    bool afterRight = false; // the last strong letter was written right to left
+    qint64 face = -1;        // the index of the face, or past them by the character
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        bool change = false;
+        // Of the ASCII characters only the letters have a script (Latin) and a direction
+        // (left to right), and digits are numbers: known without the tables.
+        const bool ascii = c < 0x80;
+        const bool letter = ascii && ((c | 0x20) >= u'a' && (c | 0x20) <= u'z');
+        const QChar::Script s = ascii ? (letter ? QChar::Script_Latin : QChar::Script_Common) : QChar::script(c);
+        if (s != QChar::Script_Common && s != QChar::Script_Inherited) {
+            change = script != QChar::Script_Common && s != script;
+            script = s;
+        }
+        Direction d = Direction::None;
+        const QChar::Direction dir = !ascii                   ? QChar::direction(c)
+                                     : letter                 ? QChar::DirL
+                                     : c >= u'0' && c <= u'9' ? QChar::DirEN
+                                                              : QChar::DirON;
+        switch (dir) {
+        case QChar::DirL:
+            d = Direction::Left;
+            afterRight = false;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            d = Direction::Right;
+            afterRight = true;
+            break;
+        case QChar::DirAN: // a level of their own, among letters of either direction
+            d = Direction::Number;
+            break;
+        case QChar::DirEN:
+            d = afterRight ? Direction::Number : Direction::Left;
+            break;
+        case QChar::DirLRE:
+        case QChar::DirRLE:
+        case QChar::DirLRO:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            change = true;
+            break;
+        default: // neutrals go with their neighbours
+            break;
+        }
+        if (d != Direction::None) {
+            change = change || (direction != Direction::None && d != direction);
+            direction = d;
+        }
+        // Line breaks and what the painter makes spaces stay with the font's own face.
+        if (c != u'\n' && c != u'\r' && c != u'\t' && c != QChar::LineSeparator && c != QChar::ParagraphSeparator) {
+            qint64 k = 0;
+            while (k < faces && !font.faces[size_t(k)]->holds(c))
+                ++k;
+            if (k == faces)
+                k += c;
+            change = change || (face >= 0 && k != face);
+            face = k;
+        }
+        if (change)
+            ++runs;
+    }
+    return runs;
 }
 
 } // namespace report

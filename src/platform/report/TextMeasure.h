@@ -1,15 +1,19 @@
 #pragma once
 // Texts of a report measured as the painter lays them out: the height a stretching memo
-// needs and the lines it holds, laid out once for each distinct text, font and width, and
-// the lines a memo of fixed size can draw at most. The layout is QPainter's own (lines on
-// whole pixels, the font's leading between them) on a 96 dpi device, the report's unit.
+// needs and the lines it holds, laid out once for each distinct text, font and width, the
+// lines a memo of fixed size can draw at most, and the runs a text is shaped and drawn in.
+// The layout is QPainter's own (lines on whole pixels, the font's leading between them) on
+// a 96 dpi device, the report's unit.
 #include "platform/report/ReportDocument.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRawFont>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 namespace report {
 
@@ -20,6 +24,10 @@ public:
         int lines = 0;
     };
 
+    TextMeasure() = default;
+    TextMeasure(const TextMeasure&) = delete; // it keeps a place in its own fonts
+    TextMeasure& operator=(const TextMeasure&) = delete;
+
     // Lays text out in lines of the given width (wrapped at words, or only at its line
     // breaks), stopping at the first line that reaches limit: what lies below it no page
     // shows. An empty text has no lines.
@@ -29,6 +37,16 @@ public:
     // the painter lays lines out until the box is full, each holding a character at least.
     int boxLines(const QString& text, const ReportFont& f, const QRectF& inner);
 
+    // The runs a text is laid out in: Qt shapes and draws each piece of one script, one
+    // direction and one face of its font on its own, so that what laying a text out costs
+    // follows its runs, not its characters. A run ends where the script changes (marks,
+    // digits and punctuation go with their neighbours), where the direction does (letters
+    // written right to left, digits among them, the controls of direction), and where the
+    // face does: the font's own, a fallback it names, or, for a character neither holds,
+    // one the system picks (there any other such character may start a run). Found from
+    // the characters alone, before any shaping; an empty text has none.
+    qsizetype runs(const QString& text, const ReportFont& f);
+
     // The 96 dpi device texts are measured on.
     static const QPaintDevice& device();
 
@@ -37,15 +55,34 @@ private:
     // characters at the font's widest, no taller than the box.
     static bool fitsOneLine(const QString& text, const QFontMetricsF& fm, const QRectF& inner);
 
+    // The characters one face of a font holds, looked up once each.
+    class Face {
+    public:
+        explicit Face(const QRawFont& raw) : m_raw(raw) {}
+        bool holds(char32_t c);
+
+    private:
+        QRawFont m_raw;
+        std::vector<quint8> m_bmp; // 0 not looked up, 1 held, 2 not
+        QHash<char32_t, bool> m_other;
+    };
+    // The faces of a font in the order Qt tries them for a character.
+    std::vector<Face*> facesOf(const QFont& font);
+
     struct Font {
         QFont font;
         QFontMetricsF metrics;
+        std::vector<Face*> faces; // found on the first count of runs
+        bool facesKnown = false;
     };
-    const Font& fontOf(const ReportFont& f);
+    Font& fontOf(const ReportFont& f);
     Block layOut(const QString& text, const Font& font, double width, bool wrap, double limit) const;
 
     using FontKey = std::tuple<QString, double, bool, bool, bool, bool>;
     std::map<FontKey, Font> m_fonts;
+    std::map<FontKey, Font>::iterator m_last = m_fonts.end(); // the font last asked for
+    // By the face a family resolves to, so that families that are not installed share it.
+    std::map<std::pair<QString, QString>, std::unique_ptr<Face>> m_faces;
     struct Key {
         QString text;
         const Font* font;
