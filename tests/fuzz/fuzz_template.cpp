@@ -1,7 +1,7 @@
 // Report templates as the program meets them: the bytes of a .fr3 file loaded, prepared
 // over a small data set "SalesMainDB" and variables answered by name, as a document
-// window prints, and shown as the preview shows them: every page recorded, the first one
-// played onto the screen.
+// window prints, and shown as the preview shows them: every page recorded by Qt's print
+// preview, the first one shown on the screen.
 #include "FuzzSupport.h"
 
 #include "platform/Clock.h"
@@ -11,8 +11,8 @@
 
 #include <QDateTime>
 #include <QImage>
-#include <QPainter>
-#include <QPicture>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 
 namespace {
 
@@ -62,22 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.addDataSet(lines());
     r.setVariables(variable);
     const report::ReportDocument& doc = r.prepare();
-    // Every page recorded as the preview records it, then its first page fitted into a
-    // window. The preview paints for its printer's resolution; a picture has 96 dots to the
-    // inch, the report's unit, so that texts take the same lines in their boxes there.
-    std::vector<QPicture> pages(doc.pages.size());
-    for (size_t i = 0; i < doc.pages.size(); ++i) {
-        QPainter p(&pages[i]);
-        report::ReportPainter::paintPage(p, doc.pages[i], pages[i].logicalDpiX() / 96.0);
-    }
-    if (!doc.pages.empty()) {
-        QImage screen(400, 400, QImage::Format_RGB32);
-        screen.fill(Qt::white);
-        const QSizeF sheet = doc.pages[0].size * (pages[0].logicalDpiX() / 96.0);
-        const double fit = qMin(screen.width() / qMax(1.0, sheet.width()), screen.height() / qMax(1.0, sheet.height()));
-        QPainter p(&screen);
-        p.scale(fit, fit);
-        p.drawPicture(0, 0, pages[0]);
-    }
+    // Every page recorded by Qt's print preview on its printer, as the preview window has it
+    // done (a QPicture of our own would write out every picture drawn, which the preview's
+    // pages keep by reference), then the preview shown in a small window, its first page
+    // fitted into it.
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                     [&doc](QPrinter* p) { report::ReportPainter::print(doc, *p); });
+    preview.resize(400, 400);
+    preview.updatePreview();
+    preview.fitInView();
+    QImage screen(400, 400, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    preview.render(&screen);
     return 0;
 }

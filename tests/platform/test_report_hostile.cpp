@@ -1,18 +1,26 @@
 // Damaged and hostile templates (the files of data/report/): numbers beyond the integer
 // range, aggregates inside aggregates, unbounded format widths, variables that name each
 // other, expressions nested without end, endless pages of many rows, barcodes, wrapped
-// texts and texts that change script at every character on every row, and pictures beyond
-// their bound each give a defined result, within bounded time and memory.
+// texts and texts that change script at every character on every row, bands whose links
+// come back to them, pictures beyond their bound or lying about it and pictures on many
+// rows each give a defined result, within bounded time and memory.
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportPainter.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/TextMeasure.h"
 #include "support/OneLineTemplate.h"
 #include "support/PromptFixture.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace report;
 
@@ -33,6 +41,127 @@ QStringList texts(const ReportDocument& doc) {
     QStringList out;
     for (const ReportPage& p : doc.pages)
         out << p.texts();
+    return out;
+}
+
+// A template of the given bands on one page.
+QByteArray bandsTemplate(const QString& bands) {
+    return QStringLiteral("<TfrxReport><TfrxReportPage>%1</TfrxReportPage></TfrxReport>").arg(bands).toUtf8();
+}
+
+// A picture's property data in a template: the graphic's class name, then its bytes.
+QString propdata(const QByteArray& className, const QByteArray& graphic) {
+    return QString::fromLatin1((QByteArray(1, char(className.size())) + className + graphic).toHex().toUpper());
+}
+
+QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray png(int width, int height, QColor color = Qt::white) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return png(image);
+}
+
+// A GIF whose logical screen is screen, holding one image of one pixel at its corner.
+QByteArray gif(QSize screen) {
+    QByteArray g("GIF89a");
+    auto word = [&](int v) {
+        g += char(v & 0xFF);
+        g += char(v >> 8 & 0xFF);
+    };
+    word(screen.width());
+    word(screen.height());
+    g += QByteArray("\x80\0\0\0\0\0\xFF\xFF\xFF", 9); // a global colour table of two
+    g += ',';
+    for (int v : {0, 0, 1, 1})
+        word(v);
+    g += QByteArray("\0\x02\x02\x44\x01\0;", 8); // the pixel's codes, the end
+    return g;
+}
+
+// A band of pictures on rows of its own: RowCount rows of the given pictures side by side.
+QByteArray picturesTemplate(const QStringList& propdatas, int rows) {
+    QString objects;
+    for (qsizetype i = 0; i < propdatas.size(); ++i)
+        objects +=
+            QStringLiteral(R"(<TfrxPictureView Name="P%1" Left="%2" Width="10" Height="10" Picture.Propdata="%3"/>)")
+                .arg(i)
+                .arg(i * 10)
+                .arg(propdatas[i]);
+    return bandsTemplate(QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="%1">%2</TfrxMasterData>)")
+                             .arg(rows)
+                             .arg(objects));
+}
+
+// A device that keeps what pages hand it for their pictures: the pixmaps drawn, by their
+// cache keys, and the images drawn. Qt's print preview converts each image drawn into a
+// pixmap of its own and keeps that with its page; a pixmap drawn it keeps by reference.
+class PictureRecorder : public QPaintDevice {
+public:
+    std::vector<qint64> pixmaps;
+    int images = 0;
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 100000;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 100000 * 254 / 960;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 96; // dots per inch
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(PictureRecorder& device) : QPaintEngine(AllFeatures), m_device(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap& pm, const QRectF&) override {
+            m_device.pixmaps.push_back(pm.cacheKey());
+        }
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+            ++m_device.images;
+        }
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        Type type() const override { return User; }
+
+    private:
+        PictureRecorder& m_device;
+    };
+    mutable Engine m_engine{*const_cast<PictureRecorder*>(this)};
+};
+
+// The picture items of a document, in the order placed.
+std::vector<const ReportItem*> pictureItems(const ReportDocument& doc) {
+    std::vector<const ReportItem*> out;
+    for (const ReportPage& p : doc.pages)
+        for (const ReportItem& i : p.items)
+            if (i.kind == ReportItem::Kind::Image && i.picture)
+                out.push_back(&i);
     return out;
 }
 
@@ -401,12 +530,208 @@ TEST_F(ReportHostileTest, PicturesBeyondTheirBoundMakeTheTemplateDamaged) {
     load("pictures_within_bound.fr3");
     const std::vector<TemplateObject>& pictures = report.reportTemplate().pages.at(0).bands.at(0).objects;
     ASSERT_EQ(pictures.size(), 4u);
-    for (const TemplateObject& o : pictures)
-        EXPECT_EQ(o.picture.size(), QSize(2500, 2400));
+    for (const TemplateObject& o : pictures) {
+        ASSERT_TRUE(o.picture);
+        EXPECT_EQ(o.picture->size(), QSize(2500, 2400));
+    }
 
     EXPECT_FALSE(report.loadFromFile(dataFile("pictures_beyond_bound.fr3")));
     EXPECT_TRUE(report.isDamaged());
     prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：pictures_beyond_bound.fr3"));
     EXPECT_EQ(report.preview(), -1);
     EXPECT_TRUE(report.document().isEmpty());
+}
+
+// Child links that come back to a band they left would print it without end: a template
+// that holds such a loop is damaged (and says where), whichever band its loop hangs from,
+// and whether or not a band reaches it. A band's other links (header and footer, group
+// header and footer, master and detail) follow the bands' order, one role each, and a
+// child link names only a child band, so a child naming its own parent back links nothing.
+// A long chain of children without a loop prints to its end.
+TEST_F(ReportHostileTest, BandLinksThatComeBackMakeTheTemplateDamaged) {
+    const QString loop = QStringLiteral(R"(<TfrxChild Name="C1" Height="9" Child="C2"/>)"
+                                        R"(<TfrxChild Name="C2" Height="9" Child="C3"/>)"
+                                        R"(<TfrxChild Name="C3" Height="9" Child="C1"/>)");
+    const QString throughThree = QStringLiteral("子带互相引用：C1 → C2 → C3 → C1");
+    struct Case {
+        QString bands;
+        QString why;
+    };
+    std::vector<Case> cases = {
+        {QStringLiteral(R"(<TfrxChild Name="Self" Height="9" Child="self"/>)"),
+         QStringLiteral("子带互相引用：Self → Self")},
+        {loop, throughThree}, // no band reaches it
+    };
+    for (const char* kind :
+         {"TfrxReportTitle", "TfrxPageHeader", "TfrxColumnHeader", "TfrxHeader", "TfrxGroupHeader", "TfrxMasterData",
+          "TfrxDetailData", "TfrxGroupFooter", "TfrxFooter", "TfrxColumnFooter", "TfrxPageFooter", "TfrxReportSummary"})
+        cases.push_back(
+            {QStringLiteral(R"(<%1 Name="B" Height="9" RowCount="3" Child="C1"/>)").arg(kind) + loop, throughThree});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bands.toStdString());
+        EXPECT_FALSE(report.loadFromXml(bandsTemplate(c.bands), QStringLiteral("loop.fr3")));
+        EXPECT_EQ(report.errorString(), c.why);
+    }
+    // The fuzzer's file: a title whose child is A, A's child B, B's child A.
+    EXPECT_FALSE(report.loadFromFile(dataFile("child_bands_naming_each_other.fr3")));
+    EXPECT_EQ(report.errorString(), QStringLiteral("子带互相引用：A → B → A"));
+    prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：child_bands_naming_each_other.fr3"));
+    EXPECT_EQ(report.preview(), -1);
+    EXPECT_TRUE(report.document().isEmpty());
+
+    // Each child names the band it hangs from: nothing links back, and every band prints once
+    // in its place, the master's child after each of its rows.
+    auto band = [](const char* kind, const char* name, const char* child, const char* extra = "") {
+        return QStringLiteral(
+                   R"(<%1 Name="%2" Height="9" Child="%3" %4><TfrxMemoView Width="50" Height="9" Text="%2"/></%1>)")
+            .arg(QLatin1String(kind), QLatin1String(name), QLatin1String(child), QLatin1String(extra));
+    };
+    QString bands;
+    for (const auto& [kind, name, extra] :
+         {std::tuple{"TfrxReportTitle", "T", ""}, std::tuple{"TfrxHeader", "H", ""},
+          std::tuple{"TfrxGroupHeader", "G", R"(Condition="1")"}, std::tuple{"TfrxMasterData", "M", R"(RowCount="2")"},
+          std::tuple{"TfrxGroupFooter", "GF", ""}, std::tuple{"TfrxFooter", "F", ""},
+          std::tuple{"TfrxReportSummary", "S", ""}}) {
+        const QByteArray child = QByteArray("C") + name;
+        bands += band(kind, name, child.constData(), extra) + band("TfrxChild", child.constData(), name);
+    }
+    ASSERT_TRUE(report.loadFromXml(bandsTemplate(bands))) << report.errorString().toStdString();
+    EXPECT_EQ(texts(report.prepare()),
+              QStringList({"T", "CT", "H", "CH", "G", "CG", "M", "CM", "M", "CM", "GF", "CGF", "F", "CF", "S", "CS"}));
+
+    // 100,000 children one after another, the last one with a text.
+    QString chain = QStringLiteral(R"(<TfrxReportTitle Name="T" Height="0" Child="C0"/>)");
+    const int n = 100000;
+    for (int i = 0; i < n; ++i)
+        chain += QStringLiteral(R"(<TfrxChild Name="C%1" Child="C%2"/>)").arg(i).arg(i + 1);
+    chain += band("TfrxChild", QByteArray("C" + QByteArray::number(n)).constData(), "");
+    ASSERT_TRUE(report.loadFromXml(bandsTemplate(chain))) << report.errorString().toStdString();
+    EXPECT_EQ(texts(report.prepare()), QStringList{QStringLiteral("C%1").arg(n)});
+}
+
+// Pictures count the pixels they decode to, whatever their headers say: a GIF decodes to its
+// logical screen however small its image (the size Qt's reader gives), so a screen of 5,790
+// pixels a side is beyond the bound alone, and one of 4,000 beside a picture of 9.3 million,
+// while a small one is decoded to its screen's size.
+TEST_F(ReportHostileTest, PicturesCountThePixelsTheyDecodeTo) {
+    struct Case {
+        QStringList pictures;
+        QString why; // empty: the template loads
+    };
+    const Case cases[] = {
+        {{propdata("TGIFImage", gif(QSize(5790, 5790)))}, QStringLiteral("图片共33524100像素，超过25000000像素")},
+        {{propdata("TGIFImage", gif(QSize(4000, 4000))), propdata("TPngImage", png(3100, 3000))},
+         QStringLiteral("图片共25300000像素，超过25000000像素")},
+        {{propdata("TGIFImage", gif(QSize(300, 200))), propdata("TPngImage", png(3100, 3000))}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        const bool loaded = report.loadFromXml(picturesTemplate(c.pictures, 1), QStringLiteral("gif.fr3"));
+        EXPECT_EQ(report.errorString(), c.why);
+        EXPECT_EQ(loaded, c.why.isEmpty());
+    }
+    const std::vector<TemplateObject>& objects = report.reportTemplate().pages.at(0).bands.at(0).objects;
+    ASSERT_EQ(objects.size(), 2u);
+    ASSERT_TRUE(objects[0].picture);
+    EXPECT_EQ(objects[0].picture->size(), QSize(300, 200));
+    EXPECT_EQ(ReportPicture::declaredSize(gif(QSize(300, 200))), QSize(300, 200));
+
+    // The fuzzer's file: eight GIFs of that screen in 1,455 bytes.
+    EXPECT_FALSE(report.loadFromFile(dataFile("gif_screens_beyond_their_images.fr3")));
+    prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：gif_screens_beyond_their_images.fr3"));
+    EXPECT_EQ(report.print(Report::PrintDialog::Never), false);
+
+    // A picture decoded under what the bound leaves is refused past it, as it decodes.
+    bool beyond = false;
+    EXPECT_TRUE(ReportPicture::decode(png(100, 100), 9999, &beyond).isNull());
+    EXPECT_TRUE(beyond);
+    EXPECT_EQ(ReportPicture::decode(png(100, 100), 10000, &beyond).size(), QSize(100, 100));
+    EXPECT_FALSE(beyond);
+}
+
+// A picture on every row is decoded once and every placement shares it, the template's, the
+// data field's (one for each distinct value) and the file's (one for each file) alike; the
+// pages hand a device that one picture's pixmap, which the print preview keeps by
+// reference, never an image it would convert again for each placement.
+TEST_F(ReportHostileTest, APictureOnManyRowsIsDecodedOnceAndShared) {
+    load("picture_on_200_rows.fr3");
+    const ReportDocument& doc = report.prepare();
+    EXPECT_FALSE(doc.cut);
+    const std::vector<const ReportItem*> items = pictureItems(doc);
+    ASSERT_EQ(items.size(), 200u);
+    const ReportPicture* picture = report.reportTemplate().pages.at(0).bands.at(0).objects.at(0).picture.get();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(1000, 1000));
+    for (const ReportItem* i : items)
+        EXPECT_EQ(i->picture.get(), picture);
+
+    PictureRecorder device;
+    for (const ReportPage& page : doc.pages) {
+        QPainter p(&device);
+        ReportPainter::paintPage(p, page, 12.5);
+    }
+    EXPECT_EQ(device.images, 0);
+    ASSERT_EQ(device.pixmaps.size(), 200u);
+    EXPECT_EQ(std::set<qint64>(device.pixmaps.begin(), device.pixmaps.end()).size(), 1u);
+    EXPECT_EQ(device.pixmaps.front(), picture->pixmap().cacheKey());
+
+    // Pictures of a data field and of files named by one.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& [name, color] : {std::pair{"a", Qt::red}, std::pair{"b", Qt::blue}}) {
+        QFile f(QDir(folder.path()).filePath(QStringLiteral("%1.png").arg(QLatin1String(name))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(png(20, 10, color));
+    }
+    MemoryDataSet rows{{QStringLiteral("图片"), QStringLiteral("文件")}, QStringLiteral("Pictures")};
+    for (const auto& [color, file] :
+         {std::pair{Qt::red, "a"}, std::pair{Qt::red, "a"}, std::pair{Qt::green, "b"}, std::pair{Qt::red, "a"}})
+        rows.addRow({png(30, 10, color), QLatin1String(file)});
+    report.addDataSet(rows);
+    report.setPictureFolder(folder.path());
+    ASSERT_TRUE(report.loadFromXml(bandsTemplate(QStringLiteral(
+        R"(<TfrxMasterData Name="M" Height="10" DataSet="Pictures">)"
+        R"(<TfrxPictureView Name="Field" Width="10" Height="10" DataSet="Pictures" DataField="图片"/>)"
+        R"(<TfrxPictureView Name="File" Left="10" Width="10" Height="10" FileLink="[Pictures.&quot;文件&quot;].png"/>)"
+        R"(</TfrxMasterData>)"))));
+    const std::vector<const ReportItem*> placed = pictureItems(report.prepare());
+    ASSERT_EQ(placed.size(), 8u);
+    for (size_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(placed[2 * r]->picture->size(), QSize(30, 10));
+        EXPECT_EQ(placed[2 * r + 1]->picture->size(), QSize(20, 10));
+        EXPECT_EQ(placed[2 * r]->picture.get() == placed[0]->picture.get(), r != 2) << r;
+        EXPECT_EQ(placed[2 * r + 1]->picture.get() == placed[1]->picture.get(), r != 2) << r;
+    }
+    EXPECT_EQ(placed[4]->picture->image().pixelColor(0, 0), QColor(Qt::green));
+}
+
+// What a report's pictures hold counts at each placement toward its bound: a picture of a
+// million pixels on 1,000 rows, or of 25 million on 20, stops the report within a placement
+// of it, the report saying it was cut.
+TEST_F(ReportHostileTest, PlacedPicturesCountTowardTheReportsBound) {
+    struct Case {
+        QByteArray xml;
+        qint64 pixels; // of one placement
+    };
+    const Case cases[] = {
+        {picturesTemplate({propdata("TPngImage", png(1000, 1000))}, 1000), 1'000'000},
+        {[] {
+             QFile f(dataFile("picture_of_25mp_on_20_rows.fr3"));
+             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+         }(),
+         25'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixels);
+        ASSERT_TRUE(report.loadFromXml(c.xml)) << report.errorString().toStdString();
+        const ReportDocument& doc = report.prepare();
+        EXPECT_TRUE(doc.cut);
+        const qint64 placed = qint64(pictureItems(doc).size()) * c.pixels;
+        EXPECT_LE(placed, ReportRenderer::MaxPlacedPixels);
+        EXPECT_GT(placed, ReportRenderer::MaxPlacedPixels - c.pixels);
+    }
+    const size_t pages = report.document().pages.size();
+    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(pages));
+    prompt.answerExec(0, QStringLiteral("预览"));
+    report.preview();
 }

@@ -218,8 +218,8 @@ TEST_F(ReportLayoutTest, PagesCarryHeadersFootersRowsAndExactSums) {
     const auto logo = named(last, QStringLiteral("Logo"));
     ASSERT_EQ(logo.size(), 1u);
     EXPECT_EQ(logo[0]->kind, ReportItem::Kind::Image);
-    ASSERT_FALSE(logo[0]->image.isNull());
-    EXPECT_EQ(logo[0]->image.pixelColor(4, 4), QColor(Qt::red));
+    ASSERT_TRUE(logo[0]->picture);
+    EXPECT_EQ(logo[0]->picture->image().pixelColor(4, 4), QColor(Qt::red));
     const auto code = named(last, QStringLiteral("Code"));
     ASSERT_EQ(code.size(), 1u);
     EXPECT_EQ(code[0]->kind, ReportItem::Kind::Barcode);

@@ -2,8 +2,9 @@
 // The prepared report: pages of positioned items, in report units (1/96 inch,
 // the unit of the template's object positions). The painter, the RTF writer and
 // the tests all read this model.
+#include "platform/report/ReportPicture.h"
+
 #include <QColor>
-#include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QString>
@@ -76,8 +77,8 @@ struct ReportItem {
     // Line: from rect.topLeft() to rect.bottomRight(); pen from frame.
     QLineF line;
 
-    // Image.
-    QImage image;
+    // Image: the picture, shared by every item that shows it (null: only the frame).
+    std::shared_ptr<const ReportPicture> picture;
     bool keepAspect = true;
 
     // Barcode: its shape in rect (never null for a barcode item).

@@ -208,14 +208,16 @@ void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s, boo
                 p.drawEllipse(r);
             break;
         case ReportItem::Kind::Image: {
-            if (!i.image.isNull()) {
+            if (i.picture && !i.picture->size().isEmpty()) {
                 QRectF target = r;
                 if (i.keepAspect) {
-                    QSizeF sz = i.image.size();
+                    QSizeF sz = i.picture->size();
                     sz.scale(r.size(), Qt::KeepAspectRatio);
                     target = QRectF(QPointF(r.center().x() - sz.width() / 2, r.center().y() - sz.height() / 2), sz);
                 }
-                p.drawImage(target, i.image);
+                // The one pixmap of the picture: a device keeps it by reference.
+                const QPixmap& pixmap = i.picture->pixmap();
+                p.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
             }
             state.paintFrame(i.frame, r, s);
             break;

@@ -118,6 +118,7 @@ struct Placed {
     QRectF rect;
     QString text;
     std::shared_ptr<const ReportBarcode> barcode;
+    std::shared_ptr<const ReportPicture> picture;
     int lines = -1;     // not yet known
     qsizetype runs = 0; // the runs its text is laid out in, beyond the first
 };
@@ -192,6 +193,11 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     };
     std::map<std::pair<QString, QString>, Encoding> encodings;
     std::map<std::tuple<const Object*, QString, double, double>, std::shared_ptr<const ReportBarcode>> shapes;
+    // Pictures of data fields and of files, each decoded once for every pass (by its bytes, by
+    // its file name; null: none) within what the template's pictures leave of their bound.
+    std::map<QByteArray, std::shared_ptr<const ReportPicture>> fieldPictures;
+    std::map<QString, std::shared_ptr<const ReportPicture>> filePictures;
+    qint64 decodedPixels = 0;
 
     // Layout state.
     ReportDocument doc;
@@ -211,6 +217,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     qsizetype textCount = 0; // characters of the texts placed in the report
     qint64 lineCount = 0;    // lines of text and bars of barcodes placed in the report
     qint64 runCount = 0;     // runs of the texts placed in the report, beyond each text's first
+    qint64 pixelCount = 0;   // pixels of the pictures placed in the report
     int pageItems = 0;       // and on the current page
     qsizetype pageText = 0;
     qint64 pageLines = 0;
@@ -247,6 +254,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     }
 
     CompiledObject compileObject(const Object& o) {
+        if (o.picture)
+            decodedPixels += o.picture->pixels();
         CompiledObject co;
         co.obj = &o;
         if (o.allowExpressions)
@@ -282,12 +291,10 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             }
             std::stable_sort(ordered.begin(), ordered.end(),
                              [](const CompiledBand* a, const CompiledBand* b) { return a->band->top < b->band->top; });
+            // The template linked each band to its child, the links never coming back to a band.
             for (auto& cb : page->bands)
-                if (!cb->band->child.isEmpty())
-                    for (auto& other : page->bands)
-                        if (other.get() != cb.get() && other->band->kind == Band::Kind::Child &&
-                            other->band->name.compare(cb->band->child, Qt::CaseInsensitive) == 0)
-                            cb->child = other.get();
+                if (const int child = cb->band->childBand; child >= 0 && child < int(page->bands.size()))
+                    cb->child = page->bands[size_t(child)].get();
             buildSections(*page, ordered);
             pages.push_back(std::move(page));
         }
@@ -544,8 +551,11 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             p.runs = qMax(qsizetype(0), measure.runs(p.text, o.font) - 1);
             p.barcode = barcodeShape(o, p.text, p.rect.normalized().size()); // the item's box
             p.lines = int(p.barcode->bars.size());
-        } else
+        } else {
+            if (o.type == Object::Type::Picture)
+                p.picture = pictureOf(*p.co);
             p.lines = 0;
+        }
     }
 
     // Resolves a band's objects and works out its height, stretching where asked.
@@ -626,26 +636,47 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         return height;
     }
 
-    QImage pictureOf(const CompiledObject& co) {
+    // The picture an object shows: its data field's, its file's, or else the template's.
+    std::shared_ptr<const ReportPicture> pictureOf(const CompiledObject& co) {
         const Object& o = *co.obj;
         if (!o.dataField.isEmpty()) {
             const QVariant v = field(o.dataSet, o.dataField);
             if (v.typeId() == QMetaType::QByteArray) {
-                const QImage img = QImage::fromData(v.toByteArray());
-                if (!img.isNull())
-                    return img;
+                const QByteArray bytes = v.toByteArray();
+                auto it = fieldPictures.find(bytes);
+                if (it == fieldPictures.end())
+                    it = fieldPictures.emplace(bytes, decoded(ReportPicture::decode, bytes)).first;
+                if (it->second)
+                    return it->second;
             }
         }
         if (!co.fileLink.empty()) {
             const QString name = resolve(co.fileLink, o).trimmed();
             // Only a file of the data folder, never a path taken from a template.
             if (value::isBareFileName(name) && !dataFolder.isEmpty()) {
-                const QImage img(QDir(dataFolder).filePath(name));
-                if (!img.isNull())
-                    return img;
+                auto it = filePictures.find(name);
+                if (it == filePictures.end())
+                    it = filePictures.emplace(name, decoded(ReportPicture::decodeFile, QDir(dataFolder).filePath(name)))
+                             .first;
+                if (it->second)
+                    return it->second;
             }
         }
         return o.picture;
+    }
+
+    // A picture decoded within what the report's pictures leave of their bound; beyond it
+    // the layout stops, as at its other bounds.
+    template <typename Decode, typename Source>
+    std::shared_ptr<const ReportPicture> decoded(Decode decode, const Source& source) {
+        bool beyond = false;
+        QImage image = decode(source, ReportTemplate::MaxPicturePixels - decodedPixels, &beyond);
+        if (beyond)
+            aborted = true;
+        if (image.isNull())
+            return nullptr;
+        decodedPixels += qint64(image.width()) * image.height();
+        return std::make_shared<const ReportPicture>(std::move(image));
     }
 
     QString barcodeData(const CompiledObject& co) {
@@ -729,13 +760,14 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         return out;
     }
 
-    // The items, the characters of text, the lines and the runs of text that placed objects
-    // add to a page.
+    // The items, the characters of text, the lines, the runs of text and the pixels of
+    // pictures that placed objects add to a page.
     struct Load {
         int items = 0;
         qsizetype text = 0;
         qint64 lines = 0;
         qint64 runs = 0;
+        qint64 pixels = 0;
     };
     static Load load(const std::vector<Placed>& placed) {
         Load l;
@@ -744,6 +776,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             l.text += p.text.size();
             l.lines += qMax(0, p.lines);
             l.runs += p.runs;
+            if (p.picture)
+                l.pixels += p.picture->pixels();
         }
         return l;
     }
@@ -751,7 +785,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     // Whether the report still holds what placed objects add.
     bool fitsReport(const Load& l) const {
         return itemCount + l.items <= MaxItems && textCount + l.text <= MaxText && lineCount + l.lines <= MaxLines &&
-               runCount + l.runs <= MaxRuns;
+               runCount + l.runs <= MaxRuns && pixelCount + l.pixels <= MaxPlacedPixels;
     }
 
     void keep(ReportItem&& item) {
@@ -766,12 +800,13 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         if (o.type == Object::Type::Shape)
             return o.shape == Object::Shape::Other ? 0 : 1;
         if (o.type == Object::Type::Picture && !o.stretched)
-            return pictureOf(*p.co).isNull() ? 1 : 2;
+            return p.picture ? 2 : 1;
         return 1;
     }
 
     // Turns laid-out objects into page items at (x, top). A report that would hold more
-    // than MaxItems items, MaxText characters, MaxLines lines or MaxRuns runs stops before them.
+    // than MaxItems items, MaxText characters, MaxLines lines, MaxRuns runs or MaxPlacedPixels
+    // pixels of pictures stops before them.
     void place(const std::vector<Placed>& placed, double x, double top) {
         if (!page || aborted)
             return;
@@ -784,6 +819,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         textCount += l.text;
         lineCount += l.lines;
         runCount += l.runs;
+        pixelCount += l.pixels;
         pageText += l.text;
         pageLines += l.lines;
         pageRuns += l.runs;
@@ -835,10 +871,10 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 break;
             case Object::Type::Picture: {
                 item.kind = ReportItem::Kind::Image;
-                item.image = pictureOf(*p.co);
+                item.picture = p.picture;
                 item.keepAspect = o.keepAspect;
-                if (!o.stretched && !item.image.isNull()) {
-                    QSizeF natural = item.image.size();
+                if (!o.stretched && item.picture) {
+                    QSizeF natural = item.picture->size();
                     natural = natural.boundedTo(item.rect.size());
                     const QPointF at = o.center ? QPointF(item.rect.center().x() - natural.width() / 2,
                                                           item.rect.center().y() - natural.height() / 2)
@@ -847,7 +883,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                     picture.rect = QRectF(at, natural);
                     picture.frame = ReportFrame();
                     keep(std::move(picture));
-                    item.image = QImage(); // the frame stays on the object's box
+                    item.picture.reset(); // the frame stays on the object's box
                 }
                 break;
             }
@@ -897,27 +933,27 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             newPage();
     }
 
-    // Prints a band (and its child) at the current position; breaks the page
-    // first when it does not fit and breaking is allowed.
-    void printBand(CompiledBand* cb, bool allowBreak = true) {
-        if (!cb || !cb->band->visible || !spend())
-            return;
-        flushColumns();
-        if (allowBreak && cb->band->startNewPage && hasBody())
-            newPage();
-        std::vector<Placed> placed;
-        double h = layoutBand(*cb, placed);
-        if (allowBreak) {
-            const int before = pageNo;
-            ensureSpace(h, placed);
-            if (pageNo != before)
-                h = layoutBand(*cb, placed);
+    // Prints a band and its children in turn at the current position; breaks the page
+    // before each first when it does not fit and breaking is allowed.
+    void printBand(CompiledBand* first, bool allowBreak = true) {
+        for (CompiledBand* cb = first; cb; cb = cb->child) {
+            if (!cb->band->visible || !spend())
+                return;
+            flushColumns();
+            if (allowBreak && cb->band->startNewPage && hasBody())
+                newPage();
+            std::vector<Placed> placed;
+            double h = layoutBand(*cb, placed);
+            if (allowBreak) {
+                const int before = pageNo;
+                ensureSpace(h, placed);
+                if (pageNo != before)
+                    h = layoutBand(*cb, placed);
+            }
+            place(placed, leftEdge(), y);
+            y += h;
+            resetOwnedBy(cb);
         }
-        place(placed, leftEdge(), y);
-        y += h;
-        resetOwnedBy(cb);
-        if (cb->child)
-            printBand(cb->child, allowBreak);
     }
 
     void printMasterRow(Section& s) {
@@ -1124,6 +1160,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         textCount = 0;
         lineCount = 0;
         runCount = 0;
+        pixelCount = 0;
         currentRow.clear();
         for (auto& [key, acc] : accumulators)
             acc.reset();

@@ -48,6 +48,11 @@ public:
     static constexpr qsizetype MaxText = 8'000'000;
     static constexpr qint64 MaxLines = 1'000'000;
     static constexpr qint64 MaxRuns = 500'000;
+    // Pixels of the pictures a report may place, each placement counting its picture's: ten
+    // times what a template's pictures may hold (a logo of 50,000 pixels on each of 5,000
+    // labels). A picture is decoded once and every placement shares it, but a printer draws
+    // each placement from the whole picture.
+    static constexpr qint64 MaxPlacedPixels = 10 * ReportTemplate::MaxPicturePixels;
     // What one page may hold: a band that would carry a page past it goes to a new page,
     // as one too tall for it does, so that every page can be drawn (a preview records
     // each page in memory of its own).

@@ -2,10 +2,10 @@
 
 #include "platform/Gbk.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -213,8 +213,8 @@ void readFrame(const QXmlStreamAttributes& a, ReportFrame& fr) {
         fr.style = toPenStyle(a.value(QLatin1String("Frame.Style")));
 }
 
-// A picture of the template: its graphic's bytes and the size its header declares, read
-// without decoding it.
+// A picture of the template: its graphic's bytes and the size its header declares it
+// decodes to, read without decoding it.
 struct Picture {
     QByteArray data;
     QSize size; // invalid: no graphic we can read
@@ -228,13 +228,9 @@ Picture readPicture(QStringView hex) {
         return {};
     const int nameLength = static_cast<unsigned char>(bytes[0]);
     const QByteArray data = bytes.mid(1 + nameLength);
-    for (const QByteArray& graphic : {data, data.size() > 4 ? data.mid(4) : QByteArray()}) {
-        QBuffer buffer;
-        buffer.setData(graphic);
-        QImageReader reader(&buffer);
-        if (const QSize size = reader.size(); reader.canRead() && size.isValid() && !size.isEmpty())
+    for (const QByteArray& graphic : {data, data.size() > 4 ? data.mid(4) : QByteArray()})
+        if (const QSize size = ReportPicture::declaredSize(graphic); size.isValid())
             return {graphic, size};
-    }
     return {};
 }
 
@@ -269,16 +265,37 @@ public:
         }
         if (m_xml.hasError())
             return fail(error, QStringLiteral("第%1行：%2").arg(m_xml.lineNumber()).arg(m_xml.errorString()));
-        // The pictures are decoded only once their sizes together are known to be bounded.
+        for (TemplatePage& p : out.pages)
+            if (!linkChildren(p, error))
+                return false;
+        // The pictures are decoded only once their sizes together are known to be bounded,
+        // and each within what the bound leaves, counted as it decodes.
         if (m_pixels > ReportTemplate::MaxPicturePixels)
             return fail(error,
                         QStringLiteral("图片共%1像素，超过%2像素").arg(m_pixels).arg(ReportTemplate::MaxPicturePixels));
+        qint64 decoded = 0;
+        auto decode = [&](TemplateObject& o) {
+            if (o.pictureData.isEmpty())
+                return true;
+            bool beyond = false;
+            QImage image = ReportPicture::decode(o.pictureData, ReportTemplate::MaxPicturePixels - decoded, &beyond);
+            o.pictureData.clear();
+            if (beyond)
+                return false;
+            decoded += qint64(image.width()) * image.height();
+            if (!image.isNull())
+                o.picture = std::make_shared<const ReportPicture>(std::move(image));
+            return true;
+        };
         for (TemplatePage& p : out.pages) {
+            bool within = true;
             for (TemplateObject& o : p.objects)
-                decodePicture(o);
+                within = within && decode(o);
             for (TemplateBand& b : p.bands)
                 for (TemplateObject& o : b.objects)
-                    decodePicture(o);
+                    within = within && decode(o);
+            if (!within)
+                return fail(error, QStringLiteral("图片解码后超过%1像素").arg(ReportTemplate::MaxPicturePixels));
         }
 
         // Bands and objects may name a data set by its component.
@@ -297,10 +314,42 @@ public:
     }
 
 private:
-    static void decodePicture(TemplateObject& o) {
-        if (!o.pictureData.isEmpty())
-            o.picture = QImage::fromData(o.pictureData);
-        o.pictureData.clear();
+    // Links each band that names a child to the child band of that name (a band of kind
+    // Child on the same page). False, with *error set, when links come back to a band they
+    // left (a band naming itself too): it would print itself, and its children, without end.
+    bool linkChildren(TemplatePage& page, QString* error) {
+        std::map<QString, int> children;
+        for (int i = int(page.bands.size()) - 1; i >= 0; --i)
+            if (page.bands[size_t(i)].kind == TemplateBand::Kind::Child)
+                children[page.bands[size_t(i)].name.toLower()] = i; // the first of a name
+        for (TemplateBand& b : page.bands)
+            if (!b.child.isEmpty())
+                if (const auto it = children.find(b.child.toLower()); it != children.end())
+                    b.childBand = it->second;
+        // Each band has at most one child: a walk along the links from each band in turn
+        // meets either a band already walked from (no loop there), its end, or a band of
+        // its own walk: a loop.
+        enum { Unseen, OnWalk, Done };
+        std::vector<int> state(page.bands.size(), Unseen);
+        for (size_t start = 0; start < page.bands.size(); ++start) {
+            std::vector<int> walk;
+            int i = int(start);
+            while (i >= 0 && state[size_t(i)] == Unseen) {
+                state[size_t(i)] = OnWalk;
+                walk.push_back(i);
+                i = page.bands[size_t(i)].childBand;
+            }
+            if (i >= 0 && state[size_t(i)] == OnWalk) {
+                QStringList names;
+                for (auto at = std::find(walk.begin(), walk.end(), i); at != walk.end(); ++at)
+                    names << page.bands[size_t(*at)].name;
+                names << page.bands[size_t(i)].name;
+                return fail(error, QStringLiteral("子带互相引用：%1").arg(names.join(QStringLiteral(" → "))));
+            }
+            for (const int w : walk)
+                state[size_t(w)] = Done;
+        }
+        return true;
     }
 
     bool fail(QString* error, const QString& why) {

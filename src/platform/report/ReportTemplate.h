@@ -4,12 +4,13 @@
 // database components of a template are data we never run, and objects or bands
 // we do not draw are skipped.
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportPicture.h"
 #include "platform/report/ReportValue.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -43,9 +44,10 @@ struct TemplateObject {
     bool diagonal = false;
     Shape shape = Shape::Rectangle;
 
-    // Picture: the one the template holds, decoded once the whole template is read and
-    // its pictures found within the bound (pictureData holds its bytes until then).
-    QImage picture;
+    // Picture: the one the template holds (null: none), decoded once the whole template is
+    // read and its pictures found within the bound (pictureData holds its bytes until then),
+    // and shared by every item that shows it.
+    std::shared_ptr<const ReportPicture> picture;
     QByteArray pictureData;
     QString fileLink; // a file in the data folder, may hold [expressions]
     bool stretched = true;
@@ -91,7 +93,8 @@ struct TemplateBand {
     bool printIfDetailEmpty = false;
     int columns = 1;
     double columnWidth = 0, columnGap = 0;
-    QString child; // name of the child band printed after this one
+    QString child;      // name of the child band printed after this one
+    int childBand = -1; // its index among the page's bands; -1: none
     ReportFont font;
     std::vector<TemplateObject> objects;
 };
@@ -124,11 +127,14 @@ struct ReportTemplate {
 
     // The pixels a template's pictures may hold all together: a logo, a signature or a
     // scanned form (an A4 page at 300 dpi: 8.7 million) each hold far fewer; some 100 MB
-    // once decoded. A template beyond it is damaged, and none of its pictures is decoded.
+    // once decoded. They count as what each picture decodes to (a GIF: its logical screen,
+    // whatever its first image's size), first as their headers declare it, before any is
+    // decoded, then as decoded. A template beyond it is damaged.
     static constexpr qint64 MaxPicturePixels = 25'000'000;
 
     // Reads the bytes of a .fr3 file. False, with *error set, when they are not a
-    // report template (not XML, or not a report, or pictures beyond the bound).
+    // report template (not XML, or not a report, pictures beyond the bound, or child bands
+    // whose links come back to a band, which would print itself without end).
     static bool parse(const QByteArray& data, ReportTemplate& out, QString* error);
 };
 

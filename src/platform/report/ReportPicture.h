@@ -1,0 +1,42 @@
+#pragma once
+// A picture of a report: a graphic decoded once, within a bound of pixels, and shared by
+// every item that shows it, on every page, in every preview, print and export.
+#include <QByteArray>
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+namespace report {
+
+class ReportPicture {
+public:
+    // The size a graphic may decode to, read from its header without decoding it; invalid
+    // when it is no graphic we read. A GIF decodes to its logical screen, which may be larger
+    // than its first image (the size its reader gives), so the larger of the two counts.
+    static QSize declaredSize(const QByteArray& data);
+
+    // Decodes a graphic into an image of at most maxPixels pixels as the decoder produces
+    // them, whatever its header says: the decoder may allocate no more than they take, and
+    // what it gives is counted. Null when the graphic does not decode within them; *beyond
+    // then tells whether it declared or decoded to more.
+    static QImage decode(const QByteArray& data, qint64 maxPixels, bool* beyond = nullptr);
+    static QImage decodeFile(const QString& path, qint64 maxPixels, bool* beyond = nullptr);
+
+    explicit ReportPicture(QImage image) : m_image(std::move(image)) {}
+
+    const QImage& image() const { return m_image; }
+    QSize size() const { return m_image.size(); }
+    qint64 pixels() const { return qint64(m_image.width()) * m_image.height(); }
+
+    // The picture as a device draws it, converted on first use and shared after: a preview
+    // converts every image drawn into a pixmap of its own and keeps it with its page, while
+    // a pixmap drawn is kept by reference, and a PDF writes each pixmap once.
+    const QPixmap& pixmap() const;
+
+private:
+    mutable QImage m_image;
+    mutable QPixmap m_pixmap;
+};
+
+} // namespace report
