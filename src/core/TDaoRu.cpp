@@ -4,7 +4,6 @@
 #include "core/RightsTree.h"
 #include "core/TShowSQLTable.h"
 #include "core/database/ImportValues.h"
-#include "core/frames/PickListDelegate.h"
 #include "platform/Forms.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Progress.h"
@@ -95,9 +94,9 @@ TDaoRu::TDaoRu() {
     source.fieldName = QStringLiteral("duiying");
     source.title = QStringLiteral("源数据字段");
     source.width = 160;
+    source.editor = GridColumn::Editor::pickList(); // the sheet's columns; a name may be typed
     DBGridEh1->setColumns({target, source});
     DBGridEh1->setReadOnly(false);
-    SourceColumns = PickListDelegate::install(DBGridEh1, 1);
 
     auto* status = new QStatusBar(this);
     StatusPanels[0] = new QLabel(QStringLiteral("00000/00000"), status);
@@ -176,7 +175,7 @@ void TDaoRu::FlatComboBox1Exit() {
     }
     QStringList columns = s.columns;
     std::reverse(columns.begin(), columns.end());
-    SourceColumns->items = columns;
+    DBGridEh1->setPickList(1, columns);
 }
 
 bool TDaoRu::chooseWorkbook(const QString& path) {
@@ -188,7 +187,7 @@ bool TDaoRu::chooseWorkbook(const QString& path) {
         FileName.clear();
         FlatComboBox1->clear();
         FlatComboBox1->setEditText(kNoSheet);
-        SourceColumns->items.clear();
+        DBGridEh1->setPickList(1, {});
         return false;
     }
     Workbook = std::move(chosen);

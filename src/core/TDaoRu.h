@@ -10,7 +10,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class DBGridEh;
-class PickListDelegate;
 class TableRowSource;
 
 class TDaoRu : public TForm {
@@ -29,8 +28,7 @@ public:
     DBGridEh* DBGridEh1;      // the mapping
     // The mapping: 导入字段 (target column), duiying (the sheet column feeding it).
     TableRowSource* Mapping;
-    PickListDelegate* SourceColumns; // drop-down of duiying: the sheet's columns
-    XlsWorkbook Workbook;            // the chosen workbook, kept for the run
+    XlsWorkbook Workbook; // the chosen workbook, kept for the run
     QString FileName;
 
     // The six target tables.

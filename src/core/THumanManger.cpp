@@ -5,7 +5,6 @@
 #include "core/TForm1.h"
 #include "core/database/ColumnTypes.h"
 #include "core/frames/GridRoutines.h"
-#include "core/frames/PickListDelegate.h"
 #include "core/routines/Md5.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
@@ -71,11 +70,11 @@ THumanManger::THumanManger() {
     cols[0].footerText = QStringLiteral("合计：");
     cols[10].footer = GridColumn::Footer::Sum;
     cols[11].checkBox = true;
+    // 部门 and 职位 offer their option lists (read at show) and take a typed text; 性别 is one of two.
+    cols[2].editor = cols[3].editor = GridColumn::Editor::pickList();
+    cols[4].editor = GridColumn::Editor::pickList({QStringLiteral("男"), QStringLiteral("女")}, true);
     DBGridEh1->setColumns(cols);
     DBGridEh1->setReadOnly(false);
-    BumenList = PickListDelegate::install(DBGridEh1, 2);
-    ZhiweiList = PickListDelegate::install(DBGridEh1, 3);
-    PickListDelegate::install(DBGridEh1, 4)->items = {QStringLiteral("男"), QStringLiteral("女")};
     PrintDBGridEh1 = new PrintDBGridEh(DBGridEh1, this);
     connect(Rows, &RowSource::valuesChanged, this, [this](int row, int) {
         if (m_pendingRow >= 0 && m_pendingRow != row)
@@ -152,8 +151,8 @@ void THumanManger::FormShow() {
     // A value 出生日期 or 工资 cannot hold is refused in its cell; a date is kept canonical.
     Rows->setFieldKinds(ColumnTypes::fieldKinds(f->connection(), QStringLiteral("员工资料表"), columns()));
     try {
-        BumenList->items = optionList(*f, QStringLiteral("部门"));
-        ZhiweiList->items = optionList(*f, QStringLiteral("职位"));
+        DBGridEh1->setPickList(2, optionList(*f, QStringLiteral("部门")));
+        DBGridEh1->setPickList(3, optionList(*f, QStringLiteral("职位")));
     } catch (const db::Error& e) {
         showError(e);
     }

@@ -8,7 +8,6 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class DBGridEh;
-class PickListDelegate;
 class PrintDBGridEh;
 class TableRowSource;
 
@@ -31,8 +30,6 @@ public:
     QStatusBar* StatusBar1;
     // The rows as the grid edits them: ID, then the grid's columns.
     TableRowSource* Rows;
-    PickListDelegate* BumenList;  // option list 部门
-    PickListDelegate* ZhiweiList; // option list 职位
 
     void FormShow() override;
     void FormClose() override;

@@ -70,6 +70,7 @@ TDiaobo_ADD::TDiaobo_ADD() : DocumentWindow(design()) {
     columns[1].editButton = columns[3].editButton = true; // 商品编号 and 品名 open the picker
     columns[8].readOnly = false;                          // only the quantity to move is edited
     columns[8].color = GridColumn::editableColor();
+    columns[8].editor = GridColumn::Editor::spin();
     DBGridEh1->setColumns(columns);
     DBGridEh1->setReadOnly(false);
     DBGridEh1->setDoubleClickEdits(false); // a double click opens the picker

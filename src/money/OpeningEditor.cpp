@@ -40,6 +40,7 @@ OpeningEditor::OpeningEditor(const Design& design) : m_design(design) {
     std::vector<GridColumn> columns;
     for (const Column& c : design.columns) {
         GridColumn g = GridColumn::make(QString::fromUtf8(c.field), c.width);
+        g.editor = c.editor;
         if (c.required)
             g.color = kRequired;
         if (design.totalField && qstrcmp(c.field, design.totalField) == 0) {

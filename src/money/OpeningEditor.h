@@ -5,6 +5,7 @@
 // the box that copies the last row into a new one. Each editor gives its table, columns
 // and texts (Design) and its new-row defaults and fill-in.
 #include "platform/TForm.h"
+#include "platform/grid/GridColumn.h"
 
 #include <QStringList>
 #include <vector>
@@ -32,6 +33,7 @@ public:
         const char* field;
         int width;
         bool required = false; // shown on light blue, must not be blank when a row is saved
+        GridColumn::Editor editor = {};
     };
     struct Design {
         const char* objectName;

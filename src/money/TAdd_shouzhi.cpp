@@ -3,7 +3,6 @@
 #include "core/LoginState.h"
 #include "core/TTypeForm.h"
 #include "core/frames/LineFields.h"
-#include "core/frames/PickListDelegate.h"
 #include "core/ledgers/MoneyMovement.h"
 #include "money/MoneyOptions.h"
 #include "platform/Clock.h"
@@ -109,6 +108,10 @@ TAdd_shouzhi::TAdd_shouzhi()
     for (GridColumn& c : columns)
         c.width = c.footer == F::Sum ? 100 : 180;
     columns[0].footerText = QStringLiteral("合计：");
+    // The item name and the comment offer their option lists (read at show) and take any text;
+    // the amounts are spin cells.
+    columns[0].editor = columns[3].editor = GridColumn::Editor::pickList();
+    columns[1].editor = columns[2].editor = GridColumn::Editor::spin();
     DBGridEh1->setColumns(columns);
     bindHeader(RzEdit1, RzDateTimeEdit1, DBGridEh1);
     // The voucher number may be typed over; the save fills only this operator's placeholder.
@@ -117,8 +120,6 @@ TAdd_shouzhi::TAdd_shouzhi()
     // An amount cell refuses a text that is no number, says so and keeps its amount.
     for (const QString& amount : {kIn, kOut})
         MemTableEh1->setNotANumberMessage(amount, kNotANumber);
-    m_names = PickListDelegate::install(DBGridEh1, DBGridEh1->columnByField(kName));
-    m_remarks = PickListDelegate::install(DBGridEh1, DBGridEh1->columnByField(kRemark));
     edit1->lineEdit()->installEventFilter(new DoubleClick(this, [this] { edit1DblClick(); }));
 
     auto* header = new QGridLayout;
@@ -153,8 +154,8 @@ bool TAdd_shouzhi::showDocument() {
         MoneyOptions::loadSummaries(q, FlatComboBox2, QStringLiteral("收支单位"));
         MoneyOptions::loadSummaries(q, edit1, QStringLiteral("收支摘要"));
         MoneyOptions::loadSummaries(q, FlatComboBox5, QStringLiteral("收支附加说明"));
-        m_names->items = MoneyOptions::values(q, QStringLiteral("费用名称"));
-        m_remarks->items = MoneyOptions::values(q, QStringLiteral("费用备注"));
+        DBGridEh1->setPickList(DBGridEh1->columnByField(kName), MoneyOptions::values(q, QStringLiteral("费用名称")));
+        DBGridEh1->setPickList(DBGridEh1->columnByField(kRemark), MoneyOptions::values(q, QStringLiteral("费用备注")));
         FlatComboBox3->clear();
         q.Open(QStringLiteral("SELECT 姓名 FROM 员工资料表 ORDER BY ID"), {});
         for (q.First(); !q.Eof(); q.Next())

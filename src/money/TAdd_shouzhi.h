@@ -13,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
-class PickListDelegate;
 
 class TAdd_shouzhi : public DocumentWindow {
     Q_OBJECT
@@ -58,8 +57,4 @@ protected:
     bool checkDocument() override;
     QString postingQuestion() const override;
     void postDocument() override;
-
-private:
-    PickListDelegate* m_names;
-    PickListDelegate* m_remarks;
 };

@@ -1,6 +1,5 @@
 #include "money/TQCKeHu.h"
 
-#include "core/frames/PickListDelegate.h"
 #include "money/OpeningBalances.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -16,7 +15,7 @@ const OpeningEditor::Design& design() {
         "期初建账-期初客户数据录入",
         "客户表",
         {{"客户编号", 80, true},
-         {"客户类型", 70, true},
+         {"客户类型", 70, true, GridColumn::Editor::pickList({QStringLiteral("普通"), QStringLiteral("会员")}, true)},
          {"客户名称", 140, true},
          {"客户区域", 70},
          {"联系人", 70},
@@ -48,10 +47,7 @@ const OpeningEditor::Design& design() {
 }
 } // namespace
 
-TQCKeHu::TQCKeHu() : OpeningEditor(design()) {
-    PickListDelegate::install(DBGridEh1, columnOf(QStringLiteral("客户类型")))->items = {QStringLiteral("普通"),
-                                                                                         QStringLiteral("会员")};
-}
+TQCKeHu::TQCKeHu() : OpeningEditor(design()) {}
 
 void TQCKeHu::newRowDefaults(int row) {
     if (CheckBox1->isChecked())

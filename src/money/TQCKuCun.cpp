@@ -1,7 +1,6 @@
 #include "money/TQCKuCun.h"
 
 #include "core/LoginState.h"
-#include "core/frames/PickListDelegate.h"
 #include "money/OpeningBalances.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
@@ -11,15 +10,37 @@
 #include "platform/grid/EditableTable.h"
 
 namespace {
+GridColumn::Editor pick(bool fixed = false) {
+    return GridColumn::Editor::pickList({}, fixed);
+}
+
 const OpeningEditor::Design& design() {
     static const OpeningEditor::Design d{
         "QCKuCun",
         "期初建账-期初库存数据录入",
         "库存表",
-        {{"仓库", 70, true},  {"商品编号", 80, true}, {"供应商编号", 70}, {"商品类别", 70},   {"助记码", 60},
-         {"品名", 120, true}, {"规格", 60},           {"单位", 45},       {"进价", 60, true}, {"单价", 60, true},
-         {"数量", 60, true},  {"批发价", 60},         {"会员价", 60},     {"质保期", 60},     {"条码", 100},
-         {"备注", 80},        {"品牌", 60},           {"产地", 60},       {"进货单号", 80},   {"库存上限", 60},
+        // The lists are read at show (afterOpen). A lot sits in one of the warehouses: a name typed
+        // beside the list would be a warehouse no sale or transfer offers.
+        {{"仓库", 70, true, pick(true)},
+         {"商品编号", 80, true},
+         {"供应商编号", 70, false, pick()},
+         {"商品类别", 70, false, pick()},
+         {"助记码", 60},
+         {"品名", 120, true, pick()},
+         {"规格", 60, false, pick()},
+         {"单位", 45, false, pick()},
+         {"进价", 60, true},
+         {"单价", 60, true},
+         {"数量", 60, true},
+         {"批发价", 60},
+         {"会员价", 60},
+         {"质保期", 60, false, pick()},
+         {"条码", 100},
+         {"备注", 80, false, pick()},
+         {"品牌", 60, false, pick()},
+         {"产地", 60, false, pick()},
+         {"进货单号", 80},
+         {"库存上限", 60},
          {"库存下限", 60}},
         {QStringLiteral("默认折扣"), QStringLiteral("提成率")},
         {},
@@ -61,29 +82,26 @@ QStringList valuesOf(db::Query& q, const QString& sql, db::Query::Values values 
 const char* const kOptionColumns[] = {"规格", "单位", "品牌", "产地", "质保期", "备注"};
 } // namespace
 
-TQCKuCun::TQCKuCun() : OpeningEditor(design()) {
-    for (const char* field :
-         {"仓库", "供应商编号", "商品类别", "品名", "规格", "单位", "品牌", "产地", "质保期", "备注"})
-        PickLists.insert(QString::fromUtf8(field),
-                         PickListDelegate::install(DBGridEh1, columnOf(QString::fromUtf8(field))));
-}
+TQCKuCun::TQCKuCun() : OpeningEditor(design()) {}
 
 void TQCKuCun::afterOpen() {
     LoginState& f = main();
     db::Query& q = scratch();
     const QString options = QStringLiteral("SELECT 下拉值 FROM 属性设置表 WHERE 类别 = :c ORDER BY 编号");
     const QStringList warehouses = valuesOf(q, options, {{"c", QStringLiteral("仓库")}});
-    PickLists[QStringLiteral("仓库")]->items = warehouses;
+    DBGridEh1->setPickList(columnOf(QStringLiteral("仓库")), warehouses);
     f.PosCangku = warehouses.isEmpty() ? QStringLiteral("本仓库") : warehouses.first();
     const QStringList suppliers = valuesOf(q, QStringLiteral("SELECT 商号 FROM 供应商表 ORDER BY ID"));
-    PickLists[QStringLiteral("供应商编号")]->items = suppliers;
+    DBGridEh1->setPickList(columnOf(QStringLiteral("供应商编号")), suppliers);
     DefaultSupplier = suppliers.isEmpty() ? QString() : suppliers.first();
     const QStringList categories = valuesOf(q, QStringLiteral("SELECT 类别名 FROM 类别表 ORDER BY ID"));
-    PickLists[QStringLiteral("商品类别")]->items = categories;
+    DBGridEh1->setPickList(columnOf(QStringLiteral("商品类别")), categories);
     DefaultCategory = categories.isEmpty() ? QString() : categories.first();
-    PickLists[QStringLiteral("品名")]->items = valuesOf(q, QStringLiteral("SELECT 品名 FROM 品名表 ORDER BY ID"));
+    DBGridEh1->setPickList(columnOf(QStringLiteral("品名")),
+                           valuesOf(q, QStringLiteral("SELECT 品名 FROM 品名表 ORDER BY ID")));
     for (const char* column : kOptionColumns)
-        PickLists[QString::fromUtf8(column)]->items = valuesOf(q, options, {{"c", QString::fromUtf8(column)}});
+        DBGridEh1->setPickList(columnOf(QString::fromUtf8(column)),
+                               valuesOf(q, options, {{"c", QString::fromUtf8(column)}}));
 }
 
 void TQCKuCun::newRowDefaults(int row) {

@@ -4,10 +4,6 @@
 // and "自动生成期初商品", which makes the product table from the lots.
 #include "money/OpeningEditor.h"
 
-#include <QHash>
-
-class PickListDelegate;
-
 class TQCKuCun : public OpeningEditor {
     Q_OBJECT
 public:
@@ -18,8 +14,6 @@ public:
     QString DefaultCategory;
     // Set by "自动生成期初商品"; stays set while the program runs.
     bool Generated = false;
-    // The pick lists by column name.
-    QHash<QString, PickListDelegate*> PickLists;
 
     // "自动生成期初商品".
     void ToolButton6Click() override;

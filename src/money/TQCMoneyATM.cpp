@@ -8,40 +8,11 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/EditableTable.h"
 #include "platform/grid/GridEditing.h"
-#include "platform/grid/GridValue.h"
 
-#include <QDoubleSpinBox>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The amount column with up-down buttons.
-class AmountDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* box = new QDoubleSpinBox(parent);
-        box->setDecimals(2);
-        box->setRange(-1e12, 1e12);
-        box->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-        return box;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<QDoubleSpinBox*>(editor)->setValue(
-            GridValue::toCurrency(index.data(Qt::EditRole)).value_or(Currency()).toDouble());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        auto* box = static_cast<QDoubleSpinBox*>(editor);
-        box->interpretText();
-        model->setData(index, QVariant::fromValue(Currency::fromDouble(box->value())), Qt::EditRole);
-    }
-};
-
-} // namespace
 
 TQCMoneyATM::TQCMoneyATM() {
     setObjectName(QStringLiteral("QCMoneyATM"));
@@ -54,10 +25,10 @@ TQCMoneyATM::TQCMoneyATM() {
     DBGridEh1->setDataSource(ADOQuery1);
     GridColumn amount = GridColumn::make(QStringLiteral("金额"), 140);
     amount.footer = GridColumn::Footer::Sum;
+    amount.editor = GridColumn::Editor::spin(); // the opening balance, with up-down buttons
     DBGridEh1->setColumns({GridColumn::make(QStringLiteral("帐号名称"), 220), amount});
     Editing = new GridEditing(DBGridEh1, ADOQuery1);
     DBGridEh1->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->view()->setItemDelegateForColumn(1, new AmountDelegate(DBGridEh1));
 
     auto* toolbar = new QToolBar(this);
     auto tool = [&](const char* name, const char* text, void (TQCMoneyATM::*handler)()) {

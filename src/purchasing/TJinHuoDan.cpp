@@ -4,7 +4,6 @@
 #include "core/frames/CodeLookup.h"
 #include "core/frames/LineChecks.h"
 #include "core/frames/LineFields.h"
-#include "core/frames/PickListDelegate.h"
 
 #include "core/LoginState.h"
 #include "core/ledgers/MoneyMovement.h"
@@ -161,6 +160,7 @@ TJinHuoDan::TJinHuoDan()
         GridColumn::line(LineFields::pinpai, "品牌", true, false),
         GridColumn::line(LineFields::beizhu, "备注", false, false),
     };
+    columns.back().editor = GridColumn::Editor::pickList(); // the option list 备注, read at show
     columns[0].footerText = QStringLiteral("合计：");
     columns[0].editButton = columns[2].editButton = true; // 商品编号 and 品名 open the product picker
     GridColumn::colourEditable(columns);
@@ -170,7 +170,6 @@ TJinHuoDan::TJinHuoDan()
     DBGridEh1->setRowKeys(true);           // lines appended and deleted in the grid itself
     DBGridEh1->setRowTextColor(
         [this](int row) { return isRedRow(row) ? std::optional<QColor>(Qt::red) : std::nullopt; });
-    m_beizhuList = PickListDelegate::install(DBGridEh1, DBGridEh1->columnByField(LineFields::beizhu));
 
     // Layout.
     auto* header = new QGridLayout;
@@ -245,8 +244,9 @@ bool TJinHuoDan::showDocument() {
         RzDateTimeEdit1->setDate(Clock::today());
 
         RzComboBox1->setCurrentText(storedLookupMode(q));
-        m_beizhuList->items.clear();
-        fillFromOptionList(q, QStringLiteral("备注"), m_beizhuList->items);
+        QStringList remarks;
+        fillFromOptionList(q, QStringLiteral("备注"), remarks);
+        DBGridEh1->setPickList(DBGridEh1->columnByField(LineFields::beizhu), remarks);
 
         q.setSql(QStringLiteral("SELECT COUNT(ID) AS n FROM 商品表"));
         q.Open();

@@ -15,7 +15,6 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class PickListDelegate;
 namespace db {
 class Query;
 }
@@ -94,6 +93,5 @@ private:
     // The sum of the lines' 进价小计 (进货实价 × 数量); throws CurrencyOverflow when a
     // line's amount or the sum does not fit.
     Currency lineTotal() const;
-    PickListDelegate* m_beizhuList; // the 备注 column's pick list
     bool m_recalculating = false;
 };

@@ -1,7 +1,6 @@
 #include "purchasing/TPinMing_Form.h"
 
 #include "core/TForm1.h"
-#include "core/frames/PickListDelegate.h"
 #include "platform/Forms.h"
 #include "platform/Prompt.h"
 #include "platform/db/Error.h"
@@ -14,9 +13,10 @@ TPinMing_Form::TPinMing_Form() : CatalogGridForm(QStringLiteral("品名表")) {
     setObjectName(QStringLiteral("PinMing_Form"));
     setWindowTitle(QStringLiteral("商品品名管理"));
     StatusBar1->setText(QStringLiteral("提示：类别名(商品类别)用于新建商品时按照商品类别来缩小选择范围。"));
-    DBGridEh1->setColumns(
-        {GridColumn::make(QStringLiteral("品名"), 120), GridColumn::make(QStringLiteral("类别名"), 120)});
-    m_categories = PickListDelegate::install(DBGridEh1, 1);
+    // The 类别名 column offers the categories and keeps any name typed.
+    GridColumn category = GridColumn::make(QStringLiteral("类别名"), 120);
+    category.editor = GridColumn::Editor::pickList();
+    DBGridEh1->setColumns({GridColumn::make(QStringLiteral("品名"), 120), category});
 }
 
 void TPinMing_Form::FormShow() {
@@ -39,7 +39,7 @@ void TPinMing_Form::FormShow() {
     } catch (const db::Error& e) {
         Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
-    m_categories->items = PickList;
+    DBGridEh1->setPickList(1, PickList);
 }
 
 void TPinMing_Form::install() {

@@ -5,8 +5,6 @@
 
 #include <QStringList>
 
-class PickListDelegate;
-
 class TPinMing_Form : public CatalogGridForm {
     Q_OBJECT
 public:
@@ -18,7 +16,4 @@ public:
     QStringList PickList;
 
     void FormShow() override;
-
-private:
-    PickListDelegate* m_categories; // the 类别名 column's drop-down
 };

@@ -3,7 +3,6 @@
 // "清空" with its backup and counters, the stock window's pick lists and product
 // generation, the closing steps, and the accounts editor.
 #include "core/TForm1.h"
-#include "core/frames/PickListDelegate.h"
 #include "money/TQCGongying.h"
 #include "money/TQCGuDing.h"
 #include "money/TQCKeHu.h"
@@ -15,9 +14,11 @@
 #include "platform/grid/EditableTable.h"
 #include "platform/grid/GridEditing.h"
 #include "platform/grid/GridModel.h"
+#include "support/CellEditors.h"
 #include "support/ProgramFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -301,6 +302,8 @@ TEST_F(OpeningEditors, TheStockWindowsListsAndWarehouse) {
     stock = show<TQCKuCun>();
     EXPECT_EQ(f->PosCangku, QStringLiteral("一仓"));
     EXPECT_EQ(stock->DefaultSupplier, QStringLiteral("G2"));
+    // The cells of a new row (which holds the defaults, each among its list) offer the lists.
+    stock->ToolButton1Click();
     const struct {
         const char* column;
         QStringList items;
@@ -311,10 +314,12 @@ TEST_F(OpeningEditors, TheStockWindowsListsAndWarehouse) {
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.column);
-        EXPECT_EQ(stock->PickLists.value(QString::fromUtf8(l.column))->items, l.items);
+        auto* box = qobject_cast<QComboBox*>(
+            CellEditors::open(*stock->DBGridEh1, 0, stock->columnOf(QString::fromUtf8(l.column))));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(CellEditors::items(*box), l.items);
+        CellEditors::close(*stock->DBGridEh1);
     }
-    EXPECT_EQ(stock->DBGridEh1->view()->itemDelegateForColumn(stock->columnOf(QStringLiteral("仓库"))),
-              stock->PickLists.value(QStringLiteral("仓库")));
 }
 
 TEST_F(OpeningEditors, ProductsAreGeneratedFromTheStockOnePerCode) {

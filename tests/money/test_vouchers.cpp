@@ -13,6 +13,7 @@
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "support/CellEditors.h"
 #include "support/LedgerInvariants.h"
 #include "support/ProgramFixture.h"
 
@@ -243,9 +244,9 @@ TEST_F(Vouchers_, AnAmountCellRefusesATextThatIsNoNumberAndKeepsItsAmount) {
     const QModelIndex in = grid->index(0, w->DBGridEh1->columnByField(QStringLiteral("danjia")));
     view->setCurrentIndex(in);
     view->edit(in);
-    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    QWidget* editor = CellEditors::current(*w->DBGridEh1);
     ASSERT_TRUE(editor);
-    editor->setText(QStringLiteral("-"));
+    CellEditors::type(editor, QStringLiteral("-"));
     const QString number = w->RzEdit1->text();
     prompt.expectMessage(notANumber);
     w->SpeedButton1Click();

@@ -5,14 +5,20 @@
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/EditableTable.h"
+#include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridEditing.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridSpinBox.h"
+#include "platform/grid/GridValue.h"
+#include "support/CellEditors.h"
 #include "support/PromptFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -342,4 +348,83 @@ TEST_F(GridEditingTest, ARowThatCannotBeWrittenKeepsTheGridOnIt) {
     for (const QModelIndex& i : selected)
         EXPECT_EQ(i.row(), 1);
     EXPECT_EQ(t.editRow(), 1);
+}
+
+// A pick list and spin cells hand their text to the table's check as a line cell does, and
+// Enter and Tab move on from them as from a line cell.
+TEST_F(GridEditingTest, PickListsAndSpinCellsMoveOnAsLineCellsDo) {
+    grid.setCellEditor(
+        1, GridColumn::Editor::pickList({QStringLiteral("苹果"), QStringLiteral("梨"), QStringLiteral("桃")}));
+    grid.setCellEditor(2, GridColumn::Editor::spin());
+    grid.setCellEditor(3, GridColumn::Editor::spin());
+    auto value = [this](int row, const char* name) { return GridValue::displayText(t.value(row, field(name))); };
+
+    // A name typed into the pick list, then Enter: the next column.
+    auto* box = qobject_cast<QComboBox*>(CellEditors::open(grid, 0, 1));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->currentText(), QStringLiteral("苹果"));
+    CellEditors::type(box, QStringLiteral("桃子"));
+    CellEditors::press(box, Qt::Key_Return);
+    EXPECT_EQ(value(0, "名称"), QStringLiteral("桃子"));
+    EXPECT_EQ(grid.view()->currentIndex(), at(0, 2));
+
+    // An amount steps by 1 keeping its decimals; Tab hands it on and opens the next cell.
+    auto* spin = qobject_cast<GridSpinBox*>(CellEditors::open(grid, 0, 2));
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->stepDecimals(), 4);
+    CellEditors::press(spin, Qt::Key_Up);
+    EXPECT_EQ(spin->text(), QStringLiteral("3.5"));
+    CellEditors::press(spin, Qt::Key_Tab);
+    EXPECT_EQ(value(0, "单价"), QStringLiteral("3.5"));
+    EXPECT_EQ(grid.view()->currentIndex(), at(0, 3));
+    spin = qobject_cast<GridSpinBox*>(CellEditors::current(grid));
+    ASSERT_TRUE(spin) << "the next cell's editor is open";
+
+    // A whole number steps to whole numbers; what is typed meets the table's check, and Enter
+    // in the last column goes on to the next row, which writes this one.
+    EXPECT_EQ(spin->stepDecimals(), 0);
+    CellEditors::press(spin, Qt::Key_PageUp);
+    EXPECT_EQ(spin->text(), QStringLiteral("13"));
+    CellEditors::press(spin, Qt::Key_Return);
+    EXPECT_EQ(grid.view()->currentIndex(), at(1, 0));
+    EXPECT_EQ(stored().first(), QStringLiteral("A1|桃子|3.5|13||0"));
+    spin = qobject_cast<GridSpinBox*>(CellEditors::open(grid, 1, 3));
+    ASSERT_TRUE(spin);
+    prompt.expectMessage(QStringLiteral("字段[数量]的值[1.5]不是整数。"));
+    CellEditors::type(spin, QStringLiteral("1.5"));
+    CellEditors::press(spin, Qt::Key_Return);
+    EXPECT_EQ(prompt.remaining(), 0);
+    EXPECT_EQ(value(1, "数量"), QStringLiteral("1"));
+}
+
+// Editing a table keeps what the grid itself draws and takes from the keyboard: the colours a
+// window gives rows, the ellipsis button and the row keys from an open cell editor.
+TEST_F(GridEditingTest, TheGridsOwnDrawingAndRowKeysStayWhileItIsEdited) {
+    const QColor red(255, 0, 0);
+    grid.setRowBackground([red](int row) { return row == 1 ? std::optional<QColor>(red) : std::nullopt; });
+    GridColumn code = grid.column(0);
+    code.editButton = true;
+    grid.setColumn(0, code);
+    grid.setCellEditor(1, GridColumn::Editor::pickList({QStringLiteral("苹果")}));
+    grid.setRowKeys(true);
+    grid.view()->setCurrentIndex(at(0, 2));
+    QCoreApplication::sendPostedEvents();
+
+    QTableView* view = grid.view();
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(at(1, 2));
+    EXPECT_EQ(shot.pixelColor(cell.left() + 1, cell.center().y()), red);
+
+    QSignalSpy clicked(&grid, &DBGridEh::editButtonClicked);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      GridDelegate::buttonRect(view->visualRect(at(0, 0))).center());
+    EXPECT_EQ(clicked.count(), 1);
+
+    QSignalSpy deleted(&grid, &DBGridEh::deleteRowRequested);
+    for (int c : {2, 1}) { // a line cell, a pick list
+        QWidget* editor = CellEditors::open(grid, 0, c);
+        ASSERT_TRUE(editor) << c;
+        CellEditors::press(editor, Qt::Key_Delete, Qt::ControlModifier);
+    }
+    EXPECT_EQ(deleted.count(), 2);
 }

@@ -6,8 +6,10 @@
 #include "platform/grid/GridFindDialog.h"
 #include "platform/grid/GridFooter.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridSpinBox.h"
 #include "platform/grid/GridValue.h"
 #include "platform/grid/TableRowSource.h"
+#include "support/CellEditors.h"
 #include "support/PromptFixture.h"
 #include "support/RedrawSpy.h"
 
@@ -22,6 +24,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -335,6 +338,75 @@ TEST_F(GridTest, FlagColumnsShowCheckBoxes) {
     grid.setReadOnly(false);
     EXPECT_TRUE(m->setData(m->index(1, 4), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(rows.value(1, 4).toLongLong(), -1);
+}
+
+// A column's cell editor is part of its description: the grid's own passes (widths, fitting,
+// visibility, the width pass after rows are read, another column changed) keep it. A fixed
+// pick list offers its items only, and shows a value held that is not among them until
+// another is chosen.
+TEST_F(GridTest, ACellEditorStaysThroughTheGridsPasses) {
+    rows.appendRow({QStringLiteral("D1"), QStringLiteral("丙"), 1, 2.5, 0});
+    rows.setEditable(true);
+    grid.setReadOnly(false);
+    GridColumn name = grid.column(1);
+    name.editor = GridColumn::Editor::pickList({QStringLiteral("甲"), QStringLiteral("乙")}, true);
+    grid.setColumn(1, name);
+    grid.setCellEditor(3, GridColumn::Editor::spin());
+    grid.resize(500, 200);
+    grid.show();
+    const std::vector<std::pair<const char*, std::function<void()>>> passes = {
+        {"shown", [] {}},
+        {"a width", [this] { grid.setColumnWidth(1, 150, true); }},
+        {"hidden and shown",
+         [this] {
+             grid.setColumnVisible(1, false);
+             grid.setColumnVisible(1, true);
+         }},
+        {"fitted", [this] { grid.setAutoFitColWidths(true); }},
+        {"rows read",
+         [this] {
+             rows.appendRow({QStringLiteral("D2"), QStringLiteral("甲"), 2, 3, 0});
+         }},
+        {"another column", [this] { grid.setFooterSum(2); }},
+        {"sorted", [this] { grid.titleClick(0); }},
+    };
+    for (const auto& [pass, run] : passes) {
+        SCOPED_TRACE(pass);
+        run();
+        auto* box = qobject_cast<QComboBox*>(CellEditors::open(grid, 0, 1));
+        ASSERT_TRUE(box);
+        EXPECT_FALSE(box->isEditable());
+        EXPECT_EQ(CellEditors::items(*box), QStringList({"丙", "甲", "乙"}));
+        EXPECT_EQ(box->currentText(), QStringLiteral("丙"));
+        CellEditors::press(box, Qt::Key_Return);
+        EXPECT_EQ(rows.value(grid.sourceRow(0), 1).toString(), QStringLiteral("丙"));
+        EXPECT_TRUE(qobject_cast<GridSpinBox*>(CellEditors::open(grid, 0, 3)));
+        CellEditors::close(grid);
+    }
+    // Choosing another item writes it.
+    auto* box = qobject_cast<QComboBox*>(CellEditors::open(grid, 0, 1));
+    ASSERT_TRUE(box);
+    box->setCurrentIndex(2);
+    CellEditors::press(box, Qt::Key_Return);
+    EXPECT_EQ(rows.value(grid.sourceRow(0), 1).toString(), QStringLiteral("乙"));
+}
+
+// Moving to a cell of another row (a click) while a cell is edited hands the editor's text on
+// and makes that cell current, without opening an editor beside it: only Enter goes on.
+TEST_F(GridTest, MovingToAnotherRowWhileEditingStopsInTheCellMovedTo) {
+    rows.appendRow({QStringLiteral("D1"), QStringLiteral("甲"), 1, 2.5, 0});
+    rows.appendRow({QStringLiteral("D2"), QStringLiteral("乙"), 2, 3, 0});
+    rows.setEditable(true);
+    grid.setReadOnly(false);
+    grid.show();
+    QWidget* editor = CellEditors::open(grid, 0, 1);
+    ASSERT_TRUE(editor);
+    CellEditors::type(editor, QStringLiteral("丙"));
+    grid.view()->selectionModel()->setCurrentIndex(grid.model()->index(1, 1), QItemSelectionModel::ClearAndSelect);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rows.value(0, 1).toString(), QStringLiteral("丙"));
+    EXPECT_EQ(grid.view()->currentIndex(), grid.model()->index(1, 1));
+    EXPECT_FALSE(CellEditors::current(grid));
 }
 
 TEST_F(GridTest, FindDialogMovesToNextMatchAndSaysWhenThereIsNone) {

@@ -2,13 +2,14 @@
 // rows added, edited (saved by 保存 or by moving on), deleted, and the pick list.
 #include "PurchaseFixture.h"
 
-#include "core/frames/PickListDelegate.h"
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 #include "purchasing/TLeibie_Form.h"
 #include "purchasing/TPinMing_Form.h"
+#include "support/CellEditors.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QTableView>
@@ -96,19 +97,20 @@ TEST_F(CategoriesTest, ProductNameEditorOffersTheCategoriesAndKeepsAnyName) {
     EXPECT_EQ(w->StatusBar1->text(),
               QStringLiteral("提示：类别名(商品类别)用于新建商品时按照商品类别来缩小选择范围。"));
     EXPECT_EQ(w->PickList, (QStringList{QStringLiteral("水果"), QStringLiteral("蔬菜"), QStringLiteral("水果")}));
-    // The 类别名 column's drop-down offers them.
-    auto* pick = qobject_cast<PickListDelegate*>(w->DBGridEh1->view()->itemDelegateForColumn(1));
-    ASSERT_TRUE(pick);
-    EXPECT_EQ(pick->items, w->PickList);
     // Ordered by 类别名.
     TableRowSource* r = w->rows();
     ASSERT_EQ(r->rowCount(), 2);
     EXPECT_EQ(r->value(0, r->fieldNames().indexOf(QStringLiteral("类别名"))).toString(), QStringLiteral("水果"));
 
-    // A name under a category that is not in the pick list is saved as typed.
+    // The 类别名 cell's drop-down offers them; a category that is not in it is saved as typed.
     w->ToolButton1Click();
     r->setValue(2, r->fieldNames().indexOf(QStringLiteral("品名")), QStringLiteral("可乐"));
-    r->setValue(2, r->fieldNames().indexOf(QStringLiteral("类别名")), QStringLiteral("饮料"));
+    auto* pick = qobject_cast<QComboBox*>(CellEditors::open(*w->DBGridEh1, 2, 1));
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(CellEditors::items(*pick), w->PickList);
+    ASSERT_TRUE(pick->isEditable());
+    CellEditors::type(pick, QStringLiteral("饮料"));
+    CellEditors::press(pick, Qt::Key_Return);
     w->ToolButton3Click();
     EXPECT_EQ(count(QStringLiteral("品名表"), QStringLiteral("品名 = '可乐' AND 类别名 = '饮料'")), 1);
     // Saving again without an edit writes nothing more.

@@ -80,6 +80,18 @@ LineTable::Kind LineTable::kind(int field) const {
     return field >= 0 && field < int(m_fields.size()) ? m_fields[size_t(field)].kind : Kind::Number;
 }
 
+FieldKinds::Kind LineTable::fieldKind(int field) const {
+    switch (kind(field)) {
+    case Kind::Integer:
+        return FieldKinds::Kind::Integer;
+    case Kind::Number:
+        return FieldKinds::Kind::Number;
+    case Kind::Text:
+        break;
+    }
+    return FieldKinds::Kind::Text;
+}
+
 QVariant LineTable::convert(int field, const QVariant& v) const {
     const Field& f = m_fields[size_t(field)];
     if (v.isNull() || !v.isValid())

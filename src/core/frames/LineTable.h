@@ -59,6 +59,7 @@ public:
     bool isNumberField(int field) const override {
         return field < int(m_fields.size()) && kind(field) == Kind::Number && !m_notANumber.contains(field);
     }
+    FieldKinds::Kind fieldKind(int field) const override;
     void setEditable(bool on) { m_editable = on; }
     // A text that is no number typed into the number field name is refused with message
     // (editRefused); without a message that refusal is silent.

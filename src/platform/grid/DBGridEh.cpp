@@ -1,6 +1,5 @@
 #include "platform/grid/DBGridEh.h"
 
-#include "platform/grid/CheckBoxDelegate.h"
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridFindDialog.h"
 #include "platform/grid/GridFooter.h"
@@ -45,7 +44,6 @@ DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
     header->setSortIndicatorShown(false);
 
     m_view->viewport()->installEventFilter(this);
-    m_checkBox = new CheckBoxDelegate(m_view);
     m_footer = new GridFooter(m_view, m_model, this);
     m_footer->setVisible(false);
 
@@ -156,6 +154,23 @@ void DBGridEh::setColumn(int c, const GridColumn& column) {
     m_model->setColumn(c, column);
     columnsChanged(c);
     applyColumnGeometry();
+}
+
+void DBGridEh::setCellEditor(int c, const GridColumn::Editor& editor) {
+    if (c < 0 || c >= columnCount() || column(c).editor == editor)
+        return;
+    GridColumn col = column(c);
+    col.editor = editor;
+    m_model->setColumn(c, col);
+}
+
+void DBGridEh::setPickList(int c, const QStringList& items) {
+    if (c < 0 || c >= columnCount())
+        return;
+    GridColumn::Editor editor = column(c).editor;
+    editor.kind = GridColumn::Editor::Kind::PickList;
+    editor.items = items;
+    setCellEditor(c, editor);
 }
 
 int DBGridEh::addColumn(const GridColumn& column) {
@@ -351,7 +366,6 @@ void DBGridEh::applyColumnGeometry() {
         header->setSectionHidden(c, !col.visible);
         if (col.visible)
             header->resizeSection(c, shownWidth(c));
-        m_view->setItemDelegateForColumn(c, col.checkBox ? m_checkBox : nullptr);
     }
     m_applying = false;
     m_footer->setVisible(m_model->hasFooter());

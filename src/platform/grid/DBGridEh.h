@@ -22,7 +22,6 @@ class GridModel;
 class GridView;
 class GridFooter;
 class GridFindDialog;
-class CheckBoxDelegate;
 class RowSource;
 class QueryRowSource;
 namespace db {
@@ -45,6 +44,11 @@ public:
     const GridColumn& column(int c) const;
     void setColumns(const std::vector<GridColumn>& columns); // design order and layout
     void setColumn(int c, const GridColumn& column);
+    // Column c's cell editor (part of its description, which every pass of the grid keeps).
+    void setCellEditor(int c, const GridColumn::Editor& editor);
+    // The items of column c's pick list (a list read again when the window reloads),
+    // fixed or not as the column's editor is; a column edited otherwise becomes a pick list.
+    void setPickList(int c, const QStringList& items);
     int addColumn(const GridColumn& column);
     int addColumn(const QString& fieldName, const QString& title = {}, int width = 64);
     // One column per field of the source, titled by the field name.
@@ -184,7 +188,6 @@ private:
     GridModel* m_model;
     GridDelegate* m_delegate;
     GridFooter* m_footer;
-    CheckBoxDelegate* m_checkBox;
     QPointer<GridFindDialog> m_find;
     QueryRowSource* m_queryAdapter = nullptr;
     RowColor m_rowText;

@@ -66,6 +66,7 @@ public:
     // stays where it was. A new row nothing was put into is dropped instead.
     void setCurrentRow(int row) override;
     bool isEditable() const override { return m_active; }
+    FieldKinds::Kind fieldKind(int field) const override { return kind(field); }
     // A checked change of one cell; the refusal is shown. Writes a row being edited
     // elsewhere first.
     bool setValue(int row, int field, const QVariant& v) override;

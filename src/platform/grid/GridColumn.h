@@ -2,12 +2,31 @@
 // One column of a DBGridEh, as the design describes its grid columns.
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 #include <vector>
 
 struct GridColumn {
     enum class Footer { None, Text, Sum };
+
+    // How a user edits the column's cells (where the grid and the column may be edited).
+    struct Editor {
+        enum class Kind {
+            Line,     // a line edit holding the value's text
+            PickList, // a drop-down of items
+            Spin,     // a number with up and down buttons; step, decimals and range follow the field's kind
+        };
+        Kind kind = Kind::Line;
+        QStringList items;  // PickList: the values offered, in order
+        bool fixed = false; // PickList: only the items may be chosen; otherwise any typed text too
+
+        static Editor pickList(const QStringList& items = {}, bool fixed = false) {
+            return {Kind::PickList, items, fixed};
+        }
+        static Editor spin() { return {Kind::Spin, {}, false}; }
+        bool operator==(const Editor&) const = default;
+    };
 
     QString fieldName;
     QString title;  // the field name when empty
@@ -25,6 +44,7 @@ struct GridColumn {
     QColor color;                 // the cells' background; invalid: the grid's own
     QColor textColor;             // the cells' text, also in the current row; invalid: the row's or the grid's
     bool editButton = false;      // an ellipsis button in the current row's cell (DBGridEh::editButtonClicked)
+    Editor editor;                // the cell editor; a check box column is toggled instead
 
     QString caption() const { return title.isEmpty() ? fieldName : title; }
 

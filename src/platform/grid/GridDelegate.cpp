@@ -2,16 +2,29 @@
 
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridSpinBox.h"
 #include "platform/grid/GridValue.h"
 #include "platform/grid/GridView.h"
 #include "platform/grid/RowSource.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+
+namespace {
+
+QRect checkBoxRect(const QStyleOptionViewItem& option) {
+    QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    QStyleOptionButton box;
+    const QRect r = style->subElementRect(QStyle::SE_CheckBoxIndicator, &box, option.widget);
+    return QStyle::alignedRect(option.direction, Qt::AlignCenter, r.size(), option.rect);
+}
+
+} // namespace
 
 GridDelegate::GridDelegate(DBGridEh* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
@@ -23,6 +36,10 @@ QRect GridDelegate::buttonRect(const QRect& cell) {
 bool GridDelegate::hasButton(const QModelIndex& index) const {
     return index.isValid() && index.column() < m_grid->columnCount() && m_grid->column(index.column()).editButton &&
            index.row() == m_grid->currentRow();
+}
+
+bool GridDelegate::isCheckBox(const QModelIndex& index) const {
+    return index.isValid() && index.column() < m_grid->columnCount() && m_grid->column(index.column()).checkBox;
 }
 
 void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
@@ -47,6 +64,10 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (isCheckBox(index)) {
+        paintCheckBox(painter, option, index);
+        return;
+    }
     QStyledItemDelegate::paint(painter, option, index);
     if (!hasButton(index))
         return;
@@ -59,8 +80,49 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
 }
 
+void GridDelegate::paintCheckBox(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    // Background and selection without the item's own check indicator.
+    opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+    QStyleOptionButton box;
+    box.rect = checkBoxRect(option);
+    box.state = QStyle::State_Enabled;
+    box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    if (!(index.flags() & Qt::ItemIsUserCheckable))
+        box.state |= QStyle::State_ReadOnly;
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, opt.widget);
+}
+
+bool GridDelegate::toggleCheckBox(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) {
+    if (!(index.flags() & Qt::ItemIsUserCheckable))
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::LeftButton || !checkBoxRect(option).contains(me->position().toPoint()))
+            return false;
+    } else if (event->type() == QEvent::MouseButtonDblClick) {
+        return checkBoxRect(option).contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+    } else if (event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
+            return false;
+    } else {
+        return false;
+    }
+    const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                const QModelIndex& index) {
+    if (isCheckBox(index))
+        return toggleCheckBox(event, model, option, index);
     if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress) && index.isValid() &&
         index.column() < m_grid->columnCount() && m_grid->column(index.column()).editButton) {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -76,8 +138,11 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
 
 bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
         auto* view = qobject_cast<GridView*>(m_grid->view());
-        if (view && view->takesRowKey(static_cast<QKeyEvent*>(event))) {
+        // Down steps a spin box and moves in a pick list: only a line edit gives it to the grid.
+        const bool ownsDown = !qobject_cast<QLineEdit*>(editor);
+        if (view && view->takesRowKey(key) && !(ownsDown && key->key() == Qt::Key_Down)) {
             QApplication::sendEvent(view, event);
             return true;
         }
@@ -86,24 +151,72 @@ bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
 }
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
-    auto* editor = new QLineEdit(parent);
-    editor->setFrame(false);
-    editor->installEventFilter(m_grid); // its released keys, for DBGridEh::editorKeyReleased
     const RowSource* source = m_grid->dataSource();
     const int field = m_grid->model()->sourceField(index.column());
-    if (source && field >= 0 && source->isNumberField(field)) {
-        static const QRegularExpression number(QStringLiteral("[+-]?[0-9]*\\.?[0-9]*"));
-        editor->setValidator(new QRegularExpressionValidator(number, editor));
+    const GridColumn::Editor& kind = m_grid->column(index.column()).editor;
+    QWidget* editor = nullptr;
+    switch (kind.kind) {
+    case GridColumn::Editor::Kind::PickList: {
+        auto* pick = new QComboBox(parent);
+        pick->setFrame(false);
+        pick->setEditable(!kind.fixed);
+        pick->addItems(kind.items);
+        pick->setInsertPolicy(QComboBox::NoInsert);
+        editor = pick;
+        break;
     }
+    case GridColumn::Editor::Kind::Spin:
+        editor = new GridSpinBox(source && field >= 0 ? source->fieldKind(field) : FieldKinds::Kind::Number, parent);
+        break;
+    case GridColumn::Editor::Kind::Line: {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (source && field >= 0 && source->isNumberField(field)) {
+            static const QRegularExpression number(QStringLiteral("[+-]?[0-9]*\\.?[0-9]*"));
+            line->setValidator(new QRegularExpressionValidator(number, line));
+        }
+        editor = line;
+        break;
+    }
+    }
+    editor->installEventFilter(m_grid); // its released keys, for DBGridEh::editorKeyReleased
     return editor;
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
-        line->setText(GridValue::displayText(index.data(Qt::EditRole)));
+    const QString text = GridValue::displayText(index.data(Qt::EditRole));
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(text);
+    } else if (auto* spin = qobject_cast<GridSpinBox*>(editor)) {
+        spin->setText(text);
+        spin->selectAll(); // typing replaces it, as in a line edit
+    } else if (auto* pick = qobject_cast<QComboBox*>(editor)) {
+        int at = pick->findText(text);
+        // A value held that the fixed list does not offer stays until another is chosen.
+        if (at < 0 && !pick->isEditable() && !text.isEmpty()) {
+            pick->insertItem(0, text);
+            at = 0;
+        }
+        pick->setCurrentIndex(at);
+        if (pick->isEditable()) {
+            pick->setEditText(text);
+            pick->lineEdit()->selectAll(); // typing replaces it, as in a line edit
+        }
+    }
+}
+
+QString GridDelegate::editorText(const QWidget* editor) {
+    if (auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    if (auto* spin = qobject_cast<const GridSpinBox*>(editor))
+        return spin->text();
+    if (auto* pick = qobject_cast<const QComboBox*>(editor))
+        return pick->currentText();
+    return {};
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
-        model->setData(index, line->text(), Qt::EditRole);
+    const QString text = editorText(editor);
+    if (text != GridValue::displayText(index.data(Qt::EditRole)))
+        model->setData(index, text, Qt::EditRole);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// How a DBGridEh draws and edits its cells: a column's background colour, the colours
-// a window gives whole rows, the ellipsis button of a column in the current row, and
-// cells edited as plain text in a line edit that shows the value as it is held (numbers
-// in their own shortest form; a number field takes only a number). The grid's row keys
-// reach it from an open cell editor too.
+// How a DBGridEh draws and edits its cells, each column as its description says: a
+// column's background colour, the colours a window gives whole rows, the ellipsis button
+// of a column in the current row, flag columns as check boxes centred in their cells (a
+// click or the space key toggles one that may be changed), and the column's cell editor: a
+// line edit that shows the value as it is held (numbers in their own shortest form; a
+// number field takes only a number), a pick list, or a spin box. Every editor hands its
+// text to the source, which checks it; an unchanged text is not handed on. Tab, Enter and
+// Esc end every editor alike, and the grid's row keys reach it from an open editor too.
 #include <QStyledItemDelegate>
 
 class DBGridEh;
@@ -22,6 +25,8 @@ public:
 
     // Where a cell draws its ellipsis button.
     static QRect buttonRect(const QRect& cell);
+    // The text an editor of this delegate holds.
+    static QString editorText(const QWidget* editor);
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -31,5 +36,9 @@ protected:
 
 private:
     bool hasButton(const QModelIndex& index) const;
+    bool isCheckBox(const QModelIndex& index) const;
+    void paintCheckBox(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    bool toggleCheckBox(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                        const QModelIndex& index);
     DBGridEh* m_grid;
 };

@@ -4,48 +4,18 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/EditableTable.h"
 #include "platform/grid/GridModel.h"
-#include "platform/grid/GridValue.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <set>
-
-namespace {
-
-// Every cell is edited as the text it shows, so that what is typed reaches the table's
-// check as typed (a number editor would swallow a letter, or decimals beyond its own).
-class TextCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* edit = new QLineEdit(parent);
-        edit->setFrame(false);
-        return edit;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        auto* edit = static_cast<QLineEdit*>(editor);
-        edit->setText(GridValue::displayText(index.data(Qt::EditRole)));
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        const QString text = static_cast<QLineEdit*>(editor)->text();
-        if (text != GridValue::displayText(index.data(Qt::EditRole)))
-            model->setData(index, text, Qt::EditRole);
-    }
-};
-
-} // namespace
 
 GridEditing::GridEditing(DBGridEh* grid, EditableTable* table) : QObject(grid), m_grid(grid), m_table(table) {
     QTableView* view = grid->view();
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setTitleSort(false); // rows stay where they are while they are edited
     grid->setReadOnly(false);
-    view->setItemDelegate(new TextCellDelegate(view));
     view->installEventFilter(this);
     // Cell editors come and go; each one that takes the focus gets the Enter key handled here.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {

@@ -46,12 +46,20 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     const bool tabbed = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
     const bool forward = hint == QAbstractItemDelegate::EditNextItem;
     const bool leave = tabbed && editable() && !nextEditable(currentIndex(), forward).isValid();
-    // Enter in an editor arrives as SubmitModelCache: the grid goes on to the next cell.
-    if (hint == QAbstractItemDelegate::SubmitModelCache && editable())
+    // Enter in an editor arrives as SubmitModelCache: the grid goes on to the next cell. The
+    // view closes an editor with the same hint when the current cell moves to another row:
+    // then the new cell stays current.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && editable() && !m_moving)
         hint = QAbstractItemDelegate::EditNextItem;
     QTableView::closeEditor(editor, hint);
     if (leave)
         QAbstractScrollArea::focusNextPrevChild(forward);
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    m_moving = true;
+    QTableView::currentChanged(current, previous);
+    m_moving = false;
 }
 
 void GridView::focusInEvent(QFocusEvent* event) {

@@ -29,10 +29,12 @@ Q_SIGNALS:
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     bool editable() const { return editTriggers() != NoEditTriggers; }
     bool m_rowKeys = false;
+    bool m_moving = false; // the current cell is moving (a click, the keys, a window)
 };

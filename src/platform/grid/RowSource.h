@@ -3,6 +3,7 @@
 // other windows step through. A list window's query and a document window's line
 // table both present themselves to the grid this way.
 #include "platform/Currency.h"
+#include "platform/grid/FieldKinds.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,6 +27,10 @@ public:
     virtual bool setValue(int row, int field, const QVariant& v);
     // A field that holds numbers only: its cells are edited as numbers.
     virtual bool isNumberField(int) const { return false; }
+    // The kind of value the field holds; a spin cell takes its step, decimals and range from it.
+    virtual FieldKinds::Kind fieldKind(int field) const {
+        return isNumberField(field) ? FieldKinds::Kind::Number : FieldKinds::Kind::Text;
+    }
 
     // Field by name without regard to case; -1 when absent.
     int fieldIndex(const QString& name) const;

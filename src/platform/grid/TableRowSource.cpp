@@ -57,3 +57,8 @@ bool TableRowSource::setValue(int row, int field, const QVariant& v) {
     Q_EMIT valuesChanged(row, field);
     return true;
 }
+
+FieldKinds::Kind TableRowSource::fieldKind(int field) const {
+    const FieldKinds::Field* f = FieldKinds::find(m_kinds, m_fields.value(field));
+    return f ? f->kind : RowSource::fieldKind(field);
+}

@@ -30,6 +30,7 @@ public:
     void setCurrentRow(int row) override;
     bool isEditable() const override { return m_editable; }
     bool setValue(int row, int field, const QVariant& v) override;
+    FieldKinds::Kind fieldKind(int field) const override;
 
 private:
     QStringList m_fields;

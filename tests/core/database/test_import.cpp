@@ -5,7 +5,6 @@
 #include "core/TForm1.h"
 #include "core/TShowSQLTable.h"
 #include "core/frames/ListWindow.h"
-#include "core/frames/PickListDelegate.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Progress.h"
@@ -14,6 +13,7 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
+#include "support/CellEditors.h"
 #include "support/KeptCountsCheck.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgressRecorder.h"
@@ -85,6 +85,15 @@ protected:
         return path;
     }
     QString workbook(const QString& sheet, const Rows& rows) { return workbook(sheet, {{sheet, rows}}); }
+    // What the 源数据字段 cell's drop-down offers, opened on the first mapping row as a user opens it.
+    QStringList offered() {
+        EXPECT_GT(w->Mapping->rowCount(), 0);
+        auto* box = qobject_cast<QComboBox*>(CellEditors::open(*w->DBGridEh1, 0, 1));
+        EXPECT_TRUE(box && box->isEditable()) << "an editable drop-down";
+        const QStringList items = box ? CellEditors::items(*box) : QStringList{QStringLiteral("(no drop-down)")};
+        CellEditors::close(*w->DBGridEh1);
+        return items;
+    }
     QStringList sheets() const {
         QStringList out;
         for (int i = 0; i < w->FlatComboBox1->count(); ++i)
@@ -123,7 +132,7 @@ TEST_F(Import, SameNameColumnsPairThemselvesAndAMissingOneStopsBeforeAnyRow) {
     prompt.answerOpenFile(path, QStringLiteral("请选择一个将要导入的EXCEL文件"));
     w->FlatButton4Click();
     EXPECT_EQ(w->FlatComboBox1->currentText(), QStringLiteral("供应商"));
-    EXPECT_EQ(w->SourceColumns->items, QStringList({"余额", "联系方式", "商名", "商号"}));
+    EXPECT_EQ(offered(), QStringList({"余额", "联系方式", "商名", "商号"}));
 
     prompt.expectMessage(QStringLiteral("提示：[区域]源数据字段不存在，请更改或者删除！"));
     w->FlatButton6Click();
@@ -220,7 +229,7 @@ TEST_F(Import, WorkbookOfAnotherProgramConvertsByColumnType) {
     EXPECT_EQ(sheets(), QStringList({"说明", "商品"}));
     w->FlatComboBox1->setCurrentText(QStringLiteral("商品"));
     w->FlatComboBox1Exit();
-    EXPECT_EQ(w->SourceColumns->items, QStringList({"创建时间", "特价", "进价", "条码", "品名", "商品编号"}));
+    EXPECT_EQ(offered(), QStringList({"创建时间", "特价", "进价", "条码", "品名", "商品编号"}));
     keepOnly({"商品编号", "品名", "条码", "进价", "特价", "创建时间"});
     Clock::set(QDateTime(QDate(2026, 5, 20), QTime(10, 0, 0)));
     prompt.expectMessage(QStringLiteral("导入操作完毕!"));
@@ -393,12 +402,12 @@ TEST_F(Import, EveryReadableWorkbookListsItsSheets) {
     w->FlatButton4Click();
     EXPECT_EQ(sheets(), QStringList({"说明", "供应商", "商品", "客户"}));
     EXPECT_EQ(w->FlatComboBox1->currentText(), QStringLiteral("说明"));
-    EXPECT_EQ(w->SourceColumns->items, QStringList({"本簿有四张表"}));
+    EXPECT_EQ(offered(), QStringList({"本簿有四张表"}));
 
     // The third sheet's rows, not the first's.
     w->FlatComboBox1->setCurrentText(QStringLiteral("商品"));
     w->FlatComboBox1Exit();
-    EXPECT_EQ(w->SourceColumns->items, QStringList({"品名", "商品编号"}));
+    EXPECT_EQ(offered(), QStringList({"品名", "商品编号"}));
     keepOnly({"商品编号", "品名"});
     prompt.expectMessage(QStringLiteral("导入操作完毕!"));
     w->FlatButton6Click();
@@ -453,7 +462,7 @@ TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndLeavesNoneChosen) {
         EXPECT_TRUE(w->FileName.isEmpty());
         EXPECT_TRUE(sheets().isEmpty());
         EXPECT_EQ(w->FlatComboBox1->currentText(), QStringLiteral("请选择EXCEL"));
-        EXPECT_TRUE(w->SourceColumns->items.isEmpty());
+        EXPECT_TRUE(offered().isEmpty());
         prompt.expectMessage(QStringLiteral("找不到[ 请选择EXCEL ]表,请确认表名是否有误。"));
         w->FlatButton6Click();
         EXPECT_EQ(prompt.remaining(), 0);
@@ -471,9 +480,10 @@ TEST_F(Import, AWorkbookThatCannotBeReadSaysSoAndLeavesNoneChosen) {
 TEST_F(Import, ASheetIsReadByTheCellsItHoldsNotTheSizeItDeclares) {
     target(QStringLiteral("商品表"));
     ASSERT_TRUE(w->chooseWorkbook(fixture("declared_65536_rows.xls")));
-    ASSERT_EQ(w->SourceColumns->items.size(), 256);
-    EXPECT_EQ(w->SourceColumns->items.first(), QStringLiteral("备注"));
-    EXPECT_EQ(w->SourceColumns->items.mid(254), QStringList({"品名", "商品编号"}));
+    const QStringList columns = offered();
+    ASSERT_EQ(columns.size(), 256);
+    EXPECT_EQ(columns.first(), QStringLiteral("备注"));
+    EXPECT_EQ(columns.mid(254), QStringList({"品名", "商品编号"}));
     keepOnly({"商品编号", "品名"});
     prompt.expectMessage(QStringLiteral("导入操作完毕!"));
     w->FlatButton6Click();
