@@ -7,6 +7,7 @@
 #include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowRanges.h"
 #include "platform/db/Transaction.h"
 
 #include <QCheckBox>
@@ -64,10 +65,12 @@ const std::vector<Item>& items() {
     return list;
 }
 
-// Deletes every row of a table and restarts its autonumber at 1.
+// Deletes every row of a table and restarts its autonumber at 1. A range of rows at a time:
+// a shop's ledgers take a minute to empty.
 void EmptyTable(db::Query* q, const QString& table) {
-    Progress::step(QStringLiteral("清空 ") + table);
-    q->ExecSQL(QStringLiteral("DELETE FROM ") + db::quoteName(table), {});
+    db::RowRanges::run(*q, table,
+                       QStringLiteral("DELETE FROM %1 WHERE rowid BETWEEN :lo AND :hi").arg(db::quoteName(table)),
+                       QStringLiteral("清空 ") + table);
     q->ExecSQL(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :str1"), {{"str1", table}});
 }
 } // namespace

@@ -4,10 +4,17 @@
 #include "platform/Progress.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowRanges.h"
 
 #include <QStringList>
 
 namespace ProductCodes {
+
+namespace {
+// Up to this many changes a column's rows are found by its index (a product's edit);
+// beyond, the tables are read through in ranges of rows.
+constexpr int kFewCodes = 50;
+} // namespace
 
 const std::vector<Naming>& namings() {
     static const std::vector<Naming> n = [] {
@@ -25,7 +32,7 @@ const std::vector<Naming>& namings() {
 void carry(db::Query& q, const std::vector<Change>& changes) {
     Stock::requireTransaction(q);
     // The changes go into a table of the connection's temporary database, keyed by the old
-    // code as the columns compare it; each column then takes them in one statement.
+    // code as the columns compare it; each column's rows then take them from it.
     q.ExecSQL(
         QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS 商品编号变更 (旧 TEXT COLLATE NOCASE PRIMARY KEY, 新 TEXT)"),
         {});
@@ -42,16 +49,27 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
         }
     if (carried > 0)
         for (const Naming& n : namings()) {
-            // One statement a column: its rows cannot be counted as they go.
-            Progress::step(
+            const QString step =
                 QStringLiteral("改写 ") + n.table +
-                (n.column == QStringLiteral("商品编号") ? QString() : QStringLiteral("（%1）").arg(n.column)));
+                (n.column == QStringLiteral("商品编号") ? QString() : QStringLiteral("（%1）").arg(n.column));
             const QString table = db::quoteName(n.table);
             const QString column = db::quoteName(n.column);
-            q.ExecSQL(QStringLiteral("UPDATE %1 SET %2 = (SELECT 新 FROM temp.商品编号变更 WHERE 旧 = %1.%2) "
-                                     "WHERE %2 IN (SELECT 旧 FROM temp.商品编号变更)")
-                          .arg(table, column),
-                      {});
+            const QString set =
+                QStringLiteral("UPDATE %1 SET %2 = (SELECT 新 FROM temp.商品编号变更 WHERE 旧 = %1.%2) ")
+                    .arg(table, column);
+            if (carried <= kFewCodes) {
+                // A few products' rows, found by the column's index: one statement.
+                Progress::step(step);
+                q.ExecSQL(set + QStringLiteral("WHERE %1 IN (SELECT 旧 FROM temp.商品编号变更)").arg(column), {});
+            } else {
+                // Most of the table: read in the order of its rows, a range at a time (the
+                // column's index would visit them code by code, all over the file).
+                db::RowRanges::run(q, n.table,
+                                   set + QStringLiteral("WHERE rowid BETWEEN :lo AND :hi AND +%1 IN (SELECT 旧 FROM "
+                                                        "temp.商品编号变更)")
+                                             .arg(column),
+                                   step);
+            }
         }
     q.ExecSQL(QStringLiteral("DELETE FROM temp.商品编号变更"), {});
     q.Close();

@@ -35,8 +35,11 @@ struct Change {
 };
 
 // Carries each change into every naming column: the rows holding from (compared as the
-// database compares codes) take to. All changes land together, one statement per column,
-// so codes that pass from one product to another (a swap, a chain) end as each change says.
+// database compares codes) take to. All changes land together, each row written once from
+// the code it held, so codes that pass from one product to another (a swap, a chain) end
+// as each change says. A few changes (a product's edit) are one statement a column, by the
+// column's index; more (a renumbering) rewrite each table a range of rows at a time in the
+// order of its rows (db::RowRanges), the windows painted between ranges.
 // The from codes are distinct; a change to the same text is no change. Runs on q inside
 // the caller's transaction and refuses to run outside one. Throws db::Error.
 void carry(db::Query& q, const std::vector<Change>& changes);
