@@ -34,7 +34,8 @@ qint64 run(Query& q, const QString& table, const QString& sql, const QString& st
     const qint64 first = q.asInteger(QStringLiteral("lo")), last = q.asInteger(QStringLiteral("hi"));
     q.Close();
     // The count shown is of rowids, which the rows fill but for the gaps deletions left.
-    Progress::step(step, empty ? 0 : last - first + 1);
+    if (!step.isEmpty())
+        Progress::step(step, empty ? 0 : last - first + 1);
     if (empty)
         return 0;
     qint64 rows = g_fixedRows > 0 ? g_fixedRows : kFirstRows;

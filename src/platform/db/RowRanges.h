@@ -16,9 +16,10 @@ namespace db {
 
 namespace RowRanges {
 
-// Runs sql on q over every row of table as the running operation's step step; sql names
-// the range as "rowid BETWEEN :lo AND :hi" in its WHERE (the table's rows from :lo to
-// :hi). Returns the rows changed. Throws Error.
+// Runs sql on q over every row of table as the running operation's step step (none: within
+// the step shown, counting the rowids done); sql names the range as "rowid BETWEEN :lo AND
+// :hi" in its WHERE (the table's rows from :lo to :hi). Returns the rows changed. Throws
+// Error.
 qint64 run(Query& q, const QString& table, const QString& sql, const QString& step);
 
 // Rows a range spans from now on: n > 0 fixes it (tests), 0 sizes it by time. Returns the
