@@ -1,11 +1,13 @@
 #include "core/ledgers/ProductCodes.h"
 
+#include "core/database/SchemaUpgradeSteps.h"
 #include "core/ledgers/StockMovement.h"
 #include "platform/Progress.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/RowRanges.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace ProductCodes {
@@ -47,6 +49,17 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
                       {{"from", c.from}, {"to", c.to}});
             ++carried;
         }
+    // A rewrite of most rows keeps the tables' pages, and their indexes', in the page cache
+    // as the upgrade's copies do: each range's changes to the code indexes fall all over them.
+    db::Connection* c = q.connection();
+    const int cache = c->cacheSize();
+    const bool bulk = carried > kFewCodes;
+    if (bulk)
+        c->setCacheSize(SchemaUpgradeSteps::bulkCacheKiB(*c));
+    const auto restore = qScopeGuard([&] {
+        if (bulk)
+            c->setCacheSize(cache);
+    });
     if (carried > 0)
         for (const Naming& n : namings()) {
             const QString step =
@@ -57,7 +70,7 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
             const QString set =
                 QStringLiteral("UPDATE %1 SET %2 = (SELECT 新 FROM temp.商品编号变更 WHERE 旧 = %1.%2) ")
                     .arg(table, column);
-            if (carried <= kFewCodes) {
+            if (!bulk) {
                 // A few products' rows, found by the column's index: one statement.
                 Progress::step(step);
                 q.ExecSQL(set + QStringLiteral("WHERE %1 IN (SELECT 旧 FROM temp.商品编号变更)").arg(column), {});
