@@ -43,9 +43,9 @@
 #include "core/database/SchemaUpgradeSteps.h"
 #include "core/ledgers/ProductCodes.h"
 #include "core/update/UpdateFiles.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
-#include "platform/db/Transaction.h"
 #include "purchasing/TJiaGeForm.h"
 #include "support/KeptCountsCheck.h"
 
@@ -750,7 +750,7 @@ void renumberShop(bench::Program& p, int n) {
 //   x  the indexes holding the column dropped first and made again after;
 //   t  the kept figures' triggers dropped first and every figure counted afresh after;
 //   c  the page cache the schema upgrade gives itself.
-// The floor is "sc", the program's way without its ranges; BENCH_RENUMBER_WAYS="i,r,sx,..."
+// The floor is "sxc", the program's way without its ranges; BENCH_RENUMBER_WAYS="i,s,sc,..."
 // times other ways beside it.
 void renumberWrites(db::Connection& c, const std::vector<std::pair<QByteArray, QByteArray>>& changes,
                     const QString& way) {
@@ -828,7 +828,7 @@ void renumberWrites(db::Connection& c, const std::vector<std::pair<QByteArray, Q
 }
 
 // "全部重新编号" of the product list over every product of a shop of n products
-// (renumberShop), the floor (renumberWrites "sc") on a copy of the file taken before.
+// (renumberShop), the floor (renumberWrites "sxc") on a copy of the file taken before.
 void BM_Renumber(benchmark::State& state) {
     const int products = int(state.range(0));
     for (auto _ : state) {
@@ -895,7 +895,7 @@ void BM_Renumber(benchmark::State& state) {
             return secondsSince(t1);
         };
         const auto t1 = std::chrono::steady_clock::now();
-        renumberWrites(floorCopy->c, changes, QStringLiteral("sc"));
+        renumberWrites(floorCopy->c, changes, QStringLiteral("sxc"));
         const double floor = secondsSince(t1);
         floorCopy.reset();
         for (const QString& way : ways) {

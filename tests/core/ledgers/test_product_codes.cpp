@@ -122,6 +122,10 @@ TEST_F(ProductCodesTest, ManyChangesAreCarriedInRangesWithTheWindowsPaintedBetwe
     execute(QStringLiteral("CREATE TEMP TABLE 改写 (编号 INTEGER, 轮 INTEGER)"));
     execute(QStringLiteral("CREATE TEMP TRIGGER 记下改写 AFTER UPDATE OF 商品编号 ON 库存明细账 BEGIN INSERT INTO "
                            "改写 VALUES (new.编号, passes()); END"));
+    const QString indexesSql =
+        QStringLiteral("SELECT group_concat(name || ':' || sql, ';') FROM (SELECT name, sql FROM sqlite_master WHERE "
+                       "type = 'index' ORDER BY name)");
+    const QString indexes = scalar(indexesSql);
     std::vector<ProductCodes::Change> cycle;
     for (int i = 0; i < codeCount; ++i)
         cycle.push_back({code(i), code(i + 1)});
@@ -143,6 +147,8 @@ TEST_F(ProductCodesTest, ManyChangesAreCarriedInRangesWithTheWindowsPaintedBetwe
     for (const ProductCodes::Naming& n : ProductCodes::namings())
         expected << n.table + u'.' + n.column + u'=' + carried.join(u',');
     EXPECT_EQ(codes(), expected);
+    EXPECT_EQ(scalar(indexesSql), indexes); // the indexes made again
+    EXPECT_EQ(scalar(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     // Every row once, each range of 20 after one pass, the later ranges after later ones.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT 编号) || '/' || COUNT(*) FROM 改写")),
               QStringLiteral("%1/%1").arg(rowCount));
