@@ -11,12 +11,14 @@
 //  - BM_ClearHistory: " 开 始 清 空" of 清空部分数据 (TClearHistory) with every item ticked;
 //    floor: the same tables emptied straight through SQLite, without the triggers, on a
 //    copy of the file taken before;
-//  - BM_Renumber: "全部重新编号" of the product list over every product of a shop with 5 lots,
-//    10 purchase lines and 50 sale lines a product (20,000 products: 100,000 lots, 200,000
-//    purchase lines, 1,000,000 sale lines); the ratio is of its writes (from the backup's
-//    message to the last one) to the floor: the same statements straight through SQLite in
-//    one transaction on a copy of the file taken before, the triggers running; whole_s is
-//    the click to the last message, the backup included;
+//  - BM_Renumber: "全部重新编号" of the product list over every product of a shop of 2,000 and
+//    20,000 products (a full shop: 100,000 lots, 200,000 purchase lines, 200,000 sales with
+//    1,000,000 lines, 1,200,000 stock-ledger rows, 200,000 money rows, renumberShop); the
+//    ratio is of its writes (from the backup's message to the last one) to the floor: the
+//    fastest way of the same writes straight through SQLite in one transaction on a copy of
+//    the file taken before, the triggers running (renumberWrites); whole_s is the click to
+//    the last message, the backup included; longest_pause_s the longest time of the writes
+//    without an event pass (the desktop unanswered);
 //  - BM_RecountKept: every kept figure counted afresh (KeptCounts::install, as the schema
 //    upgrade of an older database runs it);
 //  - BM_Upgrade: 更新调整数据库 (N41) on a copy of an older database and on a current one;
@@ -27,6 +29,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_bulk [--smoke] [--benchmark_filter=...]
 // Counters: program_s, floor_s, ratio, us_per_row (program_s per row), rows; for the
+// renumbering also file_mb and way_*_s (BENCH_RENUMBER_WAYS); for the
 // clearing also backup_s (the backup it makes first, inside program_s) and clear_s (the
 // clearing itself, from the backup's message to the last one). One iteration each, on a
 // database made afresh; commits durable, as the program makes them.
@@ -750,7 +753,7 @@ void renumberShop(bench::Program& p, int n) {
 //   x  the indexes holding the column dropped first and made again after;
 //   t  the kept figures' triggers dropped first and every figure counted afresh after;
 //   c  the page cache the schema upgrade gives itself.
-// The floor is "sxc", the program's way without its ranges; BENCH_RENUMBER_WAYS="i,s,sc,..."
+// The floor is "sc", the program's way without its ranges; BENCH_RENUMBER_WAYS="i,s,sxc,..."
 // times other ways beside it.
 void renumberWrites(db::Connection& c, const std::vector<std::pair<QByteArray, QByteArray>>& changes,
                     const QString& way) {
@@ -827,8 +830,37 @@ void renumberWrites(db::Connection& c, const std::vector<std::pair<QByteArray, Q
     tx.commit();
 }
 
+// Notes when the program's event passes run, by a posted event that posts itself again.
+class PassClock : public QObject {
+public:
+    PassClock() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    // The longest time from one pass to the next between from and to.
+    double longestPause(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) const {
+        double longest = 0;
+        auto last = from;
+        for (const auto& t : m_passes)
+            if (t > from && t < to) {
+                longest = std::max(longest, std::chrono::duration<double>(t - last).count());
+                last = t;
+            }
+        return std::max(longest, std::chrono::duration<double>(to - last).count());
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        m_passes.push_back(std::chrono::steady_clock::now());
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+
+private:
+    std::vector<std::chrono::steady_clock::time_point> m_passes;
+};
+
 // "全部重新编号" of the product list over every product of a shop of n products
-// (renumberShop), the floor (renumberWrites "sxc") on a copy of the file taken before.
+// (renumberShop), the floor (renumberWrites "sc") on a copy of the file taken before.
 void BM_Renumber(benchmark::State& state) {
     const int products = int(state.range(0));
     for (auto _ : state) {
@@ -856,11 +888,14 @@ void BM_Renumber(benchmark::State& state) {
                                            "会同步改变，强烈建议先备份数据库，确定重新编号吗?"))
             .expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"))
             .expectMessage(QStringLiteral("操作完毕!"));
+        // The moments the program's event passes run (a posted event that posts itself again).
+        PassClock passes;
         const auto t0 = std::chrono::steady_clock::now();
         const std::optional<double> clicked = timedClick(state, prompt, [w] { w->FlatButton1Click(); });
         if (!clicked)
             break;
         w->close();
+        const double pause = passes.longestPause(prompt.shownAt[0], prompt.shownAt[1]);
         const double whole = *clicked;
         const double writes = std::chrono::duration<double>(prompt.shownAt[1] - prompt.shownAt[0]).count();
         std::fprintf(stderr, "the renumbering's writes: %.1f s\n", writes);
@@ -895,7 +930,7 @@ void BM_Renumber(benchmark::State& state) {
             return secondsSince(t1);
         };
         const auto t1 = std::chrono::steady_clock::now();
-        renumberWrites(floorCopy->c, changes, QStringLiteral("sxc"));
+        renumberWrites(floorCopy->c, changes, QStringLiteral("sc"));
         const double floor = secondsSince(t1);
         floorCopy.reset();
         for (const QString& way : ways) {
@@ -908,6 +943,7 @@ void BM_Renumber(benchmark::State& state) {
         state.counters["whole_s"] = whole;
         state.counters["backup_s"] = std::chrono::duration<double>(prompt.shownAt[0] - t0).count();
         state.counters["file_mb"] = double(bytes) / 1e6;
+        state.counters["longest_pause_s"] = pause;
     }
 }
 

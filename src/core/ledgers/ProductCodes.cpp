@@ -16,26 +16,6 @@ namespace {
 // Up to this many changes a column's rows are found by its index (a product's edit);
 // beyond, the tables are read through in ranges of rows.
 constexpr int kFewCodes = 50;
-// The indexes of table that hold column: (name, statement).
-std::vector<std::pair<QString, QString>> indexesHolding(db::Query& q, const QString& table, const QString& column) {
-    q.Open(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = :t AND sql IS NOT "
-                          "NULL ORDER BY name"),
-           {{"t", table}});
-    std::vector<std::pair<QString, QString>> all, holding;
-    for (q.First(); !q.Eof(); q.Next())
-        all.emplace_back(q.asString(QStringLiteral("name")), q.asString(QStringLiteral("sql")));
-    q.Close();
-    for (const auto& index : all) {
-        q.Open(QStringLiteral("PRAGMA index_info(%1)").arg(db::quoteName(index.first)), {});
-        bool holds = false;
-        for (q.First(); !q.Eof(); q.Next())
-            holds = holds || q.asString(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) == 0;
-        q.Close();
-        if (holds)
-            holding.push_back(index);
-    }
-    return holding;
-}
 } // namespace
 
 const std::vector<Naming>& namings() {
@@ -97,20 +77,13 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
             } else {
                 // Most of the table: read in the order of its rows, a range at a time (the
                 // column's index would visit them code by code, all over the file). The
-                // indexes holding the column are made again after, from the rows: that takes
-                // half the time of moving each row's entry within them.
-                const std::vector<std::pair<QString, QString>> indexes = indexesHolding(q, n.table, n.column);
-                for (const auto& [name, sql] : indexes)
-                    q.ExecSQL(QStringLiteral("DROP INDEX ") + db::quoteName(name), {});
+                // indexes holding the column stay: making them again after the rows would
+                // take half the time, but each in one statement of seconds.
                 db::RowRanges::run(q, n.table,
                                    set + QStringLiteral("WHERE rowid BETWEEN :lo AND :hi AND +%1 IN (SELECT 旧 FROM "
                                                         "temp.商品编号变更)")
                                              .arg(column),
                                    step);
-                if (!indexes.empty())
-                    Progress::step(QStringLiteral("建立索引 ") + n.table);
-                for (const auto& [name, sql] : indexes)
-                    q.ExecSQL(sql, {});
             }
         }
     q.ExecSQL(QStringLiteral("DELETE FROM temp.商品编号变更"), {});
