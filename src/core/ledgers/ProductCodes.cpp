@@ -9,6 +9,7 @@
 
 #include <QScopeGuard>
 #include <QStringList>
+#include <algorithm>
 
 namespace ProductCodes {
 
@@ -16,6 +17,23 @@ namespace {
 // Up to this many changes a column's rows are found by its index (a product's edit);
 // beyond, the tables are read through in ranges of rows.
 constexpr int kFewCodes = 50;
+// Whether an index of table starts with column.
+bool indexedFirst(db::Query& q, const QString& table, const QString& column) {
+    q.Open(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = :t"), {{"t", table}});
+    QStringList names;
+    for (q.First(); !q.Eof(); q.Next())
+        names << q.asString(QStringLiteral("name"));
+    q.Close();
+    bool found = false;
+    for (const QString& name : names) {
+        q.Open(QStringLiteral("PRAGMA index_info(%1)").arg(db::quoteName(name)), {});
+        for (q.First(); !q.Eof(); q.Next())
+            if (q.asInteger(QStringLiteral("seqno")) == 0)
+                found = found || q.asString(QStringLiteral("name")).compare(column, Qt::CaseInsensitive) == 0;
+        q.Close();
+    }
+    return found;
+}
 } // namespace
 
 const std::vector<Naming>& namings() {
@@ -39,10 +57,25 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
         QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS 商品编号变更 (旧 TEXT COLLATE NOCASE PRIMARY KEY, 新 TEXT)"),
         {});
     q.ExecSQL(QStringLiteral("DELETE FROM temp.商品编号变更"), {});
+    // In the order of the old codes as the indexes hold them, so that a range of the changes
+    // is a range of each code index; whether a new code is an old one (a code passing from one
+    // product to another).
+    std::vector<Change> ordered;
+    QSet<QString> from;
+    for (const Change& c : changes)
+        if (c.from != c.to) {
+            ordered.push_back(c);
+            from.insert(folded(c.from));
+        }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Change& a, const Change& b) { return folded(a.from) < folded(b.from); });
+    bool passing = false;
+    for (const Change& c : ordered)
+        passing = passing || from.contains(folded(c.to));
     int carried = 0;
     if (changes.size() > 1)
         Progress::step(QStringLiteral("记下新旧商品编号"), qint64(changes.size()), QStringLiteral("种商品"));
-    for (const Change& c : changes)
+    for (const Change& c : ordered)
         if (c.from != c.to) {
             Progress::advance(carried);
             q.ExecSQL(QStringLiteral("INSERT INTO temp.商品编号变更 (旧, 新) VALUES (:from, :to)"),
@@ -74,11 +107,18 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
                 // A few products' rows, found by the column's index: one statement.
                 Progress::step(step);
                 q.ExecSQL(set + QStringLiteral("WHERE %1 IN (SELECT 旧 FROM temp.商品编号变更)").arg(column), {});
+            } else if (!passing && indexedFirst(q, n.table, n.column)) {
+                // Most of the table, no new code being an old one: a range of the changes at
+                // a time, its rows found by the column's index in the index's order, so that
+                // each row's entry moves within a few pages of it. (A row rewritten to a code
+                // that a later range would take as old is what the other way avoids.)
+                db::RowRanges::run(q, QStringLiteral("商品编号变更"),
+                                   set + QStringLiteral("WHERE %1 IN (SELECT 旧 FROM temp.商品编号变更 WHERE rowid "
+                                                        "BETWEEN :lo AND :hi)")
+                                             .arg(column),
+                                   step);
             } else {
-                // Most of the table: read in the order of its rows, a range at a time (the
-                // column's index would visit them code by code, all over the file). The
-                // indexes holding the column stay: making them again after the rows would
-                // take half the time, but each in one statement of seconds.
+                // A range of the table's rows at a time, in their order, each row once.
                 db::RowRanges::run(q, n.table,
                                    set + QStringLiteral("WHERE rowid BETWEEN :lo AND :hi AND +%1 IN (SELECT 旧 FROM "
                                                         "temp.商品编号变更)")
