@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 
 namespace ProductCodes {
 
@@ -131,18 +132,28 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
 }
 
 QSet<QString> heldCodes(db::Query& q) {
-    static const QString sql = [] {
-        QStringList selects{QStringLiteral("SELECT 商品编号 AS code FROM 商品表")};
-        for (const Naming& n : namings())
-            selects << QStringLiteral("SELECT %2 FROM %1").arg(db::quoteName(n.table), db::quoteName(n.column));
-        return selects.join(QStringLiteral(" UNION "));
-    }();
+    // Each table a range of rows at a time, the windows painted between ranges: a shop's
+    // ledgers hold millions of rows.
+    constexpr qint64 rangeRows = 50000;
     QSet<QString> codes;
-    q.Open(sql, {});
-    for (; !q.Eof(); q.Next())
-        if (!q.isNull(QStringLiteral("code")))
-            codes.insert(folded(q.asString(QStringLiteral("code"))));
-    q.Close();
+    const auto readColumn = [&](const QString& table, const QString& column) {
+        for (qint64 after = std::numeric_limits<qint64>::min(), read = rangeRows; read == rangeRows;) {
+            q.Open(QStringLiteral("SELECT rowid AS r, %2 AS code FROM %1 WHERE rowid > :after ORDER BY rowid LIMIT :n")
+                       .arg(db::quoteName(table), db::quoteName(column)),
+                   {{"after", after}, {"n", rangeRows}});
+            read = 0;
+            for (; !q.Eof(); q.Next(), ++read) {
+                after = q.asInteger(QStringLiteral("r"));
+                if (!q.isNull(QStringLiteral("code")))
+                    codes.insert(folded(q.asString(QStringLiteral("code"))));
+            }
+            q.Close();
+            Progress::pass(0);
+        }
+    };
+    readColumn(QStringLiteral("商品表"), QStringLiteral("商品编号"));
+    for (const Naming& n : namings())
+        readColumn(n.table, n.column);
     return codes;
 }
 

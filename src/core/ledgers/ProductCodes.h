@@ -45,8 +45,9 @@ struct Change {
 void carry(db::Query& q, const std::vector<Change>& changes);
 
 // Every code a product of 商品表 or a row of a naming column holds, folded as the database
-// compares codes; read in one pass over each table, so that a caller testing many
-// codes (the renumbering) does not scan the long tables once per code.
+// compares codes; read in one pass over each table (a range of rows at a time, the windows
+// painted between), so that a caller testing many codes (the renumbering) does not scan
+// the long tables once per code.
 QSet<QString> heldCodes(db::Query& q);
 
 // Whether a product of 商品表 or a row of a naming column holds code.

@@ -12,7 +12,7 @@ namespace {
 
 // The time one range aims at, the rows of the first, and the bounds a range keeps to.
 constexpr qint64 kRangeNs = 100'000'000;
-constexpr qint64 kFirstRows = 2000;
+constexpr qint64 kFirstRows = 64;
 constexpr qint64 kFewestRows = 64;
 constexpr qint64 kMostRows = qint64(1) << 22;
 
