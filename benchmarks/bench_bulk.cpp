@@ -753,8 +753,8 @@ void renumberShop(bench::Program& p, int n) {
 //   x  the indexes holding the column dropped first and made again after;
 //   t  the kept figures' triggers dropped first and every figure counted afresh after;
 //   c  the page cache the schema upgrade gives itself.
-// The floor is "sc", the program's way without its ranges; BENCH_RENUMBER_WAYS="i,s,sxc,..."
-// times other ways beside it.
+// The floor is "ic", the program's way without its ranges (for new codes that no product
+// gives up); BENCH_RENUMBER_WAYS="i,s,sc,sxc,..." times other ways beside it.
 void renumberWrites(db::Connection& c, const std::vector<std::pair<QByteArray, QByteArray>>& changes,
                     const QString& way) {
     sqlite3* db = c.handle();
@@ -860,7 +860,7 @@ private:
 };
 
 // "全部重新编号" of the product list over every product of a shop of n products
-// (renumberShop), the floor (renumberWrites "sc") on a copy of the file taken before.
+// (renumberShop), the floor (renumberWrites "ic") on a copy of the file taken before.
 void BM_Renumber(benchmark::State& state) {
     const int products = int(state.range(0));
     for (auto _ : state) {
@@ -930,7 +930,7 @@ void BM_Renumber(benchmark::State& state) {
             return secondsSince(t1);
         };
         const auto t1 = std::chrono::steady_clock::now();
-        renumberWrites(floorCopy->c, changes, QStringLiteral("sc"));
+        renumberWrites(floorCopy->c, changes, QStringLiteral("ic"));
         const double floor = secondsSince(t1);
         floorCopy.reset();
         for (const QString& way : ways) {
