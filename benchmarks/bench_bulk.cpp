@@ -11,12 +11,14 @@
 //  - BM_ClearHistory: " 开 始 清 空" of 清空部分数据 (TClearHistory) with every item ticked;
 //    floor: the same tables emptied straight through SQLite, without the triggers, on a
 //    copy of the file taken before;
-//  - BM_Renumber: "全部重新编号" of the product list over every product of a shop with 5 lots,
-//    10 purchase lines and 50 sale lines a product (20,000 products: 100,000 lots, 200,000
-//    purchase lines, 1,000,000 sale lines); the ratio is of its writes (from the backup's
-//    message to the last one) to the floor: the same statements straight through SQLite in
-//    one transaction on a copy of the file taken before, the triggers running; whole_s is
-//    the click to the last message, the backup included;
+//  - BM_Renumber: "全部重新编号" of the product list over every product of a shop of 2,000 and
+//    20,000 products (a full shop: 100,000 lots, 200,000 purchase lines, 200,000 sales with
+//    1,000,000 lines, 1,200,000 stock-ledger rows, 200,000 money rows, renumberShop); the
+//    ratio is of its writes (from the backup's message to the last one) to the floor: the
+//    fastest way of the same writes straight through SQLite in one transaction on a copy of
+//    the file taken before, the triggers running (renumberWrites); whole_s is the click to
+//    the last message, the backup included; longest_pause_s the longest time of the writes
+//    without an event pass (the desktop unanswered);
 //  - BM_RecountKept: every kept figure counted afresh (KeptCounts::install, as the schema
 //    upgrade of an older database runs it);
 //  - BM_Upgrade: 更新调整数据库 (N41) on a copy of an older database and on a current one;
@@ -27,6 +29,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_bulk [--smoke] [--benchmark_filter=...]
 // Counters: program_s, floor_s, ratio, us_per_row (program_s per row), rows; for the
+// renumbering also file_mb and way_*_s (BENCH_RENUMBER_WAYS); for the
 // clearing also backup_s (the backup it makes first, inside program_s) and clear_s (the
 // clearing itself, from the backup's message to the last one). One iteration each, on a
 // database made afresh; commits durable, as the program makes them.
@@ -43,6 +46,7 @@
 #include "core/database/SchemaUpgradeSteps.h"
 #include "core/ledgers/ProductCodes.h"
 #include "core/update/UpdateFiles.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
 #include "purchasing/TJiaGeForm.h"
@@ -117,10 +121,11 @@ void insertLots(sqlite3* db, int first, int count, int n, bool midnight = false)
 // Another connection on a copy of the program's database file, taken now.
 struct Copy {
     db::Connection c;
-    explicit Copy(bench::Program& p, const QString& name) {
+    // A copy of the file from (the program's database unless given).
+    explicit Copy(bench::Program& p, const QString& name, const QString& from = {}) {
         const QString path = p.dir.path() + u'/' + name;
         QFile::remove(path);
-        if (!QFile::copy(p.connection().path(), path))
+        if (!QFile::copy(from.isEmpty() ? p.connection().path() : from, path))
             throw std::runtime_error("the database could not be copied");
         const LocalSettings settings = LocalSettings::load();
         c.open(path, settings.databasePassword());
@@ -588,62 +593,291 @@ void BM_Upgrade(benchmark::State& state) {
 
 // --- The renumbering ---
 
+// A shop of n products as the renumbering meets it (20,000: a full shop), written straight
+// through SQLite in the order a shop writes its rows over five years, so that each
+// product's rows are spread over every table: 5 lots, 10 purchase lines and 50 sale lines
+// a product (10 sales a product, of 5 lines each), a stock-ledger row for every line and a
+// money row for every sale. The indexes and the kept figures are made after the rows.
+// BENCH_BULK_CACHE=folder keeps the filled file there (with its setup.ini, which holds its
+// key) and takes it from there on later runs.
+void renumberShop(bench::Program& p, int n) {
+    const QString cache = qEnvironmentVariable("BENCH_BULK_CACHE");
+    const QString cachedDb = cache + QStringLiteral("/renumber-%1.mdb").arg(n);
+    const QString cachedIni = cache + QStringLiteral("/renumber-%1.ini").arg(n);
+    const QString file = p.connection().path();
+    const QString ini = p.dir.path() + QStringLiteral("/data/setup.ini");
+    if (!cache.isEmpty() && QFile::exists(cachedDb) && QFile::exists(cachedIni)) {
+        p.connection().close();
+        QFile::remove(file);
+        QFile::remove(ini);
+        if (!QFile::copy(cachedDb, file) || !QFile::copy(cachedIni, ini))
+            throw std::runtime_error("the cached database could not be copied");
+        p.reopen();
+        return;
+    }
+    db::Connection& c = p.connection();
+    sqlite3* db = p.handle();
+    QStringList indexes;
+    {
+        db::Query q(&c);
+        q.Open(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"), {});
+        QStringList names;
+        for (q.First(); !q.Eof(); q.Next()) {
+            names << q.asString(QStringLiteral("name"));
+            indexes << q.asString(QStringLiteral("sql"));
+        }
+        q.Close();
+        for (const QString& name : names)
+            c.exec(QStringLiteral("DROP INDEX ") + db::quoteName(name));
+    }
+    KeptCounts::dropTriggers(c);
+    const auto product = [n](qint64 j, qint64 prime) { return int(j * prime % n) + 1; };
+    struct Goods {
+        QByteArray code, pinyin, name, barcode, brand, origin;
+        double cost;
+    };
+    const auto goods = [](int i) {
+        return Goods{"P" + QByteArray::number(i),
+                     "SP" + letters(i),
+                     u8("商品") + QByteArray::number(i),
+                     "69" + QByteArray::number(1000000 + i),
+                     u8("品牌") + QByteArray::number(i % 50),
+                     u8("产地") + QByteArray::number(i % 30),
+                     1 + i % 97 * 0.25};
+    };
+    const qint64 sales = qint64(n) * 10;
+    const auto stamp = [sales](qint64 s, int minute) {
+        return QDateTime(QDate(2019, 5, 6).addDays(s * 1826 / sales), QTime(9, 0).addSecs(minute * 60))
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            .toUtf8();
+    };
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    {
+        Stmt item(db,
+                  "INSERT INTO 商品表 (ID, 商品类别, 商品编号, 助记码, 品名, 规格, 单位, 条码, 品牌, 产地, 进价, "
+                  "单价, 批发价, 会员价, 库存下限) VALUES (?, '饮料', ?, ?, ?, '500ml', '瓶', ?, ?, ?, ?, ?, ?, ?, 2)");
+        for (int i = 1; i <= n; ++i) {
+            const Goods g = goods(i);
+            item.integer(1, i).text(2, g.code).text(3, g.pinyin).text(4, g.name).text(5, g.barcode).text(6, g.brand);
+            item.text(7, g.origin).real(8, g.cost).real(9, g.cost * 1.3).real(10, g.cost * 1.2).real(11, g.cost * 1.25);
+            item.run();
+        }
+        Stmt lot(db,
+                 "INSERT INTO 库存表 (仓库, 进货单号, 商品类别, 商品编号, 助记码, 品名, 规格, 单位, 条码, 品牌, "
+                 "产地, 数量, 进价, 单价, 批发价, 会员价, 库存下限, 入库时间) VALUES (?, ?, '饮料', ?, ?, ?, '500ml', "
+                 "'瓶', ?, ?, ?, ?, ?, ?, ?, ?, 2, ?)");
+        for (qint64 j = 0; j < qint64(n) * 5; ++j) {
+            const Goods g = goods(product(j, 7919));
+            lot.text(1, j % 2 ? u8("二仓") : u8("本仓库")).text(2, "J" + QByteArray::number(j * 2));
+            lot.text(3, g.code).text(4, g.pinyin).text(5, g.name).text(6, g.barcode).text(7, g.brand).text(8, g.origin);
+            lot.real(9, j % 7 == 0 ? 0 : 1 + j % 20).real(10, g.cost).real(11, g.cost * 1.3).real(12, g.cost * 1.2);
+            lot.real(13, g.cost * 1.25).text(14, stamp(j * 2, 0)).run();
+        }
+        Stmt bought(db,
+                    "INSERT INTO 采购明细记录表 (单号, 短日期, 仓库, 商号, 商品ID, 商品类别, 商品编号, 助记码, 品名, "
+                    "规格, 单位, 条码, 品牌, 产地, 进价, 实价, 单价, 数量, 有效, 时间) VALUES (?, ?, '本仓库', 'S01', "
+                    "?, '饮料', ?, ?, ?, '500ml', '瓶', ?, ?, ?, ?, ?, ?, 10, -1, ?)");
+        Stmt sale(db,
+                  "INSERT INTO 销售记录表 (单号, 日期, 操作员, 时间, 仓库, 客户编号, 客户名称, 应收总额, 实收总额, "
+                  "欠款余额, 进价总额, 利润, 件数, 已过账) VALUES (?, ?, '管理员', ?, '本仓库', ?, ?, ?, ?, 0, ?, ?, "
+                  "5, -1)");
+        Stmt sold(db,
+                  "INSERT INTO 销售记录明细表 (单号, 短日期, 时间, 商品ID, 发货仓库, 客户编号, 商品类别, 商品编号, "
+                  "助记码, 品名, 规格, 单位, 条码, 品牌, 产地, 进货单号, 进价, 单价, 实价, 利润, 数量, 已过账) VALUES "
+                  "(?, ?, ?, ?, '本仓库', ?, '饮料', ?, ?, ?, '500ml', '瓶', ?, ?, ?, ?, ?, ?, ?, ?, 1, -1)");
+        Stmt moved(db,
+                   "INSERT INTO 库存明细账 (分类, 单号, 商品ID, 商品编号, 商品类别, 助记码, 条码, 商品品名, 商品规格, "
+                   "商品单位, 商品品牌, 仓库, 操作数量, 摘要, 操作员, 时间) VALUES (?, ?, ?, ?, '饮料', ?, ?, ?, "
+                   "'500ml', '瓶', ?, '本仓库', ?, ?, '管理员', ?)");
+        Stmt money(db, "INSERT INTO 钱流明细账 (类别, 单号, 摘要, 收入总额, 支出总额, 账户余额, 操作账户, 制单, 日期, "
+                       "时间) VALUES ('销售收款', ?, '销售单收款', ?, 0, ?, '现金', '管理员', ?, ?)");
+        double balance = 0;
+        for (qint64 s = 0; s < sales; ++s) {
+            const QByteArray day = stamp(s, 0).left(10);
+            // The purchase line of the day, then the sale of five lines.
+            const int bp = product(s, 7919);
+            const Goods b = goods(bp);
+            const QByteArray purchase = "J" + QByteArray::number(s), at = stamp(s, 0);
+            bought.text(1, purchase).text(2, day).integer(3, bp).text(4, b.code).text(5, b.pinyin).text(6, b.name);
+            bought.text(7, b.barcode).text(8, b.brand).text(9, b.origin).real(10, b.cost).real(11, b.cost);
+            bought.real(12, b.cost * 1.3).text(13, at).run();
+            moved.text(1, u8("采购入库")).text(2, purchase).integer(3, bp).text(4, b.code).text(5, b.pinyin);
+            moved.text(6, b.barcode).text(7, b.name).text(8, b.brand).real(9, 10).text(10, u8("采购进货"));
+            moved.text(11, at).run();
+            const QByteArray number = "X" + QByteArray::number(s), customer = "K" + QByteArray::number(s % 2000);
+            const QByteArray soldAt = stamp(s, 30);
+            double total = 0, costs = 0;
+            for (int k = 0; k < 5; ++k) {
+                const int sp = product(s * 5 + k, 104729);
+                const Goods g = goods(sp);
+                total += g.cost * 1.3;
+                costs += g.cost;
+                sold.text(1, number).text(2, day).text(3, soldAt).integer(4, sp).text(5, customer).text(6, g.code);
+                sold.text(7, g.pinyin).text(8, g.name).text(9, g.barcode).text(10, g.brand).text(11, g.origin);
+                sold.text(12, "J" + QByteArray::number(s)).real(13, g.cost).real(14, g.cost * 1.3);
+                sold.real(15, g.cost * 1.3).real(16, g.cost * 0.3).run();
+                moved.text(1, u8("销售出库")).text(2, number).integer(3, sp).text(4, g.code).text(5, g.pinyin);
+                moved.text(6, g.barcode).text(7, g.name).text(8, g.brand).real(9, -1).text(10, u8("销售出货"));
+                moved.text(11, soldAt).run();
+            }
+            sale.text(1, number).text(2, day).text(3, soldAt).text(4, customer).text(5, u8("客户") + customer);
+            sale.real(6, total).real(7, total).real(8, costs).real(9, total - costs).run();
+            balance += total;
+            money.text(1, number).real(2, total).real(3, balance).text(4, day).text(5, soldAt).run();
+        }
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    for (const QString& sql : indexes)
+        c.exec(sql);
+    KeptCounts::install(c);
+    if (!cache.isEmpty()) {
+        c.close();
+        QDir().mkpath(cache);
+        QFile::remove(cachedDb);
+        QFile::remove(cachedIni);
+        if (!QFile::copy(file, cachedDb) || !QFile::copy(ini, cachedIni))
+            throw std::runtime_error("the filled database could not be kept");
+        p.reopen();
+    }
+}
+
+// The renumbering's writes on c straight through SQLite, in one transaction, with the codes
+// the program gave (old, new; product i + 1 at i): the reads it makes for them (each
+// product's code and whether another shares it, every code anything holds), the changes
+// into a temporary table keyed by the old code, each naming column rewritten from it, then
+// 商品表 by ID. way says how the columns are rewritten, a letter each:
+//   i  one statement a column, its rows found by the column's index (the program before);
+//   s  one statement a column, its rows read in the table's order;
+//   r  as s, in ranges of 20,000 rows;
+//   x  the indexes holding the column dropped first and made again after;
+//   t  the kept figures' triggers dropped first and every figure counted afresh after;
+//   c  the page cache the schema upgrade gives itself.
+// The floor is "ic", the program's way without its ranges (for new codes that no product
+// gives up); BENCH_RENUMBER_WAYS="i,s,sc,sxc,..." times other ways beside it.
+void renumberWrites(db::Connection& c, const std::vector<std::pair<QByteArray, QByteArray>>& changes,
+                    const QString& way) {
+    sqlite3* db = c.handle();
+    if (way.contains(u'c'))
+        c.setCacheSize(SchemaUpgradeSteps::bulkCacheKiB(c));
+    db::Transaction tx(&c);
+    {
+        Stmt code(db, "SELECT 商品编号 FROM 商品表 WHERE ID = ?");
+        Stmt shared(db, "SELECT COUNT(*) FROM 商品表 WHERE 商品编号 = ? AND ID <> ?");
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            code.integer(1, qint64(i + 1)).run();
+            shared.text(1, changes[i].first).integer(2, qint64(i + 1)).run();
+        }
+        QStringList selects{QStringLiteral("SELECT 商品编号 FROM 商品表")};
+        for (const ProductCodes::Naming& n : ProductCodes::namings())
+            selects << QStringLiteral("SELECT %2 FROM %1").arg(db::quoteName(n.table), db::quoteName(n.column));
+        Stmt held(db, selects.join(QStringLiteral(" UNION ")).toUtf8().constData());
+        held.run();
+    }
+    const bool triggers = way.contains(u't') && KeptCounts::dropTriggers(c);
+    c.exec(QStringLiteral("CREATE TEMP TABLE 变更 (旧 TEXT COLLATE NOCASE PRIMARY KEY, 新 TEXT)"));
+    {
+        Stmt ins(db, "INSERT INTO temp.变更 (旧, 新) VALUES (?, ?)");
+        for (const auto& [from, to] : changes)
+            ins.text(1, from).text(2, to).run();
+    }
+    for (const ProductCodes::Naming& n : ProductCodes::namings()) {
+        const QString t = db::quoteName(n.table), col = db::quoteName(n.column);
+        QStringList dropped;
+        if (way.contains(u'x')) {
+            db::Query q(&c);
+            q.Open(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = :t AND sql "
+                                  "IS NOT NULL"),
+                   {{"t", n.table}});
+            QStringList names;
+            for (q.First(); !q.Eof(); q.Next())
+                if (q.asString(QStringLiteral("sql")).contains(col)) {
+                    names << q.asString(QStringLiteral("name"));
+                    dropped << q.asString(QStringLiteral("sql"));
+                }
+            q.Close();
+            for (const QString& name : names)
+                c.exec(QStringLiteral("DROP INDEX ") + db::quoteName(name));
+        }
+        const QString set =
+            QStringLiteral("UPDATE %1 SET %2 = (SELECT 新 FROM temp.变更 WHERE 旧 = %1.%2) ").arg(t, col);
+        if (way.contains(u'i')) {
+            c.exec(set + QStringLiteral("WHERE %1 IN (SELECT 旧 FROM temp.变更)").arg(col));
+        } else if (way.contains(u'r')) {
+            Stmt range(
+                db, (set + QStringLiteral("WHERE rowid BETWEEN ? AND ? AND +%1 IN (SELECT 旧 FROM temp.变更)").arg(col))
+                        .toUtf8()
+                        .constData());
+            Stmt ends(db, QStringLiteral("SELECT MIN(rowid), MAX(rowid) FROM %1").arg(t).toUtf8().constData());
+            ends.step();
+            const qint64 first = ends.columnInt(0), last = ends.columnInt(1);
+            ends.reset();
+            for (qint64 lo = first; lo <= last; lo += 20000)
+                range.integer(1, lo).integer(2, lo + 19999).run();
+        } else {
+            c.exec(set + QStringLiteral("WHERE +%1 IN (SELECT 旧 FROM temp.变更)").arg(col));
+        }
+        for (const QString& sql : dropped)
+            c.exec(sql);
+    }
+    {
+        Stmt upd(db, "UPDATE 商品表 SET 商品编号 = ? WHERE ID = ?");
+        for (std::size_t i = 0; i < changes.size(); ++i)
+            upd.text(1, changes[i].second).integer(2, qint64(i + 1)).run();
+    }
+    if (triggers)
+        KeptCounts::install(c);
+    tx.commit();
+}
+
+// Notes when the program's event passes run, by a posted event that posts itself again.
+class PassClock : public QObject {
+public:
+    PassClock() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    // The longest time from one pass to the next between from and to.
+    double longestPause(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) const {
+        double longest = 0;
+        auto last = from;
+        for (const auto& t : m_passes)
+            if (t > from && t < to) {
+                longest = std::max(longest, std::chrono::duration<double>(t - last).count());
+                last = t;
+            }
+        return std::max(longest, std::chrono::duration<double>(to - last).count());
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        m_passes.push_back(std::chrono::steady_clock::now());
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+
+private:
+    std::vector<std::chrono::steady_clock::time_point> m_passes;
+};
+
+// "全部重新编号" of the product list over every product of a shop of n products
+// (renumberShop), the floor (renumberWrites "ic") on a copy of the file taken before.
 void BM_Renumber(benchmark::State& state) {
     const int products = int(state.range(0));
     for (auto _ : state) {
         bench::Program p;
+        renumberShop(p, products);
         p.main->LoadSettings();
         p.main->BianhaoDigits = QStringLiteral("6");
-        sqlite3* db = p.handle();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        {
-            Stmt product(db, "INSERT INTO 商品表 (ID, 商品编号, 品名, 进价, 单价) VALUES (?, ?, ?, ?, ?)");
-            Stmt lot(db, "INSERT INTO 库存表 (仓库, 进货单号, 商品编号, 品名, 数量, 进价, 单价, 库存下限, 入库时间) "
-                         "VALUES (?, ?, ?, ?, ?, ?, ?, 2, '2024-01-02 09:00:00')");
-            Stmt bought(db,
-                        "INSERT INTO 采购明细记录表 (单号, 短日期, 仓库, 商品ID, 商品编号, 品名, 进价, 实价, 数量, "
-                        "有效, 时间) VALUES (?, '2024-01-02', '本仓库', ?, ?, ?, ?, ?, 10, -1, '2024-01-02 09:00:00')");
-            Stmt sold(db,
-                      "INSERT INTO 销售记录明细表 (单号, 短日期, 时间, 商品ID, 发货仓库, 商品编号, 品名, 进价, 单价, "
-                      "实价, 数量, 已过账) VALUES (?, '2024-03-04', '2024-03-04 10:00:00', ?, '本仓库', ?, ?, ?, ?, "
-                      "?, 1, -1)");
-            for (int i = 1; i <= products; ++i) {
-                const QByteArray code = "P" + QByteArray::number(i), name = u8("商品") + QByteArray::number(i);
-                const double cost = 1 + i % 97 * 0.25;
-                product.integer(1, i).text(2, code).text(3, name).real(4, cost).real(5, cost * 1.3).run();
-                for (int k = 0; k < 5; ++k)
-                    lot.text(1, k % 2 ? u8("二仓") : u8("本仓库"))
-                        .text(2, "J" + QByteArray::number(i * 5 + k))
-                        .text(3, code)
-                        .text(4, name)
-                        .real(5, 1 + k)
-                        .real(6, cost)
-                        .real(7, cost * 1.3)
-                        .run();
-                for (int k = 0; k < 10; ++k)
-                    bought.text(1, "J" + QByteArray::number(i * 10 + k))
-                        .integer(2, i)
-                        .text(3, code)
-                        .text(4, name)
-                        .real(5, cost)
-                        .real(6, cost)
-                        .run();
-                for (int k = 0; k < 50; ++k)
-                    sold.text(1, "X" + QByteArray::number((i * 50 + k) / 4))
-                        .integer(2, i)
-                        .text(3, code)
-                        .text(4, name)
-                        .real(5, cost)
-                        .real(6, cost * 1.3)
-                        .real(7, cost * 1.3)
-                        .run();
-            }
-        }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            wrongResult(state, QString::fromUtf8(sqlite3_errmsg(db)));
-            break;
-        }
+        const qint64 rows =
+            scalar(p.connection(), QStringLiteral("SELECT (SELECT COUNT(*) FROM 库存明细账) + (SELECT "
+                                                  "COUNT(*) FROM 销售记录明细表) + (SELECT COUNT(*) "
+                                                  "FROM 采购明细记录表) + (SELECT COUNT(*) FROM 库存表)"));
+        const qint64 bytes = QFileInfo(p.connection().path()).size();
         auto floorCopy = std::make_unique<Copy>(p, QStringLiteral("floor.mdb"));
+        const QStringList ways = qEnvironmentVariable("BENCH_RENUMBER_WAYS").split(u',', Qt::SkipEmptyParts);
+        std::unique_ptr<Copy> before;
+        if (!ways.isEmpty())
+            before = std::make_unique<Copy>(p, QStringLiteral("before.mdb"));
 
         auto* w = Forms::get<TJiaGeForm>();
         w->open();
@@ -654,18 +888,24 @@ void BM_Renumber(benchmark::State& state) {
                                            "会同步改变，强烈建议先备份数据库，确定重新编号吗?"))
             .expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"))
             .expectMessage(QStringLiteral("操作完毕!"));
+        // The moments the program's event passes run (a posted event that posts itself again).
+        PassClock passes;
         const auto t0 = std::chrono::steady_clock::now();
         const std::optional<double> clicked = timedClick(state, prompt, [w] { w->FlatButton1Click(); });
         if (!clicked)
             break;
+        w->close();
+        const double pause = passes.longestPause(prompt.shownAt[0], prompt.shownAt[1]);
         const double whole = *clicked;
         const double writes = std::chrono::duration<double>(prompt.shownAt[1] - prompt.shownAt[0]).count();
+        std::fprintf(stderr, "the renumbering's writes: %.1f s\n", writes);
         // Every row names a code that a product holds, and every product took a new one.
         const qint64 orphans =
             scalar(p.connection(),
                    QStringLiteral("SELECT (SELECT COUNT(*) FROM 销售记录明细表 WHERE 商品编号 NOT IN (SELECT "
                                   "商品编号 FROM 商品表)) + (SELECT COUNT(*) FROM 库存表 WHERE 商品编号 NOT IN "
-                                  "(SELECT 商品编号 FROM 商品表)) + (SELECT COUNT(*) FROM 商品表 WHERE 商品编号 "
+                                  "(SELECT 商品编号 FROM 商品表)) + (SELECT COUNT(*) FROM 库存明细账 WHERE 商品编号 "
+                                  "NOT IN (SELECT 商品编号 FROM 商品表)) + (SELECT COUNT(*) FROM 商品表 WHERE 商品编号 "
                                   "LIKE 'P%')"));
         if (orphans != 0) {
             wrongResult(state, QStringLiteral("%1 rows name no product's code, or kept the old one").arg(orphans));
@@ -674,8 +914,8 @@ void BM_Renumber(benchmark::State& state) {
         if (!checked(state, p))
             break;
 
-        // The floor: the same statements on the copy, with the codes the program gave.
-        std::vector<std::pair<QByteArray, QByteArray>> changes; // old, new by ID
+        // The floor: the same writes on the copy, with the codes the program gave.
+        std::vector<std::pair<QByteArray, QByteArray>> changes;
         {
             db::Query q(&p.connection());
             q.Open(QStringLiteral("SELECT ID, 商品编号 FROM 商品表 ORDER BY ID"), {});
@@ -683,50 +923,27 @@ void BM_Renumber(benchmark::State& state) {
                 changes.emplace_back("P" + QByteArray::number(q.asInteger(QStringLiteral("ID"))),
                                      q.asString(QStringLiteral("商品编号")).toUtf8());
         }
-        db::Connection& c = floorCopy->c;
-        sqlite3* fdb = c.handle();
+        const auto timed = [&](const QString& way) {
+            Copy copy(p, QStringLiteral("way.mdb"), before->c.path());
+            const auto t1 = std::chrono::steady_clock::now();
+            renumberWrites(copy.c, changes, way);
+            return secondsSince(t1);
+        };
         const auto t1 = std::chrono::steady_clock::now();
-        c.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        {
-            // The reads of the writes: each product's code and whether another shares it,
-            // then every code anything holds.
-            Stmt code(fdb, "SELECT 商品编号 FROM 商品表 WHERE ID = ?");
-            Stmt shared(fdb, "SELECT COUNT(*) FROM 商品表 WHERE 商品编号 = ? AND ID <> ?");
-            for (std::size_t i = 0; i < changes.size(); ++i) {
-                code.integer(1, qint64(i + 1)).run();
-                shared.text(1, changes[i].first).integer(2, qint64(i + 1)).run();
-            }
-            QStringList selects{QStringLiteral("SELECT 商品编号 FROM 商品表")};
-            for (const ProductCodes::Naming& n : ProductCodes::namings())
-                selects << QStringLiteral("SELECT %2 FROM %1").arg(db::quoteName(n.table), db::quoteName(n.column));
-            Stmt held(fdb, selects.join(QStringLiteral(" UNION ")).toUtf8().constData());
-            held.run();
-        }
-        c.exec(QStringLiteral("CREATE TEMP TABLE 变更 (旧 TEXT COLLATE NOCASE PRIMARY KEY, 新 TEXT)"));
-        {
-            Stmt ins(fdb, "INSERT INTO temp.变更 (旧, 新) VALUES (?, ?)");
-            for (const auto& [from, to] : changes)
-                ins.text(1, from).text(2, to).run();
-        }
-        for (const ProductCodes::Naming& n : ProductCodes::namings()) {
-            const QString t = db::quoteName(n.table), col = db::quoteName(n.column);
-            c.exec(
-                QStringLiteral("UPDATE %1 SET %2 = (SELECT 新 FROM temp.变更 WHERE 旧 = %1.%2) WHERE %2 IN (SELECT 旧 "
-                               "FROM temp.变更)")
-                    .arg(t, col));
-        }
-        {
-            Stmt upd(fdb, "UPDATE 商品表 SET 商品编号 = ? WHERE ID = ?");
-            for (std::size_t i = 0; i < changes.size(); ++i)
-                upd.text(1, changes[i].second).integer(2, qint64(i + 1)).run();
-        }
-        c.exec(QStringLiteral("COMMIT"));
+        renumberWrites(floorCopy->c, changes, QStringLiteral("ic"));
         const double floor = secondsSince(t1);
         floorCopy.reset();
+        for (const QString& way : ways) {
+            const double seconds = timed(way);
+            state.counters["way_" + way.toStdString() + "_s"] = seconds;
+            std::fprintf(stderr, "way %s: %.1f s (floor %.1f s)\n", qPrintable(way), seconds, floor);
+        }
 
-        report(state, writes, floor, qint64(products) * 50);
+        report(state, writes, floor, rows);
         state.counters["whole_s"] = whole;
         state.counters["backup_s"] = std::chrono::duration<double>(prompt.shownAt[0] - t0).count();
+        state.counters["file_mb"] = double(bytes) / 1e6;
+        state.counters["longest_pause_s"] = pause;
     }
 }
 

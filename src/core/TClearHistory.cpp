@@ -7,6 +7,7 @@
 #include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowRanges.h"
 #include "platform/db/Transaction.h"
 
 #include <QCheckBox>
@@ -64,10 +65,26 @@ const std::vector<Item>& items() {
     return list;
 }
 
-// Deletes every row of a table and restarts its autonumber at 1.
+// Deletes every row of a table and restarts its autonumber at 1. A range of rows at a time
+// (a shop's ledgers take a minute to empty), its indexes dropped before and made again on
+// the empty table after, so that no row's deletion searches them.
 void EmptyTable(db::Query* q, const QString& table) {
-    Progress::step(QStringLiteral("清空 ") + table);
-    q->ExecSQL(QStringLiteral("DELETE FROM ") + db::quoteName(table), {});
+    q->Open(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = :t AND sql IS "
+                           "NOT NULL"),
+            {{"t", table}});
+    QStringList names, indexes;
+    for (q->First(); !q->Eof(); q->Next()) {
+        names << q->asString(QStringLiteral("name"));
+        indexes << q->asString(QStringLiteral("sql"));
+    }
+    q->Close();
+    for (const QString& name : names)
+        q->ExecSQL(QStringLiteral("DROP INDEX ") + db::quoteName(name), {});
+    db::RowRanges::run(*q, table,
+                       QStringLiteral("DELETE FROM %1 WHERE rowid BETWEEN :lo AND :hi").arg(db::quoteName(table)),
+                       QStringLiteral("清空 ") + table);
+    for (const QString& sql : indexes)
+        q->ExecSQL(sql, {});
     q->ExecSQL(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :str1"), {{"str1", table}});
 }
 } // namespace

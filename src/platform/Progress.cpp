@@ -141,7 +141,8 @@ int duringStatement(void*) {
 // Shows where the operation stands and lets the windows paint. Timers stay out: their
 // work (reminders, lists reading on, windows made in the background) would run on the
 // connection the operation holds. Input waits until the dialog is up, then reaches only
-// it, for it is modal.
+// it, for it is modal: it is handled, not held back, since input held back would reach the
+// windows behind once the dialog is gone.
 void bringUpToDate() {
     State& s = state();
     if (!ensureWindow())
@@ -234,6 +235,14 @@ void Progress::advance(qint64 done) {
     s.done = done;
     if (s.sincePaint.elapsed() >= kPaintEveryMs)
         bringUpToDate();
+}
+
+void Progress::pass(qint64 done) {
+    State& s = state();
+    if (s.depth == 0)
+        return;
+    s.done = done;
+    bringUpToDate();
 }
 
 bool Progress::running() {

@@ -28,6 +28,9 @@ public:
     // done units of the current step are behind. Cheap enough to call for every row: the
     // dialog is brought up to date a few times a second.
     static void advance(qint64 done);
+    // done units are behind and the work stands between two statements of one long write
+    // (db::RowRanges): the dialog is brought up to date and the windows paint now.
+    static void pass(qint64 done);
     // Whether an operation is running.
     static bool running();
     // The dialog while an operation runs and the program shows windows, from the moment it

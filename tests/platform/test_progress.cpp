@@ -1,10 +1,12 @@
 // The dialog of a long operation: modal, naming the operation, its part and its step with
 // the count done; no button, Esc and close do nothing; a quick operation shows none; the
 // windows' timers wait until the work ends while events are handled; one long statement
-// keeps it painted.
+// keeps it painted; a write in ranges of rows paints every window between them.
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowRanges.h"
+#include "support/PassWatcher.h"
 #include "support/ProgressRecorder.h"
 
 #include <QApplication>
@@ -212,4 +214,67 @@ TEST(ProgressTest, TheWindowsUnderTheDialogAreDrawnAgainAsItEnds) {
     EXPECT_EQ(asidePaints.count, 0); // nothing of it was covered
     under.removeEventFilter(&underPaints);
     aside.removeEventFilter(&asidePaints);
+}
+
+// A write over a long table in ranges of rows: between two ranges the windows are painted
+// with the dialog up and modal and no timer run, never within one, and the rows end as the
+// one statement over the table leaves them.
+TEST(ProgressTest, ALongWriteInRangesPaintsTheWindowsBetweenThemAndEndsAsOneStatement) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    db::Connection conn;
+    conn.open(dir.filePath(QStringLiteral("p.db")), QStringLiteral("k"), true);
+    db::Connection* before = db::Connection::shared();
+    db::Connection::setShared(&conn);
+    // Two equal tables of 2,000 rows, a gap of deleted rows in each.
+    for (const char* t : {"t", "whole"}) {
+        conn.exec(
+            QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, v INTEGER, pass INTEGER)").arg(QLatin1String(t)));
+        conn.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2100) "
+                                 "INSERT INTO %1 (id, v) SELECT x, x * 7 % 13 FROM c WHERE x NOT BETWEEN 700 AND 799")
+                      .arg(QLatin1String(t)));
+    }
+    PassWatcher behind(conn);
+    behind.show();
+    const int rowsBefore = db::RowRanges::setRows(100);
+    {
+        ProgressRecorder recorder;
+        Progress p(QStringLiteral("全部重新编号"));
+        behind.timer.start(0);
+        db::Query q(&conn);
+        conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        const qint64 changed = db::RowRanges::run(
+            q, QStringLiteral("t"),
+            QStringLiteral("UPDATE t SET v = v * 3 + 1, pass = passes() WHERE rowid BETWEEN :lo AND :hi AND v % 2 = 0"),
+            QStringLiteral("改写 t"));
+        conn.exec(QStringLiteral("UPDATE whole SET v = v * 3 + 1 WHERE v % 2 = 0"));
+        EXPECT_EQ(changed, conn.changes());
+        conn.exec(QStringLiteral("COMMIT"));
+        ASSERT_FALSE(recorder.steps.empty());
+        EXPECT_EQ(recorder.steps.back().step, QStringLiteral("改写 t"));
+        EXPECT_EQ(recorder.steps.back().total, 2100);
+    }
+    db::RowRanges::setRows(rowsBefore);
+    const auto scalar = [&](const QString& sql) {
+        db::Query q(&conn);
+        q.Open(sql, {});
+        return q.value(0, 0).toLongLong();
+    };
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM t JOIN whole USING (id) WHERE t.v IS NOT whole.v")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM t")), 2000);
+    // The rows of each range of 100 ids came after one pass, the later ranges after later
+    // passes (a pass paints the window when its paint asked for after the last one is due).
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT (id - 1) / 100 AS r FROM t WHERE pass IS NOT NULL "
+                                    "GROUP BY r HAVING MIN(pass) <> MAX(pass))")),
+              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT (id - 1) / 100 AS r, MIN(pass) AS p FROM t WHERE pass "
+                              "IS NOT NULL GROUP BY r) AS a JOIN (SELECT (id - 1) / 100 AS r, MIN(pass) AS p "
+                              "FROM t WHERE pass IS NOT NULL GROUP BY r) AS b ON b.r > a.r AND b.p < a.p")),
+        0);
+    EXPECT_GE(scalar(QStringLiteral("SELECT COUNT(DISTINCT pass) FROM t")), 7);
+    EXPECT_TRUE(behind.blockedAtEveryPaint);
+    EXPECT_FALSE(behind.timerRanDuringWork);
+    QTRY_COMPARE(behind.fired, 1);
+    db::Connection::setShared(before);
 }

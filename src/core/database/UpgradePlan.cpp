@@ -2,6 +2,7 @@
 
 #include "platform/Progress.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowRanges.h"
 #include "platform/db/Transaction.h"
 
 #include <QRegularExpression>
@@ -456,22 +457,25 @@ void UpgradePlan::execute(const QString& table, const Model& m) {
         }
     }
     const QString name = db::quoteName(table);
-    // Each table's rows are copied or changed by one statement, which keeps the dialog painted.
-    if (m.replace || m.rebuild)
-        Progress::step(QStringLiteral("重建 ") + table);
-    else if (!sets.isEmpty())
-        Progress::step(QStringLiteral("更新 ") + table);
+    // Each table's rows are copied or changed a range of rows at a time (db::RowRanges), so
+    // that the windows are painted between ranges.
+    db::Query q(m_c);
     if (m.replace) {
         m_c->exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
         m_c->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, defs.join(QStringLiteral(", "))));
-        m_c->exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                      .arg(name, targets.join(QStringLiteral(", ")), exprs.join(QStringLiteral(", ")),
-                           db::quoteName(m.source)));
+        db::RowRanges::run(q, m.source,
+                           QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE rowid BETWEEN :lo AND :hi")
+                               .arg(name, targets.join(QStringLiteral(", ")), exprs.join(QStringLiteral(", ")),
+                                    db::quoteName(m.source)),
+                           QStringLiteral("重建 ") + table);
     } else if (m.rebuild) {
+        Progress::step(QStringLiteral("重建 ") + table);
         m_c->rebuildTable(table, defs, copy);
     } else if (!sets.isEmpty()) {
-        m_c->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                      .arg(name, sets.join(QStringLiteral(", ")), changes.join(QStringLiteral(" OR "))));
+        db::RowRanges::run(q, table,
+                           QStringLiteral("UPDATE %1 SET %2 WHERE rowid BETWEEN :lo AND :hi AND (%3)")
+                               .arg(name, sets.join(QStringLiteral(", ")), changes.join(QStringLiteral(" OR "))),
+                           QStringLiteral("更新 ") + table);
     }
 }
 

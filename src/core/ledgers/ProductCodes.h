@@ -35,15 +35,19 @@ struct Change {
 };
 
 // Carries each change into every naming column: the rows holding from (compared as the
-// database compares codes) take to. All changes land together, one statement per column,
-// so codes that pass from one product to another (a swap, a chain) end as each change says.
+// database compares codes) take to. All changes land together, each row written once from
+// the code it held, so codes that pass from one product to another (a swap, a chain) end
+// as each change says. A few changes (a product's edit) are one statement a column, by the
+// column's index; more (a renumbering) rewrite each table a range of rows at a time in the
+// order of its rows (db::RowRanges), the windows painted between ranges.
 // The from codes are distinct; a change to the same text is no change. Runs on q inside
 // the caller's transaction and refuses to run outside one. Throws db::Error.
 void carry(db::Query& q, const std::vector<Change>& changes);
 
 // Every code a product of 商品表 or a row of a naming column holds, folded as the database
-// compares codes; read in one pass over each table, so that a caller testing many
-// codes (the renumbering) does not scan the long tables once per code.
+// compares codes; read in one pass over each table (a range of rows at a time, the windows
+// painted between), so that a caller testing many codes (the renumbering) does not scan
+// the long tables once per code.
 QSet<QString> heldCodes(db::Query& q);
 
 // Whether a product of 商品表 or a row of a naming column holds code.

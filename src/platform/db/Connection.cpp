@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/NumberFormat.h"
+#include "platform/db/Query.h"
+#include "platform/db/RowRanges.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
@@ -427,9 +429,13 @@ void Connection::rebuildTable(const QString& table, const QStringList& columnDef
             targets << quoteName(c.target);
             sources << c.sourceExpr;
         }
-        exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                 .arg(quoteName(temp), targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")),
-                      quoteName(table)));
+        // A range of rows at a time, so that the windows are painted between ranges.
+        Query q(this);
+        RowRanges::run(q, table,
+                       QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE rowid BETWEEN :lo AND :hi")
+                           .arg(quoteName(temp), targets.join(QStringLiteral(", ")), sources.join(QStringLiteral(", ")),
+                                quoteName(table)),
+                       {});
     }
     exec(QStringLiteral("DROP TABLE %1").arg(quoteName(table)));
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(temp), quoteName(table)));

@@ -1,15 +1,20 @@
 // A product's change of code: every column of the schema that names a product by its code
-// is carried, changes that pass codes between products land together, and nothing runs
-// outside a transaction.
+// is carried, changes that pass codes between products land together (many of them a range
+// of rows at a time, the windows painted between ranges), and nothing runs outside a
+// transaction.
 #include "core/TForm1.h"
 #include "core/database/KeptCounts.h"
 #include "core/ledgers/ProductCodes.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowRanges.h"
 #include "platform/db/Transaction.h"
+#include "support/PassWatcher.h"
 #include "support/ProgramFixture.h"
+#include "support/ProgressRecorder.h"
 
 #include <QSet>
+#include <QTest>
 
 static void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -96,6 +101,84 @@ TEST_F(ProductCodesTest, CodesPassingBetweenProductsLandTogether) {
     for (const char* code : {"A", "F", "b"})
         EXPECT_TRUE(held.contains(ProductCodes::folded(QString::fromUtf8(code)))) << code;
     EXPECT_FALSE(held.contains(ProductCodes::folded(QStringLiteral("E"))));
+}
+
+// Many changes at once (a renumbering) are carried a range at a time, the windows painted
+// between ranges with the dialog up and no timer run, and land as the one statement a
+// column would leave them: codes passing between products (a cycle) a range of each
+// table's rows at a time, new codes that no product gives up a range of the changes at a
+// time (by each column's index, where it has one).
+TEST_F(ProductCodesTest, ManyChangesAreCarriedInRangesWithTheWindowsPaintedBetween) {
+    constexpr int codeCount = 80, rowCount = 240;
+    struct Case {
+        const char* to;    // the new codes' prefix; "C": each code takes the next one's
+        bool rangesOfRows; // a range of the stock ledger's rows at a time
+    };
+    for (const Case& c : {Case{"C", true}, Case{"N", false}}) {
+        SCOPED_TRACE(c.to);
+        const auto code = [](const char* prefix, int i) {
+            return QString::fromLatin1(prefix) + QString::number(i % codeCount);
+        };
+        // Each column's rows name the codes in another order than theirs; the stock ledger's
+        // rows note the pass they were written after.
+        execute(QStringLiteral("DROP TABLE IF EXISTS temp.改写"));
+        for (const ProductCodes::Naming& n : ProductCodes::namings())
+            execute(QStringLiteral("DELETE FROM %1").arg(n.table));
+        for (const ProductCodes::Naming& n : ProductCodes::namings()) {
+            execute(
+                QStringLiteral("WITH RECURSIVE k(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM k WHERE x < %3) INSERT "
+                               "INTO %1 (%2) SELECT 'C' || (x * 7 % %4) FROM k")
+                    .arg(n.table, n.column)
+                    .arg(rowCount - 1)
+                    .arg(codeCount));
+        }
+        PassWatcher behind(connection());
+        behind.show();
+        execute(QStringLiteral("CREATE TEMP TABLE 改写 (编号 INTEGER, 轮 INTEGER)"));
+        execute(
+            QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS 记下改写 AFTER UPDATE OF 商品编号 ON 库存明细账 BEGIN "
+                           "INSERT INTO 改写 VALUES (new.编号, passes()); END"));
+        std::vector<ProductCodes::Change> changes;
+        for (int i = 0; i < codeCount; ++i)
+            changes.push_back({code("C", i), code(c.to, c.rangesOfRows ? i + 1 : i)});
+        const int rowsBefore = db::RowRanges::setRows(20);
+        {
+            ProgressRecorder recorder;
+            Progress p(QStringLiteral("全部重新编号"));
+            behind.timer.start(0);
+            db::Transaction t(&connection());
+            ProductCodes::carry(*f->TEMPADO, changes);
+            t.commit();
+            EXPECT_TRUE(recorder.stepTexts().contains(QStringLiteral("改写 库存明细账")));
+        }
+        db::RowRanges::setRows(rowsBefore);
+        QStringList carried;
+        for (int k = 0; k < rowCount; ++k)
+            carried << code(c.to, k * 7 % codeCount + (c.rangesOfRows ? 1 : 0));
+        QStringList expected;
+        for (const ProductCodes::Naming& n : ProductCodes::namings())
+            expected << n.table + u'.' + n.column + u'=' + carried.join(u',');
+        EXPECT_EQ(codes(), expected);
+        // Every row once, after more than one pass.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT 编号) || '/' || COUNT(*) FROM 改写")),
+                  QStringLiteral("%1/%1").arg(rowCount));
+        EXPECT_GE(scalar(QStringLiteral("SELECT COUNT(DISTINCT 轮) FROM 改写")).toInt(), 2);
+        if (c.rangesOfRows) {
+            // Each range of 20 rows after one pass, the later ranges after later ones.
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT (编号 - 1) / 20 AS r FROM 改写 GROUP BY r "
+                                            "HAVING MIN(轮) <> MAX(轮))")),
+                      QStringLiteral("0"));
+            EXPECT_EQ(scalar(QStringLiteral(
+                          "SELECT COUNT(*) FROM (SELECT (编号 - 1) / 20 AS r, MIN(轮) AS p FROM 改写 GROUP BY r) AS a "
+                          "JOIN (SELECT (编号 - 1) / 20 AS r, MIN(轮) AS p FROM 改写 GROUP BY r) AS b ON b.r > a.r "
+                          "AND b.p < a.p")),
+                      QStringLiteral("0"));
+            EXPECT_GE(scalar(QStringLiteral("SELECT COUNT(DISTINCT 轮) FROM 改写")).toInt(), rowCount / 20 / 3);
+        }
+        EXPECT_TRUE(behind.blockedAtEveryPaint);
+        EXPECT_FALSE(behind.timerRanDuringWork);
+        QTRY_COMPARE(behind.fired, 1);
+    }
 }
 
 // The code a posting writes for a line: the row it names, by ID, as it is then; a gone lot
