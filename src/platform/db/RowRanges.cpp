@@ -2,6 +2,7 @@
 
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Statement.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -18,12 +19,20 @@ constexpr qint64 kMostRows = qint64(1) << 22;
 
 int g_fixedRows = 0;
 
-// The rows of the next range from the last one's: about kRangeNs, growing or shrinking by
-// at most four times at once (a range of cached pages is quicker than one read from disk).
-qint64 nextRows(qint64 rows, qint64 tookNs) {
-    const double wanted = double(rows) * double(kRangeNs) / double(std::max<qint64>(tookNs, 1));
-    const double bounded = std::clamp(wanted, double(rows) / 4, double(rows) * 4);
-    return std::clamp(qint64(bounded), kFewestRows, kMostRows);
+// The time a write of the page cache's changed pages to the file aims at, and the bounds of
+// the ranges' time between two such writes.
+constexpr qint64 kFlushNs = 250'000'000;
+constexpr qint64 kFewestFlushAfterNs = 100'000'000;
+constexpr qint64 kMostFlushAfterNs = 8'000'000'000;
+
+// The amount (rows of a range, the ranges' time between two writes of the pages) that
+// makes the next take about aimNs, from the last one's that took tookNs: growing or
+// shrinking by at most four times at once (a range of cached pages is quicker than one read
+// from disk), within least and most.
+qint64 rescaled(qint64 amount, qint64 tookNs, qint64 aimNs, qint64 least, qint64 most) {
+    const double wanted = double(amount) * double(aimNs) / double(std::max<qint64>(tookNs, 1));
+    const double bounded = std::clamp(wanted, double(amount) / 4, double(amount) * 4);
+    return std::clamp(qint64(bounded), least, most);
 }
 
 } // namespace
@@ -40,6 +49,11 @@ qint64 run(Query& q, const QString& table, const QString& sql, const QString& st
         return 0;
     qint64 rows = g_fixedRows > 0 ? g_fixedRows : kFirstRows;
     qint64 changed = 0;
+    // The pages the ranges change go to the file every so often and after the last range
+    // (sqlite3_db_cacheflush: the journal synced first, the transaction still open), so
+    // that the commit has but the last few to write: it holds the event loop as it writes
+    // them, and a large page cache holds the whole table's (800 MB at a full shop, 7 s).
+    qint64 flushAfterNs = 4 * kFlushNs, sinceFlushNs = 0;
     QElapsedTimer took;
     for (qint64 lo = first;;) {
         const qint64 hi = last - lo < rows ? last : lo + rows - 1;
@@ -49,12 +63,25 @@ qint64 run(Query& q, const QString& table, const QString& sql, const QString& st
         took.start();
         changed += q.ExecSQL();
         const qint64 ns = took.nsecsElapsed();
+        sinceFlushNs += ns;
+        if (sinceFlushNs >= flushAfterNs || hi >= last) {
+            took.start();
+            // A file that other programs read keeps the pages in the cache (busy): the
+            // commit writes them, waiting for those readers as it does anyway.
+            sqlite3* db = q.connection()->handle();
+            const int rc = sqlite3_db_cacheflush(db);
+            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+                throw sqliteError(db, rc);
+            flushAfterNs =
+                rescaled(flushAfterNs, took.nsecsElapsed(), kFlushNs, kFewestFlushAfterNs, kMostFlushAfterNs);
+            sinceFlushNs = 0;
+        }
         Progress::pass(hi - first + 1);
         if (hi >= last)
             break;
         lo = hi + 1;
         if (g_fixedRows <= 0)
-            rows = nextRows(rows, ns);
+            rows = rescaled(rows, ns, kRangeNs, kFewestRows, kMostRows);
     }
     q.Close();
     return changed;

@@ -7,7 +7,9 @@
 // one statement over the whole table would leave them.
 //
 // A range is sized from the time the last one took, so that each takes about a tenth of a
-// second whatever the rows cost.
+// second whatever the rows cost. Every so often and after the last range the pages changed
+// in the page cache go to the file, the transaction still open (its journal holds what they
+// replaced), so that the commit after a long write has little left to write.
 #include "platform/db/Query.h"
 
 #include <QString>
