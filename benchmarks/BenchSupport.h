@@ -16,7 +16,9 @@
 #include "platform/db/Query.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -210,6 +212,33 @@ public:
 
 private:
     Prompt* m_previous = nullptr;
+};
+
+// A filled database kept between runs in the folder cache, as name.mdb with its setup.ini
+// (which holds its key) as name.ini: a benchmark whose fill takes minutes fills once. The
+// caller closes the connection before take() or keep() and opens it again after.
+struct KeptFill {
+    QString db, ini, keptDb, keptIni;
+    bool enabled;
+    KeptFill(const QString& cache, const QString& name, const QString& db, const QString& ini)
+        : db(db), ini(ini), keptDb(cache + u'/' + name + QStringLiteral(".mdb")),
+          keptIni(cache + u'/' + name + QStringLiteral(".ini")), enabled(!cache.isEmpty()) {}
+    bool kept() const { return enabled && QFile::exists(keptDb) && QFile::exists(keptIni); }
+    // The kept files in place of the program's.
+    void take() const {
+        QFile::remove(db);
+        QFile::remove(ini);
+        if (!QFile::copy(keptDb, db) || !QFile::copy(keptIni, ini))
+            throw std::runtime_error("the cached database could not be copied");
+    }
+    // The program's files kept for the next run.
+    void keep() const {
+        QDir().mkpath(QFileInfo(keptDb).absolutePath());
+        QFile::remove(keptDb);
+        QFile::remove(keptIni);
+        if (!QFile::copy(db, keptDb) || !QFile::copy(ini, keptIni))
+            throw std::runtime_error("the filled database could not be kept");
+    }
 };
 
 } // namespace bench

@@ -601,17 +601,11 @@ void BM_Upgrade(benchmark::State& state) {
 // BENCH_BULK_CACHE=folder keeps the filled file there (with its setup.ini, which holds its
 // key) and takes it from there on later runs.
 void renumberShop(bench::Program& p, int n) {
-    const QString cache = qEnvironmentVariable("BENCH_BULK_CACHE");
-    const QString cachedDb = cache + QStringLiteral("/renumber-%1.mdb").arg(n);
-    const QString cachedIni = cache + QStringLiteral("/renumber-%1.ini").arg(n);
-    const QString file = p.connection().path();
-    const QString ini = p.dir.path() + QStringLiteral("/data/setup.ini");
-    if (!cache.isEmpty() && QFile::exists(cachedDb) && QFile::exists(cachedIni)) {
+    const bench::KeptFill kept(qEnvironmentVariable("BENCH_BULK_CACHE"), QStringLiteral("renumber-%1").arg(n),
+                               p.connection().path(), p.dir.path() + QStringLiteral("/data/setup.ini"));
+    if (kept.kept()) {
         p.connection().close();
-        QFile::remove(file);
-        QFile::remove(ini);
-        if (!QFile::copy(cachedDb, file) || !QFile::copy(cachedIni, ini))
-            throw std::runtime_error("the cached database could not be copied");
+        kept.take();
         p.reopen();
         return;
     }
@@ -731,13 +725,9 @@ void renumberShop(bench::Program& p, int n) {
     for (const QString& sql : indexes)
         c.exec(sql);
     KeptCounts::install(c);
-    if (!cache.isEmpty()) {
+    if (kept.enabled) {
         c.close();
-        QDir().mkpath(cache);
-        QFile::remove(cachedDb);
-        QFile::remove(cachedIni);
-        if (!QFile::copy(file, cachedDb) || !QFile::copy(ini, cachedIni))
-            throw std::runtime_error("the filled database could not be kept");
+        kept.keep();
         p.reopen();
     }
 }

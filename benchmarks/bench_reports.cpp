@@ -95,18 +95,12 @@ struct Shop {
     Scale scale;
 
     explicit Shop(Scale s) : scale(s) {
-        const QString cache = qEnvironmentVariable("BENCH_REPORTS_CACHE");
-        const QString name = QStringLiteral("reports-%1").arg(s.sales);
-        const QString cachedDb = cache + u'/' + name + QStringLiteral(".mdb");
-        const QString cachedIni = cache + u'/' + name + QStringLiteral(".ini");
-        const QString db = program.connection().path();
-        const QString ini = program.dir.path() + QStringLiteral("/data/setup.ini");
-        if (!cache.isEmpty() && QFile::exists(cachedDb) && QFile::exists(cachedIni)) {
+        const bench::KeptFill kept(qEnvironmentVariable("BENCH_REPORTS_CACHE"),
+                                   QStringLiteral("reports-%1").arg(s.sales), program.connection().path(),
+                                   program.dir.path() + QStringLiteral("/data/setup.ini"));
+        if (kept.kept()) {
             program.connection().close();
-            QFile::remove(db);
-            QFile::remove(ini);
-            if (!QFile::copy(cachedDb, db) || !QFile::copy(cachedIni, ini))
-                throw std::runtime_error("the cached database could not be copied");
+            kept.take();
             reconnect();
             // A database kept by an earlier build: its indexes as the upgrade leaves them,
             // kept so for the next run.
@@ -121,8 +115,8 @@ struct Shop {
                 program.connection().exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(db::quoteName(index)));
             if (schema() != before) {
                 program.connection().close();
-                QFile::remove(cachedDb);
-                QFile::copy(db, cachedDb);
+                QFile::remove(kept.keptDb);
+                QFile::copy(kept.db, kept.keptDb);
                 reconnect();
             }
         } else {
@@ -130,13 +124,9 @@ struct Shop {
             filling.start();
             fill();
             std::fprintf(stderr, "the shop was filled in %.0f s\n", double(filling.elapsed()) / 1000);
-            if (!cache.isEmpty()) {
+            if (kept.enabled) {
                 program.connection().close();
-                QDir().mkpath(cache);
-                QFile::remove(cachedDb);
-                QFile::remove(cachedIni);
-                QFile::copy(db, cachedDb);
-                QFile::copy(ini, cachedIni);
+                kept.keep();
                 reconnect();
             }
         }

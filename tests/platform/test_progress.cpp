@@ -21,6 +21,18 @@
 
 namespace {
 
+// A database of a temporary folder, the program's shared connection while it lives.
+struct SharedConnection {
+    QTemporaryDir dir;
+    db::Connection conn;
+    db::Connection* before = db::Connection::shared();
+    SharedConnection() {
+        conn.open(dir.filePath(QStringLiteral("p.db")), QStringLiteral("k"), true);
+        db::Connection::setShared(&conn);
+    }
+    ~SharedConnection() { db::Connection::setShared(before); }
+};
+
 QString labelOf(QProgressDialog* d) {
     const QLabel* l = d ? d->findChild<QLabel*>() : nullptr;
     return l ? l->text() : QString();
@@ -140,12 +152,9 @@ TEST(ProgressTest, TimersWaitUntilTheWorkEndsWhileEventsAreHandled) {
 }
 
 TEST(ProgressTest, OneLongStatementKeepsTheDialogPainted) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    db::Connection conn;
-    conn.open(dir.filePath(QStringLiteral("p.db")), QStringLiteral("k"), true);
-    db::Connection* before = db::Connection::shared();
-    db::Connection::setShared(&conn);
+    SharedConnection shared;
+    ASSERT_TRUE(shared.dir.isValid());
+    db::Connection& conn = shared.conn;
     {
         ProgressRecorder recorder;
         Progress p(QStringLiteral("清空部分数据"));
@@ -172,7 +181,6 @@ TEST(ProgressTest, OneLongStatementKeepsTheDialogPainted) {
         EXPECT_GT(counter.paints, 0);
         Progress::dialog()->removeEventFilter(&counter);
     }
-    db::Connection::setShared(before);
 }
 
 // What follows the dialog (a preview laying out its pages) may hold the event loop: the
@@ -221,12 +229,9 @@ TEST(ProgressTest, TheWindowsUnderTheDialogAreDrawnAgainAsItEnds) {
 // with the dialog up and modal and no timer run, never within one, and the rows end as the
 // one statement over the table leaves them.
 TEST(ProgressTest, ALongWriteInRangesPaintsTheWindowsBetweenThemAndEndsAsOneStatement) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    db::Connection conn;
-    conn.open(dir.filePath(QStringLiteral("p.db")), QStringLiteral("k"), true);
-    db::Connection* before = db::Connection::shared();
-    db::Connection::setShared(&conn);
+    SharedConnection shared;
+    ASSERT_TRUE(shared.dir.isValid());
+    db::Connection& conn = shared.conn;
     // Two equal tables of 2,000 rows, a gap of deleted rows in each.
     for (const char* t : {"t", "whole"}) {
         conn.exec(
@@ -277,7 +282,6 @@ TEST(ProgressTest, ALongWriteInRangesPaintsTheWindowsBetweenThemAndEndsAsOneStat
     EXPECT_TRUE(behind.blockedAtEveryPaint);
     EXPECT_FALSE(behind.timerRanDuringWork);
     QTRY_COMPARE(behind.fired, 1);
-    db::Connection::setShared(before);
 }
 
 // A write in ranges leaves its changed pages in the file, not the page cache, so that the
