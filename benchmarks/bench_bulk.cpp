@@ -8,9 +8,10 @@
 //  - BM_CopyLots: the copy of every lot to another database through ODBC (N59 导入,
 //    OdbcCopy), here a file of the SQLite ODBC driver; floor: the same rows read and
 //    inserted into such a file straight through SQLite in one transaction;
-//  - BM_ClearHistory: " 开 始 清 空" of 清空部分数据 (TClearHistory) with every item ticked;
-//    floor: the same tables emptied straight through SQLite, without the triggers, on a
-//    copy of the file taken before;
+//  - BM_ClearHistory: " 开 始 清 空" of 清空部分数据 (TClearHistory) with every item ticked, on
+//    lots alone and (shop:1) at the renumbering's shop; floor: the same tables emptied
+//    straight through SQLite, without the triggers, on a copy of the file taken before;
+//    longest_pause_s the longest time of the clearing without an event pass;
 //  - BM_Renumber: "全部重新编号" of the product list over every product of a shop of 2,000 and
 //    20,000 products (a full shop: 100,000 lots, 200,000 purchase lines, 200,000 sales with
 //    1,000,000 lines, 1,200,000 stock-ledger rows, 200,000 money rows, renumberShop); the
@@ -29,7 +30,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_bulk [--smoke] [--benchmark_filter=...]
 // Counters: program_s, floor_s, ratio, us_per_row (program_s per row), rows; for the
-// renumbering also file_mb and way_*_s (BENCH_RENUMBER_WAYS); for the
+// renumbering also file_mb and way_*_s (BENCH_RENUMBER_WAYS); for the renumbering, the
+// clearing and the upgrade longest_pause_s, and with BENCH_OTHER_READER set reads_shut_s (the
+// longest stretch of the writes in which another program's reads failed, OtherReader); for the
 // clearing also backup_s (the backup it makes first, inside program_s) and clear_s (the
 // clearing itself, from the backup's message to the last one). One iteration each, on a
 // database made afresh; commits durable, as the program makes them.
@@ -46,6 +49,7 @@
 #include "core/database/SchemaUpgradeSteps.h"
 #include "core/ledgers/ProductCodes.h"
 #include "core/update/UpdateFiles.h"
+#include "platform/Progress.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
@@ -56,11 +60,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -181,6 +188,147 @@ qint64 scalar(db::Connection& c, const QString& sql) {
     q.Open(sql, {});
     return q.value(0, 0).toLongLong();
 }
+
+// Notes when the program's event passes run, by a posted event that posts itself again, and
+// the statements that ran between them. BENCH_SLOW_GAPS=seconds prints every stretch of at
+// least that long without a pass, with the statements that ran in it for more than a tenth
+// of a second (what is left of it ran outside any statement: a page flush, a commit's writes).
+class PassClock : public QObject {
+public:
+    explicit PassClock(sqlite3* db) : m_db(db) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        if (qEnvironmentVariableIsSet("BENCH_SLOW_GAPS")) {
+            m_slowGap = qEnvironmentVariable("BENCH_SLOW_GAPS").toDouble();
+            sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &PassClock::profiled, this);
+            // Each step as it starts, with the time since the first.
+            m_listener = Progress::setListener([this, t0 = std::chrono::steady_clock::now()](const Progress::Shown& s) {
+                std::fprintf(stderr, "%7.2f s  %s: %s\n",
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                             qPrintable(s.operation), qPrintable(s.step));
+            });
+        }
+    }
+    ~PassClock() override {
+        if (m_slowGap > 0) {
+            sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+            Progress::setListener(m_listener);
+        }
+    }
+    // The longest time from one pass to the next between from and to; prints the slow gaps.
+    double longestPause(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) const {
+        double longest = 0;
+        auto last = from;
+        const auto gap = [&](std::chrono::steady_clock::time_point t) {
+            const double seconds = std::chrono::duration<double>(t - last).count();
+            longest = std::max(longest, seconds);
+            if (m_slowGap > 0 && seconds >= m_slowGap) {
+                std::fprintf(stderr, "gap of %.2f s at %.1f s:\n", seconds,
+                             std::chrono::duration<double>(last - from).count());
+                double inStatements = 0;
+                for (const Statement& st : m_statements)
+                    if (st.end > last && st.end <= t) {
+                        inStatements += st.seconds;
+                        std::fprintf(stderr, "  %.2f s  %s\n", st.seconds, st.sql.left(160).constData());
+                    }
+                std::fprintf(stderr, "  %.2f s outside these statements\n", seconds - inStatements);
+            }
+            last = t;
+        };
+        for (const auto& t : m_passes)
+            if (t > from && t < to)
+                gap(t);
+        gap(to);
+        return longest;
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        m_passes.push_back(std::chrono::steady_clock::now());
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+
+private:
+    struct Statement {
+        std::chrono::steady_clock::time_point end;
+        double seconds;
+        QByteArray sql;
+    };
+    static int profiled(unsigned, void* self, void* stmt, void* ns) {
+        auto* clock = static_cast<PassClock*>(self);
+        const double seconds = double(*static_cast<sqlite3_int64*>(ns)) / 1e9;
+        if (seconds >= 0.1) {
+            char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+            clock->m_statements.push_back({std::chrono::steady_clock::now(), seconds, QByteArray(sql ? sql : "")});
+            sqlite3_free(sql);
+        }
+        return 0;
+    }
+    sqlite3* m_db;
+    double m_slowGap = 0;
+    Progress::Listener m_listener;
+    std::vector<std::chrono::steady_clock::time_point> m_passes;
+    std::vector<Statement> m_statements;
+};
+
+// Another program reading the file while an operation writes: a connection of its own on a
+// thread of its own reads a product every 50 ms without waiting (a busy file fails the read at
+// once). shutOut() is the longest stretch between from and to in which no read got through.
+class OtherReader {
+public:
+    explicit OtherReader(const QString& path) {
+        m_c.open(path, LocalSettings::load().databasePassword());
+        m_c.setBusyLimit(0);
+        m_thread = std::thread([this] {
+            sqlite3* db = m_c.handle();
+            sqlite3_stmt* read = nullptr;
+            sqlite3_prepare_v2(db, "SELECT 商品编号 FROM 商品表 WHERE ID = ?", -1, &read, nullptr);
+            for (int i = 1; !m_stop; ++i) {
+                sqlite3_bind_int(read, 1, i % 1000 + 1);
+                int rc;
+                while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+                }
+                sqlite3_reset(read);
+                const auto now = std::chrono::steady_clock::now();
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    (rc == SQLITE_DONE ? m_read : m_failed).push_back(now);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            sqlite3_finalize(read);
+        });
+    }
+    ~OtherReader() {
+        m_stop = true;
+        m_thread.join();
+        m_c.close();
+    }
+    double shutOut(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        double longest = 0;
+        auto last = from;
+        for (const auto& t : m_read)
+            if (t > from && t < to) {
+                longest = std::max(longest, std::chrono::duration<double>(t - last).count());
+                last = t;
+            }
+        return std::max(longest, std::chrono::duration<double>(to - last).count());
+    }
+    int failed(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return int(std::count_if(m_failed.begin(), m_failed.end(), [&](const auto& t) { return t > from && t < to; }));
+    }
+
+private:
+    db::Connection m_c;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::chrono::steady_clock::time_point> m_read, m_failed;
+};
 
 // --- The Excel import ---
 
@@ -344,6 +492,8 @@ void BM_CopyLots(benchmark::State& state) {
 
 // --- Clearing ---
 
+void renumberShop(bench::Program& p, int n);
+
 // The scripted prompt, noting when each message is shown.
 class TimedPrompt : public ScriptedPrompt {
 public:
@@ -372,10 +522,18 @@ std::optional<double> timedClick(benchmark::State& state, TimedPrompt& prompt, c
 
 void BM_ClearHistory(benchmark::State& state) {
     const int n = int(state.range(0));
+    const bool shop = state.range(1) != 0;
     for (auto _ : state) {
         bench::Program p;
+        if (shop)
+            renumberShop(p, n);
         p.main->LoadSettings();
-        insertLots(p.handle(), 0, n, n);
+        if (!shop)
+            insertLots(p.handle(), 0, n, n);
+        const qint64 rows = shop ? scalar(p.connection(), QStringLiteral("SELECT (SELECT COUNT(*) FROM 库存明细账) + "
+                                                                         "(SELECT COUNT(*) FROM 销售记录明细表) + "
+                                                                         "(SELECT COUNT(*) FROM 库存表)"))
+                                 : n;
         auto floorCopy = std::make_unique<Copy>(p, QStringLiteral("floor.mdb"));
         TClearHistory* w = Forms::get<TClearHistory>();
         w->EndProgram = nullptr;
@@ -385,11 +543,20 @@ void BM_ClearHistory(benchmark::State& state) {
         prompt.answerQuestion(true, QStringLiteral("您确定要清空所有历史数据吗，所有数据将会删除！请确认?"))
             .expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"))
             .expectMessage(QStringLiteral("操作完毕，请重启软件。"));
+        PassClock passes(p.handle());
+        std::optional<OtherReader> reader;
+        if (qEnvironmentVariableIsSet("BENCH_OTHER_READER"))
+            reader.emplace(p.connection().path());
         const auto t0 = std::chrono::steady_clock::now();
         const std::optional<double> clicked = timedClick(state, prompt, [w] { w->FlatButton89Click(); });
         if (!clicked)
             break;
         const double program = *clicked;
+        state.counters["longest_pause_s"] = passes.longestPause(prompt.shownAt[0], prompt.shownAt[1]);
+        if (reader) {
+            state.counters["reads_shut_s"] = reader->shutOut(prompt.shownAt[0], prompt.shownAt[1]);
+            reader.reset();
+        }
         if (scalar(p.connection(), QStringLiteral("SELECT COUNT(*) FROM 库存表")) != 0) {
             wrongResult(state, QStringLiteral("lots are left"));
             break;
@@ -409,7 +576,7 @@ void BM_ClearHistory(benchmark::State& state) {
         const double floor = secondsSince(t1);
         floorCopy.reset();
 
-        report(state, program, floor, n);
+        report(state, program, floor, rows);
         state.counters["backup_s"] = std::chrono::duration<double>(prompt.shownAt[0] - t0).count();
         state.counters["clear_s"] = std::chrono::duration<double>(prompt.shownAt[1] - prompt.shownAt[0]).count();
     }
@@ -554,9 +721,11 @@ void BM_Upgrade(benchmark::State& state) {
         settings.updaterSha256 = UpdateFiles::sha256Hex(updater);
         settings.save();
         p.prompt.answerQuestion(false); // 是否查看本次更新说明？
+        PassClock passes(p.handle());
         const auto t0 = std::chrono::steady_clock::now();
         p.main->N41Click();
         const double seconds = secondsSince(t0);
+        state.counters["longest_pause_s"] = passes.longestPause(t0, std::chrono::steady_clock::now());
         if (scalar(c, QStringLiteral("SELECT COUNT(*) FROM 库存表 WHERE 入库时间 GLOB '* 00:00:00'")) != 0) {
             wrongResult(state, QStringLiteral("stamps are left in another form"));
             break;
@@ -820,35 +989,6 @@ void renumberWrites(db::Connection& c, const std::vector<std::pair<QByteArray, Q
     tx.commit();
 }
 
-// Notes when the program's event passes run, by a posted event that posts itself again.
-class PassClock : public QObject {
-public:
-    PassClock() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-    // The longest time from one pass to the next between from and to.
-    double longestPause(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) const {
-        double longest = 0;
-        auto last = from;
-        for (const auto& t : m_passes)
-            if (t > from && t < to) {
-                longest = std::max(longest, std::chrono::duration<double>(t - last).count());
-                last = t;
-            }
-        return std::max(longest, std::chrono::duration<double>(to - last).count());
-    }
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() != QEvent::User)
-            return QObject::event(e);
-        m_passes.push_back(std::chrono::steady_clock::now());
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-        return true;
-    }
-
-private:
-    std::vector<std::chrono::steady_clock::time_point> m_passes;
-};
-
 // "全部重新编号" of the product list over every product of a shop of n products
 // (renumberShop), the floor (renumberWrites "ic") on a copy of the file taken before.
 void BM_Renumber(benchmark::State& state) {
@@ -879,13 +1019,21 @@ void BM_Renumber(benchmark::State& state) {
             .expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"))
             .expectMessage(QStringLiteral("操作完毕!"));
         // The moments the program's event passes run (a posted event that posts itself again).
-        PassClock passes;
+        PassClock passes(p.handle());
+        std::optional<OtherReader> reader;
+        if (qEnvironmentVariableIsSet("BENCH_OTHER_READER"))
+            reader.emplace(p.connection().path());
         const auto t0 = std::chrono::steady_clock::now();
         const std::optional<double> clicked = timedClick(state, prompt, [w] { w->FlatButton1Click(); });
         if (!clicked)
             break;
         w->close();
         const double pause = passes.longestPause(prompt.shownAt[0], prompt.shownAt[1]);
+        if (reader) {
+            state.counters["reads_shut_s"] = reader->shutOut(prompt.shownAt[0], prompt.shownAt[1]);
+            state.counters["reads_failed"] = reader->failed(prompt.shownAt[0], prompt.shownAt[1]);
+            reader.reset();
+        }
         const double whole = *clicked;
         const double writes = std::chrono::duration<double>(prompt.shownAt[1] - prompt.shownAt[0]).count();
         std::fprintf(stderr, "the renumbering's writes: %.1f s\n", writes);
@@ -974,7 +1122,12 @@ int main(int argc, char** argv) {
     };
     add("BM_ExcelImport", BM_ExcelImport, 10000, 100000);
     add("BM_CopyLots", BM_CopyLots, 70000, 700000);
-    add("BM_ClearHistory", BM_ClearHistory, 70000, 700000);
+    // The clearing on lots alone, and at a shop of 20,000 products with its ledgers (renumberShop).
+    auto* clear = benchmark::RegisterBenchmark("BM_ClearHistory", BM_ClearHistory);
+    clear->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->ArgNames({"rows", "shop"});
+    for (const auto& [n, shop] : smoke ? std::vector<std::pair<int, int>>{{300, 0}, {300, 1}}
+                                       : std::vector<std::pair<int, int>>{{70000, 0}, {700000, 0}, {20000, 1}})
+        clear->Args({n, shop});
     add("BM_RecountKept", BM_RecountKept, 70000, 700000);
     add("BM_Upgrade", BM_Upgrade, 70000, 700000, true);
     add("BM_Renumber", BM_Renumber, 2000, 20000);

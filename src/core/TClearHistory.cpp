@@ -3,6 +3,7 @@
 #include "core/TForm1.h"
 #include "core/database/Backup.h"
 #include "core/database/KeptCounts.h"
+#include "core/database/SchemaUpgradeSteps.h"
 #include "platform/Forms.h"
 #include "platform/Progress.h"
 #include "platform/Prompt.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,26 +67,13 @@ const std::vector<Item>& items() {
     return list;
 }
 
-// Deletes every row of a table and restarts its autonumber at 1. A range of rows at a time
-// (a shop's ledgers take a minute to empty), its indexes dropped before and made again on
-// the empty table after, so that no row's deletion searches them.
+// Deletes every row of a table and restarts its autonumber at 1, a range of rows at a time
+// (a shop's ledgers take a minute to empty), the indexes kept: a DROP INDEX frees every page
+// of the index in one statement, seconds for a ledger's.
 void EmptyTable(db::Query* q, const QString& table) {
-    q->Open(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = :t AND sql IS "
-                           "NOT NULL"),
-            {{"t", table}});
-    QStringList names, indexes;
-    for (q->First(); !q->Eof(); q->Next()) {
-        names << q->asString(QStringLiteral("name"));
-        indexes << q->asString(QStringLiteral("sql"));
-    }
-    q->Close();
-    for (const QString& name : names)
-        q->ExecSQL(QStringLiteral("DROP INDEX ") + db::quoteName(name), {});
     db::RowRanges::run(*q, table,
                        QStringLiteral("DELETE FROM %1 WHERE rowid BETWEEN :lo AND :hi").arg(db::quoteName(table)),
                        QStringLiteral("清空 ") + table);
-    for (const QString& sql : indexes)
-        q->ExecSQL(sql, {});
     q->ExecSQL(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :str1"), {{"str1", table}});
 }
 } // namespace
@@ -152,6 +141,18 @@ void TClearHistory::FlatButton89Click() {
 
     TForm1* f = Forms::get<TForm1>();
     db::Query* q = f->TEMPADO;
+    // A page cache that holds the file while its tables are emptied: the rows' index entries
+    // fall all over the indexes.
+    db::Connection& c = f->connection();
+    const int cache = c.cacheSize();
+    c.setCacheSize(SchemaUpgradeSteps::bulkCacheKiB(c));
+    const auto restore = qScopeGuard([&] {
+        try {
+            c.setCacheSize(cache);
+        } catch (const db::Error&) {
+            // The connection keeps the larger cache until the program ends, as it does next.
+        }
+    });
     try {
         // The dialog lives in this block only: a refusal's message comes after it.
         Progress progress(QStringLiteral("清空部分数据"));

@@ -46,6 +46,7 @@ struct State {
     QString unit;
     qint64 total = 0;
     qint64 done = 0;
+    QString waitLine; // while it waits for another program
     std::unique_ptr<ProgressWindow> window;
     QProgressBar* bar = nullptr; // owned by the window
     QElapsedTimer sinceStart;
@@ -117,7 +118,8 @@ bool ensureWindow() {
 void showState() {
     State& s = state();
     s.window->setLabelText(s.operation + QLatin1Char('\n') + s.step +
-                           countText(s.done, s.total, s.unit, s.sinceStep.elapsed()));
+                           countText(s.done, s.total, s.unit, s.sinceStep.elapsed()) +
+                           (s.waitLine.isEmpty() ? QString() : QLatin1Char('\n') + s.waitLine));
     if (s.total > 0) {
         s.bar->setRange(0, kBarSteps);
         s.bar->setValue(int(std::min(s.done, s.total) * kBarSteps / s.total));
@@ -128,13 +130,17 @@ void showState() {
 
 // Within one long statement: the dialog alone is painted, for nothing else may run on the
 // connection while SQLite is inside it.
-int duringStatement(void*) {
+void paintDialogOnly() {
     State& s = state();
     if (s.sincePaint.elapsed() >= kPaintEveryMs && ensureWindow()) {
         s.sincePaint.restart();
         showState();
         s.window->repaint();
     }
+}
+
+int duringStatement(void*) {
+    paintDialogOnly();
     return 0;
 }
 
@@ -208,6 +214,7 @@ Progress::~Progress() {
         ScreenRefresh::afterClosing(*s.window);
     s.window.reset();
     s.bar = nullptr;
+    s.waitLine.clear();
     s.step.clear();
     s.unit.clear();
     s.total = 0;
@@ -245,8 +252,33 @@ void Progress::pass(qint64 done) {
     bringUpToDate();
 }
 
+void Progress::waiting(qint64 waitedMs, bool inStatement) {
+    State& s = state();
+    if (s.depth == 0)
+        return;
+    s.waitLine = QStringLiteral("正在等待另一个使用此数据文件的程序（已等待 %1 秒）").arg(waitedMs / 1000);
+    if (inStatement)
+        paintDialogOnly();
+    else
+        bringUpToDate();
+}
+
+void Progress::waitOver() {
+    State& s = state();
+    if (s.waitLine.isEmpty())
+        return;
+    s.waitLine.clear();
+    if (s.window)
+        showState();
+}
+
 bool Progress::running() {
     return state().depth > 0;
+}
+
+QString Progress::operation() {
+    const State& s = state();
+    return s.depth > 0 ? s.title : QString();
 }
 
 QProgressDialog* Progress::dialog() {

@@ -31,8 +31,16 @@ public:
     // done units are behind and the work stands between two statements of one long write
     // (db::RowRanges): the dialog is brought up to date and the windows paint now.
     static void pass(qint64 done);
+    // The operation waits for another program that holds the database file, since waitedMs
+    // ago: the dialog says so under its step. Between statements (inStatement
+    // false) the windows paint and answer the desktop as in pass(); within a statement, inside
+    // SQLite's wait, the dialog alone is painted. waitOver(): the wait has ended.
+    static void waiting(qint64 waitedMs, bool inStatement);
+    static void waitOver();
     // Whether an operation is running.
     static bool running();
+    // The name of the running operation (the outermost one; empty when none runs).
+    static QString operation();
     // The dialog while an operation runs and the program shows windows, from the moment it
     // is shown (null otherwise).
     static QProgressDialog* dialog();

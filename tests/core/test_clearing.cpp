@@ -7,14 +7,18 @@
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowRanges.h"
 #include "support/KeptCountsCheck.h"
+#include "support/PassWatcher.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgressRecorder.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <map>
+#include <sqlite3.h>
 
 class Clearing : public ProgramFixture {
 protected:
@@ -227,6 +231,80 @@ TEST_F(Clearing, ShowsEachTableAsItIsEmptiedAndNoMessageOverTheDialog) {
     for (const ScriptedPrompt::Shown& shown : prompt.shown())
         EXPECT_FALSE(shown.duringProgress) << shown.text.toStdString();
     EXPECT_EQ(ended, 1);
+}
+
+// The work of the clearing between two event passes (the windows painted and the desktop
+// answered) stays what a range of rows gives, however long the ledgers are: the pages it
+// changes in between and the rows any one statement steps through do not grow with them. A
+// DROP INDEX (it frees, and so writes, every page of the index) or a statement reading every
+// row would grow with the ledger.
+TEST_F(Clearing, TheWorkBetweenTwoPassesDoesNotGrowWithTheLedgers) {
+    struct Work {
+        qint64 pagesChanged = 0; // the most bytes the journal grew by between two passes
+        qint64 rowsStepped = 0;  // the most VM steps of one statement
+    };
+    const QString journal = connection().path() + QStringLiteral("-journal");
+    const auto clearingOf = [&](int rows) {
+        execute(
+            QStringLiteral(
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                "INSERT INTO 库存明细账 (分类, 单号, 商品编号, 操作数量, 时间) SELECT CASE x % 2 WHEN 0 THEN "
+                "'采购入库' "
+                "ELSE '销售出库' END, 'X' || x, 'P' || (x * 7919 % 997), x % 20, printf('2024-01-01 %02d:%02d:%02d', "
+                "x / 3600 % 24, x / 60 % 60, x % 60) FROM c")
+                .arg(rows));
+        execute(
+            QStringLiteral(
+                "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                "INSERT INTO 销售记录明细表 (单号, 商品编号, 品名, 单位, 已过账, 数量, 单价, 供应商编号, 客户编号, "
+                "短日期, "
+                "时间) SELECT 'X' || (x / 5), 'P' || (x * 7919 % 997), '品名' || (x * 7919 % 997), '瓶', -1, x % 9, "
+                "x % 97, 'G' || (x % 50), 'K' || (x * 31 % 2000), '2024-01-01', printf('2024-01-01 %02d:%02d:%02d', "
+                "x / 3600 % 24, x / 60 % 60, x % 60) FROM c")
+                .arg(rows));
+        tick({7, 12});
+        Work most;
+        PassWatcher behind(connection());
+        behind.show();
+        qint64 journalBefore = 0;
+        behind.atPaint = [&] {
+            const qint64 now = QFileInfo(journal).size();
+            most.pagesChanged = std::max(most.pagesChanged, now - journalBefore);
+            journalBefore = now;
+        };
+        struct Steps {
+            static int profiled(unsigned, void* most, void* stmt, void*) {
+                auto* w = static_cast<Work*>(most);
+                // A statement kept for reuse counts on from run to run unless reset.
+                w->rowsStepped = std::max<qint64>(w->rowsStepped, sqlite3_stmt_status(static_cast<sqlite3_stmt*>(stmt),
+                                                                                      SQLITE_STMTSTATUS_VM_STEP, 1));
+                return 0;
+            }
+        };
+        sqlite3_trace_v2(connection().handle(), SQLITE_TRACE_PROFILE, &Steps::profiled, &most);
+        const int rowsBefore = db::RowRanges::setRows(20);
+        {
+            ProgressRecorder recorder;
+            clear();
+        }
+        db::RowRanges::setRows(rowsBefore);
+        sqlite3_trace_v2(connection().handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(count(QStringLiteral("库存明细账")) + count(QStringLiteral("销售记录明细表")), 0);
+        return most;
+    };
+    const QString indexes =
+        QStringLiteral("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE "
+                       "type = 'index' AND tbl_name IN ('库存明细账', '销售记录明细表') ORDER BY name)");
+    const QString indexesBefore = scalar(indexes);
+    const Work small = clearingOf(4000), large = clearingOf(16000);
+    EXPECT_GT(small.pagesChanged, 0);
+    EXPECT_LT(large.pagesChanged, small.pagesChanged * 3 / 2)
+        << "between two passes " << small.pagesChanged << " bytes of pages changed with 4,000 rows a ledger, "
+        << large.pagesChanged << " with 16,000";
+    EXPECT_LT(large.rowsStepped, small.rowsStepped * 3 / 2)
+        << "one statement stepped " << small.rowsStepped << " times with 4,000 rows a ledger, " << large.rowsStepped
+        << " with 16,000";
+    EXPECT_EQ(scalar(indexes), indexesBefore);
 }
 
 TEST_F(Clearing, NoBackupNoClear) {

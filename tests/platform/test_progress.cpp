@@ -284,52 +284,61 @@ TEST(ProgressTest, ALongWriteInRangesPaintsTheWindowsBetweenThemAndEndsAsOneStat
     QTRY_COMPARE(behind.fired, 1);
 }
 
-// A write in ranges leaves its changed pages in the file, not the page cache, so that the
-// commit after it has little to write while no event pass can run; the journal still
-// holds what they replaced, and a rollback leaves the rows as they were.
-TEST(ProgressTest, ALongWriteInRangesWritesItsPagesOutBeforeTheCommitAndStillRollsBack) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("p.db"));
-    db::Connection conn;
-    conn.open(path, QStringLiteral("k"), true);
-    conn.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
-    conn.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
-                             "INSERT INTO t (id, v) SELECT x, printf('%0100d', x) FROM c"));
-    const auto fileBytes = [&] {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// A write in ranges keeps its changed pages in the page cache while they fit, so that another
+// program reads the file as it was until the commit; once they outgrow the cache they go to
+// the file before the commit. Either way the journal holds what they replaced, and a rollback
+// leaves the rows as they were.
+TEST(ProgressTest, ALongWriteInRangesKeepsItsPagesFromTheFileWhileTheCacheHoldsThemAndStillRollsBack) {
+    struct Case {
+        int cacheKiB;
+        bool fileWritten;
     };
-    const auto pagesWritten = [&] {
-        int now = 0, highest = 0;
-        sqlite3_db_status(conn.handle(), SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0);
-        return now;
-    };
-    const QByteArray before = fileBytes();
-    ASSERT_FALSE(before.isEmpty());
-    const int rowsBefore = db::RowRanges::setRows(100);
-    {
-        db::Query q(&conn);
-        conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        const int written = pagesWritten();
-        EXPECT_EQ(db::RowRanges::run(q, QStringLiteral("t"),
-                                     QStringLiteral("UPDATE t SET v = printf('%0100d', id * 3) WHERE rowid BETWEEN "
-                                                    ":lo AND :hi"),
-                                     QString()),
-                  2000);
-        // The table fits the page cache many times over: only the write in ranges put its
-        // pages in the file.
-        EXPECT_GT(pagesWritten() - written, 20);
-        EXPECT_NE(fileBytes(), before);
-        conn.exec(QStringLiteral("ROLLBACK"));
+    for (const Case& k : {Case{4000, false}, Case{40, true}}) {
+        SCOPED_TRACE(k.cacheKiB);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("p.db"));
+        db::Connection conn;
+        conn.open(path, QStringLiteral("k"), true);
+        conn.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
+        conn.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                                 "INSERT INTO t (id, v) SELECT x, printf('%0100d', x) FROM c"));
+        conn.setCacheSize(k.cacheKiB);
+        const auto fileBytes = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto pagesWritten = [&] {
+            int now = 0, highest = 0;
+            sqlite3_db_status(conn.handle(), SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0);
+            return now;
+        };
+        const QByteArray before = fileBytes();
+        ASSERT_FALSE(before.isEmpty());
+        const int rowsBefore = db::RowRanges::setRows(100);
+        {
+            ProgressRecorder recorder;
+            Progress p(QStringLiteral("全部重新编号"));
+            db::Query q(&conn);
+            conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            const int written = pagesWritten();
+            EXPECT_EQ(db::RowRanges::run(q, QStringLiteral("t"),
+                                         QStringLiteral("UPDATE t SET v = printf('%0100d', id * 3) WHERE rowid "
+                                                        "BETWEEN :lo AND :hi"),
+                                         QString()),
+                      2000);
+            EXPECT_EQ(pagesWritten() - written > 20, k.fileWritten);
+            EXPECT_EQ(fileBytes() != before, k.fileWritten);
+            conn.exec(QStringLiteral("ROLLBACK"));
+        }
+        db::RowRanges::setRows(rowsBefore);
+        // The file read afresh (its pages encrypted anew, so its bytes differ) holds the rows
+        // as they were.
+        conn.close();
+        db::Connection reopened;
+        reopened.open(path, QStringLiteral("k"), false);
+        db::Query q(&reopened);
+        q.Open(QStringLiteral("SELECT COUNT(*) FROM t WHERE v = printf('%0100d', id)"), {});
+        EXPECT_EQ(q.value(0, 0).toLongLong(), 2000);
     }
-    db::RowRanges::setRows(rowsBefore);
-    // The file read afresh (its pages encrypted anew, so its bytes differ) holds the rows as
-    // they were.
-    conn.close();
-    db::Connection reopened;
-    reopened.open(path, QStringLiteral("k"), false);
-    db::Query q(&reopened);
-    q.Open(QStringLiteral("SELECT COUNT(*) FROM t WHERE v = printf('%0100d', id)"), {});
-    EXPECT_EQ(q.value(0, 0).toLongLong(), 2000);
 }

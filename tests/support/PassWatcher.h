@@ -2,9 +2,9 @@
 // A window behind a long operation's dialog that watches the event passes the work makes:
 // it counts its paints (asking for another after each, so that every pass paints it once),
 // notes at each paint whether the dialog was up and the modal widget (input reaches no
-// other window) and whether a timer started with it had run. On a connection, the SQL
-// function passes() answers the paints so far, so that each row a statement writes notes
-// which pass it came after.
+// other window) and whether a timer started with it had run, and runs atPaint. On a
+// connection, the SQL function passes() answers the paints so far, so that each row a
+// statement writes notes which pass it came after.
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
 
@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <sqlite3.h>
 
 class PassWatcher : public QWidget {
@@ -33,6 +34,7 @@ public:
     bool blockedAtEveryPaint = true; // from the first paint with the dialog up
     bool timerRanDuringWork = false;
     QTimer timer;
+    std::function<void()> atPaint;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -42,6 +44,8 @@ protected:
         const QProgressDialog* d = Progress::dialog();
         blockedAtEveryPaint = blockedAtEveryPaint && d && d->isVisible() && QApplication::activeModalWidget() == d;
         timerRanDuringWork = timerRanDuringWork || fired > 0;
+        if (atPaint)
+            atPaint();
         update();
     }
 };

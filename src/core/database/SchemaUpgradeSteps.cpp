@@ -643,7 +643,11 @@ Steps makeSteps(const Services& services) {
             db::Connection& c;
             const int own = c.cacheSize();
             ~Cache() {
-                inSavepoint(c, [&] { c.setCacheSize(own); });
+                try {
+                    inSavepoint(c, [&] { c.setCacheSize(own); });
+                } catch (const db::Busy&) {
+                    // The connection keeps the larger cache; the upgrade ends with its message.
+                }
             }
         } cache{u.c};
         u.guarded([&] { u.c.setCacheSize(bulkCacheKiB(u.c)); });

@@ -16,6 +16,8 @@ bool inSavepoint(db::Connection& c, const std::function<void()>& fn) {
         fn();
         tx.commit();
         return true;
+    } catch (const db::Busy&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }

@@ -22,7 +22,8 @@
 namespace SchemaUpgradeSteps {
 
 // Runs fn in a savepoint (a transaction when none is open): its failure is rolled back and
-// ignored. True when it ran through.
+// ignored, but for another program holding the file past the busy limit (db::Busy), which is
+// passed on. True when it ran through.
 bool inSavepoint(db::Connection& c, const std::function<void()>& fn);
 
 class UpgradePlan {

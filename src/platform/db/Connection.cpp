@@ -3,12 +3,16 @@
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/NumberFormat.h"
+#include "platform/Progress.h"
+#include "platform/db/FileWrites.h"
 #include "platform/db/Query.h"
 #include "platform/db/RowRanges.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -20,6 +24,7 @@ namespace {
 
 Connection* s_shared = nullptr;
 quint64 s_lastSerial = 0;
+Connection::WriteOut s_writeOut;
 
 static_assert(BusyCode == SQLITE_BUSY);
 
@@ -170,6 +175,7 @@ void Connection::open(const QString& path, const QString& key, bool create) {
     sqlite3* handle = nullptr;
     // One thread uses the connection: no per-call locking inside SQLite.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    FileWrites::install();
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     try {
         if (rc != SQLITE_OK)
@@ -201,17 +207,134 @@ void Connection::open(const QString& path, const QString& key, bool create) {
 
 int Connection::onBusy(void* self, int count) {
     auto* c = static_cast<Connection*>(self);
+    const bool longWork = Connection::longWork();
+    // Within a long operation's transaction the lock waited for is the file's exclusive one,
+    // which a page cache spilling to the file wants (it then grows instead) or a commit or a
+    // write of the pages, whose callers wait outside SQLite (untilFree).
+    if (c->m_waitOutside || (longWork && c->m_depth > 0))
+        return 0;
     const BusyClock::time_point now = BusyClock::now();
-    if (count == 0)
+    if (count == 0) {
+        c->m_waitStart = now;
         c->m_waitDeadline = now + std::chrono::milliseconds(c->m_busyLimitMs);
-    const BusyClock::time_point deadline = c->m_runDeadline.value_or(c->m_waitDeadline);
+    }
+    const BusyClock::time_point deadline = longWork ? c->m_waitDeadline : c->m_runDeadline.value_or(c->m_waitDeadline);
     if (now >= deadline)
         return 0;
+    if (longWork)
+        Progress::waiting(std::chrono::duration_cast<std::chrono::milliseconds>(now - c->m_waitStart).count(), true);
     // Short pauses, so that the file is taken soon after the other program lets go.
     const auto pause =
         std::min<BusyClock::duration>(std::chrono::milliseconds(std::min(count + 1, 20)), deadline - now);
     std::this_thread::sleep_for(pause);
     return 1;
+}
+
+Connection::WriteOut Connection::setWriteOut(WriteOut w) {
+    return std::exchange(s_writeOut, w);
+}
+
+bool Connection::longWork() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() && Progress::running();
+}
+
+int Connection::untilFree(const std::function<int()>& attempt) {
+    requireOpen();
+    if (!longWork())
+        return attempt();
+    std::optional<BusyClock::time_point> since;
+    for (;;) {
+        m_waitOutside = true;
+        int rc;
+        try {
+            rc = attempt();
+        } catch (...) {
+            m_waitOutside = false;
+            throw;
+        }
+        m_waitOutside = false;
+        const BusyClock::time_point now = BusyClock::now();
+        if ((rc & 0xff) != SQLITE_BUSY) {
+            if (since)
+                Progress::waitOver();
+            return rc;
+        }
+        if (!since)
+            since = now;
+        const auto limit = std::chrono::milliseconds(m_busyLimitMs);
+        if (now - *since >= limit) {
+            Progress::waitOver();
+            throw Busy(Busy::gaveUpMessage(Progress::operation()));
+        }
+        Progress::waiting(std::chrono::duration_cast<std::chrono::milliseconds>(now - *since).count(), false);
+        std::this_thread::sleep_for(
+            std::min<BusyClock::duration>(std::chrono::milliseconds(20), *since + limit - BusyClock::now()));
+    }
+}
+
+void Connection::execUntilFree(const QString& sql) {
+    requireOpen();
+    finishReads();
+    const QByteArray utf8 = sql.toUtf8();
+    char* err = nullptr;
+    const int rc = untilFree([&] {
+        sqlite3_free(err);
+        err = nullptr;
+        return sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err);
+    });
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw Error(failureText(rc, message, fileOf(m_db)), rc);
+    }
+}
+
+qint64 Connection::journalBytes() const {
+    return QFileInfo(m_path + QStringLiteral("-journal")).size();
+}
+
+bool Connection::changesOutgrowCache() const {
+    return inTransaction() && journalBytes() >= qint64(cacheSize()) * 1024 * 3 / 4;
+}
+
+void Connection::writeOutPages() {
+    requireOpen();
+    if (!longWork() || !inTransaction())
+        return;
+    // What the transaction changed, as its journal holds the pages it replaced: as much as the
+    // commit writes in a few tenths of a second is left to it.
+    const qint64 journal = journalBytes();
+    if (journal < s_writeOut.fromBytes)
+        return;
+    const BusyClock::duration part = std::chrono::milliseconds(s_writeOut.partMs);
+    constexpr qint64 kMB = 1024 * 1024;
+    int pageSize = 0;
+    {
+        Statement st(m_db, QStringLiteral("PRAGMA page_size"));
+        if (st.step())
+            pageSize = int(sqlite3_column_int(st.get(), 0));
+    }
+    const auto written = [&] {
+        int now = 0, highest = 0;
+        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0);
+        return qint64(now) * pageSize;
+    };
+    const qint64 before = written();
+    Progress::step(QStringLiteral("写入数据文件"), std::max<qint64>(journal / kMB, 1), QStringLiteral("MB"));
+    // Each call also goes through every changed page before it writes (SQLite sorts them), a
+    // second for some 800,000; the first also syncs the journal.
+    for (bool more = true; more;) {
+        const int rc = untilFree([&] {
+            FileWrites::Part inPart(part);
+            const int flushed = sqlite3_db_cacheflush(m_db);
+            more = inPart.refused();
+            return more ? SQLITE_OK : flushed;
+        });
+        if (rc != SQLITE_OK)
+            throw sqliteError(m_db, rc);
+        Progress::pass((written() - before) / kMB);
+    }
 }
 
 void Connection::setBusyLimit(int ms) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -66,9 +67,42 @@ public:
     // transaction, or its readers a commit must wait for), in ms: each wait of a read or
     // a single statement, and the whole of a write run by Transaction::run, its retries
     // included. Then the call fails with a busy error (isBusy()).
+    // Within a long operation (a Progress on the program's thread) each wait counts from its
+    // own start, and no statement of its transaction waits inside SQLite: the waits it has
+    // (BEGIN, writing the page cache to the file, COMMIT) are made outside by untilFree.
     static constexpr int DefaultBusyLimitMs = 10000;
     void setBusyLimit(int ms);
     int busyLimit() const { return m_busyLimitMs; }
+
+    // Runs attempt, a call that a busy file leaves without effect (BEGIN, COMMIT, a write of
+    // the page cache to the file; it returns SQLite's result), until it does not find the file
+    // busy, and returns its result. Within a long operation the waiting is done here, outside
+    // SQLite: from the first busy attempt on, the dialog says that the operation waits for
+    // another program and the windows paint and answer the desktop between attempts, and past
+    // the busy limit Busy is thrown with the operation's give-up message. Else SQLite waits
+    // inside, as for any statement.
+    int untilFree(const std::function<int()>& attempt);
+    // sql run through untilFree; throws Error as exec() does.
+    void execUntilFree(const QString& sql);
+    // Within a long operation: the changed pages of the page cache go to the file a part of
+    // about a quarter of a second at a time, the windows painted between the parts, so that the
+    // commit after it has little to write while it holds the event loop. Nothing when the pages
+    // are few (the commit writes them at once) or no long operation runs. Until then another
+    // program reads the file as it was; from then on until the commit it cannot.
+    void writeOutPages();
+    // Whether the pages the open transaction changed (its journal) fill three quarters of the
+    // page cache: a long write then sends them to the file as it goes (RowRanges), which keeps
+    // other programs from reading the file until the commit.
+    bool changesOutgrowCache() const;
+    // The journal size (what the transaction changed) from which writeOutPages writes, and
+    // the time of each part it writes; tests set others. Returns the values it replaces.
+    struct WriteOut {
+        qint64 fromBytes = 32 * 1024 * 1024;
+        int partMs = 250;
+    };
+    static WriteOut setWriteOut(WriteOut w);
+    // Whether a long operation (a Progress) runs on the calling thread.
+    static bool longWork();
 
     // The page cache in KiB (PRAGMA cache_size); SQLite's default is 2,000 KiB.
     void setCacheSize(int kib);
@@ -134,6 +168,7 @@ private:
     // has not passed.
     static int onBusy(void* self, int count);
     void requireOpen() const;
+    qint64 journalBytes() const;
     void dropStatements();
     sqlite3* m_db = nullptr;
     QString m_path;
@@ -143,6 +178,8 @@ private:
     int m_savepoints = 0;
     quint64 m_serial = 0;
     int m_busyLimitMs = DefaultBusyLimitMs;
+    bool m_waitOutside = false; // untilFree's attempt: SQLite does not wait
+    BusyClock::time_point m_waitStart;
     BusyClock::time_point m_waitDeadline;
     std::optional<BusyClock::time_point> m_runDeadline; // set by Transaction::run
 };

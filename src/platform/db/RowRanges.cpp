@@ -19,8 +19,8 @@ constexpr qint64 kMostRows = qint64(1) << 22;
 
 int g_fixedRows = 0;
 
-// The time a write of the page cache's changed pages to the file aims at, and the bounds of
-// the ranges' time between two such writes.
+// Once the pages changed outgrow the page cache: the time a write of them to the file aims
+// at, and the bounds of the ranges' time between two such writes.
 constexpr qint64 kFlushNs = 250'000'000;
 constexpr qint64 kFewestFlushAfterNs = 100'000'000;
 constexpr qint64 kMostFlushAfterNs = 8'000'000'000;
@@ -38,7 +38,10 @@ qint64 rescaled(qint64 amount, qint64 tookNs, qint64 aimNs, qint64 least, qint64
 } // namespace
 
 qint64 run(Query& q, const QString& table, const QString& sql, const QString& step) {
-    q.Open(QStringLiteral("SELECT MIN(rowid) AS lo, MAX(rowid) AS hi FROM ") + quoteName(table), {});
+    // Each end from the table's key alone: MIN and MAX in one SELECT read every row.
+    q.Open(QStringLiteral("SELECT (SELECT MIN(rowid) FROM %1) AS lo, (SELECT MAX(rowid) FROM %1) AS hi")
+               .arg(quoteName(table)),
+           {});
     const bool empty = q.isNull(QStringLiteral("lo"));
     const qint64 first = q.asInteger(QStringLiteral("lo")), last = q.asInteger(QStringLiteral("hi"));
     q.Close();
@@ -49,10 +52,7 @@ qint64 run(Query& q, const QString& table, const QString& sql, const QString& st
         return 0;
     qint64 rows = g_fixedRows > 0 ? g_fixedRows : kFirstRows;
     qint64 changed = 0;
-    // The pages the ranges change go to the file every so often and after the last range
-    // (sqlite3_db_cacheflush: the journal synced first, the transaction still open), so
-    // that the commit has but the last few to write: it holds the event loop as it writes
-    // them, and a large page cache holds the whole table's (800 MB at a full shop, 7 s).
+    Connection* c = q.connection();
     qint64 flushAfterNs = 4 * kFlushNs, sinceFlushNs = 0;
     QElapsedTimer took;
     for (qint64 lo = first;;) {
@@ -64,14 +64,16 @@ qint64 run(Query& q, const QString& table, const QString& sql, const QString& st
         changed += q.ExecSQL();
         const qint64 ns = took.nsecsElapsed();
         sinceFlushNs += ns;
-        if (sinceFlushNs >= flushAfterNs || hi >= last) {
+        // Changes the cache cannot hold go to the file every so often (SQLite would write them
+        // a page at a time as it needs room, within the statements); the others stay, so that
+        // another program reads the file as it was until the commit.
+        if (sinceFlushNs >= flushAfterNs && c->changesOutgrowCache()) {
             took.start();
             // A file that other programs read keeps the pages in the cache (busy): the
-            // commit writes them, waiting for those readers as it does anyway.
-            sqlite3* db = q.connection()->handle();
-            const int rc = sqlite3_db_cacheflush(db);
+            // commit writes them, waiting for those readers.
+            const int rc = sqlite3_db_cacheflush(c->handle());
             if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
-                throw sqliteError(db, rc);
+                throw sqliteError(c->handle(), rc);
             flushAfterNs =
                 rescaled(flushAfterNs, took.nsecsElapsed(), kFlushNs, kFewestFlushAfterNs, kMostFlushAfterNs);
             sinceFlushNs = 0;

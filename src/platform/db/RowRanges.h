@@ -7,9 +7,11 @@
 // one statement over the whole table would leave them.
 //
 // A range is sized from the time the last one took, so that each takes about a tenth of a
-// second whatever the rows cost. Every so often and after the last range the pages changed
-// in the page cache go to the file, the transaction still open (its journal holds what they
-// replaced), so that the commit after a long write has little left to write.
+// second whatever the rows cost. The pages the ranges change stay in the page cache, so that
+// another program reads the file as it was until the commit, which writes them out a part
+// at a time first (Transaction::commit, Connection::writeOutPages); only once they outgrow
+// the cache (Connection::changesOutgrowCache) do they go to the file every so often, the
+// transaction still open (its journal holds what they replaced).
 #include "platform/db/Query.h"
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "platform/db/Transaction.h"
 
+#include "platform/Progress.h"
+
 #include <sqlite3.h>
 #include <thread>
 
@@ -9,7 +11,7 @@ Transaction::Transaction(Connection* c) : m_conn(c ? c : Connection::shared()) {
     if (!m_conn || !m_conn->isOpen())
         throw Error(QStringLiteral("数据库未打开。"));
     if (m_conn->m_depth == 0) {
-        m_conn->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        m_conn->execUntilFree(QStringLiteral("BEGIN IMMEDIATE"));
         m_conn->m_savepoints = 0;
     } else {
         m_savepoint = QStringLiteral("sp%1").arg(++m_conn->m_savepoints);
@@ -38,9 +40,10 @@ void Transaction::commit() {
         throw Error(QStringLiteral("事务已经结束。"));
     // A failed COMMIT (a busy file) leaves the transaction open: the destructor or
     // a rollback() then ends it.
-    if (m_savepoint.isEmpty())
-        m_conn->exec(QStringLiteral("COMMIT"));
-    else
+    if (m_savepoint.isEmpty()) {
+        m_conn->writeOutPages();
+        m_conn->execUntilFree(QStringLiteral("COMMIT"));
+    } else
         m_conn->exec(QStringLiteral("RELEASE ") + m_savepoint);
     m_done = true;
     leave();
@@ -88,6 +91,13 @@ void Transaction::runAttempts(Connection* c, const std::function<void()>& attemp
             // transaction has rolled back either way.
             if (!isBusy(e))
                 throw;
+            // A long operation has waited for the file where it stood, each wait from its own
+            // start (Connection::untilFree): it is not run again.
+            if (Connection::longWork()) {
+                if (dynamic_cast<const Busy*>(&e))
+                    throw;
+                throw Busy(Busy::gaveUpMessage(Progress::operation()));
+            }
         }
         // A busy failure that did not wait (SQLite gives up at once where waiting could
         // deadlock) waits here a little before the next attempt.

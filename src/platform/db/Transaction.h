@@ -1,6 +1,8 @@
 #pragma once
 // RAII transaction. The outermost one is BEGIN IMMEDIATE ... COMMIT; inner ones are
-// savepoints (SAVEPOINT spN ... RELEASE spN, or ROLLBACK TO spN). Not committed when
+// savepoints (SAVEPOINT spN ... RELEASE spN, or ROLLBACK TO spN). Within a long operation
+// BEGIN and COMMIT wait for another program outside SQLite, and the commit writes the changed
+// pages out a part at a time first (Connection::untilFree, writeOutPages). Not committed when
 // it goes out of scope: rolled back, without throwing. Inner ones end before outer ones.
 // Without a connection it uses Connection::shared(); throws Error when none is open.
 //
@@ -31,7 +33,9 @@ public:
     // connection's busy limit has passed since the first attempt (every wait inside
     // included); past it Busy is thrown, with nothing written. So write must change nothing
     // outside the database before it returns: no prompt, no print, no in-memory state that
-    // a second run would take as done.
+    // a second run would take as done. Within a long operation (Connection::longWork) write
+    // runs once: each wait counts from its own start, and past the limit Busy is thrown with
+    // the operation's give-up message (Busy::gaveUpMessage), nothing written.
     // Inside a transaction already open, write runs once, as a savepoint; a busy failure
     // goes to the outermost run, which runs the whole again.
     template <class F> static auto run(Connection* c, F&& write) -> std::invoke_result_t<F&> {

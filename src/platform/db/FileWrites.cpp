@@ -1,0 +1,231 @@
+#include "platform/db/FileWrites.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <sqlite3.h>
+
+namespace db::FileWrites {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The length of this thread's part (none: every write goes through), when its first page was
+// written, and whether a write was refused.
+thread_local std::optional<Clock::duration> t_length;
+thread_local std::optional<Clock::time_point> t_firstWrite;
+thread_local bool t_refused = false;
+
+sqlite3_vfs* g_system = nullptr; // the system's layer this one passes everything to
+sqlite3_vfs g_vfs;
+
+// A file of this layer: the system's file follows it in the same allocation.
+struct File {
+    sqlite3_file base;
+    bool database; // the main database file (its pages may be refused)
+    sqlite3_file* system() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+};
+
+File* fileOf(sqlite3_file* f) {
+    return reinterpret_cast<File*>(f);
+}
+const sqlite3_io_methods* systemMethods(sqlite3_file* f) {
+    return fileOf(f)->system()->pMethods;
+}
+
+int xClose(sqlite3_file* f) {
+    sqlite3_file* s = fileOf(f)->system();
+    const int rc = s->pMethods ? s->pMethods->xClose(s) : SQLITE_OK;
+    f->pMethods = nullptr;
+    return rc;
+}
+int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+    return systemMethods(f)->xRead(fileOf(f)->system(), p, n, at);
+}
+int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+    if (fileOf(f)->database && t_length && at > 0) {
+        const Clock::time_point now = Clock::now();
+        if (!t_firstWrite)
+            t_firstWrite = now;
+        else if (now - *t_firstWrite >= *t_length) {
+            t_refused = true;
+            return SQLITE_BUSY;
+        }
+    }
+    return systemMethods(f)->xWrite(fileOf(f)->system(), p, n, at);
+}
+int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    return systemMethods(f)->xTruncate(fileOf(f)->system(), size);
+}
+int xSync(sqlite3_file* f, int flags) {
+    return systemMethods(f)->xSync(fileOf(f)->system(), flags);
+}
+int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
+    return systemMethods(f)->xFileSize(fileOf(f)->system(), size);
+}
+int xLock(sqlite3_file* f, int level) {
+    return systemMethods(f)->xLock(fileOf(f)->system(), level);
+}
+int xUnlock(sqlite3_file* f, int level) {
+    return systemMethods(f)->xUnlock(fileOf(f)->system(), level);
+}
+int xCheckReservedLock(sqlite3_file* f, int* out) {
+    return systemMethods(f)->xCheckReservedLock(fileOf(f)->system(), out);
+}
+int xFileControl(sqlite3_file* f, int op, void* arg) {
+    return systemMethods(f)->xFileControl(fileOf(f)->system(), op, arg);
+}
+int xSectorSize(sqlite3_file* f) {
+    return systemMethods(f)->xSectorSize(fileOf(f)->system());
+}
+int xDeviceCharacteristics(sqlite3_file* f) {
+    return systemMethods(f)->xDeviceCharacteristics(fileOf(f)->system());
+}
+int xShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** p) {
+    return systemMethods(f)->xShmMap(fileOf(f)->system(), page, size, extend, p);
+}
+int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
+    return systemMethods(f)->xShmLock(fileOf(f)->system(), offset, n, flags);
+}
+void xShmBarrier(sqlite3_file* f) {
+    systemMethods(f)->xShmBarrier(fileOf(f)->system());
+}
+int xShmUnmap(sqlite3_file* f, int deleteFlag) {
+    return systemMethods(f)->xShmUnmap(fileOf(f)->system(), deleteFlag);
+}
+int xFetch(sqlite3_file* f, sqlite3_int64 at, int n, void** p) {
+    return systemMethods(f)->xFetch(fileOf(f)->system(), at, n, p);
+}
+int xUnfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
+    return systemMethods(f)->xUnfetch(fileOf(f)->system(), at, p);
+}
+
+// The methods of this layer's files, one set for each version the system's files have.
+const sqlite3_io_methods* methodsFor(int version) {
+    static sqlite3_io_methods methods[3];
+    static std::once_flag made;
+    std::call_once(made, [] {
+        for (int v = 1; v <= 3; ++v) {
+            sqlite3_io_methods& m = methods[v - 1];
+            m = {};
+            m.iVersion = v;
+            m.xClose = xClose;
+            m.xRead = xRead;
+            m.xWrite = xWrite;
+            m.xTruncate = xTruncate;
+            m.xSync = xSync;
+            m.xFileSize = xFileSize;
+            m.xLock = xLock;
+            m.xUnlock = xUnlock;
+            m.xCheckReservedLock = xCheckReservedLock;
+            m.xFileControl = xFileControl;
+            m.xSectorSize = xSectorSize;
+            m.xDeviceCharacteristics = xDeviceCharacteristics;
+            if (v >= 2) {
+                m.xShmMap = xShmMap;
+                m.xShmLock = xShmLock;
+                m.xShmBarrier = xShmBarrier;
+                m.xShmUnmap = xShmUnmap;
+            }
+            if (v >= 3) {
+                m.xFetch = xFetch;
+                m.xUnfetch = xUnfetch;
+            }
+        }
+    });
+    return &methods[std::clamp(version, 1, 3) - 1];
+}
+
+int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    File* file = fileOf(f);
+    file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    sqlite3_file* s = file->system();
+    s->pMethods = nullptr;
+    const int rc = g_system->xOpen(g_system, name, s, flags, outFlags);
+    // A file the system could not open has no methods, so that SQLite closes nothing.
+    f->pMethods = s->pMethods ? methodsFor(s->pMethods->iVersion) : nullptr;
+    return rc;
+}
+
+// The layer's own functions pass to the system's, as the system's layer.
+int vDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    return g_system->xDelete(g_system, name, syncDir);
+}
+int vAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
+    return g_system->xAccess(g_system, name, flags, out);
+}
+int vFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
+    return g_system->xFullPathname(g_system, name, n, out);
+}
+void* vDlOpen(sqlite3_vfs*, const char* name) {
+    return g_system->xDlOpen(g_system, name);
+}
+void vDlError(sqlite3_vfs*, int n, char* out) {
+    g_system->xDlError(g_system, n, out);
+}
+void (*vDlSym(sqlite3_vfs*, void* lib, const char* symbol))(void) {
+    return g_system->xDlSym(g_system, lib, symbol);
+}
+void vDlClose(sqlite3_vfs*, void* lib) {
+    g_system->xDlClose(g_system, lib);
+}
+int vRandomness(sqlite3_vfs*, int n, char* out) {
+    return g_system->xRandomness(g_system, n, out);
+}
+int vSleep(sqlite3_vfs*, int us) {
+    return g_system->xSleep(g_system, us);
+}
+int vCurrentTime(sqlite3_vfs*, double* t) {
+    return g_system->xCurrentTime(g_system, t);
+}
+int vGetLastError(sqlite3_vfs*, int n, char* out) {
+    return g_system->xGetLastError(g_system, n, out);
+}
+int vCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) {
+    return g_system->xCurrentTimeInt64(g_system, t);
+}
+
+} // namespace
+
+void install() {
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        g_system = sqlite3_vfs_find(nullptr);
+        g_vfs = {};
+        g_vfs.iVersion = 2;
+        g_vfs.szOsFile = int(sizeof(File)) + g_system->szOsFile;
+        g_vfs.mxPathname = g_system->mxPathname;
+        g_vfs.zName = "qimbarro";
+        g_vfs.xOpen = xOpen;
+        g_vfs.xDelete = vDelete;
+        g_vfs.xAccess = vAccess;
+        g_vfs.xFullPathname = vFullPathname;
+        g_vfs.xDlOpen = vDlOpen;
+        g_vfs.xDlError = vDlError;
+        g_vfs.xDlSym = vDlSym;
+        g_vfs.xDlClose = vDlClose;
+        g_vfs.xRandomness = vRandomness;
+        g_vfs.xSleep = vSleep;
+        g_vfs.xCurrentTime = vCurrentTime;
+        g_vfs.xGetLastError = vGetLastError;
+        g_vfs.xCurrentTimeInt64 = g_system->iVersion >= 2 && g_system->xCurrentTimeInt64 ? vCurrentTimeInt64 : nullptr;
+        sqlite3_vfs_register(&g_vfs, 1);
+    });
+}
+
+Part::Part(std::chrono::steady_clock::duration length) {
+    t_length = length;
+    t_firstWrite.reset();
+    t_refused = false;
+}
+
+Part::~Part() {
+    t_length.reset();
+}
+
+bool Part::refused() const {
+    return t_refused;
+}
+
+} // namespace db::FileWrites
