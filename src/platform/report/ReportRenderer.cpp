@@ -8,6 +8,7 @@
 #include "platform/report/TextMeasure.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <cmath>
 #include <map>
@@ -226,7 +227,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     Section* activeSection = nullptr;
     int openGroups = 0;
     std::map<const ReportDataSet*, int> currentRow;
-    std::map<std::pair<const ReportDataSet*, QString>, int> fieldCache;
+    QHash<std::pair<QString, QString>, std::pair<const ReportDataSet*, int>> fieldCache; // data set, column
     int variableDepth = 0;
     std::map<QString, QVariant> variableValues; // template variables worked out in this expression
     std::set<QString> variablesInProgress;
@@ -428,19 +429,21 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     // ---- the expression context ----
 
     QVariant field(const QString& dataSet, const QString& name) override {
-        const ReportDataSet* ds = findDataSet(dataSet);
-        if (!ds)
-            return {};
-        const auto key = std::make_pair(ds, name);
-        auto it = fieldCache.find(key);
-        if (it == fieldCache.end())
-            it = fieldCache.emplace(key, ds->fieldIndex(name)).first;
-        if (it->second < 0)
+        // A field's data set and column are looked up once for each name as written: a data
+        // set's name compares without regard to case, which costs more than the value.
+        const auto key = std::make_pair(dataSet, name);
+        auto it = fieldCache.constFind(key);
+        if (it == fieldCache.cend()) {
+            const ReportDataSet* found = findDataSet(dataSet);
+            it = fieldCache.insert(key, {found, found ? found->fieldIndex(name) : -1});
+        }
+        const auto [ds, column] = *it;
+        if (column < 0)
             return {};
         const int row = currentRow.count(ds) ? currentRow[ds] : 0;
         if (row < 0 || row >= ds->rowCount())
             return {};
-        return ds->value(row, it->second);
+        return ds->value(row, column);
     }
 
     QVariant variable(const QString& name) override {

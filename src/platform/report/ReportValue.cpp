@@ -6,8 +6,9 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace report::value {
 
@@ -86,6 +87,10 @@ QString toText(const QVariant& v) {
 
 namespace {
 
+bool hasNonZeroDigit(QStringView t) {
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+}
+
 QString groupThousands(const QString& digits) {
     QString out;
     const int n = int(digits.size());
@@ -100,7 +105,7 @@ QString groupThousands(const QString& digits) {
 // Fixed text of v with the decimals given; thousands grouped when asked.
 QString fixed(double v, int decimals, bool thousands) {
     QString t = QString::number(std::fabs(v), 'f', decimals);
-    const bool negative = v < 0 && t.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative = v < 0 && hasNonZeroDigit(t);
     if (thousands) {
         const qsizetype dot = t.indexOf(QLatin1Char('.'));
         const QString whole = dot < 0 ? t : t.left(dot);
@@ -111,8 +116,54 @@ QString fixed(double v, int decimals, bool thousands) {
 
 } // namespace
 
+namespace {
+
+// One conversion of a Format pattern: %[-][width][.precision]letter, the letter one of
+// d f m n e g s in either case; its place in the pattern and the numbers as written.
+struct Conversion {
+    qsizetype start = 0, end = 0;
+    bool leftAlign = false;
+    QStringView width, precision;
+    char letter = 0; // lower case
+};
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The conversion at pattern[at] when one starts there.
+std::optional<Conversion> conversionAt(QStringView pattern, qsizetype at) {
+    if (pattern[at] != QLatin1Char('%'))
+        return std::nullopt;
+    Conversion c;
+    c.start = at;
+    qsizetype i = at + 1;
+    const qsizetype n = pattern.size();
+    if (i < n && pattern[i] == QLatin1Char('-')) {
+        c.leftAlign = true;
+        ++i;
+    }
+    const qsizetype widthStart = i;
+    while (i < n && isDigit(pattern[i]))
+        ++i;
+    c.width = pattern.mid(widthStart, i - widthStart);
+    if (i + 1 < n && pattern[i] == QLatin1Char('.') && isDigit(pattern[i + 1])) {
+        const qsizetype precisionStart = ++i;
+        while (i < n && isDigit(pattern[i]))
+            ++i;
+        c.precision = pattern.mid(precisionStart, i - precisionStart);
+    }
+    const char16_t letter = i < n ? pattern[i].unicode() : 0;
+    if (letter == 0 || letter > 127 || !std::strchr("dDfFnNgGeEmMsS", char(letter)))
+        return std::nullopt;
+    c.letter = char(QChar(letter).toLower().unicode());
+    c.end = i + 1;
+    return c;
+}
+
+} // namespace
+
 std::optional<QString> formatPercent(const QString& pattern, double v) {
-    static const QRegularExpression conversion(QStringLiteral("%(-?)(\\d*)(?:\\.(\\d+))?([dDfFnNgGeEmMsS])"));
     // A width or precision of digits; -1 beyond MaxFormatWidth (however many digits).
     auto bounded = [](QStringView digits) {
         if (digits.isEmpty())
@@ -123,19 +174,20 @@ std::optional<QString> formatPercent(const QString& pattern, double v) {
     };
     QString out;
     qsizetype last = 0;
-    auto it = conversion.globalMatch(pattern);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += pattern.mid(last, m.capturedStart() - last);
-        last = m.capturedEnd();
-        const bool leftAlign = !m.captured(1).isEmpty();
-        const int width = bounded(m.capturedView(2));
-        const bool hasPrec = m.capturedLength(3) > 0;
-        const int prec = bounded(m.capturedView(3));
+    for (qsizetype at = 0; at < pattern.size(); ++at) {
+        const std::optional<Conversion> m = conversionAt(pattern, at);
+        if (!m)
+            continue;
+        out += QStringView(pattern).mid(last, m->start - last);
+        last = m->end;
+        at = m->end - 1;
+        const int width = bounded(m->width);
+        const bool hasPrec = !m->precision.isEmpty();
+        const int prec = bounded(m->precision);
         if (width < 0 || prec < 0)
             return std::nullopt;
         QString t;
-        switch (m.captured(4).at(0).toLower().toLatin1()) {
+        switch (m->letter) {
         case 'd': {
             const std::optional<qint64> n = toInteger(std::round(v));
             if (!n)
@@ -164,10 +216,10 @@ std::optional<QString> formatPercent(const QString& pattern, double v) {
             break;
         }
         if (t.size() < width)
-            t = leftAlign ? t.leftJustified(width) : t.rightJustified(width);
+            t = m->leftAlign ? t.leftJustified(width) : t.rightJustified(width);
         out += t;
     }
-    out += pattern.mid(last);
+    out += QStringView(pattern).mid(last);
     return out;
 }
 
@@ -220,7 +272,7 @@ QString formatFloat(const QString& pattern, double v) {
         number += QLatin1Char('.') + frac;
     if (number.isEmpty())
         number = QStringLiteral("0");
-    const bool nonZero = number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool nonZero = hasNonZeroDigit(number);
     const QString sign = (v < 0 && !signInPattern && nonZero) ? QStringLiteral("-") : QString();
     return sign + prefix + number + suffix;
 }
