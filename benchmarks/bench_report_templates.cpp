@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
              {"rows_of_no_height_100000.fr3", "long_texts_4000_rows.fr3", "wrapped_text_1000_rows.fr3",
               "wrapped_lines_100000_rows.fr3", "scripts_alternating_1000_rows.fr3", "barcode_on_every_row_100000.fr3",
               "barcodes_of_distinct_data_100000.fr3", "empty_groups_100000_rows.fr3", "endless_page_100000_rows.fr3",
-              "picture_on_200_rows.fr3", "picture_of_25mp_on_20_rows.fr3"})
+              "picture_on_200_rows.fr3", "picture_of_25mp_on_20_rows.fr3", "pos_of_32k_in_64k_20_rows.fr3",
+              "lowercase_of_64k_256_times_a_row.fr3"})
             benchmark::RegisterBenchmark((std::string("BM_Hostile/") + file).c_str(), BM_Hostile,
                                          QString::fromUtf8(file))
                 ->UseManualTime()

@@ -6,6 +6,7 @@
 // rows each give a defined result, within bounded time and memory.
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportExpression.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/TextMeasure.h"
@@ -19,6 +20,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -162,6 +164,22 @@ std::vector<const ReportItem*> pictureItems(const ReportDocument& doc) {
         for (const ReportItem& i : p.items)
             if (i.kind == ReportItem::Kind::Image && i.picture)
                 out.push_back(&i);
+    return out;
+}
+
+// Template variables that make a text of 65,536 letters: name1 holds the sixteen given, and each
+// of name2 to name7 joins four of the one before.
+QString variablesOf64k(const QString& name, const QString& sixteen) {
+    QString out = QStringLiteral(R"(<item Name="%1" Value="'%2'"/>)").arg(name + QLatin1Char('1'), sixteen);
+    for (int i = 2; i <= 7; ++i)
+        out += QStringLiteral(R"(<item Name="%1%2" Value="%3"/>)")
+                   .arg(name)
+                   .arg(i)
+                   .arg(QStringLiteral("&lt;%1%2&gt;")
+                            .arg(name)
+                            .arg(i - 1)
+                            .repeated(4)
+                            .replace(QStringLiteral("&gt;&lt;"), QStringLiteral("&gt; + &lt;")));
     return out;
 }
 
@@ -521,6 +539,42 @@ TEST_F(ReportHostileTest, TextsAreBoundedByTheRunsTheyAreLaidOutIn) {
     prompt.answerExec(0, QStringLiteral("预览"));
     report.preview();
     EXPECT_EQ(report.document().pages.size(), pages);
+}
+
+// What an expression's functions do counts toward the layout's steps: a balanced sum of 4,096
+// changes of case of 65,536 letters (one expression of 132 KB) stops the report in its first row,
+// with its message, and 256 of them a row stop it after the rows its steps hold, each printed
+// whole; a search of 32,768 letters in 65,536 is linear and prints on every row of 20.
+TEST_F(ReportHostileTest, WhatAnExpressionsFunctionsDoCountsTowardTheSteps) {
+    std::function<QString(int)> sum = [&](int n) {
+        return n == 1 ? QStringLiteral("Length(LowerCase(&lt;V7&gt;))") : QStringLiteral("(%1 + %1)").arg(sum(n / 2));
+    };
+    const QByteArray balanced = QStringLiteral(R"(<TfrxReport><Variables>%1</Variables><TfrxReportPage>)"
+                                               R"(<TfrxMasterData Name="M" Height="10" RowCount="3">)"
+                                               R"(<TfrxMemoView Width="100" Height="10" Text="[%2]"/>)"
+                                               R"(</TfrxMasterData></TfrxReportPage></TfrxReport>)")
+                                    .arg(variablesOf64k(QStringLiteral("V"), QString(16, QLatin1Char('a'))), sum(4096))
+                                    .toUtf8();
+    ASSERT_GT(balanced.size(), 130'000);
+    ASSERT_TRUE(report.loadFromXml(balanced, QStringLiteral("balanced.fr3")));
+    const ReportDocument& doc = report.prepare();
+    EXPECT_TRUE(doc.cut);
+    EXPECT_EQ(texts(doc), QStringList());
+    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+    prompt.answerExec(0, QStringLiteral("预览"));
+    report.preview();
+
+    load("lowercase_of_64k_256_times_a_row.fr3");
+    const QStringList rows = texts(report.prepare());
+    EXPECT_TRUE(report.document().cut);
+    const qint64 rowWork = 256 * 65536 * ReportExpression::Work::Converted;
+    EXPECT_EQ(rows.size(), ReportRenderer::MaxSteps * ReportRenderer::WorkPerStep / rowWork);
+    for (const QString& row : rows)
+        EXPECT_EQ(row, QStringLiteral("1048576").repeated(16));
+
+    load("pos_of_32k_in_64k_20_rows.fr3");
+    EXPECT_EQ(texts(report.prepare()), QStringList(20, QStringLiteral("0")));
+    EXPECT_FALSE(report.document().cut);
 }
 
 // Pictures are bounded by the pixels they declare all together, before any is decoded:

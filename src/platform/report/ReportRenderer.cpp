@@ -214,6 +214,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     double y = 0, bodyTop = 0, bottomLimit = 0;
     bool aborted = false;
     qint64 steps = 0;        // of the layout's work
+    qint64 workUnits = 0;    // of the expressions' work, less what counted as steps
     int itemCount = 0;       // placed in the report
     qsizetype textCount = 0; // characters of the texts placed in the report
     qint64 lineCount = 0;    // lines of text and bars of barcodes placed in the report
@@ -500,18 +501,37 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         return !aborted;
     }
 
+    // What an expression's evaluation does beyond its step, a step for each WorkPerStep units.
+    bool work(qint64 units) override {
+        workUnits += units;
+        const qint64 n = workUnits / WorkPerStep;
+        workUnits -= n * WorkPerStep;
+        return spend(n);
+    }
+
     QVariant evaluate(const ReportExpression& e) { return spend() ? e.evaluate(*this) : QVariant(); }
 
     // ---- text ----
 
+    // A value in its object's display format. Formatting counts as an expression's work: the
+    // pattern, the text read and the text written; reading a text as a number, its characters.
     QString formatted(const QVariant& v, const Object& o) {
+        using Work = ReportExpression::Work;
+        const DisplayFormat& f = o.displayFormat;
+        const bool formats = f.kind != DisplayFormat::Kind::Text;
+        const qint64 read = formats       ? (f.format.size() + value::textSize(v)) * Work::Formatted
+                            : o.hideZeros ? value::textSize(v) * Work::Scanned
+                                          : 0;
+        if (read > 0 && !work(read))
+            return {};
         if (o.hideZeros) {
             bool ok = false;
             const double d = value::toNumber(v, &ok);
-            if (ok && d == 0 && (value::isNumber(v) || o.displayFormat.kind == DisplayFormat::Kind::Numeric))
+            if (ok && d == 0 && (value::isNumber(v) || f.kind == DisplayFormat::Kind::Numeric))
                 return {};
         }
-        return value::format(v, o.displayFormat);
+        QString out = value::format(v, f);
+        return !formats || work(out.size() * Work::Formatted) ? out : QString();
     }
 
     QString resolve(const std::vector<Segment>& segments, const Object& o) {
@@ -908,10 +928,15 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 acc.reset();
     }
 
+    // Adds each aggregate's value of the row; a text read as a number counts its characters.
     void accumulate(const CompiledBand* master) {
         for (auto& [key, acc] : accumulators)
-            if (acc.target == master && spend())
-                acc.add(acc.expr->aggregateArgument(key, *this));
+            if (acc.target == master && spend()) {
+                const QVariant v = acc.expr->aggregateArgument(key, *this);
+                const qsizetype text = value::textSize(v);
+                if (text == 0 || work(text * ReportExpression::Work::Scanned))
+                    acc.add(v);
+            }
     }
 
     void flushColumns() {
@@ -1159,6 +1184,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         rowNo = 0;
         aborted = false;
         steps = 0;
+        workUnits = 0;
         itemCount = 0;
         textCount = 0;
         lineCount = 0;

@@ -12,6 +12,39 @@
 
 namespace report::value {
 
+namespace {
+
+// A trimmed text read as QString::toDouble reads it, in time linear in the text and without
+// Qt's conversion of each character through the locale (some 200 ns a character): a number
+// holds only digits, signs, a point and an exponent, or is one of inf and nan (in any case,
+// with a sign); the digits are read from their Latin-1 bytes.
+double textToNumber(const QString& t, bool* ok) {
+    QByteArray bytes;
+    bytes.reserve(t.size());
+    bool letters = false;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || u == u'.' || u == u'+' || u == u'-' || u == u'e' || u == u'E')
+            bytes += char(u);
+        else if (u == 0x2212) // the minus sign
+            bytes += '-';
+        else if (u == u'i' || u == u'I' || u == u'n' || u == u'N' || u == u'f' || u == u'F' || u == u'a' || u == u'A')
+            letters = true;
+        else {
+            *ok = false;
+            return 0;
+        }
+    }
+    if (!letters)
+        return bytes.toDouble(ok);
+    if (t.size() <= 4) // "+inf", "NaN": read as Qt reads them
+        return t.toDouble(ok);
+    *ok = false;
+    return 0;
+}
+
+} // namespace
+
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -43,8 +76,7 @@ double toNumber(const QVariant& v, bool* ok) {
     else if (v.isNull() || !v.isValid())
         good = false;
     else {
-        const QString t = v.toString().trimmed();
-        out = t.toDouble(&good);
+        out = textToNumber(v.toString().trimmed(), &good);
         if (!good)
             out = 0;
     }
@@ -281,6 +313,19 @@ QString formatDateTime(const QString& pattern, const QDateTime& t) {
     // Delphi: mm after h is minutes, nn is minutes; everything else maps to Qt letters.
     QString qt;
     bool afterHour = false;
+    bool quoted = false; // within a text the pattern quotes, which Qt writes as it stands
+    // A run of one of Qt's letters: Qt reads it in fields of at most `longest` letters, counting
+    // the whole rest of the run at each field; a longer run goes as the text of its fields.
+    auto fields = [&](QChar letter, qsizetype run, qsizetype longest) {
+        if (run <= longest || quoted) {
+            qt += QString(run, letter);
+            return;
+        }
+        QString text = t.toString(QString(longest, letter)).repeated(run / longest);
+        if (run % longest)
+            text += t.toString(QString(run % longest, letter));
+        qt += QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    };
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i].toLower();
         qsizetype run = 1;
@@ -289,20 +334,24 @@ QString formatDateTime(const QString& pattern, const QDateTime& t) {
         const QString token = pattern.mid(i, run);
         if (c == QLatin1Char('y'))
             qt += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+        else if (c == QLatin1Char('m') && afterHour)
+            fields(QLatin1Char('m'), run, 2);
         else if (c == QLatin1Char('m'))
-            qt += afterHour ? QString(run, QLatin1Char('m')) : QString(run, QLatin1Char('M'));
+            fields(QLatin1Char('M'), run, 4);
         else if (c == QLatin1Char('n'))
             qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('m'));
         else if (c == QLatin1Char('d'))
-            qt += QString(run, QLatin1Char('d'));
+            fields(QLatin1Char('d'), run, 4);
         else if (c == QLatin1Char('h'))
             qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('H'));
         else if (c == QLatin1Char('s'))
             qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('s'));
         else if (c.isLetter())
             qt += QLatin1Char('\'') + token + QLatin1Char('\'');
-        else
+        else {
             qt += token;
+            quoted = quoted != (token.count(QLatin1Char('\'')) % 2 == 1);
+        }
         if (c == QLatin1Char('h'))
             afterHour = true;
         else if (c.isLetter() && c != QLatin1Char('m'))
