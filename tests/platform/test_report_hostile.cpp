@@ -577,6 +577,42 @@ TEST_F(ReportHostileTest, WhatAnExpressionsFunctionsDoCountsTowardTheSteps) {
     EXPECT_FALSE(report.document().cut);
 }
 
+// A character followed by a million combining marks (seven million in a narrow memo, built by
+// variables) keeps thirty of them, as Unicode's stream-safe texts do, and the report holds it.
+// Clusters of thirty marks on every row count their marks toward the runs: the report stops
+// there, long before its characters would stop it, each text whole.
+TEST_F(ReportHostileTest, AClusterKeepsThirtyMarksAndTheyCountTowardTheRuns) {
+    const QString thirty = QLatin1Char('a') + QString(30, QChar(0x0301));
+    for (const char* file : {"a_character_and_a_million_marks.fr3", "a_character_and_7_million_marks_narrow.fr3"}) {
+        SCOPED_TRACE(file);
+        load(file);
+        EXPECT_EQ(texts(report.prepare()), QStringList{thirty});
+        EXPECT_FALSE(report.document().cut);
+    }
+
+    const QString text = thirty.repeated(2048);
+    ASSERT_TRUE(
+        report.loadFromXml(bandsTemplate(QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="200">)"
+                                                        R"(<TfrxMemoView Width="100" Height="10" Text="%1"/>)"
+                                                        R"(</TfrxMasterData>)")
+                                             .arg(text))));
+    const ReportDocument& doc = report.prepare();
+    EXPECT_TRUE(doc.cut);
+    TextMeasure measure;
+    int memos = 0;
+    qint64 runs = 0;
+    for (const ReportPage& page : doc.pages)
+        for (const ReportItem& i : page.items) {
+            ++memos;
+            EXPECT_EQ(i.text, text);
+            runs += measure.runs(i.text, i.font) - 1;
+        }
+    const qint64 textRuns = runs / qMax(1, memos);
+    EXPECT_GE(textRuns, 2048 * 30 / TextMeasure::MarksPerRun);
+    EXPECT_EQ(memos, ReportRenderer::MaxRuns / textRuns);
+    EXPECT_LT(memos, ReportRenderer::MaxText / text.size());
+}
+
 // Pictures are bounded by the pixels they declare all together, before any is decoded:
 // four of six million pixels are read and decoded; a small one beside two that declare
 // sixteen million each (and hold no rows) make the template damaged, with its message.

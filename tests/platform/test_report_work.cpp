@@ -1,9 +1,10 @@
 // What the report engine's work on texts costs, and that it stays linear: an expression tells
 // its context the work of each operation before doing it (and has no result once the budget is
 // spent), a search is linear however its texts repeat, a date's pattern and a number's text are
-// read in time linear in them.
+// read in time linear in them, and a text's clusters hold a bounded number of marks.
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportValue.h"
+#include "platform/report/TextMeasure.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -31,6 +32,10 @@ public:
     qint64 spent = 0;
     qint64 budget = std::numeric_limits<qint64>::max();
 };
+
+QString marks(int n, char16_t mark = 0x0301) {
+    return QString(n, QChar(mark));
+}
 
 QVariant evaluate(const QString& text, CountingContext& ctx) {
     ReportExpression e;
@@ -165,4 +170,40 @@ TEST(ReportWorkTest, ATextIsReadAsANumberAsQtReadsIt) {
             EXPECT_EQ(got, d);
         }
     }
+}
+
+// A cluster keeps its character and at most 30 characters after it (combining marks, the
+// grapheme joiner, Hangul's jamo, marks beyond the first plane); shorter clusters, emoji
+// sequences and texts without marks stay as they are, the last not even copied.
+TEST(ReportWorkTest, AClusterHoldsAtMostThirtyMarks) {
+    const QString stem = QString::fromUcs4(U"\U0001D165");
+    const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+    const struct {
+        QString text, bounded;
+    } cases[] = {
+        {QLatin1Char('a') + marks(40), QLatin1Char('a') + marks(30)},
+        {QLatin1Char('a') + marks(30) + QLatin1Char('b'), QLatin1Char('a') + marks(30) + QLatin1Char('b')},
+        {QStringLiteral("e\u0301\u0302 ") + QLatin1Char('a') + marks(1'048'576) + QLatin1Char('b') + marks(31) +
+             QStringLiteral("字"),
+         QStringLiteral("e\u0301\u0302 ") + QLatin1Char('a') + marks(30) + QLatin1Char('b') + marks(30) +
+             QStringLiteral("字")},
+        {QLatin1Char('x') + marks(100, 0x034F), QLatin1Char('x') + marks(30, 0x034F)},
+        {marks(100, 0x1100), marks(31, 0x1100)},
+        {QLatin1Char('a') + stem.repeated(40), QLatin1Char('a') + stem.repeated(30)},
+        {family.repeated(3), family.repeated(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(8).toStdString());
+        EXPECT_EQ(TextMeasure::boundedClusters(c.text), c.bounded);
+    }
+    const QString plain = QString::fromUtf8("测试品名称Cola可乐（500ml）\r\n第二行");
+    EXPECT_TRUE(TextMeasure::boundedClusters(plain).isSharedWith(plain));
+
+    // The marks count toward the text's runs, MarksPerRun of them a run.
+    TextMeasure measure;
+    const ReportFont font;
+    const qsizetype one = measure.runs(QStringLiteral("ab"), font);
+    EXPECT_EQ(one, 1);
+    EXPECT_GE(measure.runs((QLatin1Char('a') + marks(30)).repeated(4), font), one + 4 * 30 / TextMeasure::MarksPerRun);
+    EXPECT_EQ(measure.runs(QStringLiteral("第一行\r\n第二行"), font), one);
 }

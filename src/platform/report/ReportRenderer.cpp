@@ -556,8 +556,9 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         p.co = &co;
         p.rect = co.obj->geometry;
         if (co.obj->type == Object::Type::Memo) {
-            p.text = memoText(co);
-            p.runs = qMax(qsizetype(0), measure.runs(p.text, co.obj->font) - 1);
+            TextMeasure::LaidOut text = measure.layOutText(memoText(co), co.obj->font);
+            p.text = std::move(text.text);
+            p.runs = qMax(qsizetype(0), text.runs - 1);
         }
         return p;
     }
