@@ -2,8 +2,9 @@
 // range, aggregates inside aggregates, unbounded format widths, variables that name each
 // other, expressions nested without end, endless pages of many rows, barcodes, wrapped
 // texts and texts that change script at every character on every row, bands whose links
-// come back to them, pictures beyond their bound or lying about it and pictures on many
-// rows each give a defined result, within bounded time and memory.
+// come back to them, pictures beyond their bound or lying about it, pictures on many
+// rows or linked to files that are none each give a defined result, within bounded time
+// and memory.
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
@@ -19,8 +20,17 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace report;
 
@@ -164,6 +174,74 @@ std::vector<const ReportItem*> pictureItems(const ReportDocument& doc) {
                 out.push_back(&i);
     return out;
 }
+
+// The bytes this process has read so far, as Linux counts them (/proc/self/io).
+qint64 bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (io.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Opens a FIFO for writing if the test still runs after a while, so that a reader waiting in
+// opening it goes on (and the test fails, saying so) instead of hanging; a reader that never
+// opened it leaves nothing to open.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString& path) : m_path(QFile::encodeName(path)), m_thread([this] { watch(); }) {}
+    ~FifoWatchdog() { stop(); }
+    void stop() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_woken.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    void watch() {
+        std::unique_lock lock(m_mutex);
+        while (!m_woken.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; }))
+            if (const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                m_fired = true;
+                ::close(fd);
+            }
+    }
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    bool m_done = false;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+
+// Bounds the process's address space to what it holds now and `more` while it lives, so that a
+// read without end ends in std::bad_alloc there rather than at the machine's memory.
+class AddressSpaceBound {
+public:
+    explicit AddressSpaceBound(qint64 more) {
+        ::getrlimit(RLIMIT_AS, &m_before);
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 held = 0;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    held = line.mid(7).trimmed().split(' ').value(0).toLongLong() << 10;
+        rlimit bound = m_before;
+        bound.rlim_cur = rlim_t(held + more);
+        if (held > 0 && bound.rlim_cur < m_before.rlim_max)
+            ::setrlimit(RLIMIT_AS, &bound);
+    }
+    ~AddressSpaceBound() { ::setrlimit(RLIMIT_AS, &m_before); }
+
+private:
+    rlimit m_before{};
+};
 
 class ReportHostileTest : public PromptFixture {
 protected:
@@ -734,4 +812,59 @@ TEST_F(ReportHostileTest, PlacedPicturesCountTowardTheReportsBound) {
     prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(pages));
     prompt.answerExec(0, QStringLiteral("预览"));
     report.preview();
+}
+
+// A file link reads a file only when it is a regular file of a picture's size, its header
+// read first: the shop's database (larger than any picture, or as small as one but none), a
+// picture padded far beyond what its pixels take, a folder, a FIFO (whose opening would wait
+// for a writer for ever) and a link to /dev/zero (which never ends) give the report without
+// them, as a missing file does, having read next to nothing of them, and the logo beside
+// them shows.
+TEST_F(ReportHostileTest, AFileLinkReadsOnlyAPictureFileAndNeverWaits) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    auto write = [&](const char* name, const QByteArray& bytes, qint64 size) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        ASSERT_TRUE(f.resize(qMax(size, qint64(bytes.size())))); // sparse: it takes no room
+    };
+    const QByteArray sqlite("SQLite format 3", 16);
+    write("logo.png", png(20, 10, Qt::red), 0);
+    write("data.mdb", sqlite, qint64(300) << 20);
+    write("small.mdb", sqlite, qint64(64) << 20);
+    write("padded.png", png(10, 10), qint64(64) << 20);
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("folder.png")));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(dir.filePath(QStringLiteral("zero"))).constData()), 0);
+
+    QString views;
+    int left = 0;
+    for (const char* name :
+         {"logo.png", "data.mdb", "small.mdb", "padded.png", "folder.png", "fifo", "zero", "missing.png"})
+        views += QStringLiteral(R"(<TfrxPictureView Name="%1" Left="%2" Width="10" Height="10" FileLink="%1"/>)")
+                     .arg(QLatin1String(name))
+                     .arg(10 * left++);
+    report.setPictureFolder(folder.path());
+    ASSERT_TRUE(report.loadFromXml(bandsTemplate(
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="2">%1</TfrxMasterData>)").arg(views))));
+    const qint64 before = bytesRead();
+    {
+        FifoWatchdog watchdog(fifo);
+        AddressSpaceBound bound(qint64(2) << 30);
+        report.prepare();
+        watchdog.stop();
+        EXPECT_FALSE(watchdog.fired()) << "the FIFO was opened, waiting for a writer";
+    }
+    EXPECT_LT(bytesRead() - before, 4 << 20);
+    const ReportDocument& doc = report.document();
+    EXPECT_FALSE(doc.cut);
+    const std::vector<const ReportItem*> placed = pictureItems(doc);
+    ASSERT_EQ(placed.size(), 2u);
+    for (const ReportItem* i : placed) {
+        EXPECT_EQ(i->name, QStringLiteral("logo.png"));
+        EXPECT_EQ(i->picture->image().pixelColor(0, 0), QColor(Qt::red));
+    }
 }
