@@ -3,13 +3,14 @@
 // other, expressions nested without end, endless pages of many rows, barcodes, wrapped
 // texts and texts that change script at every character on every row, bands whose links
 // come back to them, pictures beyond their bound or lying about it, pictures on many
-// rows or linked to files that are none each give a defined result, within bounded time
-// and memory.
+// rows, at 16 bits a channel or linked to files that are none each give a defined result,
+// within bounded time and memory.
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/TextMeasure.h"
+#include "support/DeepPng.h"
 #include "support/OneLineTemplate.h"
 #include "support/PromptFixture.h"
 
@@ -867,4 +868,56 @@ TEST_F(ReportHostileTest, AFileLinkReadsOnlyAPictureFileAndNeverWaits) {
         EXPECT_EQ(i->name, QStringLiteral("logo.png"));
         EXPECT_EQ(i->picture->image().pixelColor(0, 0), QColor(Qt::red));
     }
+}
+
+// A PNG of 16 bits a channel is read at 8, each channel as Qt's own reader gives it once
+// converted (gray stays gray; alpha, or a colour named transparent, gives an alpha channel,
+// as at 8 bits):
+// one of 25 million pixels, the bound, takes 100 MB as one of 8 bits does and is shown, where
+// Qt's reader would take 200 MB, beyond its allocation limit. One beyond the bound makes the
+// template damaged, as one of 8 bits does.
+TEST_F(ReportHostileTest, APictureOfSixteenBitsAChannelIsReadAtEight) {
+    const QRgba64 colour = QRgba64::fromRgba64(0x1234, 0x8080, 0xFEFF, 0x7F7F);
+    struct Case {
+        int type;
+        bool transparent;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {PNG_COLOR_TYPE_GRAY, false, QImage::Format_Grayscale8},
+        {PNG_COLOR_TYPE_GRAY, true, QImage::Format_ARGB32},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, false, QImage::Format_ARGB32},
+        {PNG_COLOR_TYPE_RGB, false, QImage::Format_RGB32},
+        {PNG_COLOR_TYPE_RGB, true, QImage::Format_ARGB32},
+        {PNG_COLOR_TYPE_RGB_ALPHA, false, QImage::Format_ARGB32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << (c.transparent ? " transparent" : ""));
+        const QByteArray bytes = deepPng(30, 20, c.type, colour, c.transparent);
+        const QImage qts = QImage::fromData(bytes, "PNG");
+        ASSERT_GE(qts.depth(), 16);
+        const QImage ours = ReportPicture::decode(bytes, 600);
+        ASSERT_EQ(ours.size(), QSize(30, 20));
+        EXPECT_EQ(ours.format(), c.format);
+        // A colour named transparent is, also where Qt's reader leaves it opaque (colour at 16 bits).
+        const QRgb expected = qts.convertToFormat(c.format).pixel(29, 19) & (c.transparent ? 0x00FFFFFFu : ~0u);
+        EXPECT_EQ(ours.pixel(29, 19), expected);
+    }
+
+    ASSERT_TRUE(report.loadFromXml(
+        picturesTemplate({propdata("TPngImage", deepPng(5000, 5000, PNG_COLOR_TYPE_RGB, colour))}, 1)))
+        << report.errorString().toStdString();
+    const std::shared_ptr<const ReportPicture> picture =
+        report.reportTemplate().pages.at(0).bands.at(0).objects.at(0).picture;
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(5000, 5000));
+    EXPECT_EQ(picture->image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(picture->image().pixel(4999, 4999), qRgb(0x12, 0x80, 0xFE));
+    const std::vector<const ReportItem*> placed = pictureItems(report.prepare());
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]->picture, picture);
+
+    EXPECT_FALSE(report.loadFromXml(
+        picturesTemplate({propdata("TPngImage", deepPng(5001, 5000, PNG_COLOR_TYPE_GRAY, colour))}, 1)));
+    EXPECT_EQ(report.errorString(), QStringLiteral("图片共25005000像素，超过25000000像素"));
 }

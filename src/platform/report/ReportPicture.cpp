@@ -3,9 +3,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QSysInfo>
 #include <limits>
 
+#include <csetjmp>
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +52,85 @@ QSize gifCanvas(QIODevice& d) {
     return screen;
 }
 
+// Whether the device holds a PNG of 16 bits a channel (its header's bit depth).
+bool isDeepPng(QIODevice& d) {
+    const QByteArray h = d.peek(26);
+    return h.size() == 26 && h.startsWith("\x89PNG\r\n\x1a\n") && h.mid(12, 4) == "IHDR" && h[24] == 16;
+}
+
+extern "C" {
+void readPngFromDevice(png_structp png, png_bytep data, size_t length) {
+    auto* device = static_cast<QIODevice*>(png_get_io_ptr(png));
+    while (length > 0) {
+        const qint64 n = device->read(reinterpret_cast<char*>(data), qint64(length));
+        if (n <= 0)
+            png_error(png, "the file ends");
+        data += n;
+        length -= size_t(n);
+    }
+}
+void stopOnPngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void ignorePngWarning(png_structp, png_const_charp) {}
+}
+
+// Reads a PNG of 16 bits a channel into *image at 8, the channels scaled with rounding as
+// Qt converts them: Qt's reader keeps the 16 bits (eight bytes a pixel, twice what the
+// picture takes once shown, and beyond its allocation limit for a large one). Gray stays
+// gray; an image with alpha or a transparent colour gets an alpha channel. Only plain
+// locals here: libpng leaves this function by longjmp on a damaged file.
+bool readDeepPng(QIODevice* device, qint64 maxPixels, QImage* image) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stopOnPngError, ignorePngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, device, readPngFromDevice);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+    if (depth != 16 || qint64(width) * height > maxPixels)
+        png_error(png, "not within what was declared");
+    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS);
+    const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || transparent;
+    png_set_scale_16(png);
+    QImage::Format format = QImage::Format_Grayscale8;
+    if ((colour & PNG_COLOR_MASK_COLOR) || alpha) {
+        if (transparent)
+            png_set_tRNS_to_alpha(png);
+        png_set_gray_to_rgb(png);
+        const bool little = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+        if (!alpha)
+            png_set_filler(png, 0xff, little ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+        else if (!little)
+            png_set_swap_alpha(png);
+        if (little)
+            png_set_bgr(png); // ARGB32 holds B, G, R, A in memory
+        format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    }
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    *image = QImage(int(width), int(height), format);
+    if (image->isNull() || png_get_rowbytes(png, info) > size_t(image->bytesPerLine()))
+        png_error(png, "no room for the image");
+    uchar* const bits = image->bits();
+    const qsizetype bytesPerLine = image->bytesPerLine();
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, bits + y * bytesPerLine, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 // Decodes the graphic at the start of device, which declares the given size.
 QImage decodeDevice(QIODevice& device, const QSize& declared, qint64 maxPixels, bool* beyond) {
     if (beyond)
@@ -62,18 +144,24 @@ QImage decodeDevice(QIODevice& device, const QSize& declared, qint64 maxPixels, 
     }
     if (!device.seek(0))
         return {};
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    // The decoder's allocation limit (in whole megabytes, for the process) is what maxPixels
-    // take at eight bytes a pixel, the widest format a graphic decodes to, within the limit
-    // set before; then the image it gives is counted, whatever the header said.
-    const int before = QImageReader::allocationLimit();
-    qint64 limit = (maxPixels * 8 + (1 << 20) - 1) >> 20;
-    if (before > 0)
-        limit = qMin<qint64>(limit, before);
-    QImageReader::setAllocationLimit(int(qMin<qint64>(qMax<qint64>(1, limit), std::numeric_limits<int>::max())));
-    QImage image = reader.read();
-    QImageReader::setAllocationLimit(before);
+    QImage image;
+    if (isDeepPng(device)) {
+        if (!readDeepPng(&device, maxPixels, &image))
+            return {};
+    } else {
+        QImageReader reader(&device);
+        reader.setDecideFormatFromContent(true);
+        // The decoder's allocation limit (in whole megabytes, for the process) is what maxPixels
+        // take at eight bytes a pixel, the widest format a graphic decodes to, within the limit
+        // set before; then the image it gives is counted, whatever the header said.
+        const int before = QImageReader::allocationLimit();
+        qint64 limit = (maxPixels * 8 + (1 << 20) - 1) >> 20;
+        if (before > 0)
+            limit = qMin<qint64>(limit, before);
+        QImageReader::setAllocationLimit(int(qMin<qint64>(qMax<qint64>(1, limit), std::numeric_limits<int>::max())));
+        image = reader.read();
+        QImageReader::setAllocationLimit(before);
+    }
     if (pixelsOf(image.size()) > maxPixels) {
         if (beyond)
             *beyond = true;

@@ -20,8 +20,9 @@ public:
 
     // Decodes a graphic into an image of at most maxPixels pixels as the decoder produces
     // them, whatever its header says: the decoder may allocate no more than they take, and
-    // what it gives is counted. Null when the graphic does not decode within them; *beyond
-    // then tells whether it declared or decoded to more.
+    // what it gives is counted. A PNG of 16 bits a channel is decoded to 8, as every other
+    // graphic is. Null when the graphic does not decode within them; *beyond then tells
+    // whether it declared or decoded to more.
     static QImage decode(const QByteArray& data, qint64 maxPixels, bool* beyond = nullptr);
 
     // The same for a file, looked at before it is read: only a regular file is opened (never
