@@ -3,8 +3,8 @@
 // other, expressions nested without end, endless pages of many rows, barcodes, wrapped
 // texts and texts that change script at every character on every row, bands whose links
 // come back to them, pictures beyond their bound or lying about it, pictures on many
-// rows, at 16 bits a channel or linked to files that are none each give a defined result,
-// within bounded time and memory.
+// rows, at 16 bits a channel or linked to files that are none, elements of very many
+// attributes each give a defined result, within bounded time and memory.
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPainter.h"
@@ -920,4 +920,66 @@ TEST_F(ReportHostileTest, APictureOfSixteenBitsAChannelIsReadAtEight) {
     EXPECT_FALSE(report.loadFromXml(
         picturesTemplate({propdata("TPngImage", deepPng(5001, 5000, PNG_COLOR_TYPE_GRAY, colour))}, 1)));
     EXPECT_EQ(report.errorString(), QStringLiteral("图片共25005000像素，超过25000000像素"));
+}
+
+// Qt's reader checks each attribute of an element against every one before it: an element
+// of more attributes than any object has, or elements whose checks come to more than the
+// bound all together, make the template damaged before it is parsed, and so does a document
+// type declaration, whose attribute defaults and entities would give elements attributes
+// and markup the text does not show. Within the bounds a template loads, also when a text
+// holds what looks like attributes, and a prefix is looked up among no namespaces.
+TEST_F(ReportHostileTest, ElementsOfVeryManyAttributesMakeTheTemplateDamaged) {
+    // count memos of four attributes and `more`, each printing its number.
+    auto memos = [](int count, int more) {
+        QString extra;
+        for (int i = 0; i < more; ++i)
+            extra += QStringLiteral(R"( a%1="")").arg(i);
+        QString objects;
+        for (int k = 0; k < count; ++k)
+            objects +=
+                QStringLiteral(R"(<TfrxMemoView Name="M%1" Width="90" Height="9" Text="%1"%2/>)").arg(k).arg(extra);
+        return QStringLiteral(R"(<TfrxMasterData Name="B" Height="9" RowCount="1">%1</TfrxMasterData>)").arg(objects);
+    };
+    const QString master = QStringLiteral(R"(<TfrxMasterData Name="B" Height="9" RowCount="1">%1</TfrxMasterData>)");
+    const QString tooMany = QStringLiteral("第1行的元素属性超过1000个");
+    const QString tooManyChecks = QStringLiteral("元素的属性两两比较超过20000000次");
+    const QString declaration = QStringLiteral("第1行有文档类型声明");
+    struct Case {
+        QByteArray xml;
+        QString why; // empty: the template loads
+    };
+    QStringList forty;
+    for (int k = 0; k < 40; ++k)
+        forty << QString::number(k);
+    const Case cases[] = {
+        {bandsTemplate(memos(1, 996)), QString()},
+        {bandsTemplate(memos(1, 997)), tooMany},
+        {bandsTemplate(memos(1, 99996)), tooMany},
+        {bandsTemplate(memos(40, 996)), QString()},
+        {bandsTemplate(memos(41, 996)), tooManyChecks},
+        {bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text='%1'/>)")
+                                      .arg(QStringLiteral(R"(a="" )").repeated(5000)))),
+         QString()},
+        // Templates name no namespaces: a prefix is looked up nowhere, declared or not.
+        {bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="p" p:Text="q"/>)"))),
+         QString()},
+        {"<!DOCTYPE TfrxReport [<!ATTLIST TfrxMemoView Text CDATA \"d\">]>" +
+             bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9"/>)"))),
+         declaration},
+        {"<!DOCTYPE TfrxReport [<!ENTITY e \"&#60;TfrxMemoView Width='90' Height='9' Text='e'/>\">]>" +
+             bandsTemplate(master.arg(QStringLiteral("&e;"))),
+         declaration},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml.left(200).toStdString());
+        EXPECT_EQ(report.loadFromXml(c.xml, QStringLiteral("attributes.fr3")), c.why.isEmpty());
+        EXPECT_EQ(report.errorString(), c.why);
+    }
+    ASSERT_TRUE(report.loadFromXml(bandsTemplate(memos(40, 996))));
+    EXPECT_EQ(texts(report.prepare()), forty);
+    EXPECT_FALSE(report.loadFromXml("<?xml version=\"1.0\"?>\n" + bandsTemplate(memos(1, 997)),
+                                    QStringLiteral("attributes.fr3")));
+    EXPECT_EQ(report.errorString(), QStringLiteral("第2行的元素属性超过1000个"));
+    prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：attributes.fr3"));
+    EXPECT_EQ(report.preview(), -1);
 }
