@@ -870,6 +870,35 @@ TEST_F(ReportHostileTest, AFileLinkReadsOnlyAPictureFileAndNeverWaits) {
     }
 }
 
+// A picture of a file or a data field beyond what the template's pictures leave of their
+// bound stops the report, which says it was cut, on each pass of its layout: also where the
+// pages are counted first (a text of [TotalPages#]), which decodes it.
+TEST_F(ReportHostileTest, APictureBeyondTheBoundCutsTheReportOnEveryPass) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray large = deepPng(5001, 5000, PNG_COLOR_TYPE_GRAY, QRgba64::fromRgba64(0, 0, 0, 0xFFFF));
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("large.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(large);
+    file.close();
+    MemoryDataSet rows{{QStringLiteral("图片")}, QStringLiteral("Pictures")};
+    rows.addRow({large});
+    report.addDataSet(rows);
+    report.setPictureFolder(folder.path());
+    for (const char* view : {R"(FileLink="large.png")", R"(DataSet="Pictures" DataField="图片")"})
+        for (const char* text : {"[Page#]", "[Page#] / [TotalPages#]"}) {
+            SCOPED_TRACE(std::string(view) + " " + text);
+            ASSERT_TRUE(report.loadFromXml(bandsTemplate(
+                QStringLiteral(
+                    R"(<TfrxMasterData Name="M" Height="10" DataSet="Pictures">)"
+                    R"(<TfrxPictureView Name="P" Width="10" Height="10" %1/>)"
+                    R"(<TfrxMemoView Name="T" Left="10" Width="90" Height="10" Text="%2"/></TfrxMasterData>)")
+                    .arg(QString::fromUtf8(view), QLatin1String(text)))));
+            EXPECT_TRUE(report.prepare().cut);
+            EXPECT_TRUE(pictureItems(report.document()).empty());
+        }
+}
+
 // A PNG of 16 bits a channel is read at 8, each channel as Qt's own reader gives it once
 // converted (gray stays gray; alpha, or a colour named transparent, gives an alpha channel,
 // as at 8 bits):
