@@ -53,7 +53,7 @@ std::optional<QString> variable(const QString& name) {
 
 // The folder file links name their files in, made once: the shop's database as large as a
 // busy shop's (data.mdb, 1 GB, sparse: it takes no room), a FIFO (fifo), a link to /dev/zero
-// (zero) and a picture of 25 million pixels at 16 bits a channel (deep_25mp.png, 150 KB).
+// (zero) and a picture of 25 million pixels at 16 bits a channel (deep_25mp.png, 230 KB).
 const QString& dataFolder() {
     static const QString folder = [] {
         const QDir dir(Fuzz::scratchFolder());

@@ -1,6 +1,6 @@
 #pragma once
 // A PNG of 16 bits a channel in one colour, written row by row through libpng, so that a
-// picture of 25 million pixels (some 150 KB of PNG) is made without its 200 MB of pixels.
+// picture of 25 million pixels (some 230 KB of PNG) is made without its 200 MB of pixels.
 #include <QByteArray>
 #include <QRgba64>
 
