@@ -136,7 +136,7 @@ struct ReportTemplate {
     // each attribute of an element against every one before it, so that an element of n
     // attributes costs n(n-1)/2 checks. An object has a few dozen; an element of more than
     // MaxAttributes, or elements that together cost more than MaxAttributeChecks (some
-    // 0.2 s), make the template damaged, as does a document type declaration (its attribute
+    // 70 ms), make the template damaged, as does a document type declaration (its attribute
     // defaults and entities would give elements attributes and markup the text does not show).
     static constexpr qsizetype MaxAttributes = 1000;
     static constexpr qint64 MaxAttributeChecks = 20'000'000;
