@@ -75,11 +75,12 @@ void stopOnPngError(png_structp png, png_const_charp) {
 void ignorePngWarning(png_structp, png_const_charp) {}
 }
 
-// Reads a PNG of 16 bits a channel into *image at 8, the channels scaled with rounding as
-// Qt converts them: Qt's reader keeps the 16 bits (eight bytes a pixel, twice what the
-// picture takes once shown, and beyond its allocation limit for a large one). Gray stays
-// gray; an image with alpha or a transparent colour gets an alpha channel. Only plain
-// locals here: libpng leaves this function by longjmp on a damaged file.
+// Reads a PNG of 16 bits a channel into *image at 8, each channel rounded to the nearest
+// level (Qt's own conversion of 16 bits to 8 gives one level more at 128 of the 65,536):
+// Qt's reader keeps the 16 bits (eight bytes a pixel, twice what the picture takes once
+// shown, and beyond its allocation limit for a large one). Gray stays gray; an image with
+// alpha or a transparent colour gets an alpha channel. Only plain locals here: libpng leaves
+// this function by longjmp on a damaged file.
 bool readDeepPng(QIODevice* device, qint64 maxPixels, QImage* image) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stopOnPngError, ignorePngWarning);
     if (!png)

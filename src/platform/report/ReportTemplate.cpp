@@ -244,7 +244,7 @@ bool elementsWithinBounds(const QString& text, QString* error) {
     QChar quote;
     qsizetype attributes = 0;
     qint64 checks = 0;
-    int line = 1;
+    qsizetype line = 1;
     auto endTag = [&] {
         checks += qint64(attributes) * (attributes - 1) / 2;
         attributes = 0;
