@@ -195,9 +195,14 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     std::map<std::pair<QString, QString>, Encoding> encodings;
     std::map<std::tuple<const Object*, QString, double, double>, std::shared_ptr<const ReportBarcode>> shapes;
     // Pictures of data fields and of files, each decoded once for every pass (by its bytes, by
-    // its file name; null: none) within what the template's pictures leave of their bound.
-    std::map<QByteArray, std::shared_ptr<const ReportPicture>> fieldPictures;
-    std::map<QString, std::shared_ptr<const ReportPicture>> filePictures;
+    // its file name; null: none) within what the template's pictures leave of their bound; one
+    // beyond it stops the layout of each pass that meets it.
+    struct Decoded {
+        std::shared_ptr<const ReportPicture> picture;
+        bool beyond = false;
+    };
+    std::map<QByteArray, Decoded> fieldPictures;
+    std::map<QString, Decoded> filePictures;
     qint64 decodedPixels = 0;
 
     // Layout state.
@@ -670,8 +675,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 auto it = fieldPictures.find(bytes);
                 if (it == fieldPictures.end())
                     it = fieldPictures.emplace(bytes, decoded(ReportPicture::decode, bytes)).first;
-                if (it->second)
-                    return it->second;
+                if (const auto picture = placed(it->second))
+                    return picture;
             }
         }
         if (!co.fileLink.empty()) {
@@ -682,25 +687,28 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 if (it == filePictures.end())
                     it = filePictures.emplace(name, decoded(ReportPicture::decodeFile, QDir(dataFolder).filePath(name)))
                              .first;
-                if (it->second)
-                    return it->second;
+                if (const auto picture = placed(it->second))
+                    return picture;
             }
         }
         return o.picture;
     }
 
-    // A picture decoded within what the report's pictures leave of their bound; beyond it
-    // the layout stops, as at its other bounds.
-    template <typename Decode, typename Source>
-    std::shared_ptr<const ReportPicture> decoded(Decode decode, const Source& source) {
+    // A picture decoded within what the report's pictures leave of their bound.
+    template <typename Decode, typename Source> Decoded decoded(Decode decode, const Source& source) {
         bool beyond = false;
         QImage image = decode(source, ReportTemplate::MaxPicturePixels - decodedPixels, &beyond);
-        if (beyond)
-            aborted = true;
         if (image.isNull())
-            return nullptr;
+            return {nullptr, beyond};
         decodedPixels += qint64(image.width()) * image.height();
-        return std::make_shared<const ReportPicture>(std::move(image));
+        return {std::make_shared<const ReportPicture>(std::move(image)), false};
+    }
+
+    // The decoded picture to place; beyond the bound the layout stops, as at its other bounds.
+    std::shared_ptr<const ReportPicture> placed(const Decoded& d) {
+        if (d.beyond)
+            aborted = true;
+        return d.picture;
     }
 
     QString barcodeData(const CompiledObject& co) {
