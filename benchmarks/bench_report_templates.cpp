@@ -4,7 +4,7 @@
 //    shop's quarter, which the bounds keep whole);
 //  - BM_Hostile/<file>: each hostile template of tests/platform/data/report that runs to a
 //    bound (objects, characters, lines, steps, pages of the largest sheet, pixels of pictures
-//    placed) or places a picture on many rows.
+//    placed, the marks of a cluster) or places a picture on many rows.
 //
 //   QT_QPA_PLATFORM=offscreen bench_report_templates [--smoke] [--benchmark_filter=...]
 // Counters: prepare_s and preview_s (the preparation, then the preview's recording of every
@@ -130,7 +130,9 @@ int main(int argc, char** argv) {
              {"rows_of_no_height_100000.fr3", "long_texts_4000_rows.fr3", "wrapped_text_1000_rows.fr3",
               "wrapped_lines_100000_rows.fr3", "scripts_alternating_1000_rows.fr3", "barcode_on_every_row_100000.fr3",
               "barcodes_of_distinct_data_100000.fr3", "empty_groups_100000_rows.fr3", "endless_page_100000_rows.fr3",
-              "picture_on_200_rows.fr3", "picture_of_25mp_on_20_rows.fr3"})
+              "picture_on_200_rows.fr3", "picture_of_25mp_on_20_rows.fr3", "pos_of_32k_in_64k_20_rows.fr3",
+              "lowercase_of_64k_256_times_a_row.fr3", "a_character_and_a_million_marks.fr3",
+              "a_character_and_7_million_marks_narrow.fr3"})
             benchmark::RegisterBenchmark((std::string("BM_Hostile/") + file).c_str(), BM_Hostile,
                                          QString::fromUtf8(file))
                 ->UseManualTime()

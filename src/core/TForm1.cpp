@@ -3,6 +3,7 @@
 #include "core/LocalSettings.h"
 #include "core/MainWindowLayout.h"
 #include "core/TSysSetForm.h"
+#include "core/database/Schema.h"
 #include "core/database/SchemaUpgrade.h"
 #include "core/frames/ListWindow.h"
 #include "core/frames/PinyinCodes.h"
@@ -37,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 QString u8(const char* s) {
@@ -324,6 +326,30 @@ void TForm1::N41Click() {
     } catch (const std::exception& e) {
         Prompt::current().message(QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
     }
+    if (!m_olderLayout)
+        return;
+    // Brought up to date: what the start left out runs now.
+    try {
+        checkLayout();
+        if (m_olderLayout)
+            return;
+        PinyinCodes::instance().readAhead(PosCangku);
+        UpdateKucunTixing();
+        if (std::exchange(m_snapshotLeftOut, false))
+            takeMonthEndSnapshot();
+    } catch (const db::Error& e) {
+        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+    }
+}
+
+void TForm1::checkLayout() {
+    m_olderLayout = !Schema::lacking(connection()).isEmpty();
+    if (!m_olderLayout || m_olderLayoutTold)
+        return;
+    m_olderLayoutTold = true;
+    Prompt::current().message(
+        QStringLiteral("数据文件是旧版本的格式，请先在“帮助信息”菜单中运行“更新调整数据库”，升级后再使用。"), {},
+        Prompt::Icon::Warning);
 }
 
 void TForm1::FormShow() {
@@ -335,12 +361,16 @@ void TForm1::FormShow() {
     StatusPanels[2]->setText(QStringLiteral("您上次登陆时间是：") + LastLoginTime);
     m_loginCaption = windowTitle();
     try {
+        checkLayout();
         AddLog(QStringLiteral("登录系统"));
         LoadSettings();
         // The cash register's pinyin codes are read from the event loop, before its first Enter.
-        PinyinCodes::instance().readAhead(PosCangku);
+        if (!m_olderLayout)
+            PinyinCodes::instance().readAhead(PosCangku);
     } catch (const db::Error& e) {
-        Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
+        // On a file of an older layout the message about it stands for what fails.
+        if (!m_olderLayout)
+            Prompt::current().message(e.message(), {}, Prompt::Icon::Error);
     }
     setWindowTitle(CompanyName + QStringLiteral(" - ") + m_loginCaption);
     Reachability::setForced(Reachability::parseForced(LocalSettings::load().internetOnline));
@@ -355,7 +385,7 @@ void TForm1::FormShow() {
 void TForm1::TixingTimerTimer() {
     TixingTimer->stop();
     TSysSetForm* settings = Forms::get<TSysSetForm>();
-    if (settings->RzCheckBox4->isChecked())
+    if (settings->RzCheckBox4->isChecked() && !m_olderLayout)
         if (TForm* w = Forms::byName(QStringLiteral("TTiXingorm")))
             w->open();
     if (settings->RzCheckBox5->isChecked())
@@ -371,8 +401,10 @@ void TForm1::Timer1Timer() {
         const bool online = Reachability::isConnected();
         if (online)
             Timer3->start();
-        // An open snapshot list shows the month end's snapshot at once.
-        MonthEndSnapshot::run(*TEMPADO, [] { ListWindow::refreshIfOpen(QStringLiteral("TJieCunForm")); });
+        // The month end's snapshot; on a file of an older layout it waits for the upgrade.
+        m_snapshotLeftOut = m_olderLayout;
+        if (!m_olderLayout)
+            takeMonthEndSnapshot();
         Forms::get<TSysSetForm>()->startupBackups();
     } catch (const db::Error& e) {
         // A database error ends the remaining start-up steps; the program goes on.
@@ -380,11 +412,18 @@ void TForm1::Timer1Timer() {
     }
 }
 
+void TForm1::takeMonthEndSnapshot() {
+    // An open snapshot list shows the month end's snapshot at once.
+    MonthEndSnapshot::run(*TEMPADO, [] { ListWindow::refreshIfOpen(QStringLiteral("TJieCunForm")); });
+}
+
 void TForm1::Timer3Timer() {
     UpdateKucunTixing();
 }
 
 void TForm1::UpdateKucunTixing() {
+    if (m_olderLayout) // the file lacks the columns counted; the show step said so
+        return;
     // Counted again only for the products whose lots changed since the last time.
     if (StockReminders::showLowStock(*TEMPADO, SpeedButton1, &m_lowStock)) // false: a database error was shown
         UpdateLabel();

@@ -217,8 +217,14 @@ public:
     void Timer3Timer();
     void TixingTimerTimer();
     static QString GetWeek(const QDate& d);
-    // Refreshes the low-stock button and the sales statistics.
+    // Refreshes the low-stock button and the sales statistics (not on a file of an older layout).
     void UpdateKucunTixing() override;
+    // Whether the open data file is of an older layout than the program reads (it lacks tables
+    // or columns that "更新调整数据库" makes): found by the show step and after each upgrade.
+    // Until it is current, the start's reads of the business tables do not run (the low-stock
+    // count, the sales statistics, the cash register's pinyin codes, the reminder window, the
+    // month-end snapshot); an upgrade that makes it current runs them but the reminder window.
+    bool olderLayout() const { return m_olderLayout; }
     void UpdateLabel();
 
     // What the update entries need of the main window.
@@ -229,9 +235,16 @@ public:
 private:
     void buildLayout();
     void showModule(int index);
+    // Looks at the open file's layout (olderLayout()); the first time in the run that it is
+    // older, says so and where the upgrade is.
+    void checkLayout();
+    void takeMonthEndSnapshot();
     QHash<QString, QAction*> m_actions;
     QHash<QString, QAbstractButton*> m_buttons;
     QButtonGroup* m_moduleButtons = nullptr;
     QString m_loginCaption;
     StockReminders::LowStockTally m_lowStock;
+    bool m_olderLayout = false;
+    bool m_olderLayoutTold = false;
+    bool m_snapshotLeftOut = false; // the start-up timer left the month end's snapshot to the upgrade
 };

@@ -1,6 +1,5 @@
 #include "core/TSysSetForm.h"
 
-#include "core/LocalSettings.h"
 #include "core/LoginState.h"
 #include "core/RightsTree.h"
 #include "core/database/Backup.h"
@@ -538,13 +537,8 @@ void TSysSetForm::FlatButton13Click() {
 
 bool TSysSetForm::Bakdata(bool automatic, const QString& name) {
     LoginState& f = *LoginState::current();
-    bool ok = false;
-    if (automatic) {
-        ok = Backup::automatic(f, name);
-    } else {
-        const QString target = Backup::manualTarget(dataFolder(), Clock::today(), ListView1->topLevelItemCount());
-        ok = Backup::copyDatabase(databaseFile(), target, &f.connection(), LocalSettings::load().databasePassword());
-    }
+    // Both are written under another name and take theirs only when whole.
+    const bool ok = automatic ? Backup::automatic(f, name) : Backup::manual(f, ListView1->topLevelItemCount());
     FlatButton5Click();
     return ok;
 }

@@ -73,6 +73,8 @@ TDiaobo_ADD::TDiaobo_ADD() : DocumentWindow(design()) {
     columns[8].editor = GridColumn::Editor::spin();
     DBGridEh1->setColumns(columns);
     DBGridEh1->setReadOnly(false);
+    // A quantity typed that is no number is refused with a word, and stays to be corrected.
+    MemTableEh1->setNotANumberMessage(TransferPosting::movedField(), QStringLiteral("移动数量必须是数字!"));
     DBGridEh1->setDoubleClickEdits(false); // a double click opens the picker
 
     auto* header = new QGridLayout;

@@ -231,8 +231,8 @@ std::optional<Vouchers::Voucher> TAdd_shouzhi::voucher() const {
     Vouchers::Voucher v = header();
     const LineTable& t = *MemTableEh1;
     for (int row = 0; row < t.rowCount(); ++row) {
-        // A cell the user emptied holds no number: the save refuses it rather than guess 0
-        // (the grid itself never takes a text that is no number).
+        // A line without an amount is refused by the save (checkDocument): the grid itself
+        // takes neither a text that is no number nor an empty cell (an emptied one holds 0).
         const auto amount = [&](const QString& field) { return t.number(row, field); };
         const auto in = amount(kIn), out = amount(kOut);
         if (!in || !out)
@@ -257,11 +257,14 @@ bool TAdd_shouzhi::checkDocument() {
         return fail(QStringLiteral("科目类别不能为空!"));
     if (FlatComboBox4->currentText().trimmed().isEmpty())
         return fail(QStringLiteral("操作账户不能为空!"));
-    const auto v = voucher();
-    if (!v)
-        return fail(kNotANumber);
+    // The line and column of an amount that is no number.
+    const LineTable& t = *MemTableEh1;
+    for (int row = 0; row < t.rowCount(); ++row)
+        for (const auto& [field, title] : {std::pair{kIn, "收入金额"}, std::pair{kOut, "支出金额"}})
+            if (!t.number(row, field))
+                return fail(QStringLiteral("第%1行[%2]：").arg(row + 1).arg(QString::fromUtf8(title)) + kNotANumber);
     try {
-        Vouchers::totals(v->lines);
+        Vouchers::totals(voucher().value().lines);
     } catch (const CurrencyOverflow&) {
         return fail(CurrencyOverflow::message());
     }

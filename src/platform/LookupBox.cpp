@@ -24,6 +24,25 @@ public:
     }
 };
 
+// The list. The pointer moving over it makes the row under it current, in the column it
+// points at (the box's popup tracks the mouse); a search typed into the list still goes over
+// the keys, from the current row, so that a typed code moves the current row to its supplier
+// whatever column the pointer rests on. The row Enter chooses is then the one typed to.
+class LookupList : public QTreeView {
+public:
+    explicit LookupList(int keyColumn) : m_key(keyColumn) {}
+
+    void keyboardSearch(const QString& search) override {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && current.column() != m_key)
+            selectionModel()->setCurrentIndex(current.siblingAtColumn(m_key), QItemSelectionModel::NoUpdate);
+        QTreeView::keyboardSearch(search);
+    }
+
+private:
+    int m_key;
+};
+
 } // namespace
 
 LookupBox::LookupBox(const Design& design, QWidget* parent)
@@ -33,7 +52,7 @@ LookupBox::LookupBox(const Design& design, QWidget* parent)
     setStyle(style); // before the list's container is made: it asks the style once
     m_model->setHorizontalHeaderLabels(design.columns);
     setModel(m_model);
-    m_view = new QTreeView;
+    m_view = new LookupList(design.keyColumn);
     m_view->setRootIsDecorated(false);
     m_view->setItemsExpandable(false);
     m_view->setUniformRowHeights(true);

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Currency.h"
 #include "platform/report/ReportExpression.h"
+#include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportValue.h"
 
 #include <QDateTime>
@@ -41,9 +42,12 @@ public:
     QVariant field(const QString& dataSet, const QString& field) override { return sample(dataSet + field, row); }
     QVariant variable(const QString& name) override { return sample(name, row); }
     QVariant aggregate(const void* key) override { return sums[key]; }
+    // A report's budget of work for the whole input.
+    bool work(qint64 units) override { return (budget -= units) >= 0; }
 
     int row = 0;
     std::map<const void*, double> sums;
+    qint64 budget = report::ReportRenderer::MaxSteps * report::ReportRenderer::WorkPerStep;
 };
 
 } // namespace

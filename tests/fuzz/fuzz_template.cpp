@@ -1,8 +1,10 @@
 // Report templates as the program meets them: the bytes of a .fr3 file loaded, prepared
 // over a small data set "SalesMainDB" and variables answered by name, as a document
 // window prints, and shown as the preview shows them: every page recorded by Qt's print
-// preview, the first one shown on the screen.
+// preview, the first one shown on the screen. Their file links look in a data folder that
+// holds what a shop's may (dataFolder).
 #include "FuzzSupport.h"
+#include "support/DeepPng.h"
 
 #include "platform/Clock.h"
 #include "platform/report/MemoryDataSet.h"
@@ -10,9 +12,14 @@
 #include "platform/report/ReportPainter.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,10 +51,32 @@ std::optional<QString> variable(const QString& name) {
     return std::nullopt;
 }
 
+// The folder file links name their files in, made once: the shop's database as large as a
+// busy shop's (data.mdb, 1 GB, sparse: it takes no room), a FIFO (fifo), a link to /dev/zero
+// (zero) and a picture of 25 million pixels at 16 bits a channel (deep_25mp.png, 230 KB).
+const QString& dataFolder() {
+    static const QString folder = [] {
+        const QDir dir(Fuzz::scratchFolder());
+        QFile database(dir.filePath(QStringLiteral("data.mdb")));
+        if (database.open(QIODevice::WriteOnly)) {
+            database.write("SQLite format 3", 16);
+            database.resize(qint64(1) << 30);
+        }
+        ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600);
+        ::symlink("/dev/zero", QFile::encodeName(dir.filePath(QStringLiteral("zero"))).constData());
+        QFile deep(dir.filePath(QStringLiteral("deep_25mp.png")));
+        if (deep.open(QIODevice::WriteOnly))
+            deep.write(deepPng(5000, 5000, PNG_COLOR_TYPE_RGB, QRgba64::fromRgba64(0x1234, 0x8080, 0xFEFF, 0xFFFF)));
+        return dir.path();
+    }();
+    return folder;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz::ensureApplication();
+    dataFolder();
     // A file that is no template is told as a warning; thousands a second say nothing.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     Clock::set(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
@@ -56,7 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     report::Report r;
-    r.setPictureFolder(Fuzz::scratchFolder());
+    r.setPictureFolder(dataFolder());
     if (!r.loadFromXml(Fuzz::bytes(data, size), QStringLiteral("fuzz.fr3")))
         return 0;
     r.addDataSet(lines());

@@ -369,19 +369,25 @@ TEST_F(CellEditorWindows, TheColumnsEditorIsTheOneTheUserOpensThroughEveryPassOf
     }
 }
 
-// A spin cell steps the amount it holds with its buttons' keys and hands it on with Enter;
-// a text that is no number still meets the window's own check.
+// A spin cell steps the amount it holds with its buttons' keys and hands it on with Enter. A
+// text the window refuses (letters; a number written with an exponent, which the program does
+// not read) is met with the window's own message and stays in the open cell to be corrected,
+// the cell keeping its value, in the shown window and after each pass of its grid; an emptied
+// cell holds 0.
 TEST_F(CellEditorWindows, SpinCellsStepTheirAmountAndKeepTheWindowsChecks) {
     const struct Case {
         Window (CellEditorWindows::*window)();
         const char* column;
         const char* field;
-        const char* stepped; // the cell after Up, Up, Down from its start
-        const char* refusal; // the message of a typed letter; null: refused silently
+        const char* stepped;                            // the cell after Up, Up, Down from its start
+        std::function<QString(const QString&)> refusal; // the message of a refused text
     } cases[] = {
-        {&CellEditorWindows::voucher, "收入金额", "danjia", "1", "金额必须是数字!"},
-        {&CellEditorWindows::accounts, "金额", "金额", "1", "字段[金额]的值[一百]不是数字。"},
-        {&CellEditorWindows::transfer, "移动数量", "moveshuliang", "6", nullptr},
+        {&CellEditorWindows::voucher, "收入金额", "danjia", "1",
+         [](const QString&) { return QStringLiteral("金额必须是数字!"); }},
+        {&CellEditorWindows::accounts, "金额", "金额", "1",
+         [](const QString& typed) { return QStringLiteral("字段[金额]的值[%1]不是数字。").arg(typed); }},
+        {&CellEditorWindows::transfer, "移动数量", "moveshuliang", "6",
+         [](const QString&) { return QStringLiteral("移动数量必须是数字!"); }},
     };
     for (const Case& c : cases) {
         const Window w = (this->*c.window)();
@@ -392,26 +398,59 @@ TEST_F(CellEditorWindows, SpinCellsStepTheirAmountAndKeepTheWindowsChecks) {
         const RowSource* rows = grid.dataSource();
         const int field = rows->fieldIndex(QString::fromUtf8(c.field));
         const int row = grid.sourceRow(0);
+        const auto cell = [&] { return GridValue::displayText(rows->value(row, field)); };
         QWidget* editor = CellEditors::open(grid, 0, column);
         ASSERT_TRUE(qobject_cast<GridSpinBox*>(editor));
         for (int key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down})
             CellEditors::press(editor, key);
         CellEditors::press(editor, Qt::Key_Return);
-        EXPECT_EQ(GridValue::displayText(rows->value(row, field)), QString::fromUtf8(c.stepped));
+        EXPECT_EQ(cell(), QString::fromUtf8(c.stepped));
 
+        QString held = QString::fromUtf8(c.stepped);
+        int n = 10; // the corrections typed: 11, 12, ...
+        const auto refuseThenCorrect = [&](const char* pass) {
+            SCOPED_TRACE(pass);
+            auto* spin = qobject_cast<GridSpinBox*>(CellEditors::open(grid, 0, column));
+            ASSERT_TRUE(spin);
+            for (const QString& typed : {QStringLiteral("xyz"), QStringLiteral("1e12")}) {
+                SCOPED_TRACE(typed.toStdString());
+                prompt.expectMessage(c.refusal(typed));
+                CellEditors::type(spin, typed); // over the cell's text, which is selected
+                CellEditors::press(spin, Qt::Key_Return);
+                EXPECT_EQ(prompt.remaining(), 0);
+                ASSERT_EQ(CellEditors::current(grid), spin) << "the cell stays open";
+                EXPECT_EQ(grid.view()->currentIndex(), grid.model()->index(0, column));
+                EXPECT_EQ(spin->text(), typed);
+                EXPECT_EQ(cell(), held);
+            }
+            held = QString::number(++n);
+            CellEditors::type(spin, held);
+            CellEditors::press(spin, Qt::Key_Return);
+            EXPECT_EQ(cell(), held);
+            CellEditors::close(grid);
+        };
+        refuseThenCorrect("shown");
+        grid.setColumnWidth(column, grid.columnWidth(column) + 40, true);
+        refuseThenCorrect("after a width change");
+        w.refresh();
+        held = cell(); // the accounts read again drop the row's edit not yet written
+        refuseThenCorrect("after a refresh");
+        w.close();
+        w.open();
+        held = cell();
+        refuseThenCorrect("reopened");
+
+        // Emptied, the cell holds 0.
         editor = CellEditors::open(grid, 0, column);
         ASSERT_TRUE(editor);
-        if (c.refusal)
-            prompt.expectMessage(QString::fromUtf8(c.refusal));
-        CellEditors::type(editor, QStringLiteral("一百"));
+        CellEditors::press(editor, Qt::Key_Backspace);
         CellEditors::press(editor, Qt::Key_Return);
-        EXPECT_EQ(prompt.remaining(), 0);
-        EXPECT_EQ(GridValue::displayText(rows->value(row, field)), QString::fromUtf8(c.stepped));
+        EXPECT_EQ(cell(), QStringLiteral("0"));
         CellEditors::close(grid);
         w.close();
     }
-    // The account's amount was written as stepped.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 编号 = 1")), QStringLiteral("1"));
+    // The account's amount was written as emptied.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 金额 FROM 现金银行表 WHERE 编号 = 1")), QStringLiteral("0"));
 }
 
 } // namespace

@@ -194,10 +194,13 @@ TEST_F(Vouchers_, ChecksRefuseBeforeAnythingIsWritten) {
              line(w, "房租", 0, 10);
              w->FlatComboBox4->setCurrentIndex(-1);
          }},
-        {"金额必须是数字!",
+        // A line whose amount holds no number (the grid gives none: an emptied cell holds 0)
+        // is named with its column.
+        {"第2行[支出金额]：金额必须是数字!",
          [](TAdd_shouzhi* w) {
              line(w, "房租", 0, 10);
-             w->MemTableEh1->set(0, QStringLiteral("jinjia"), QString());
+             line(w, "水电", 0, 5);
+             w->MemTableEh1->set(1, QStringLiteral("jinjia"), QString());
          }},
     };
     for (const auto& c : cases) {
@@ -263,6 +266,34 @@ TEST_F(Vouchers_, AnAmountCellRefusesATextThatIsNoNumberAndKeepsItsAmount) {
               QStringLiteral("5|6"));
     EXPECT_EQ(rows(QStringLiteral("SELECT 收入金额, 支出金额 FROM 临时收支明细记录")), QStringList{"5|6"});
     EXPECT_EQ(cash(), QStringLiteral("999"));
+    EXPECT_TRUE(ledgers.kept());
+}
+
+// An amount cell the user empties in the shown window holds 0, as the footer counts it, and
+// the voucher saves it.
+TEST_F(Vouchers_, AnEmptiedAmountCellHoldsZeroAndTheVoucherSavesIt) {
+    TAdd_shouzhi* w = entry();
+    line(w, "房租", 5, 6);
+    DBGridEh& grid = *w->DBGridEh1;
+    for (const char* field : {"danjia", "jinjia"}) {
+        SCOPED_TRACE(field);
+        const int column = grid.columnByField(QString::fromUtf8(field));
+        QWidget* editor = CellEditors::open(grid, 0, column);
+        ASSERT_TRUE(editor);
+        CellEditors::press(editor, Qt::Key_Backspace); // the amount, selected, is deleted
+        CellEditors::press(editor, Qt::Key_Return);
+        EXPECT_EQ(w->MemTableEh1->text(0, QString::fromUtf8(field)), QStringLiteral("0"));
+        EXPECT_EQ(grid.cellText(0, column), QStringLiteral("0"));
+        EXPECT_EQ(grid.footerValue(column), QStringLiteral("0"));
+    }
+    CellEditors::close(grid);
+    const QString number = w->RzEdit1->text();
+    LedgerInvariants ledgers(connection());
+    prompt.answerQuestion(true, QStringLiteral("收入总额为：0，支出总额为：0，确定吗?")).expectMessage(kDone);
+    w->SpeedButton1Click();
+    EXPECT_EQ(row(QStringLiteral("SELECT 收入总额, 支出总额 FROM 临时收支表 WHERE 单号 = :p1"), {number}),
+              QStringLiteral("0|0"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT 收入金额, 支出金额 FROM 临时收支明细记录")), QStringList{"0|0"});
     EXPECT_TRUE(ledgers.kept());
 }
 

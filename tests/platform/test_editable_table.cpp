@@ -395,6 +395,73 @@ TEST_F(GridEditingTest, PickListsAndSpinCellsMoveOnAsLineCellsDo) {
     CellEditors::press(spin, Qt::Key_Return);
     EXPECT_EQ(prompt.remaining(), 0);
     EXPECT_EQ(value(1, "数量"), QStringLiteral("1"));
+    CellEditors::close(grid); // the refused text stays in the cell until then
+}
+
+// A text a spin cell's source refuses, on Enter or on Tab, stays in the open cell with the
+// source's message, selected so that typing replaces it; the cell keeps its value until a
+// text it takes is handed on. A spin cell emptied of its value holds 0; one left empty stays so.
+TEST_F(GridEditingTest, ARefusedSpinCellStaysOpenWithItsTextAndAnEmptiedOneHoldsZero) {
+    grid.setCellEditor(2, GridColumn::Editor::spin());
+    grid.setCellEditor(3, GridColumn::Editor::spin());
+    auto value = [this](int row, const char* name) { return GridValue::displayText(t.value(row, field(name))); };
+    const struct Case {
+        int column;
+        const char* typed;
+        int key;
+        const char* refusal;
+        const char* kept;
+    } cases[] = {
+        {3, "1.5", Qt::Key_Return, "字段[数量]的值[1.5]不是整数。", "1"},
+        {3, "xyz", Qt::Key_Tab, "字段[数量]的值[xyz]不是数字。", "1"},
+        {2, "1e12", Qt::Key_Return, "字段[单价]的值[1e12]不是数字。", "4"},
+        {2, "99999999999999999", Qt::Key_Tab, "数额超出范围。", "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* spin = qobject_cast<GridSpinBox*>(CellEditors::open(grid, 1, c.column));
+        ASSERT_TRUE(spin);
+        prompt.expectMessage(QString::fromUtf8(c.refusal));
+        CellEditors::type(spin, QString::fromUtf8(c.typed));
+        CellEditors::press(spin, c.key);
+        EXPECT_EQ(prompt.remaining(), 0);
+        EXPECT_EQ(CellEditors::current(grid), spin) << "the cell stays open";
+        EXPECT_EQ(grid.view()->currentIndex(), at(1, c.column));
+        EXPECT_EQ(spin->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(value(1, grid.column(c.column).fieldName.toUtf8().constData()), QString::fromUtf8(c.kept));
+        // The open cell is painted whole: the selected cell under it does not show beside its buttons.
+        const QImage shot = grid.view()->viewport()->grab().toImage();
+        const QRect typing = spin->findChild<QLineEdit*>()->geometry().translated(spin->pos());
+        const QColor selected = grid.view()->palette().color(QPalette::Active, QPalette::Highlight);
+        int shown = 0;
+        for (int x = typing.right() + 1; x <= spin->geometry().right(); ++x)
+            for (int y = spin->geometry().top(); y <= spin->geometry().bottom(); ++y)
+                shown += shot.pixelColor(x, y) == selected ? 1 : 0;
+        EXPECT_EQ(shown, 0);
+        // Corrected: typed over, the number is handed on and the grid moves on.
+        CellEditors::type(spin, QStringLiteral("7"));
+        CellEditors::press(spin, c.key);
+        EXPECT_EQ(value(1, grid.column(c.column).fieldName.toUtf8().constData()), QStringLiteral("7"));
+        EXPECT_NE(CellEditors::current(grid), spin) << "the cell was left";
+        CellEditors::close(grid);
+        // Back to what it held, for the next case.
+        ASSERT_TRUE(t.setValue(1, t.fieldIndex(grid.column(c.column).fieldName), QString::fromUtf8(c.kept)));
+    }
+
+    // Emptied, the cell holds 0, as its steps and the footer count it.
+    auto* spin = qobject_cast<GridSpinBox*>(CellEditors::open(grid, 1, 2));
+    ASSERT_TRUE(spin);
+    CellEditors::press(spin, Qt::Key_Backspace);
+    EXPECT_EQ(spin->text(), QString());
+    CellEditors::press(spin, Qt::Key_Return);
+    EXPECT_EQ(prompt.remaining(), 0);
+    EXPECT_EQ(value(1, "单价"), QStringLiteral("0"));
+    // Left empty (a new row's), it is not written.
+    ASSERT_TRUE(t.setValue(1, field("数量"), QString()));
+    spin = qobject_cast<GridSpinBox*>(CellEditors::open(grid, 1, 3));
+    ASSERT_TRUE(spin);
+    CellEditors::press(spin, Qt::Key_Return);
+    EXPECT_TRUE(t.value(1, field("数量")).isNull());
 }
 
 // Editing a table keeps what the grid itself draws and takes from the keyboard: the colours a

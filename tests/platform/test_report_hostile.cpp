@@ -2,13 +2,16 @@
 // range, aggregates inside aggregates, unbounded format widths, variables that name each
 // other, expressions nested without end, endless pages of many rows, barcodes, wrapped
 // texts and texts that change script at every character on every row, bands whose links
-// come back to them, pictures beyond their bound or lying about it and pictures on many
-// rows each give a defined result, within bounded time and memory.
+// come back to them, pictures beyond their bound or lying about it, pictures on many
+// rows, at 16 bits a channel or linked to files that are none, elements of very many
+// attributes each give a defined result, within bounded time and memory.
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportExpression.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/TextMeasure.h"
+#include "support/DeepPng.h"
 #include "support/OneLineTemplate.h"
 #include "support/PromptFixture.h"
 
@@ -19,8 +22,18 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace report;
 
@@ -162,6 +175,90 @@ std::vector<const ReportItem*> pictureItems(const ReportDocument& doc) {
         for (const ReportItem& i : p.items)
             if (i.kind == ReportItem::Kind::Image && i.picture)
                 out.push_back(&i);
+    return out;
+}
+
+// The bytes this process has read so far, as Linux counts them (/proc/self/io).
+qint64 bytesRead() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (io.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Opens a FIFO for writing if the test still runs after a while, so that a reader waiting in
+// opening it goes on (and the test fails, saying so) instead of hanging; a reader that never
+// opened it leaves nothing to open.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString& path) : m_path(QFile::encodeName(path)), m_thread([this] { watch(); }) {}
+    ~FifoWatchdog() { stop(); }
+    void stop() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_woken.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    void watch() {
+        std::unique_lock lock(m_mutex);
+        while (!m_woken.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; }))
+            if (const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                m_fired = true;
+                ::close(fd);
+            }
+    }
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    bool m_done = false;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+
+// Bounds the process's address space to what it holds now and `more` while it lives, so that a
+// read without end ends in std::bad_alloc there rather than at the machine's memory.
+class AddressSpaceBound {
+public:
+    explicit AddressSpaceBound(qint64 more) {
+        ::getrlimit(RLIMIT_AS, &m_before);
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 held = 0;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    held = line.mid(7).trimmed().split(' ').value(0).toLongLong() << 10;
+        rlimit bound = m_before;
+        bound.rlim_cur = rlim_t(held + more);
+        if (held > 0 && bound.rlim_cur < m_before.rlim_max)
+            ::setrlimit(RLIMIT_AS, &bound);
+    }
+    ~AddressSpaceBound() { ::setrlimit(RLIMIT_AS, &m_before); }
+
+private:
+    rlimit m_before{};
+};
+
+// Template variables that make a text of 65,536 letters: name1 holds the sixteen given, and each
+// of name2 to name7 joins four of the one before.
+QString variablesOf64k(const QString& name, const QString& sixteen) {
+    QString out = QStringLiteral(R"(<item Name="%1" Value="'%2'"/>)").arg(name + QLatin1Char('1'), sixteen);
+    for (int i = 2; i <= 7; ++i)
+        out += QStringLiteral(R"(<item Name="%1%2" Value="%3"/>)")
+                   .arg(name)
+                   .arg(i)
+                   .arg(QStringLiteral("&lt;%1%2&gt;")
+                            .arg(name)
+                            .arg(i - 1)
+                            .repeated(4)
+                            .replace(QStringLiteral("&gt;&lt;"), QStringLiteral("&gt; + &lt;")));
     return out;
 }
 
@@ -523,6 +620,78 @@ TEST_F(ReportHostileTest, TextsAreBoundedByTheRunsTheyAreLaidOutIn) {
     EXPECT_EQ(report.document().pages.size(), pages);
 }
 
+// What an expression's functions do counts toward the layout's steps: a balanced sum of 4,096
+// changes of case of 65,536 letters (one expression of 132 KB) stops the report in its first row,
+// with its message, and 256 of them a row stop it after the rows its steps hold, each printed
+// whole; a search of 32,768 letters in 65,536 is linear and prints on every row of 20.
+TEST_F(ReportHostileTest, WhatAnExpressionsFunctionsDoCountsTowardTheSteps) {
+    std::function<QString(int)> sum = [&](int n) {
+        return n == 1 ? QStringLiteral("Length(LowerCase(&lt;V7&gt;))") : QStringLiteral("(%1 + %1)").arg(sum(n / 2));
+    };
+    const QByteArray balanced = QStringLiteral(R"(<TfrxReport><Variables>%1</Variables><TfrxReportPage>)"
+                                               R"(<TfrxMasterData Name="M" Height="10" RowCount="3">)"
+                                               R"(<TfrxMemoView Width="100" Height="10" Text="[%2]"/>)"
+                                               R"(</TfrxMasterData></TfrxReportPage></TfrxReport>)")
+                                    .arg(variablesOf64k(QStringLiteral("V"), QString(16, QLatin1Char('a'))), sum(4096))
+                                    .toUtf8();
+    ASSERT_GT(balanced.size(), 130'000);
+    ASSERT_TRUE(report.loadFromXml(balanced, QStringLiteral("balanced.fr3")));
+    const ReportDocument& doc = report.prepare();
+    EXPECT_TRUE(doc.cut);
+    EXPECT_EQ(texts(doc), QStringList());
+    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+    prompt.answerExec(0, QStringLiteral("预览"));
+    report.preview();
+
+    load("lowercase_of_64k_256_times_a_row.fr3");
+    const QStringList rows = texts(report.prepare());
+    EXPECT_TRUE(report.document().cut);
+    const qint64 rowWork = 256 * 65536 * ReportExpression::Work::Converted;
+    EXPECT_EQ(rows.size(), ReportRenderer::MaxSteps * ReportRenderer::WorkPerStep / rowWork);
+    for (const QString& row : rows)
+        EXPECT_EQ(row, QStringLiteral("1048576").repeated(16));
+
+    load("pos_of_32k_in_64k_20_rows.fr3");
+    EXPECT_EQ(texts(report.prepare()), QStringList(20, QStringLiteral("0")));
+    EXPECT_FALSE(report.document().cut);
+}
+
+// A character followed by a million combining marks (seven million in a narrow memo, built by
+// variables) keeps thirty of them, as Unicode's stream-safe texts do, and the report holds it.
+// Clusters of thirty marks on every row count their marks toward the runs: the report stops
+// there, long before its characters would stop it, each text whole.
+TEST_F(ReportHostileTest, AClusterKeepsThirtyMarksAndTheyCountTowardTheRuns) {
+    const QString thirty = QLatin1Char('a') + QString(30, QChar(0x0301));
+    for (const char* file : {"a_character_and_a_million_marks.fr3", "a_character_and_7_million_marks_narrow.fr3"}) {
+        SCOPED_TRACE(file);
+        load(file);
+        EXPECT_EQ(texts(report.prepare()), QStringList{thirty});
+        EXPECT_FALSE(report.document().cut);
+    }
+
+    const QString text = thirty.repeated(2048);
+    ASSERT_TRUE(
+        report.loadFromXml(bandsTemplate(QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="200">)"
+                                                        R"(<TfrxMemoView Width="100" Height="10" Text="%1"/>)"
+                                                        R"(</TfrxMasterData>)")
+                                             .arg(text))));
+    const ReportDocument& doc = report.prepare();
+    EXPECT_TRUE(doc.cut);
+    TextMeasure measure;
+    int memos = 0;
+    qint64 runs = 0;
+    for (const ReportPage& page : doc.pages)
+        for (const ReportItem& i : page.items) {
+            ++memos;
+            EXPECT_EQ(i.text, text);
+            runs += measure.runs(i.text, i.font) - 1;
+        }
+    const qint64 textRuns = runs / qMax(1, memos);
+    EXPECT_GE(textRuns, 2048 * 30 / TextMeasure::MarksPerRun);
+    EXPECT_EQ(memos, ReportRenderer::MaxRuns / textRuns);
+    EXPECT_LT(memos, ReportRenderer::MaxText / text.size());
+}
+
 // Pictures are bounded by the pixels they declare all together, before any is decoded:
 // four of six million pixels are read and decoded; a small one beside two that declare
 // sixteen million each (and hold no rows) make the template damaged, with its message.
@@ -734,4 +903,202 @@ TEST_F(ReportHostileTest, PlacedPicturesCountTowardTheReportsBound) {
     prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(pages));
     prompt.answerExec(0, QStringLiteral("预览"));
     report.preview();
+}
+
+// A file link reads a file only when it is a regular file of a picture's size, its header
+// read first: the shop's database (larger than any picture, or as small as one but none), a
+// picture padded far beyond what its pixels take, a folder, a FIFO (whose opening would wait
+// for a writer for ever) and a link to /dev/zero (which never ends) give the report without
+// them, as a missing file does, having read next to nothing of them, and the logo beside
+// them shows.
+TEST_F(ReportHostileTest, AFileLinkReadsOnlyAPictureFileAndNeverWaits) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    auto write = [&](const char* name, const QByteArray& bytes, qint64 size) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        ASSERT_TRUE(f.resize(qMax(size, qint64(bytes.size())))); // sparse: it takes no room
+    };
+    const QByteArray sqlite("SQLite format 3", 16);
+    write("logo.png", png(20, 10, Qt::red), 0);
+    write("data.mdb", sqlite, qint64(300) << 20);
+    write("small.mdb", sqlite, qint64(64) << 20);
+    write("padded.png", png(10, 10), qint64(64) << 20);
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("folder.png")));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(dir.filePath(QStringLiteral("zero"))).constData()), 0);
+
+    QString views;
+    int left = 0;
+    for (const char* name :
+         {"logo.png", "data.mdb", "small.mdb", "padded.png", "folder.png", "fifo", "zero", "missing.png"})
+        views += QStringLiteral(R"(<TfrxPictureView Name="%1" Left="%2" Width="10" Height="10" FileLink="%1"/>)")
+                     .arg(QLatin1String(name))
+                     .arg(10 * left++);
+    report.setPictureFolder(folder.path());
+    ASSERT_TRUE(report.loadFromXml(bandsTemplate(
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="2">%1</TfrxMasterData>)").arg(views))));
+    const qint64 before = bytesRead();
+    {
+        FifoWatchdog watchdog(fifo);
+        AddressSpaceBound bound(qint64(2) << 30);
+        report.prepare();
+        watchdog.stop();
+        EXPECT_FALSE(watchdog.fired()) << "the FIFO was opened, waiting for a writer";
+    }
+    EXPECT_LT(bytesRead() - before, 4 << 20);
+    const ReportDocument& doc = report.document();
+    EXPECT_FALSE(doc.cut);
+    const std::vector<const ReportItem*> placed = pictureItems(doc);
+    ASSERT_EQ(placed.size(), 2u);
+    for (const ReportItem* i : placed) {
+        EXPECT_EQ(i->name, QStringLiteral("logo.png"));
+        EXPECT_EQ(i->picture->image().pixelColor(0, 0), QColor(Qt::red));
+    }
+}
+
+// A picture of a file or a data field beyond what the template's pictures leave of their
+// bound stops the report, which says it was cut, on each pass of its layout: also where the
+// pages are counted first (a text of [TotalPages#]), which decodes it.
+TEST_F(ReportHostileTest, APictureBeyondTheBoundCutsTheReportOnEveryPass) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray large = deepPng(5001, 5000, PNG_COLOR_TYPE_GRAY, QRgba64::fromRgba64(0, 0, 0, 0xFFFF));
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("large.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(large);
+    file.close();
+    MemoryDataSet rows{{QStringLiteral("图片")}, QStringLiteral("Pictures")};
+    rows.addRow({large});
+    report.addDataSet(rows);
+    report.setPictureFolder(folder.path());
+    for (const char* view : {R"(FileLink="large.png")", R"(DataSet="Pictures" DataField="图片")"})
+        for (const char* text : {"[Page#]", "[Page#] / [TotalPages#]"}) {
+            SCOPED_TRACE(std::string(view) + " " + text);
+            ASSERT_TRUE(report.loadFromXml(bandsTemplate(
+                QStringLiteral(
+                    R"(<TfrxMasterData Name="M" Height="10" DataSet="Pictures">)"
+                    R"(<TfrxPictureView Name="P" Width="10" Height="10" %1/>)"
+                    R"(<TfrxMemoView Name="T" Left="10" Width="90" Height="10" Text="%2"/></TfrxMasterData>)")
+                    .arg(QString::fromUtf8(view), QLatin1String(text)))));
+            EXPECT_TRUE(report.prepare().cut);
+            EXPECT_TRUE(pictureItems(report.document()).empty());
+        }
+}
+
+// A PNG of 16 bits a channel is read at 8, each channel as Qt's own reader gives it once
+// converted (gray stays gray; alpha, or a colour named transparent, gives an alpha channel,
+// as at 8 bits):
+// one of 25 million pixels, the bound, takes 100 MB as one of 8 bits does and is shown, where
+// Qt's reader would take 200 MB, beyond its allocation limit. One beyond the bound makes the
+// template damaged, as one of 8 bits does.
+TEST_F(ReportHostileTest, APictureOfSixteenBitsAChannelIsReadAtEight) {
+    const QRgba64 colour = QRgba64::fromRgba64(0x1234, 0x8080, 0xFEFF, 0x7F7F);
+    struct Case {
+        int type;
+        bool transparent;
+        QImage::Format format;
+    };
+    const Case cases[] = {
+        {PNG_COLOR_TYPE_GRAY, false, QImage::Format_Grayscale8},
+        {PNG_COLOR_TYPE_GRAY, true, QImage::Format_ARGB32},
+        {PNG_COLOR_TYPE_GRAY_ALPHA, false, QImage::Format_ARGB32},
+        {PNG_COLOR_TYPE_RGB, false, QImage::Format_RGB32},
+        {PNG_COLOR_TYPE_RGB, true, QImage::Format_ARGB32},
+        {PNG_COLOR_TYPE_RGB_ALPHA, false, QImage::Format_ARGB32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << (c.transparent ? " transparent" : ""));
+        const QByteArray bytes = deepPng(30, 20, c.type, colour, c.transparent);
+        const QImage qts = QImage::fromData(bytes, "PNG");
+        ASSERT_GE(qts.depth(), 16);
+        const QImage ours = ReportPicture::decode(bytes, 600);
+        ASSERT_EQ(ours.size(), QSize(30, 20));
+        EXPECT_EQ(ours.format(), c.format);
+        // A colour named transparent is, also where Qt's reader leaves it opaque (colour at 16 bits).
+        const QRgb expected = qts.convertToFormat(c.format).pixel(29, 19) & (c.transparent ? 0x00FFFFFFu : ~0u);
+        EXPECT_EQ(ours.pixel(29, 19), expected);
+    }
+
+    ASSERT_TRUE(report.loadFromXml(
+        picturesTemplate({propdata("TPngImage", deepPng(5000, 5000, PNG_COLOR_TYPE_RGB, colour))}, 1)))
+        << report.errorString().toStdString();
+    const std::shared_ptr<const ReportPicture> picture =
+        report.reportTemplate().pages.at(0).bands.at(0).objects.at(0).picture;
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(5000, 5000));
+    EXPECT_EQ(picture->image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(picture->image().pixel(4999, 4999), qRgb(0x12, 0x80, 0xFE));
+    const std::vector<const ReportItem*> placed = pictureItems(report.prepare());
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0]->picture, picture);
+
+    EXPECT_FALSE(report.loadFromXml(
+        picturesTemplate({propdata("TPngImage", deepPng(5001, 5000, PNG_COLOR_TYPE_GRAY, colour))}, 1)));
+    EXPECT_EQ(report.errorString(), QStringLiteral("图片共25005000像素，超过25000000像素"));
+}
+
+// Qt's reader checks each attribute of an element against every one before it: an element
+// of more attributes than any object has, or elements whose checks come to more than the
+// bound all together, make the template damaged before it is parsed, and so does a document
+// type declaration, whose attribute defaults and entities would give elements attributes
+// and markup the text does not show. Within the bounds a template loads, also when a text
+// holds what looks like attributes, and a prefix is looked up among no namespaces.
+TEST_F(ReportHostileTest, ElementsOfVeryManyAttributesMakeTheTemplateDamaged) {
+    // count memos of four attributes and `more`, each printing its number.
+    auto memos = [](int count, int more) {
+        QString extra;
+        for (int i = 0; i < more; ++i)
+            extra += QStringLiteral(R"( a%1="")").arg(i);
+        QString objects;
+        for (int k = 0; k < count; ++k)
+            objects +=
+                QStringLiteral(R"(<TfrxMemoView Name="M%1" Width="90" Height="9" Text="%1"%2/>)").arg(k).arg(extra);
+        return QStringLiteral(R"(<TfrxMasterData Name="B" Height="9" RowCount="1">%1</TfrxMasterData>)").arg(objects);
+    };
+    const QString master = QStringLiteral(R"(<TfrxMasterData Name="B" Height="9" RowCount="1">%1</TfrxMasterData>)");
+    const QString tooMany = QStringLiteral("第1行的元素属性超过1000个");
+    const QString tooManyChecks = QStringLiteral("元素的属性两两比较超过20000000次");
+    const QString declaration = QStringLiteral("第1行有文档类型声明");
+    struct Case {
+        QByteArray xml;
+        QString why; // empty: the template loads
+    };
+    QStringList forty;
+    for (int k = 0; k < 40; ++k)
+        forty << QString::number(k);
+    const Case cases[] = {
+        {bandsTemplate(memos(1, 996)), QString()},
+        {bandsTemplate(memos(1, 997)), tooMany},
+        {bandsTemplate(memos(1, 99996)), tooMany},
+        {bandsTemplate(memos(40, 996)), QString()},
+        {bandsTemplate(memos(41, 996)), tooManyChecks},
+        {bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text='%1'/>)")
+                                      .arg(QStringLiteral(R"(a="" )").repeated(5000)))),
+         QString()},
+        // Templates name no namespaces: a prefix is looked up nowhere, declared or not.
+        {bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="p" p:Text="q"/>)"))),
+         QString()},
+        {"<!DOCTYPE TfrxReport [<!ATTLIST TfrxMemoView Text CDATA \"d\">]>" +
+             bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9"/>)"))),
+         declaration},
+        {"<!DOCTYPE TfrxReport [<!ENTITY e \"&#60;TfrxMemoView Width='90' Height='9' Text='e'/>\">]>" +
+             bandsTemplate(master.arg(QStringLiteral("&e;"))),
+         declaration},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml.left(200).toStdString());
+        EXPECT_EQ(report.loadFromXml(c.xml, QStringLiteral("attributes.fr3")), c.why.isEmpty());
+        EXPECT_EQ(report.errorString(), c.why);
+    }
+    ASSERT_TRUE(report.loadFromXml(bandsTemplate(memos(40, 996))));
+    EXPECT_EQ(texts(report.prepare()), forty);
+    EXPECT_FALSE(report.loadFromXml("<?xml version=\"1.0\"?>\n" + bandsTemplate(memos(1, 997)),
+                                    QStringLiteral("attributes.fr3")));
+    EXPECT_EQ(report.errorString(), QStringLiteral("第2行的元素属性超过1000个"));
+    prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：attributes.fr3"));
+    EXPECT_EQ(report.preview(), -1);
 }

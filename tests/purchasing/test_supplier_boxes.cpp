@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <functional>
 
 namespace {
@@ -133,5 +135,74 @@ TEST_F(SupplierBoxTest, TheListShowsTheSuppliersColumnsAndChoosingSetsCodeAndNam
         QTest::keyClick(box, Qt::Key_Up);
         EXPECT_EQ(box->currentText(), order.at(int(order.indexOf(QStringLiteral("A05"))) - 1));
         w->close();
+    }
+}
+
+// With the list open, the pointer over it (on a supplier's name or contact, not its code) and
+// the list scrolled by the wheel, a typed code moves the row shown as current to that
+// supplier, and Enter chooses it: the row the pointer hovered is not the one chosen.
+TEST_F(SupplierBoxTest, AfterTheWheelATypedCodeMovesTheCurrentRowAndEnterChoosesIt) {
+    // Each box once (a list's typed search goes on from keys typed just before), the pointer on
+    // the name in one and on the contact in the other.
+    const struct {
+        std::function<SupplierBox*()> open;
+        int hovered; // the column the pointer rests on
+    } cases[] = {
+        {[] {
+             auto* w = Forms::get<TJinHuoDan>();
+             w->open();
+             return w->FlatComboBox1;
+         },
+         1},
+        {[] {
+             auto* w = Forms::get<TJinHuoTuiBox>();
+             w->open();
+             return w->DBLookupComboboxEh1;
+         },
+         3},
+    };
+    for (const auto& [open, hovered] : cases) {
+        SupplierBox* box = open();
+        SCOPED_TRACE(box->objectName().toStdString() + " column " + std::to_string(hovered));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+        ASSERT_TRUE(openList(box));
+        QTreeView* view = box->listView();
+        QWidget* list = view->viewport();
+        const QAbstractItemModel* rows = view->model();
+
+        // The pointer comes onto the list and rests two rows lower: that row is current.
+        const int first = view->indexAt(QPoint(1, 1)).row();
+        ASSERT_GE(first, 0);
+        QTest::mouseMove(list, view->visualRect(rows->index(first, hovered)).center());
+        const QPoint at = view->visualRect(rows->index(first + 2, hovered)).center();
+        QTest::mouseMove(list, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentIndex().row() == first + 2; }));
+        const QString hoveredCode = rows->index(first + 2, 0).data().toString();
+
+        // A turn of the wheel over the list scrolls it (down, or up from its end).
+        QScrollBar* bar = view->verticalScrollBar();
+        const int top = bar->value();
+        const bool down = top < bar->maximum();
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() != top; }));
+
+        // Typed, a code moves the current row, shown selected, to its supplier.
+        const int n = hoveredCode == "A05" ? 9 : 5;
+        const QString code = QStringLiteral("A%1").arg(n, 2, 10, QChar(u'0'));
+        QTest::keyClicks(view, code);
+        ASSERT_TRUE(view->currentIndex().isValid());
+        EXPECT_EQ(rows->index(view->currentIndex().row(), 0).data().toString(), code);
+        const QModelIndexList selected = view->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first().row(), view->currentIndex().row());
+
+        // Enter chooses it, not the row hovered.
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }));
+        EXPECT_EQ(box->currentText(), code) << "hovered " << hoveredCode.toStdString();
+        EXPECT_EQ(box->supplierName(), QStringLiteral("商行%1").arg(n));
+        box->window()->close();
     }
 }

@@ -2,19 +2,24 @@
 
 #include "core/LocalSettings.h"
 #include "core/LoginState.h"
+#include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Backup {
 namespace {
@@ -25,6 +30,9 @@ bool backupPages(db::Connection& live, const QString& target, const QString& key
     db::Connection out;
     try {
         out.open(target, key, true);
+        // The file is a partial copy until it is renamed: a journal beside it would only be
+        // one more file for a killed copy to leave behind.
+        out.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
     } catch (const db::Error&) {
         return false;
     }
@@ -82,6 +90,120 @@ bool exists(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// Whether fd is still the file at path (not one removed and made anew there).
+bool isFileAt(int fd, const QString& path) {
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(fd, &a) == 0 && ::stat(encoded(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// The partial file a copy writes: made new and held by an OS lock (flock) until the copy
+// is renamed or removed, so that another program's removeLeftovers() leaves it alone. The
+// lock goes with the process: the partial file of a killed copy is free to remove.
+class PartialFile {
+public:
+    explicit PartialFile(const QString& path) : m_path(path) {
+        const int fd = ::open(encoded(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return; // a running copy's (or the folder cannot be written)
+        // Another program's removeLeftovers() may have taken it between the two calls.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isFileAt(fd, path))
+            m_fd = fd;
+        else
+            ::close(fd);
+    }
+    ~PartialFile() {
+        if (m_fd < 0)
+            return;
+        if (!m_published)
+            ::unlink(encoded(m_path).constData());
+        ::close(m_fd);
+    }
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    bool held() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+
+    // Gives the whole file target's name: over an existing file when replace, else only
+    // when target names no file.
+    bool publish(const QString& target, bool replace) {
+        const QByteArray from = encoded(m_path), to = encoded(target);
+        bool ok = false;
+        if (replace) {
+            ok = ::rename(from.constData(), to.constData()) == 0;
+        } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+            ok = true;
+        } else if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+            // A file system without that rename: a second link fails as well when target exists.
+            ok = ::link(from.constData(), to.constData()) == 0;
+            if (ok)
+                ::unlink(from.constData());
+        }
+        if (!ok)
+            return false;
+        m_published = true;
+        // The rename itself on disk, so that it survives a power cut too.
+        const int dir =
+            ::open(encoded(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+        return true;
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    bool m_published = false;
+};
+
+// Removes a partial file that no running copy holds, with its journal.
+void removeIfLeftover(const QString& partial) {
+    const int fd = ::open(encoded(partial).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isFileAt(fd, partial)) {
+        ::unlink(encoded(partial).constData());
+        ::unlink(encoded(partial + QStringLiteral("-journal")).constData());
+    }
+    ::close(fd);
+}
+
+// Copies the file source as it stands into fd, telling the dialog the MB copied.
+bool copyBytes(const QString& source, int fd) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const auto mb = [](qint64 bytes) { return (bytes + (1 << 20) - 1) >> 20; };
+    Progress::step(QStringLiteral("复制数据库"), mb(in.size()), QStringLiteral("MB"));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        for (qint64 written = 0; written < n;) {
+            const ssize_t w = ::write(fd, buffer.constData() + written, size_t(n - written));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            written += w;
+        }
+        done += n;
+        Progress::advance(mb(done));
+    }
+}
+
 } // namespace
 
 bool sameFile(const QString& a, const QString& b) {
@@ -89,31 +211,48 @@ bool sameFile(const QString& a, const QString& b) {
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-bool copyDatabase(const QString& source, const QString& target, db::Connection* live, const QString& key) {
-    if (!QFileInfo(source).isFile() || exists(target))
+QString partialName(const QString& target) {
+    return target + QStringLiteral(".part");
+}
+
+void removeLeftovers(const QString& folder) {
+    const QDir dir(folder);
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    for (const QString& name : dir.entryList({QStringLiteral("*.mdb.part")}, files))
+        removeIfLeftover(dir.filePath(name));
+    // A journal whose partial file is gone (removed by an earlier version without it).
+    for (const QString& name : dir.entryList({QStringLiteral("*.mdb.part-journal")}, files)) {
+        const QString journal = dir.filePath(name);
+        if (!exists(journal.chopped(int(qstrlen("-journal")))))
+            QFile::remove(journal);
+    }
+}
+
+bool copyDatabase(const QString& source, const QString& target, db::Connection* live, const QString& key,
+                  Existing existing) {
+    const bool replace = existing == Existing::Replace;
+    if (!QFileInfo(source).isFile() || (!replace && exists(target)) || QFileInfo(target).isDir())
         return false;
     struct stat st {};
-    if (::stat(QFile::encodeName(source).constData(), &st) != 0)
+    if (::stat(encoded(source).constData(), &st) != 0)
+        return false;
+    const bool fromLive = live && live->isOpen() && sameFile(live->path(), source);
+    // A copy taken inside an open transaction could hold half a posting.
+    if (fromLive && live->transactionDepth() > 0)
+        return false;
+
+    const QString partial = partialName(target);
+    removeLeftovers(QFileInfo(target).absolutePath());
+    removeIfLeftover(partial); // one of another name than a backup's
+    PartialFile file(partial);
+    if (!file.held())
         return false;
 
     Progress shown(QStringLiteral("备份数据库"));
-    bool ok = false;
-    if (live && live->isOpen() && sameFile(live->path(), source)) {
-        // A copy taken inside an open transaction could hold half a posting.
-        if (live->transactionDepth() > 0)
-            return false;
-        ok = backupPages(*live, target, key);
-    } else {
-        ok = QFile::copy(source, target);
-    }
-
-    if (ok) {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ok = ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0) == 0;
-    }
-    if (!ok && exists(target))
-        QFile::remove(target);
-    return ok;
+    if (!(fromLive ? backupPages(*live, partial, key) : copyBytes(source, file.fd())))
+        return false;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    return ::futimens(file.fd(), times) == 0 && ::fsync(file.fd()) == 0 && file.publish(target, replace);
 }
 
 qint64 wholeDaysBetween(const QDateTime& earlier, const QDateTime& later) {
@@ -148,9 +287,16 @@ QString manualTarget(const QString& folder, const QDate& day, int first) {
     const QString stem = folder + u'/' + day.toString(QStringLiteral("yyyy-MM-dd")) + u'-';
     for (int n = first;; ++n) {
         const QString target = stem + QString::number(n) + QStringLiteral(".mdb");
-        if (!exists(target))
+        if (!exists(target) && !exists(partialName(target)))
             return target;
     }
+}
+
+bool manual(LoginState& f, int listed) {
+    const QString folder = dataFolder();
+    removeLeftovers(folder);
+    return copyDatabase(databaseFile(f), manualTarget(folder, Clock::today(), listed), &f.connection(),
+                        LocalSettings::load().databasePassword(), Existing::Keep);
 }
 
 bool automatic(LoginState& f, const QString& name) {
@@ -158,15 +304,9 @@ bool automatic(LoginState& f, const QString& name) {
     const bool bare = !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&
                       name != QLatin1String("..");
     const QString target = dataFolder() + u'/' + name;
-    if (!bare || sameFile(target, source) || QFileInfo(target).isDir())
+    if (!bare || sameFile(target, source))
         return false;
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    const bool ok = copyDatabase(source, partial, &f.connection(), LocalSettings::load().databasePassword()) &&
-                    ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0;
-    if (!ok)
-        QFile::remove(partial);
-    return ok;
+    return copyDatabase(source, target, &f.connection(), LocalSettings::load().databasePassword(), Existing::Replace);
 }
 
 namespace {

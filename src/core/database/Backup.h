@@ -11,14 +11,31 @@ class Connection;
 
 namespace Backup {
 
+// What a copy does with a file already under its target's name.
+enum class Existing {
+    Keep,   // the copy is not made (a manual backup never overwrites)
+    Replace // the whole copy takes its place (the automatic backups)
+};
+
 // Copies the database file source to target and gives the copy the source's
 // last-write time. When live is open on source, the copy is taken through the
 // SQLite backup interface into a new file opened with key (the same key as the
 // source), so it is consistent even while other programs use the file; refused
 // while live has a transaction open. Otherwise the file is copied as it stands.
-// Never overwrites: false when target exists, source is missing or the copy fails
-// (a partial target is removed).
-bool copyDatabase(const QString& source, const QString& target, db::Connection* live, const QString& key);
+// The copy is written beside target under partialName(target), which this process holds
+// by an OS lock while it writes, and takes target's name only once whole and on disk: at
+// any moment a kill leaves under target either what was there or the whole copy. Before
+// it starts, the leftovers of copies that ended midway are removed from target's folder
+// (removeLeftovers). False when no copy was made under target (source missing, the copy
+// failed, or target exists and existing is Keep); a partial file is never left behind.
+bool copyDatabase(const QString& source, const QString& target, db::Connection* live, const QString& key,
+                  Existing existing = Existing::Keep);
+
+// The name a copy to target is written under until it is whole: target + ".part".
+QString partialName(const QString& target);
+// Removes from folder the partial files of backups ("*.mdb.part") that no running copy
+// holds, and their journals: what a copy killed midway left behind.
+void removeLeftovers(const QString& folder);
 
 // The running program's database file: the login state's DbFile under the program folder,
 // or, without one, the file its connection has open.
@@ -27,15 +44,22 @@ QString databaseFile(LoginState& f);
 QString dataFolder();
 
 // The path of a manual backup in folder: the day as "yyyy-MM-dd", "-", a number and
-// ".mdb", the number the first from first up that names no file there (a backup
-// deleted from the list leaves a gap that the count of the list would fall into).
+// ".mdb", the number the first from first up that names no file there and no copy
+// running now (a backup deleted from the list leaves a gap that the count of the list
+// would fall into).
 QString manualTarget(const QString& folder, const QDate& day, int first);
+
+// The manual backup of the running database (copyDatabase with the installation's
+// database key, never overwriting) into dataFolder(), under manualTarget() of today from
+// listed, the number of entries the backup list shows. A partial file that a killed copy
+// left is removed first, so it shifts no number. False when no copy was made.
+bool manual(LoginState& f, int listed);
 
 // The automatic backup of the running database (copyDatabase with the installation's
 // database key) into dataFolder() under name, a bare file name that is never the database
-// itself. The copy is made beside the target and then replaces it, so a failed copy leaves
-// the earlier backup in place. False when no copy was made: callers that back up before a
-// destructive change then stop.
+// itself. The whole copy replaces the earlier backup (Existing::Replace), so a failed or
+// killed copy leaves the earlier one in place. False when no copy was made: callers that
+// back up before a destructive change then stop.
 bool automatic(LoginState& f, const QString& name);
 
 // The backup a window takes before a destructive change: automatic() of the running

@@ -7,6 +7,7 @@
 #include "platform/db/Transaction.h"
 
 #include <QHash>
+#include <QSet>
 #include <QVariant>
 #include <vector>
 
@@ -500,6 +501,27 @@ QStringList dateColumns(const QString& table) {
         for (const auto& [name, kind] : *t)
             if (kind == ColumnTypes::Kind::Date)
                 out << name;
+    return out;
+}
+
+QStringList lacking(const db::Connection& c) {
+    QSet<QString> tables;
+    for (const QString& t : c.tables())
+        tables.insert(t.toCaseFolded());
+    QStringList out;
+    for (const TableDef& t : tableDefs) {
+        const QString table = QString::fromUtf8(t.name);
+        if (!tables.contains(table.toCaseFolded())) {
+            out << table;
+            continue;
+        }
+        QSet<QString> columns;
+        for (const db::ColumnInfo& info : c.columns(table))
+            columns.insert(info.name.toCaseFolded());
+        for (const auto& [name, kind] : columnEntries(t))
+            if (!columns.contains(name.toCaseFolded()))
+                out << table + u'.' + name;
+    }
     return out;
 }
 

@@ -21,6 +21,12 @@ QStringList tables();
 ColumnTypes::Kind columnKind(const QString& table, const QString& column);
 // The date and time columns of a table of the current layout (Kind::Date), in its order.
 QStringList dateColumns(const QString& table);
+// The tables and columns of the current layout that the file open on c lacks ("表" or
+// "表.字段"), in the layout's order: empty for a file of the current layout. A file of an
+// older layout lacks some (the tables and columns the schema upgrade makes, the columns it
+// renames or gets by rebuilding a table); the columns the upgrade drops or retypes are
+// read by no statement and do not count.
+QStringList lacking(const db::Connection& c);
 // CREATE INDEX IF NOT EXISTS statements (the upgrade adds the ones an older database lacks).
 QStringList indexStatements();
 // Those of them the reports and summaries need, and the indexes of earlier versions they

@@ -545,6 +545,18 @@ void DBGridEh::commitEditor() {
                               Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
+bool DBGridEh::submitEditor() {
+    QWidget* editor = openEditor();
+    if (!editor)
+        return true;
+    QMetaObject::invokeMethod(m_view, "commitData", Q_ARG(QWidget*, editor));
+    if (m_delegate->keepIfRefused(editor))
+        return false;
+    QMetaObject::invokeMethod(m_view, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    return true;
+}
+
 bool DBGridEh::postEditor() {
     QWidget* editor = openEditor();
     if (!editor)

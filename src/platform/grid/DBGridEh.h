@@ -101,6 +101,9 @@ public:
     // Hands the text of a cell editor that is still open to the source, as leaving the
     // cell does, and closes the editor; buttons call it before they post or delete.
     void commitEditor();
+    // Enter in the grid: commitEditor(), except that a spin cell whose text the source refused
+    // stays open with it (GridDelegate::keepIfRefused); false then.
+    bool submitEditor();
     // Rows added and deleted from the keyboard, in a grid that is not read-only: Down on the
     // last row (or in an empty grid) asks for a new row at the end (appendRowRequested),
     // Insert for one before the current row (insertRowRequested), Ctrl+Delete, also in a cell

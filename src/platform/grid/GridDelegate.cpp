@@ -1,6 +1,7 @@
 #include "platform/grid/GridDelegate.h"
 
 #include "platform/grid/DBGridEh.h"
+#include "platform/grid/GridEditing.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridSpinBox.h"
 #include "platform/grid/GridValue.h"
@@ -139,6 +140,11 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
 bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // A grid editing a table moves on from Enter itself (GridEditing), handing the editor's
+        // text on once, there; the delegate's own Enter would hand it on a second time.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && m_grid->findChild<GridEditing*>(QString(), Qt::FindDirectChildrenOnly))
+            return false;
         auto* view = qobject_cast<GridView*>(m_grid->view());
         // Down steps a spin box and moves in a pick list: only a line edit gives it to the grid.
         const bool ownsDown = !qobject_cast<QLineEdit*>(editor);
@@ -216,7 +222,22 @@ QString GridDelegate::editorText(const QWidget* editor) {
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    const QString text = editorText(editor);
-    if (text != GridValue::displayText(index.data(Qt::EditRole)))
-        model->setData(index, text, Qt::EditRole);
+    QString text = editorText(editor);
+    const QString held = GridValue::displayText(index.data(Qt::EditRole));
+    auto* spin = qobject_cast<GridSpinBox*>(editor);
+    // An emptied spin cell holds 0; one left empty stays as it was.
+    if (spin && text.trimmed().isEmpty() && !held.isEmpty())
+        text = QStringLiteral("0");
+    m_refused = nullptr;
+    if (text != held && !model->setData(index, text, Qt::EditRole) && spin)
+        m_refused = editor;
+}
+
+bool GridDelegate::keepIfRefused(QWidget* editor) const {
+    auto* spin = qobject_cast<GridSpinBox*>(editor);
+    if (!spin || m_refused != editor)
+        return false;
+    spin->setFocus();
+    spin->selectAll();
+    return true;
 }

@@ -6,7 +6,10 @@
 // line edit that shows the value as it is held (numbers in their own shortest form; a
 // number field takes only a number), a pick list, or a spin box. Every editor hands its
 // text to the source, which checks it; an unchanged text is not handed on. Tab, Enter and
-// Esc end every editor alike, and the grid's row keys reach it from an open editor too.
+// Esc end every editor alike, and the grid's row keys reach it from an open editor too. A
+// spin cell the source refuses on Enter or Tab stays open with the text typed (the source
+// has said why), and one emptied of its value hands on 0.
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class DBGridEh;
@@ -27,6 +30,9 @@ public:
     static QRect buttonRect(const QRect& cell);
     // The text an editor of this delegate holds.
     static QString editorText(const QWidget* editor);
+    // A spin cell whose text the source refused when it was last handed on stays open to be
+    // corrected, its text selected to be typed over: true then.
+    bool keepIfRefused(QWidget* editor) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
@@ -41,4 +47,5 @@ private:
     bool toggleCheckBox(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                         const QModelIndex& index);
     DBGridEh* m_grid;
+    mutable QPointer<QWidget> m_refused; // the editor whose text the source last refused
 };

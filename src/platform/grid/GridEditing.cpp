@@ -38,6 +38,9 @@ void GridEditing::moveToNextColumn() {
     const QModelIndex current = view->currentIndex();
     if (!current.isValid())
         return;
+    // A spin cell whose text was refused stays open with it.
+    if (!m_grid->submitEditor())
+        return;
     std::vector<int> visible;
     for (int c : m_grid->columnOrder())
         if (m_grid->isColumnVisible(c))
@@ -53,7 +56,6 @@ void GridEditing::moveToNextColumn() {
         ++row;
     else
         column = current.column(); // the last cell: stay
-    commitEditor();
     // The cell alone is selected, as after a Tab: a whole selected row would hide which cell
     // typing goes to.
     view->selectionModel()->setCurrentIndex(m_grid->model()->index(row, column), QItemSelectionModel::ClearAndSelect);

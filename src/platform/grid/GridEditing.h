@@ -1,10 +1,10 @@
 #pragma once
 // A DBGridEh editing an EditableTable: typing into a cell starts its edit, Enter moves on
-// to the next column (and from the last column to the next row) as Tab does, Esc outside
-// a cell drops the unsaved changes of the row, several rows may be selected. Copy puts the
-// selected rows' visible cells on the clipboard as tab-separated lines; paste puts such a
-// block (as a spreadsheet copies it) into the table from the focused cell on, in the
-// grid's column order on screen.
+// to the next column (and from the last column to the next row) as Tab does (a spin cell
+// whose text is refused stays open with it), Esc outside a cell drops the unsaved changes
+// of the row, several rows may be selected. Copy puts the selected rows' visible cells on
+// the clipboard as tab-separated lines; paste puts such a block (as a spreadsheet copies
+// it) into the table from the focused cell on, in the grid's column order on screen.
 #include <QObject>
 #include <QStringList>
 

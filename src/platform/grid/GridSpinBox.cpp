@@ -9,6 +9,9 @@ GridSpinBox::GridSpinBox(FieldKinds::Kind kind, QWidget* parent) : NumberBox(par
     const int64_t top = std::numeric_limits<int64_t>::max();
     m_maximum = Currency::fromRaw(whole ? top - top % Currency::Scale : top);
     setFrame(false);
+    // Painted whole, so that the cell's own text does not show through beside its buttons.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     setAccelerated(true);
 }
 

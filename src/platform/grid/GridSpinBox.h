@@ -1,10 +1,12 @@
 #pragma once
 // The editor of a spin cell: a number box with up and down buttons (and the Up, Down,
 // Page Up and Page Down keys) over the cell's text. Any text may be typed: the row source
-// checks what reaches it as it checks every cell, with its own message. The step, the
-// decimals a step keeps and the range follow the field's kind: an amount steps by 1 and
-// keeps four decimals, a whole number steps by 1 to whole numbers, both within the range
-// of an amount; a text that is no number is not stepped.
+// checks what reaches it as it checks every cell, with its own message; a text it refuses
+// stays in the open cell to be corrected, and a cell emptied of its value holds 0, as its
+// steps and the grid's footer count it (GridDelegate). The step, the decimals a step keeps
+// and the range follow the field's kind: an amount steps by 1 and keeps four decimals, a
+// whole number steps by 1 to whole numbers, both within the range of an amount; a text that
+// is no number is not stepped.
 #include "platform/NumberBox.h"
 #include "platform/grid/FieldKinds.h"
 

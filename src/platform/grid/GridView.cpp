@@ -1,5 +1,7 @@
 #include "platform/grid/GridView.h"
 
+#include "platform/grid/GridDelegate.h"
+
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -51,6 +53,10 @@ void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     // then the new cell stays current.
     if (hint == QAbstractItemDelegate::SubmitModelCache && editable() && !m_moving)
         hint = QAbstractItemDelegate::EditNextItem;
+    // Enter or Tab in a cell whose text was refused: the cell stays open with it.
+    if (hint != QAbstractItemDelegate::NoHint && hint != QAbstractItemDelegate::RevertModelCache && !m_moving)
+        if (auto* delegate = qobject_cast<GridDelegate*>(itemDelegate()); delegate && delegate->keepIfRefused(editor))
+            return;
     QTableView::closeEditor(editor, hint);
     if (leave)
         QAbstractScrollArea::focusNextPrevChild(forward);

@@ -5,7 +5,9 @@
 #include "platform/report/ReportValue.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace report {
@@ -18,6 +20,7 @@ struct ReportExpression::Node {
     QString name2; // field name, aggregate's band
     std::vector<std::unique_ptr<Node>> args;
     int height = 1;            // levels of the tree from here down
+    qint64 size = 1;           // nodes of the tree from here down
     bool hasAggregate = false; // an aggregate here or below
 };
 
@@ -113,6 +116,7 @@ private:
         n->name = name;
         for (const NodePtr& a : args) {
             n->height = qMax(n->height, a->height + 1);
+            n->size += a->size;
             n->hasAggregate = n->hasAggregate || a->hasAggregate;
         }
         if (n->height > MaxDepth) {
@@ -490,18 +494,6 @@ bool isText(const QVariant& v) {
     return v.typeId() == QMetaType::QString;
 }
 
-bool truthy(const QVariant& v) {
-    if (isNull(v))
-        return false;
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    bool ok = false;
-    const double d = value::toNumber(v, &ok);
-    if (ok)
-        return d != 0;
-    return v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
 QVariant number(double d) {
     return QVariant(d);
 }
@@ -510,73 +502,34 @@ QVariant number(double d) {
 // that texts which join each other again and again (template variables) stay small.
 constexpr qsizetype MaxJoinedText = 65536;
 
-QVariant joined(const QVariant& a, const QVariant& b) {
-    const QString x = value::toText(a), y = value::toText(b);
-    if (x.size() + y.size() > MaxJoinedText)
-        return {};
-    return x + y;
-}
-
-QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b) {
-    if (op == QLatin1String("+")) {
-        if (isText(a) && isText(b))
-            return joined(a, b);
-        if (isNull(a) || isNull(b))
-            return {};
-        bool okA = false, okB = false;
-        const double x = value::toNumber(a, &okA), y = value::toNumber(b, &okB);
-        if (okA && okB)
-            return number(x + y);
-        return joined(a, b);
+// The first place of needle in text, as QString::indexOf finds it, in time linear in both
+// (Knuth, Morris and Pratt): a search that compares the needle again at each place it shifts
+// to is quadratic where text and needle repeat themselves.
+qsizetype find(QStringView text, QStringView needle) {
+    const qsizetype m = needle.size();
+    if (m <= 1)
+        return m == 0 ? 0 : text.indexOf(needle[0]);
+    QVarLengthArray<qsizetype, 64> border(m); // the longest proper border of each start of needle
+    border[0] = 0;
+    for (qsizetype i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && needle[i] != needle[k])
+            k = border[k - 1];
+        if (needle[i] == needle[k])
+            ++k;
+        border[i] = k;
     }
-    if (isNull(a) || isNull(b))
-        return {};
-    bool okA = false, okB = false;
-    const double x = value::toNumber(a, &okA), y = value::toNumber(b, &okB);
-    if (!okA || !okB)
-        return {};
-    if (op == QLatin1String("-"))
-        return number(x - y);
-    if (op == QLatin1String("*"))
-        return number(x * y);
-    if (op == QLatin1String("/"))
-        return y == 0 ? QVariant() : number(x / y);
-    // div and mod work on the whole parts; one outside the 64-bit range, a zero
-    // divisor or a quotient beyond the range (-2^63 div -1) has no result.
-    const std::optional<qint64> xi = value::toInteger(x), yi = value::toInteger(y);
-    if (!xi || !yi || *yi == 0)
-        return {};
-    if (op == QLatin1String("mod")) // x mod -1 is 0; the processor traps on -2^63 % -1
-        return number(*yi == -1 ? 0.0 : double(*xi % *yi));
-    if (*xi == std::numeric_limits<qint64>::min() && *yi == -1)
-        return {}; // 2^63
-    return number(double(*xi / *yi));
+    for (qsizetype i = 0, k = 0; i < text.size(); ++i) {
+        while (k > 0 && text[i] != needle[k])
+            k = border[k - 1];
+        if (text[i] == needle[k])
+            ++k;
+        if (k == m)
+            return i - m + 1;
+    }
+    return -1;
 }
 
-QVariant compare(const QString& op, const QVariant& a, const QVariant& b) {
-    int c = 0;
-    bool okA = false, okB = false;
-    const double x = value::toNumber(a, &okA), y = value::toNumber(b, &okB);
-    if (okA && okB && (value::isNumber(a) || value::isNumber(b) || (!isText(a) && !isText(b))))
-        c = x < y ? -1 : (x > y ? 1 : 0);
-    else if (okA && okB && isText(a) && isText(b))
-        c = x < y ? -1 : (x > y ? 1 : 0);
-    else
-        c = value::toText(a).compare(value::toText(b));
-    if (op == QLatin1String("="))
-        return c == 0;
-    if (op == QLatin1String("<>"))
-        return c != 0;
-    if (op == QLatin1String("<"))
-        return c < 0;
-    if (op == QLatin1String(">"))
-        return c > 0;
-    if (op == QLatin1String("<="))
-        return c <= 0;
-    return c >= 0;
-}
-
-QDateTime toDateTime(const QVariant& v) {
+QDateTime dateTimeOf(const QVariant& v) {
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
     if (v.typeId() == QMetaType::QDate)
@@ -584,133 +537,285 @@ QDateTime toDateTime(const QVariant& v) {
     return Clock::parse(value::toText(v).trimmed());
 }
 
-} // namespace
+using Work = ReportExpression::Work;
 
-// Evaluation walks the tree; the context answers fields, variables and aggregates.
-static QVariant eval(const Node& n, ReportExpression::Context& ctx);
+// One evaluation of a tree: the context answers fields, variables and aggregates, and is told
+// the work of each operation on texts before it is done; once the context's budget is spent,
+// an operation has no result.
+class Evaluation {
+public:
+    explicit Evaluation(ReportExpression::Context& ctx) : m_ctx(ctx) {}
 
-static QVariant callFunction(const Node& n, ReportExpression::Context& ctx) {
-    const QString& f = n.name;
-    auto arg = [&](size_t i) { return i < n.args.size() ? eval(*n.args[i], ctx) : QVariant(); };
-    auto num = [&](size_t i) { return value::toNumber(arg(i)); };
-    auto text = [&](size_t i) { return value::toText(arg(i)); };
-    if (f == QLatin1String("IIF"))
-        return truthy(arg(0)) ? arg(1) : arg(2);
-    if (f == QLatin1String("FORMATFLOAT")) {
-        const QVariant v = arg(1);
-        return isNull(v) ? QVariant(QString()) : QVariant(value::formatFloat(text(0), value::toNumber(v)));
+    QVariant eval(const Node& n) {
+        switch (n.kind) {
+        case Node::Kind::Const:
+            return n.value;
+        case Node::Kind::Field:
+            return m_ctx.field(n.name, n.name2);
+        case Node::Kind::Var:
+            return m_ctx.variable(n.name);
+        case Node::Kind::Aggregate:
+            return m_ctx.aggregate(&n);
+        case Node::Kind::Unary: {
+            const QVariant a = eval(*n.args[0]);
+            if (n.name == QLatin1String("not"))
+                return !truthy(a);
+            if (isNull(a))
+                return {};
+            bool ok = false;
+            const double d = toNumber(a, &ok);
+            return ok ? QVariant(-d) : QVariant();
+        }
+        case Node::Kind::Binary: {
+            const QString& op = n.name;
+            if (op == QLatin1String("and"))
+                return truthy(eval(*n.args[0])) && truthy(eval(*n.args[1]));
+            if (op == QLatin1String("or"))
+                return truthy(eval(*n.args[0])) || truthy(eval(*n.args[1]));
+            const QVariant a = eval(*n.args[0]), b = eval(*n.args[1]);
+            if (op == QLatin1String("xor"))
+                return truthy(a) != truthy(b);
+            if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") ||
+                op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">="))
+                return compare(op, a, b);
+            return arithmetic(op, a, b);
+        }
+        case Node::Kind::Call:
+            return call(n);
+        }
+        return {};
     }
-    if (f == QLatin1String("FORMAT")) {
-        const QVariant v = arg(1);
+
+    // The work of a tree's nodes, told before it is walked.
+    bool visit(const Node& n) { return m_ctx.work(n.size * Work::Node); }
+
+private:
+    bool work(qsizetype characters, qint64 weight) {
+        return characters == 0 || m_ctx.work(qint64(characters) * weight);
+    }
+
+    // The printed text of a value; a field's bytes are read as a text.
+    QString toText(const QVariant& v) {
+        if (v.typeId() == QMetaType::QByteArray && !work(value::textSize(v), Work::Copied))
+            return {};
+        return value::toText(v);
+    }
+    // A value as a number, a text read for it.
+    double toNumber(const QVariant& v, bool* ok = nullptr) {
+        if (!work(value::textSize(v), Work::Scanned)) {
+            if (ok)
+                *ok = false;
+            return 0;
+        }
+        return value::toNumber(v, ok);
+    }
+    QDateTime toDateTime(const QVariant& v) {
+        if (v.typeId() != QMetaType::QDateTime && v.typeId() != QMetaType::QDate &&
+            !work(value::textSize(v), Work::Formatted))
+            return {};
+        return dateTimeOf(v);
+    }
+
+    bool truthy(const QVariant& v) {
         if (isNull(v))
-            return QString();
-        const std::optional<QString> t = value::formatPercent(text(0), value::toNumber(v));
-        return t ? QVariant(*t) : QVariant();
-    }
-    if (f == QLatin1String("FORMATDATETIME")) {
-        const QDateTime t = toDateTime(arg(1));
-        return t.isValid() ? QVariant(value::formatDateTime(text(0), t)) : QVariant(QString());
-    }
-    if (f == QLatin1String("DATETOSTR")) {
-        const QDateTime t = toDateTime(arg(0));
-        return t.isValid() ? t.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    }
-    if (f == QLatin1String("TIMETOSTR")) {
-        const QDateTime t = toDateTime(arg(0));
-        return t.isValid() ? t.time().toString(QStringLiteral("HH:mm:ss")) : QString();
-    }
-    if (f == QLatin1String("DATETIMETOSTR")) {
-        const QDateTime t = toDateTime(arg(0));
-        return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
-    }
-    if (f == QLatin1String("DATE"))
-        return Clock::today();
-    if (f == QLatin1String("TIME"))
-        return Clock::now().time();
-    if (f == QLatin1String("NOW"))
-        return Clock::now();
-    if (f == QLatin1String("TRIM"))
-        return text(0).trimmed();
-    if (f == QLatin1String("UPPERCASE"))
-        return text(0).toUpper();
-    if (f == QLatin1String("LOWERCASE"))
-        return text(0).toLower();
-    if (f == QLatin1String("LENGTH"))
-        return double(text(0).size());
-    if (f == QLatin1String("COPY")) {
-        const QString s = text(0);
-        const std::optional<qint64> from = value::toInteger(num(1)), count = value::toInteger(num(2));
-        if (!from || !count)
-            return {};
-        return s.mid(qMax<qint64>(1, *from) - 1, qMax<qint64>(0, *count));
-    }
-    if (f == QLatin1String("POS"))
-        return double(text(1).indexOf(text(0)) + 1);
-    if (f == QLatin1String("INTTOSTR")) {
-        const std::optional<qint64> n = value::toInteger(num(0));
-        return n ? QVariant(QString::number(*n)) : QVariant();
-    }
-    if (f == QLatin1String("FLOATTOSTR") || f == QLatin1String("VARTOSTR") || f == QLatin1String("VALTOSTR"))
-        return text(0);
-    if (f == QLatin1String("STRTOFLOAT") || f == QLatin1String("STRTOINT")) {
+            return false;
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool();
         bool ok = false;
-        const double d = value::toNumber(arg(0), &ok);
-        return ok ? QVariant(f == QLatin1String("STRTOINT") ? std::trunc(d) : d) : QVariant();
+        const double d = toNumber(v, &ok);
+        if (ok)
+            return d != 0;
+        return v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     }
-    if (f == QLatin1String("ROUND"))
-        return roundHalfEven(num(0), 0);
-    if (f == QLatin1String("TRUNC") || f == QLatin1String("INT"))
-        return std::trunc(num(0));
-    if (f == QLatin1String("FRAC"))
-        return num(0) - std::trunc(num(0));
-    if (f == QLatin1String("ABS"))
-        return std::fabs(num(0));
-    if (f == QLatin1String("MIN") || f == QLatin1String("MAX")) {
-        const double a = num(0), b = num(1);
-        return f == QLatin1String("MIN") ? qMin(a, b) : qMax(a, b);
-    }
-    return {}; // unknown: nothing is run
-}
 
-static QVariant eval(const Node& n, ReportExpression::Context& ctx) {
-    switch (n.kind) {
-    case Node::Kind::Const:
-        return n.value;
-    case Node::Kind::Field:
-        return ctx.field(n.name, n.name2);
-    case Node::Kind::Var:
-        return ctx.variable(n.name);
-    case Node::Kind::Aggregate:
-        return ctx.aggregate(&n);
-    case Node::Kind::Unary: {
-        const QVariant a = eval(*n.args[0], ctx);
-        if (n.name == QLatin1String("not"))
-            return !truthy(a);
-        if (isNull(a))
+    QVariant joined(const QVariant& a, const QVariant& b) {
+        const QString x = toText(a), y = toText(b);
+        if (x.size() + y.size() > MaxJoinedText || !work(x.size() + y.size(), Work::Copied))
             return {};
-        bool ok = false;
-        const double d = value::toNumber(a, &ok);
-        return ok ? QVariant(-d) : QVariant();
+        return x + y;
     }
-    case Node::Kind::Binary: {
-        const QString& op = n.name;
-        if (op == QLatin1String("and"))
-            return truthy(eval(*n.args[0], ctx)) && truthy(eval(*n.args[1], ctx));
-        if (op == QLatin1String("or"))
-            return truthy(eval(*n.args[0], ctx)) || truthy(eval(*n.args[1], ctx));
-        const QVariant a = eval(*n.args[0], ctx), b = eval(*n.args[1], ctx);
-        if (op == QLatin1String("xor"))
-            return truthy(a) != truthy(b);
-        if (op == QLatin1String("=") || op == QLatin1String("<>") || op == QLatin1String("<") ||
-            op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">="))
-            return compare(op, a, b);
-        return arithmetic(op, a, b);
+
+    QVariant arithmetic(const QString& op, const QVariant& a, const QVariant& b) {
+        if (op == QLatin1String("+")) {
+            if (isText(a) && isText(b))
+                return joined(a, b);
+            if (isNull(a) || isNull(b))
+                return {};
+            bool okA = false, okB = false;
+            const double x = toNumber(a, &okA), y = toNumber(b, &okB);
+            if (okA && okB)
+                return number(x + y);
+            return joined(a, b);
+        }
+        if (isNull(a) || isNull(b))
+            return {};
+        bool okA = false, okB = false;
+        const double x = toNumber(a, &okA), y = toNumber(b, &okB);
+        if (!okA || !okB)
+            return {};
+        if (op == QLatin1String("-"))
+            return number(x - y);
+        if (op == QLatin1String("*"))
+            return number(x * y);
+        if (op == QLatin1String("/"))
+            return y == 0 ? QVariant() : number(x / y);
+        // div and mod work on the whole parts; one outside the 64-bit range, a zero
+        // divisor or a quotient beyond the range (-2^63 div -1) has no result.
+        const std::optional<qint64> xi = value::toInteger(x), yi = value::toInteger(y);
+        if (!xi || !yi || *yi == 0)
+            return {};
+        if (op == QLatin1String("mod")) // x mod -1 is 0; the processor traps on -2^63 % -1
+            return number(*yi == -1 ? 0.0 : double(*xi % *yi));
+        if (*xi == std::numeric_limits<qint64>::min() && *yi == -1)
+            return {}; // 2^63
+        return number(double(*xi / *yi));
     }
-    case Node::Kind::Call:
-        return callFunction(n, ctx);
+
+    QVariant compare(const QString& op, const QVariant& a, const QVariant& b) {
+        int c = 0;
+        bool okA = false, okB = false;
+        const double x = toNumber(a, &okA), y = toNumber(b, &okB);
+        if (okA && okB && (value::isNumber(a) || value::isNumber(b) || (!isText(a) && !isText(b))))
+            c = x < y ? -1 : (x > y ? 1 : 0);
+        else if (okA && okB && isText(a) && isText(b))
+            c = x < y ? -1 : (x > y ? 1 : 0);
+        else {
+            const QString s = toText(a), t = toText(b);
+            if (!work(s.size() + t.size(), Work::Copied))
+                return {};
+            c = s.compare(t);
+        }
+        if (op == QLatin1String("="))
+            return c == 0;
+        if (op == QLatin1String("<>"))
+            return c != 0;
+        if (op == QLatin1String("<"))
+            return c < 0;
+        if (op == QLatin1String(">"))
+            return c > 0;
+        if (op == QLatin1String("<="))
+            return c <= 0;
+        return c >= 0;
     }
-    return {};
-}
+
+    // A format's result, its pattern and what it wrote counting as formatted characters; none
+    // when the format gives none.
+    std::optional<QString> formatted(const QString& pattern, const std::function<std::optional<QString>()>& format) {
+        if (!work(pattern.size(), Work::Formatted))
+            return std::nullopt;
+        std::optional<QString> out = format();
+        if (out && !work(out->size(), Work::Formatted))
+            return std::nullopt;
+        return out;
+    }
+
+    QVariant call(const Node& n) {
+        const QString& f = n.name;
+        auto arg = [&](size_t i) { return i < n.args.size() ? eval(*n.args[i]) : QVariant(); };
+        auto num = [&](size_t i) { return toNumber(arg(i)); };
+        auto text = [&](size_t i) { return toText(arg(i)); };
+        // A function of one text whose work is weight a character of it.
+        auto ofText = [&](qint64 weight, const std::function<QVariant(const QString&)>& f) -> QVariant {
+            const QString t = text(0);
+            return work(t.size(), weight) ? f(t) : QVariant();
+        };
+        if (f == QLatin1String("IIF"))
+            return truthy(arg(0)) ? arg(1) : arg(2);
+        // FormatFloat and Format: a pattern and a number; an empty value prints empty.
+        auto ofNumber = [&](const std::function<std::optional<QString>(const QString&, double)>& format) -> QVariant {
+            const QVariant v = arg(1);
+            if (isNull(v))
+                return QString();
+            const QString pattern = text(0);
+            const double d = toNumber(v);
+            const std::optional<QString> t = formatted(pattern, [&] { return format(pattern, d); });
+            return t ? QVariant(*t) : QVariant();
+        };
+        if (f == QLatin1String("FORMATFLOAT"))
+            return ofNumber(
+                [](const QString& p, double d) -> std::optional<QString> { return value::formatFloat(p, d); });
+        if (f == QLatin1String("FORMAT"))
+            return ofNumber(value::formatPercent);
+        if (f == QLatin1String("FORMATDATETIME")) {
+            const QDateTime t = toDateTime(arg(1));
+            if (!t.isValid())
+                return QString();
+            const QString pattern = text(0);
+            const std::optional<QString> out =
+                formatted(pattern, [&]() -> std::optional<QString> { return value::formatDateTime(pattern, t); });
+            return out ? QVariant(*out) : QVariant();
+        }
+        if (f == QLatin1String("DATETOSTR")) {
+            const QDateTime t = toDateTime(arg(0));
+            return t.isValid() ? t.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        }
+        if (f == QLatin1String("TIMETOSTR")) {
+            const QDateTime t = toDateTime(arg(0));
+            return t.isValid() ? t.time().toString(QStringLiteral("HH:mm:ss")) : QString();
+        }
+        if (f == QLatin1String("DATETIMETOSTR")) {
+            const QDateTime t = toDateTime(arg(0));
+            return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+        }
+        if (f == QLatin1String("DATE"))
+            return Clock::today();
+        if (f == QLatin1String("TIME"))
+            return Clock::now().time();
+        if (f == QLatin1String("NOW"))
+            return Clock::now();
+        if (f == QLatin1String("TRIM"))
+            return ofText(Work::Scanned, [](const QString& t) { return t.trimmed(); });
+        if (f == QLatin1String("UPPERCASE"))
+            return ofText(Work::Converted, [](const QString& t) { return t.toUpper(); });
+        if (f == QLatin1String("LOWERCASE"))
+            return ofText(Work::Converted, [](const QString& t) { return t.toLower(); });
+        if (f == QLatin1String("LENGTH"))
+            return double(text(0).size());
+        if (f == QLatin1String("COPY")) {
+            const QString s = text(0);
+            const std::optional<qint64> from = value::toInteger(num(1)), count = value::toInteger(num(2));
+            if (!from || !count)
+                return {};
+            const qsizetype start = qsizetype(qBound<qint64>(0, qMax<qint64>(1, *from) - 1, s.size()));
+            const qsizetype length = qsizetype(qBound<qint64>(0, *count, s.size() - start));
+            return work(length, Work::Copied) ? QVariant(s.mid(start, length)) : QVariant();
+        }
+        if (f == QLatin1String("POS")) {
+            const QString needle = text(0), haystack = text(1);
+            if (!work(needle.size() + haystack.size(), Work::Scanned))
+                return {};
+            return double(find(haystack, needle) + 1);
+        }
+        if (f == QLatin1String("INTTOSTR")) {
+            const std::optional<qint64> i = value::toInteger(num(0));
+            return i ? QVariant(QString::number(*i)) : QVariant();
+        }
+        if (f == QLatin1String("FLOATTOSTR") || f == QLatin1String("VARTOSTR") || f == QLatin1String("VALTOSTR"))
+            return text(0);
+        if (f == QLatin1String("STRTOFLOAT") || f == QLatin1String("STRTOINT")) {
+            bool ok = false;
+            const double d = toNumber(arg(0), &ok);
+            return ok ? QVariant(f == QLatin1String("STRTOINT") ? std::trunc(d) : d) : QVariant();
+        }
+        if (f == QLatin1String("ROUND"))
+            return roundHalfEven(num(0), 0);
+        if (f == QLatin1String("TRUNC") || f == QLatin1String("INT"))
+            return std::trunc(num(0));
+        if (f == QLatin1String("FRAC"))
+            return num(0) - std::trunc(num(0));
+        if (f == QLatin1String("ABS"))
+            return std::fabs(num(0));
+        if (f == QLatin1String("MIN") || f == QLatin1String("MAX")) {
+            const double a = num(0), b = num(1);
+            return f == QLatin1String("MIN") ? qMin(a, b) : qMax(a, b);
+        }
+        return {}; // unknown: nothing is run
+    }
+
+    ReportExpression::Context& m_ctx;
+};
+
+} // namespace
 
 ReportExpression::ReportExpression() = default;
 ReportExpression::~ReportExpression() = default;
@@ -732,14 +837,16 @@ bool ReportExpression::parse(const QString& text) {
 }
 
 QVariant ReportExpression::evaluate(Context& ctx) const {
-    return m_root ? eval(*m_root, ctx) : QVariant();
+    Evaluation e(ctx);
+    return m_root && e.visit(*m_root) ? e.eval(*m_root) : QVariant();
 }
 
 QVariant ReportExpression::aggregateArgument(const void* key, Context& ctx) const {
     const Node* n = static_cast<const Node*>(key);
     if (n->name == QLatin1String("COUNT"))
         return 1.0;
-    return n->args.empty() ? QVariant() : eval(*n->args[0], ctx);
+    Evaluation e(ctx);
+    return !n->args.empty() && e.visit(*n->args[0]) ? e.eval(*n->args[0]) : QVariant();
 }
 
 } // namespace report

@@ -7,8 +7,8 @@
 // and or not, a few functions (IIF, FormatFloat, Copy ...) and the aggregates
 // SUM, COUNT, AVG, MIN, MAX over a data band. Nothing else is run: an unknown
 // function yields an empty value, as does an operation without a result (1 / 0,
-// 1e19 div 3). An aggregate inside another's arguments, or nesting deeper than
-// 256 levels, is not an expression.
+// 1e19 div 3) or one its context's budget of work leaves no room for. An aggregate
+// inside another's arguments, or nesting deeper than 256 levels, is not an expression.
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -26,6 +26,21 @@ public:
         virtual QVariant variable(const QString& name) = 0;
         // The current value of an aggregate (key from aggregates()).
         virtual QVariant aggregate(const void* key) = 0;
+        // The work an evaluation is about to do, in units of Work: the nodes it visits and the
+        // characters its operations copy, search, convert and format. False once the context's
+        // budget is spent: the operation then has no result.
+        virtual bool work(qint64 units) = 0;
+    };
+
+    // What evaluating costs, in units of some nanosecond: an evaluation visits each node of
+    // its tree, and an operation on texts touches each of their characters at a weight
+    // that follows what it costs, so that one evaluation can cost a budget what it takes.
+    struct Work {
+        static constexpr qint64 Node = 32;      // a node of the tree
+        static constexpr qint64 Copied = 1;     // a character copied, joined or compared
+        static constexpr qint64 Scanned = 8;    // searched, trimmed or read as a number
+        static constexpr qint64 Converted = 16; // put into upper or lower case
+        static constexpr qint64 Formatted = 32; // of a format's pattern or result, or read as a date
     };
 
     struct Aggregate {

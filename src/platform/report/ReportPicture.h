@@ -2,6 +2,7 @@
 // A picture of a report: a graphic decoded once, within a bound of pixels, and shared by
 // every item that shows it, on every page, in every preview, print and export.
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
@@ -15,13 +16,25 @@ public:
     // when it is no graphic we read. A GIF decodes to its logical screen, which may be larger
     // than its first image (the size its reader gives), so the larger of the two counts.
     static QSize declaredSize(const QByteArray& data);
+    static QSize declaredSize(QIODevice& device);
 
     // Decodes a graphic into an image of at most maxPixels pixels as the decoder produces
     // them, whatever its header says: the decoder may allocate no more than they take, and
-    // what it gives is counted. Null when the graphic does not decode within them; *beyond
-    // then tells whether it declared or decoded to more.
+    // what it gives is counted. A PNG of 16 bits a channel is decoded to 8, as every other
+    // graphic is. Null when the graphic does not decode within them; *beyond then tells
+    // whether it declared or decoded to more.
     static QImage decode(const QByteArray& data, qint64 maxPixels, bool* beyond = nullptr);
+
+    // The same for a file, looked at before it is read: only a regular file is opened (never
+    // a FIFO or a device, and never so that the opening waits), and only one that may hold a
+    // picture of maxPixels: no more bytes than they take raw at the widest format
+    // (MaxRawBytesPerPixel) and MaxHeaderBytes more. Its header is read straight from it, the
+    // rest only when the graphic it declares may be as large as the file, and the decoder
+    // reads the file itself, never a copy of it whole. Null, as for a missing file, when it
+    // is none of that.
     static QImage decodeFile(const QString& path, qint64 maxPixels, bool* beyond = nullptr);
+    static constexpr qint64 MaxRawBytesPerPixel = 8;
+    static constexpr qint64 MaxHeaderBytes = 16 << 20;
 
     explicit ReportPicture(QImage image) : m_image(std::move(image)) {}
 

@@ -8,6 +8,7 @@
 #include "platform/report/TextMeasure.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <cmath>
 #include <map>
@@ -194,9 +195,14 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     std::map<std::pair<QString, QString>, Encoding> encodings;
     std::map<std::tuple<const Object*, QString, double, double>, std::shared_ptr<const ReportBarcode>> shapes;
     // Pictures of data fields and of files, each decoded once for every pass (by its bytes, by
-    // its file name; null: none) within what the template's pictures leave of their bound.
-    std::map<QByteArray, std::shared_ptr<const ReportPicture>> fieldPictures;
-    std::map<QString, std::shared_ptr<const ReportPicture>> filePictures;
+    // its file name; null: none) within what the template's pictures leave of their bound; one
+    // beyond it stops the layout of each pass that meets it.
+    struct Decoded {
+        std::shared_ptr<const ReportPicture> picture;
+        bool beyond = false;
+    };
+    std::map<QByteArray, Decoded> fieldPictures;
+    std::map<QString, Decoded> filePictures;
     qint64 decodedPixels = 0;
 
     // Layout state.
@@ -213,6 +219,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     double y = 0, bodyTop = 0, bottomLimit = 0;
     bool aborted = false;
     qint64 steps = 0;        // of the layout's work
+    qint64 workUnits = 0;    // of the expressions' work, less what counted as steps
     int itemCount = 0;       // placed in the report
     qsizetype textCount = 0; // characters of the texts placed in the report
     qint64 lineCount = 0;    // lines of text and bars of barcodes placed in the report
@@ -226,7 +233,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     Section* activeSection = nullptr;
     int openGroups = 0;
     std::map<const ReportDataSet*, int> currentRow;
-    std::map<std::pair<const ReportDataSet*, QString>, int> fieldCache;
+    QHash<std::pair<QString, QString>, std::pair<const ReportDataSet*, int>> fieldCache; // data set, column
     int variableDepth = 0;
     std::map<QString, QVariant> variableValues; // template variables worked out in this expression
     std::set<QString> variablesInProgress;
@@ -428,19 +435,21 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     // ---- the expression context ----
 
     QVariant field(const QString& dataSet, const QString& name) override {
-        const ReportDataSet* ds = findDataSet(dataSet);
-        if (!ds)
-            return {};
-        const auto key = std::make_pair(ds, name);
-        auto it = fieldCache.find(key);
-        if (it == fieldCache.end())
-            it = fieldCache.emplace(key, ds->fieldIndex(name)).first;
-        if (it->second < 0)
+        // A field's data set and column are looked up once for each name as written: a data
+        // set's name compares without regard to case, which costs more than the value.
+        const auto key = std::make_pair(dataSet, name);
+        auto it = fieldCache.constFind(key);
+        if (it == fieldCache.cend()) {
+            const ReportDataSet* found = findDataSet(dataSet);
+            it = fieldCache.insert(key, {found, found ? found->fieldIndex(name) : -1});
+        }
+        const auto [ds, column] = *it;
+        if (column < 0)
             return {};
         const int row = currentRow.count(ds) ? currentRow[ds] : 0;
         if (row < 0 || row >= ds->rowCount())
             return {};
-        return ds->value(row, it->second);
+        return ds->value(row, column);
     }
 
     QVariant variable(const QString& name) override {
@@ -497,18 +506,37 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         return !aborted;
     }
 
+    // What an expression's evaluation does beyond its step, a step for each WorkPerStep units.
+    bool work(qint64 units) override {
+        workUnits += units;
+        const qint64 n = workUnits / WorkPerStep;
+        workUnits -= n * WorkPerStep;
+        return spend(n);
+    }
+
     QVariant evaluate(const ReportExpression& e) { return spend() ? e.evaluate(*this) : QVariant(); }
 
     // ---- text ----
 
+    // A value in its object's display format. Formatting counts as an expression's work: the
+    // pattern, the text read and the text written; reading a text as a number, its characters.
     QString formatted(const QVariant& v, const Object& o) {
+        using Work = ReportExpression::Work;
+        const DisplayFormat& f = o.displayFormat;
+        const bool formats = f.kind != DisplayFormat::Kind::Text;
+        const qint64 read = formats       ? (f.format.size() + value::textSize(v)) * Work::Formatted
+                            : o.hideZeros ? value::textSize(v) * Work::Scanned
+                                          : 0;
+        if (read > 0 && !work(read))
+            return {};
         if (o.hideZeros) {
             bool ok = false;
             const double d = value::toNumber(v, &ok);
-            if (ok && d == 0 && (value::isNumber(v) || o.displayFormat.kind == DisplayFormat::Kind::Numeric))
+            if (ok && d == 0 && (value::isNumber(v) || f.kind == DisplayFormat::Kind::Numeric))
                 return {};
         }
-        return value::format(v, o.displayFormat);
+        QString out = value::format(v, f);
+        return !formats || work(out.size() * Work::Formatted) ? out : QString();
     }
 
     QString resolve(const std::vector<Segment>& segments, const Object& o) {
@@ -533,8 +561,9 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         p.co = &co;
         p.rect = co.obj->geometry;
         if (co.obj->type == Object::Type::Memo) {
-            p.text = memoText(co);
-            p.runs = qMax(qsizetype(0), measure.runs(p.text, co.obj->font) - 1);
+            TextMeasure::LaidOut text = measure.layOutText(memoText(co), co.obj->font);
+            p.text = std::move(text.text);
+            p.runs = qMax(qsizetype(0), text.runs - 1);
         }
         return p;
     }
@@ -646,8 +675,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 auto it = fieldPictures.find(bytes);
                 if (it == fieldPictures.end())
                     it = fieldPictures.emplace(bytes, decoded(ReportPicture::decode, bytes)).first;
-                if (it->second)
-                    return it->second;
+                if (const auto picture = placed(it->second))
+                    return picture;
             }
         }
         if (!co.fileLink.empty()) {
@@ -658,25 +687,28 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 if (it == filePictures.end())
                     it = filePictures.emplace(name, decoded(ReportPicture::decodeFile, QDir(dataFolder).filePath(name)))
                              .first;
-                if (it->second)
-                    return it->second;
+                if (const auto picture = placed(it->second))
+                    return picture;
             }
         }
         return o.picture;
     }
 
-    // A picture decoded within what the report's pictures leave of their bound; beyond it
-    // the layout stops, as at its other bounds.
-    template <typename Decode, typename Source>
-    std::shared_ptr<const ReportPicture> decoded(Decode decode, const Source& source) {
+    // A picture decoded within what the report's pictures leave of their bound.
+    template <typename Decode, typename Source> Decoded decoded(Decode decode, const Source& source) {
         bool beyond = false;
         QImage image = decode(source, ReportTemplate::MaxPicturePixels - decodedPixels, &beyond);
-        if (beyond)
-            aborted = true;
         if (image.isNull())
-            return nullptr;
+            return {nullptr, beyond};
         decodedPixels += qint64(image.width()) * image.height();
-        return std::make_shared<const ReportPicture>(std::move(image));
+        return {std::make_shared<const ReportPicture>(std::move(image)), false};
+    }
+
+    // The decoded picture to place; beyond the bound the layout stops, as at its other bounds.
+    std::shared_ptr<const ReportPicture> placed(const Decoded& d) {
+        if (d.beyond)
+            aborted = true;
+        return d.picture;
     }
 
     QString barcodeData(const CompiledObject& co) {
@@ -905,10 +937,15 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 acc.reset();
     }
 
+    // Adds each aggregate's value of the row; a text read as a number counts its characters.
     void accumulate(const CompiledBand* master) {
         for (auto& [key, acc] : accumulators)
-            if (acc.target == master && spend())
-                acc.add(acc.expr->aggregateArgument(key, *this));
+            if (acc.target == master && spend()) {
+                const QVariant v = acc.expr->aggregateArgument(key, *this);
+                const qsizetype text = value::textSize(v);
+                if (text == 0 || work(text * ReportExpression::Work::Scanned))
+                    acc.add(v);
+            }
     }
 
     void flushColumns() {
@@ -1156,6 +1193,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         rowNo = 0;
         aborted = false;
         steps = 0;
+        workUnits = 0;
         itemCount = 0;
         textCount = 0;
         lineCount = 0;

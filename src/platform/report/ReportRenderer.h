@@ -44,6 +44,10 @@ public:
     // letters; a template at them takes some 5 s of one core and 400 MB to prepare and preview.
     static constexpr int MaxPages = 5000;
     static constexpr qint64 MaxSteps = 5'000'000;
+    // An expression's evaluation is a step and what it does beyond (ReportExpression::Work: the
+    // nodes it visits, the characters its operations touch) a step for each WorkPerStep units
+    // of it: a step is some 0.25 µs.
+    static constexpr qint64 WorkPerStep = 256;
     static constexpr int MaxItems = 600'000;
     static constexpr qsizetype MaxText = 8'000'000;
     static constexpr qint64 MaxLines = 1'000'000;

@@ -234,9 +234,63 @@ Picture readPicture(QStringView hex) {
     return {};
 }
 
+// Whether the text's elements are within what Qt's reader may be given (ReportTemplate::
+// MaxAttributes, MaxAttributeChecks, no document type declaration), in one pass before it.
+// Every '<' starts a tag here, as the reader allows none inside an attribute's value, and a
+// tag's attributes are its '=' outside quotes: each element the reader would check is counted
+// with the attributes it has (a comment's or an instruction's '=' count too, as if attributes).
+bool elementsWithinBounds(const QString& text, QString* error) {
+    enum { Text, Tag, Quoted } state = Text;
+    QChar quote;
+    qsizetype attributes = 0;
+    qint64 checks = 0;
+    qsizetype line = 1;
+    auto endTag = [&] {
+        checks += qint64(attributes) * (attributes - 1) / 2;
+        attributes = 0;
+        return checks <= ReportTemplate::MaxAttributeChecks;
+    };
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString tooMany = QStringLiteral("元素的属性两两比较超过%1次").arg(ReportTemplate::MaxAttributeChecks);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n') {
+            ++line;
+        } else if (c == u'<') {
+            if (state != Text && !endTag())
+                return fail(tooMany);
+            state = Tag;
+            if (QStringView(text).mid(i, 9).compare(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) == 0)
+                return fail(QStringLiteral("第%1行有文档类型声明").arg(line));
+        } else if (state == Tag) {
+            if (c == u'"' || c == u'\'') {
+                state = Quoted;
+                quote = c;
+            } else if (c == u'=' && ++attributes > ReportTemplate::MaxAttributes) {
+                return fail(QStringLiteral("第%1行的元素属性超过%2个").arg(line).arg(ReportTemplate::MaxAttributes));
+            } else if (c == u'>') {
+                state = Text;
+                if (!endTag())
+                    return fail(tooMany);
+            }
+        } else if (state == Quoted && c == quote) {
+            state = Tag;
+        }
+    }
+    return endTag() || fail(tooMany);
+}
+
 class TemplateReader {
 public:
-    TemplateReader(const QString& text, bool fromGbk) : m_xml(text), m_fromGbk(fromGbk) {}
+    // Templates name no namespaces: without their processing Qt's reader looks no prefix up
+    // among the declarations in scope (as many as the elements around declare).
+    TemplateReader(const QString& text, bool fromGbk) : m_xml(text), m_fromGbk(fromGbk) {
+        m_xml.setNamespaceProcessing(false);
+    }
 
     bool read(ReportTemplate& out, QString* error) {
         if (!m_xml.readNextStartElement()) {
@@ -622,6 +676,8 @@ bool ReportTemplate::parse(const QByteArray& data, ReportTemplate& out, QString*
     out = ReportTemplate();
     bool fromGbk = false;
     const QString text = decodeFile(data, fromGbk);
+    if (!elementsWithinBounds(text, error))
+        return false;
     TemplateReader reader(text, fromGbk);
     if (!reader.read(out, error)) {
         out = ReportTemplate();

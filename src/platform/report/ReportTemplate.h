@@ -132,9 +132,19 @@ struct ReportTemplate {
     // decoded, then as decoded. A template beyond it is damaged.
     static constexpr qint64 MaxPicturePixels = 25'000'000;
 
+    // What a template's elements may hold, looked at before Qt's reader parses them: it checks
+    // each attribute of an element against every one before it, so that an element of n
+    // attributes costs n(n-1)/2 checks. An object has a few dozen; an element of more than
+    // MaxAttributes, or elements that together cost more than MaxAttributeChecks (some
+    // 70 ms), make the template damaged, as does a document type declaration (its attribute
+    // defaults and entities would give elements attributes and markup the text does not show).
+    static constexpr qsizetype MaxAttributes = 1000;
+    static constexpr qint64 MaxAttributeChecks = 20'000'000;
+
     // Reads the bytes of a .fr3 file. False, with *error set, when they are not a
-    // report template (not XML, or not a report, pictures beyond the bound, or child bands
-    // whose links come back to a band, which would print itself without end).
+    // report template (not XML, or not a report, elements beyond the bounds above, pictures
+    // beyond theirs, or child bands whose links come back to a band, which would print itself
+    // without end).
     static bool parse(const QByteArray& data, ReportTemplate& out, QString* error);
 };
 

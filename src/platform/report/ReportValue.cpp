@@ -6,10 +6,44 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace report::value {
+
+namespace {
+
+// A trimmed text read as QString::toDouble reads it, in time linear in the text and without
+// Qt's conversion of each character through the locale (some 200 ns a character): a number
+// holds only digits, signs, a point and an exponent, or is one of inf and nan (in any case,
+// with a sign); the digits are read from their Latin-1 bytes.
+double textToNumber(const QString& t, bool* ok) {
+    QByteArray bytes;
+    bytes.reserve(t.size());
+    bool letters = false;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || u == u'.' || u == u'+' || u == u'-' || u == u'e' || u == u'E')
+            bytes += char(u);
+        else if (u == 0x2212) // the minus sign
+            bytes += '-';
+        else if (u == u'i' || u == u'I' || u == u'n' || u == u'N' || u == u'f' || u == u'F' || u == u'a' || u == u'A')
+            letters = true;
+        else {
+            *ok = false;
+            return 0;
+        }
+    }
+    if (!letters)
+        return bytes.toDouble(ok);
+    if (t.size() <= 4) // "+inf", "NaN": read as Qt reads them
+        return t.toDouble(ok);
+    *ok = false;
+    return 0;
+}
+
+} // namespace
 
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
@@ -42,8 +76,7 @@ double toNumber(const QVariant& v, bool* ok) {
     else if (v.isNull() || !v.isValid())
         good = false;
     else {
-        const QString t = v.toString().trimmed();
-        out = t.toDouble(&good);
+        out = textToNumber(v.toString().trimmed(), &good);
         if (!good)
             out = 0;
     }
@@ -86,6 +119,10 @@ QString toText(const QVariant& v) {
 
 namespace {
 
+bool hasNonZeroDigit(QStringView t) {
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+}
+
 QString groupThousands(const QString& digits) {
     QString out;
     const int n = int(digits.size());
@@ -100,7 +137,7 @@ QString groupThousands(const QString& digits) {
 // Fixed text of v with the decimals given; thousands grouped when asked.
 QString fixed(double v, int decimals, bool thousands) {
     QString t = QString::number(std::fabs(v), 'f', decimals);
-    const bool negative = v < 0 && t.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool negative = v < 0 && hasNonZeroDigit(t);
     if (thousands) {
         const qsizetype dot = t.indexOf(QLatin1Char('.'));
         const QString whole = dot < 0 ? t : t.left(dot);
@@ -111,8 +148,54 @@ QString fixed(double v, int decimals, bool thousands) {
 
 } // namespace
 
+namespace {
+
+// One conversion of a Format pattern: %[-][width][.precision]letter, the letter one of
+// d f m n e g s in either case; its place in the pattern and the numbers as written.
+struct Conversion {
+    qsizetype start = 0, end = 0;
+    bool leftAlign = false;
+    QStringView width, precision;
+    char letter = 0; // lower case
+};
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The conversion at pattern[at] when one starts there.
+std::optional<Conversion> conversionAt(QStringView pattern, qsizetype at) {
+    if (pattern[at] != QLatin1Char('%'))
+        return std::nullopt;
+    Conversion c;
+    c.start = at;
+    qsizetype i = at + 1;
+    const qsizetype n = pattern.size();
+    if (i < n && pattern[i] == QLatin1Char('-')) {
+        c.leftAlign = true;
+        ++i;
+    }
+    const qsizetype widthStart = i;
+    while (i < n && isDigit(pattern[i]))
+        ++i;
+    c.width = pattern.mid(widthStart, i - widthStart);
+    if (i + 1 < n && pattern[i] == QLatin1Char('.') && isDigit(pattern[i + 1])) {
+        const qsizetype precisionStart = ++i;
+        while (i < n && isDigit(pattern[i]))
+            ++i;
+        c.precision = pattern.mid(precisionStart, i - precisionStart);
+    }
+    const char16_t letter = i < n ? pattern[i].unicode() : 0;
+    if (letter == 0 || letter > 127 || !std::strchr("dDfFnNgGeEmMsS", char(letter)))
+        return std::nullopt;
+    c.letter = char(QChar(letter).toLower().unicode());
+    c.end = i + 1;
+    return c;
+}
+
+} // namespace
+
 std::optional<QString> formatPercent(const QString& pattern, double v) {
-    static const QRegularExpression conversion(QStringLiteral("%(-?)(\\d*)(?:\\.(\\d+))?([dDfFnNgGeEmMsS])"));
     // A width or precision of digits; -1 beyond MaxFormatWidth (however many digits).
     auto bounded = [](QStringView digits) {
         if (digits.isEmpty())
@@ -123,19 +206,20 @@ std::optional<QString> formatPercent(const QString& pattern, double v) {
     };
     QString out;
     qsizetype last = 0;
-    auto it = conversion.globalMatch(pattern);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += pattern.mid(last, m.capturedStart() - last);
-        last = m.capturedEnd();
-        const bool leftAlign = !m.captured(1).isEmpty();
-        const int width = bounded(m.capturedView(2));
-        const bool hasPrec = m.capturedLength(3) > 0;
-        const int prec = bounded(m.capturedView(3));
+    for (qsizetype at = 0; at < pattern.size(); ++at) {
+        const std::optional<Conversion> m = conversionAt(pattern, at);
+        if (!m)
+            continue;
+        out += QStringView(pattern).mid(last, m->start - last);
+        last = m->end;
+        at = m->end - 1;
+        const int width = bounded(m->width);
+        const bool hasPrec = !m->precision.isEmpty();
+        const int prec = bounded(m->precision);
         if (width < 0 || prec < 0)
             return std::nullopt;
         QString t;
-        switch (m.captured(4).at(0).toLower().toLatin1()) {
+        switch (m->letter) {
         case 'd': {
             const std::optional<qint64> n = toInteger(std::round(v));
             if (!n)
@@ -164,10 +248,10 @@ std::optional<QString> formatPercent(const QString& pattern, double v) {
             break;
         }
         if (t.size() < width)
-            t = leftAlign ? t.leftJustified(width) : t.rightJustified(width);
+            t = m->leftAlign ? t.leftJustified(width) : t.rightJustified(width);
         out += t;
     }
-    out += pattern.mid(last);
+    out += QStringView(pattern).mid(last);
     return out;
 }
 
@@ -220,7 +304,7 @@ QString formatFloat(const QString& pattern, double v) {
         number += QLatin1Char('.') + frac;
     if (number.isEmpty())
         number = QStringLiteral("0");
-    const bool nonZero = number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool nonZero = hasNonZeroDigit(number);
     const QString sign = (v < 0 && !signInPattern && nonZero) ? QStringLiteral("-") : QString();
     return sign + prefix + number + suffix;
 }
@@ -229,6 +313,19 @@ QString formatDateTime(const QString& pattern, const QDateTime& t) {
     // Delphi: mm after h is minutes, nn is minutes; everything else maps to Qt letters.
     QString qt;
     bool afterHour = false;
+    bool quoted = false; // within a text the pattern quotes, which Qt writes as it stands
+    // A run of one of Qt's letters: Qt reads it in fields of at most `longest` letters, counting
+    // the whole rest of the run at each field; a longer run goes as the text of its fields.
+    auto fields = [&](QChar letter, qsizetype run, qsizetype longest) {
+        if (run <= longest || quoted) {
+            qt += QString(run, letter);
+            return;
+        }
+        QString text = t.toString(QString(longest, letter)).repeated(run / longest);
+        if (run % longest)
+            text += t.toString(QString(run % longest, letter));
+        qt += QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    };
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i].toLower();
         qsizetype run = 1;
@@ -237,20 +334,24 @@ QString formatDateTime(const QString& pattern, const QDateTime& t) {
         const QString token = pattern.mid(i, run);
         if (c == QLatin1Char('y'))
             qt += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+        else if (c == QLatin1Char('m') && afterHour)
+            fields(QLatin1Char('m'), run, 2);
         else if (c == QLatin1Char('m'))
-            qt += afterHour ? QString(run, QLatin1Char('m')) : QString(run, QLatin1Char('M'));
+            fields(QLatin1Char('M'), run, 4);
         else if (c == QLatin1Char('n'))
             qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('m'));
         else if (c == QLatin1Char('d'))
-            qt += QString(run, QLatin1Char('d'));
+            fields(QLatin1Char('d'), run, 4);
         else if (c == QLatin1Char('h'))
             qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('H'));
         else if (c == QLatin1Char('s'))
             qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('s'));
         else if (c.isLetter())
             qt += QLatin1Char('\'') + token + QLatin1Char('\'');
-        else
+        else {
             qt += token;
+            quoted = quoted != (token.count(QLatin1Char('\'')) % 2 == 1);
+        }
         if (c == QLatin1Char('h'))
             afterHour = true;
         else if (c.isLetter() && c != QLatin1Char('m'))

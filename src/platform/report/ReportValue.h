@@ -23,6 +23,13 @@ double toNumber(const QVariant& v, bool* ok = nullptr);
 // The whole part of v (toward zero) as a 64-bit integer; nullopt when v is not a
 // number or its whole part lies outside the 64-bit range.
 std::optional<qint64> toInteger(double v);
+// The characters of a value that is a text (or a field's bytes, as many as they are); 0 for
+// the other values, whose texts are short.
+inline qsizetype textSize(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().size();
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray().size() : 0;
+}
 // The text printed for a value: numbers in their shortest form, dates as ISO
 // texts, null as the empty text.
 QString toText(const QVariant& v);

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ TextMeasure::Font& TextMeasure::fontOf(const ReportFont& f) {
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
         const QFont font(ReportPainter::font(f), &device());
-        it = m_fonts.emplace(std::move(key), Font{font, QFontMetricsF(font, &device()), {}, false}).first;
+        it = m_fonts.emplace(std::move(key), Font{font, QFontMetricsF(font, &device()), {}, false, {}}).first;
     }
     m_last = it;
     return it->second;
@@ -150,14 +151,89 @@ std::vector<TextMeasure::Face*> TextMeasure::facesOf(const QFont& font) {
     return out;
 }
 
+namespace {
+
+// A character that follows no other in a cluster and that only a line feed follows: Latin and
+// the other letters below the combining marks, Chinese characters, kana, CJK punctuation and
+// fullwidth forms. A text of them alone has clusters of one character (and carriage returns
+// with their line feeds).
+bool standsAlone(char32_t c) {
+    return c < 0x300 || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3000 && c <= 0x3029) || (c >= 0x3030 && c <= 0x3098) ||
+           (c >= 0x309B && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF01 && c <= 0xFF9D);
+}
+
+} // namespace
+
+qsizetype TextMeasure::clusterMarks(const QString& text, QString* bounded) {
+    if (bounded)
+        *bounded = text;
+    qsizetype marks = 0;
+    bool cut = false;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype start = 0, end = clusters.toNextBoundary(); end > start;
+         start = end, end = clusters.toNextBoundary()) {
+        // The cluster's characters up to the bound, and where they end.
+        qsizetype characters = 0, kept = start;
+        while (kept < end && characters < MaxClusterLength) {
+            kept += text[kept].isHighSurrogate() && kept + 1 < end ? 2 : 1;
+            ++characters;
+        }
+        if (!(characters == 2 && text[start] == QLatin1Char('\r') && text[start + 1] == QLatin1Char('\n')))
+            marks += characters - 1;
+        if (!bounded)
+            continue;
+        if (kept < end && !cut) {
+            cut = true;
+            *bounded = text.left(kept);
+        } else if (cut)
+            *bounded += QStringView(text).mid(start, kept - start);
+    }
+    return marks;
+}
+
+QString TextMeasure::boundedClusters(const QString& text) {
+    if (text.size() <= MaxClusterLength ||
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return standsAlone(c.unicode()); }))
+        return text;
+    QString bounded;
+    clusterMarks(text, &bounded);
+    return bounded;
+}
+
 qsizetype TextMeasure::runs(const QString& text, const ReportFont& f) {
+    return layOutText(text, f).runs;
+}
+
+TextMeasure::LaidOut TextMeasure::layOutText(const QString& text, const ReportFont& f) {
     if (text.size() <= 1)
-        return text.size();
+        return {text, text.size()};
     Font& font = fontOf(f);
     if (!font.facesKnown) {
         font.faces = facesOf(font.font);
         font.facesKnown = true;
     }
+    if (text.size() < LongText)
+        return layOut(text, font);
+    if (const auto it = font.longTexts.constFind(text); it != font.longTexts.cend())
+        return *it;
+    const LaidOut out = layOut(text, font);
+    font.longTexts.insert(text, out);
+    return out;
+}
+
+TextMeasure::LaidOut TextMeasure::layOut(const QString& text, Font& font) {
+    bool alone = true;
+    const qsizetype runs = countRuns(text, font, &alone);
+    if (alone)
+        return {text, runs};
+    LaidOut out;
+    const qsizetype marks = clusterMarks(text, &out.text);
+    out.runs = (out.text.size() == text.size() ? runs : countRuns(out.text, font, &alone)) + marks / MarksPerRun;
+    return out;
+}
+
+qsizetype TextMeasure::countRuns(const QString& text, const Font& font, bool* alone) {
     enum class Direction { None, Left, Right, Number };
     const qint64 faces = qint64(font.faces.size());
     qsizetype runs = 1;
@@ -165,6 +241,7 @@ qsizetype TextMeasure::runs(const QString& text, const ReportFont& f) {
     Direction direction = Direction::None;
     bool afterRight = false; // the last strong letter was written right to left
     qint64 face = -1;        // the index of the face, or past them by the character
+    *alone = true;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = text[i].unicode();
@@ -174,16 +251,22 @@ qsizetype TextMeasure::runs(const QString& text, const ReportFont& f) {
         }
         bool change = false;
         // Of the ASCII characters only the letters have a script (Latin) and a direction
-        // (left to right), and digits are numbers: known without the tables.
+        // (left to right), and digits are numbers; the common Chinese characters are Han,
+        // written left to right: known without the tables.
         const bool ascii = c < 0x80;
         const bool letter = ascii && ((c | 0x20) >= u'a' && (c | 0x20) <= u'z');
-        const QChar::Script s = ascii ? (letter ? QChar::Script_Latin : QChar::Script_Common) : QChar::script(c);
+        const bool han = c >= 0x4E00 && c <= 0x9FFF;
+        *alone = *alone && (ascii || han || standsAlone(c));
+        const QChar::Script s = ascii ? (letter ? QChar::Script_Latin : QChar::Script_Common)
+                                : han ? QChar::Script_Han
+                                      : QChar::script(c);
         if (s != QChar::Script_Common && s != QChar::Script_Inherited) {
             change = script != QChar::Script_Common && s != script;
             script = s;
         }
         Direction d = Direction::None;
-        const QChar::Direction dir = !ascii                   ? QChar::direction(c)
+        const QChar::Direction dir = han                      ? QChar::DirL
+                                     : !ascii                 ? QChar::direction(c)
                                      : letter                 ? QChar::DirL
                                      : c >= u'0' && c <= u'9' ? QChar::DirEN
                                                               : QChar::DirON;

@@ -44,13 +44,39 @@ public:
     // written right to left, digits among them, the controls of direction), and where the
     // face does: the font's own, a fallback it names, or, for a character neither holds,
     // one the system picks (there any other such character may start a run). Found from
-    // the characters alone, before any shaping; an empty text has none.
+    // the characters alone, before any shaping; an empty text has none. The characters that
+    // follow the first of a cluster (combining marks, joiners) count too, MarksPerRun of them
+    // as a run: Qt shapes each onto its character, and laying out one costs up to about a
+    // quarter of what a run does. Counted on the text as it is laid out (its clusters bounded).
     qsizetype runs(const QString& text, const ReportFont& f);
+    static constexpr qsizetype MarksPerRun = 4;
+
+    // A text as a report lays it out: its clusters bounded and the runs it is laid out in,
+    // found once for a long text (one on every row, or a band laid out again on a new page).
+    struct LaidOut {
+        QString text;
+        qsizetype runs = 0;
+    };
+    LaidOut layOutText(const QString& text, const ReportFont& f);
+
+    // Characters a cluster (a character with the marks, joiners and the like that Qt lays out
+    // with it) may hold: shaping a cluster takes time that grows with the square of its length,
+    // and Unicode's stream-safe texts have no more than 30 combining marks after a character
+    // (no written language comes near it).
+    static constexpr qsizetype MaxClusterLength = 31;
+    // The text with each longer cluster cut to its first MaxClusterLength characters, the rest
+    // of it dropped; the text itself when none is longer.
+    static QString boundedClusters(const QString& text);
 
     // The 96 dpi device texts are measured on.
     static const QPaintDevice& device();
 
 private:
+    // The characters of text that follow the first of their cluster (a line feed after a carriage
+    // return aside: the painter breaks the line there), each cluster taken as bounded; *bounded,
+    // when given, becomes the text with its clusters bounded.
+    static qsizetype clusterMarks(const QString& text, QString* bounded);
+
     // Whether a text surely lies in inner on one line: no line break, no wider than its
     // characters at the font's widest, no taller than the box.
     static bool fitsOneLine(const QString& text, const QFontMetricsF& fm, const QRectF& inner);
@@ -74,7 +100,12 @@ private:
         QFontMetricsF metrics;
         std::vector<Face*> faces; // found on the first count of runs
         bool facesKnown = false;
+        QHash<QString, LaidOut> longTexts; // laid out once each
     };
+    static constexpr qsizetype LongText = 256;
+    // The runs of a text; *alone: whether each of its characters stands alone, no marks among them.
+    static qsizetype countRuns(const QString& text, const Font& font, bool* alone);
+    LaidOut layOut(const QString& text, Font& font);
     Font& fontOf(const ReportFont& f);
     Block layOut(const QString& text, const Font& font, double width, bool wrap, double limit) const;
 

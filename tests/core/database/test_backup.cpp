@@ -1,5 +1,6 @@
 // Database backups: copies with the same key and the source's write time, the
-// automatic backups' ages, manual names, failures, and the backup list.
+// automatic backups' ages, manual names, failures, the backup list, and copies ended
+// midway by a kill (another program, the helper backupcopy, making one).
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
 #include "core/TSysSetForm.h"
@@ -11,14 +12,22 @@
 #include "support/ProgramFixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QThread>
 #include <QTreeWidget>
+
+#include <csignal>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,6 +50,12 @@ void write(const QString& path, const QByteArray& bytes) {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The size of the file at path, -1 when there is none (asked of the file system each time).
+qint64 sizeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
 }
 
 } // namespace
@@ -89,6 +104,67 @@ protected:
                                         QStringLiteral("]数据库吗？如该数据库在使用中则不能删除。"));
         s->FlatButton1Click();
     }
+    // Makes the database some MB larger (rows of the log), so that a copy of it runs a while.
+    void grow(int mb) {
+        execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :p1) "
+                               "INSERT INTO 日志表 (操作员, 操作) SELECT 'x', hex(randomblob(500)) FROM n"),
+                {mb * 1024});
+    }
+    // Another program's backup of the database to target ("keep" or "replace"), started.
+    void startCopy(QProcess& other, const QString& target, const char* mode) {
+        other.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/backupcopy"));
+        other.setArguments({dataFile(QStringLiteral("data.mdb")), target, QString::fromLatin1(mode)});
+        other.setProcessChannelMode(QProcess::ForwardedChannels);
+        other.start();
+        ASSERT_TRUE(other.waitForStarted());
+        other.write(LocalSettings::load().databasePassword().toUtf8() + '\n');
+        other.closeWriteChannel();
+    }
+    // Waits until the copy has written more than bytes (into its partial file, or into target when
+    // that is new); false when the copy ended first.
+    static bool copyPasses(QProcess& other, const QString& target, qint64 bytes) {
+        const bool newTarget = sizeOf(target) < 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            if (std::max(sizeOf(Backup::partialName(target)), newTarget ? sizeOf(target) : -1) > bytes)
+                return true;
+            if (other.waitForFinished(0) || other.state() == QProcess::NotRunning)
+                return false;
+            QThread::usleep(200);
+        }
+        return false;
+    }
+    // Sends the other program sig, while it runs.
+    static void signal(QProcess& other, int sig) {
+        const qint64 pid = other.processId();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid_t(pid), sig), 0);
+    }
+    // Whether the file at path is a whole copy of the database: it reads without a fault and holds
+    // logRows rows of the log.
+    static bool wholeCopy(const QString& path, const QString& logRows) {
+        try {
+            db::Connection c;
+            c.open(path, LocalSettings::load().databasePassword());
+            db::Query q(&c);
+            q.setSql(QStringLiteral("PRAGMA quick_check"));
+            q.Open();
+            if (q.value(0, 0).toString() != QStringLiteral("ok"))
+                return false;
+            q.Close();
+            q.setSql(QStringLiteral("SELECT count(*) FROM 日志表"));
+            q.Open();
+            return q.value(0, 0).toString() == logRows;
+        } catch (const db::Error&) {
+            return false;
+        }
+    }
+    // The partial files and journals in the data folder.
+    QStringList partials() const {
+        return QDir(dataFile({})).entryList({QStringLiteral("*.part*"), QStringLiteral("*-journal")}, QDir::Files);
+    }
+
     TForm1* f = nullptr;
     TSysSetForm* s = nullptr;
     const QString kManualFailed = QStringLiteral("备份数据库失败，没有生成备份文件。");
@@ -332,4 +408,129 @@ TEST_F(Backups, DeletingAskedFileButNeverTheLiveDatabase) {
     EXPECT_TRUE(QFileInfo::exists(dataFile(QStringLiteral("data.mdb"))));
     f->AddLog(QStringLiteral("删除后仍可写入"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM 日志表 WHERE 操作 = '删除后仍可写入'")), QStringLiteral("1"));
+}
+
+// Another program's backup killed at a drawn moment of its copy: under the backup's name there
+// is then the earlier file (none for a manual backup) or the whole copy, never a part; the
+// next backup removes the partial file the kill left, which shifts no number and is never
+// listed.
+TEST_F(Backups, AKilledCopyLeavesUnderItsNameTheEarlierFileOrTheWholeCopy) {
+    Clock::set(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    const QString automatic = dataFile(QStringLiteral("自动备份.mdb"));
+    const QString earlier = folder() + QStringLiteral("/earlier.mdb"); // kept outside the data folder
+    ASSERT_TRUE(s->Bakdata(true, QStringLiteral("自动备份.mdb")));
+    ASSERT_TRUE(QFile::copy(automatic, earlier));
+    const QString earlierRows = scalar(QStringLiteral("SELECT count(*) FROM 日志表"));
+    grow(6);
+    const QString rows = scalar(QStringLiteral("SELECT count(*) FROM 日志表"));
+    const qint64 size = QFileInfo(dataFile(QStringLiteral("data.mdb"))).size();
+    ASSERT_GT(size, 6 << 20);
+
+    const struct {
+        bool manual;
+        double at; // the part of the database the partial file holds when the copy is killed
+    } cases[] = {{true, 0}, {true, 0.5}, {true, 0.97}, {false, 0}, {false, 0.5}, {false, 0.97}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.manual ? "manual" : "automatic") << " at " << c.at);
+        if (!c.manual) {
+            ASSERT_TRUE(QFile::remove(automatic));
+            ASSERT_TRUE(QFile::copy(earlier, automatic));
+        }
+        s->FlatButton5Click();
+        const int count = s->ListView1->topLevelItemCount();
+        const QString target = c.manual ? Backup::manualTarget(dataFile({}), Clock::today(), count) : automatic;
+        QProcess other;
+        startCopy(other, target, c.manual ? "keep" : "replace");
+        const bool midway = copyPasses(other, target, qint64(c.at * double(size)));
+        if (midway)
+            signal(other, SIGKILL);
+        ASSERT_TRUE(other.waitForFinished(10000));
+        if (c.at < 0.9) { // the end of the copy may come before the kill
+            ASSERT_TRUE(midway) << "the copy ended before the kill: the database is too small";
+        }
+        const bool whole = other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0;
+        if (c.manual) {
+            EXPECT_TRUE(whole ? wholeCopy(target, rows) : !QFileInfo::exists(target));
+        } else {
+            EXPECT_TRUE(wholeCopy(target, whole ? rows : earlierRows));
+        }
+        if (!whole) {
+            EXPECT_EQ(partials(), QStringList{QFileInfo(Backup::partialName(target)).fileName()});
+        }
+
+        // The list shows the whole files only; the next backup of the kind takes the killed copy's
+        // name again (a manual one the next number after a whole copy) and removes what it left.
+        s->FlatButton5Click();
+        EXPECT_EQ(s->ListView1->topLevelItemCount(), count + (c.manual && whole ? 1 : 0));
+        const QString next =
+            c.manual ? (whole ? Backup::manualTarget(dataFile({}), Clock::today(), count + 1) : target) : automatic;
+        ASSERT_TRUE(s->Bakdata(!c.manual, QStringLiteral("自动备份.mdb")));
+        EXPECT_TRUE(wholeCopy(next, rows)) << next.toStdString();
+        EXPECT_EQ(s->ListView1->topLevelItemCount(), count + (c.manual ? (whole ? 2 : 1) : 0));
+        EXPECT_EQ(partials(), QStringList());
+        EXPECT_EQ(QDir(dataFile({})).entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name | QDir::IgnoreCase),
+                  listed());
+    }
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(u'\n').toStdString();
+}
+
+// A backup that another program is making now (stopped midway) keeps its partial file and its
+// name: "手动 备份" here takes the next number, and the other one ends whole under its own.
+TEST_F(Backups, AManualBackupLeavesTheCopyAnotherProgramMakesNowAndTakesTheNextName) {
+    Clock::set(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    grow(6);
+    const QString rows = scalar(QStringLiteral("SELECT count(*) FROM 日志表"));
+    const QString theirs = dataFile(QStringLiteral("2026-12-17-1.mdb"));
+    QProcess other;
+    startCopy(other, theirs, "keep");
+    ASSERT_TRUE(copyPasses(other, theirs, 0));
+    signal(other, SIGSTOP);
+
+    s->FlatButton5Click();
+    ASSERT_EQ(listed(), QStringList{QStringLiteral("data.mdb")});
+    s->FlatButton4Click();
+    EXPECT_TRUE(QFileInfo::exists(Backup::partialName(theirs)));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("2026-12-17-2.mdb"), QStringLiteral("data.mdb")}));
+    EXPECT_TRUE(wholeCopy(dataFile(QStringLiteral("2026-12-17-2.mdb")), rows));
+
+    signal(other, SIGCONT);
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(other.exitCode(), 0);
+    EXPECT_TRUE(wholeCopy(theirs, rows));
+    EXPECT_EQ(partials(), QStringList());
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(u'\n').toStdString();
+}
+
+// What copies ended midway left, also by an earlier version (a partial file with its journal, a
+// journal alone), is removed by the next backup of any kind and neither listed nor counted; a
+// partial file of another kind (a template being downloaded) stays.
+TEST_F(Backups, TheNextBackupRemovesWhatKilledCopiesLeftAndNothingElse) {
+    Clock::set(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    s->FlatButton5Click();
+    s->FlatButton4Click();
+    ASSERT_EQ(listed(), (QStringList{QStringLiteral("2026-12-17-1.mdb"), QStringLiteral("data.mdb")}));
+    const QByteArray part(64 * 1024, 'x');
+    write(dataFile(QStringLiteral("2026-12-17-2.mdb.part")), part);
+    write(dataFile(QStringLiteral("2026-12-17-2.mdb.part-journal")), part);
+    write(dataFile(QStringLiteral("2026-12-16-5.mdb.part")), part);
+    write(dataFile(QStringLiteral("自动备份.mdb.part-journal")), part);
+    write(dataFile(QStringLiteral("调拨单.part")), "a template being downloaded");
+    s->FlatButton5Click();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("2026-12-17-1.mdb"), QStringLiteral("data.mdb")}));
+
+    s->FlatButton4Click();
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("2026-12-17-1.mdb"), QStringLiteral("2026-12-17-2.mdb"),
+                                     QStringLiteral("data.mdb")}));
+    EXPECT_TRUE(
+        wholeCopy(dataFile(QStringLiteral("2026-12-17-2.mdb")), scalar(QStringLiteral("SELECT count(*) FROM 日志表"))));
+    EXPECT_EQ(partials(), QStringList{QStringLiteral("调拨单.part")});
+
+    // The automatic backup likewise.
+    write(dataFile(QStringLiteral("自动备份2.mdb.part")), part);
+    write(dataFile(QStringLiteral("自动备份2.mdb.part-journal")), part);
+    ASSERT_TRUE(s->Bakdata(true, QStringLiteral("自动备份2.mdb")));
+    EXPECT_EQ(partials(), QStringList{QStringLiteral("调拨单.part")});
+    EXPECT_EQ(readAll(dataFile(QStringLiteral("调拨单.part"))), QByteArray("a template being downloaded"));
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(u'\n').toStdString();
 }

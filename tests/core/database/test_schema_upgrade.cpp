@@ -2,12 +2,15 @@
 // current database stays as it is, an old layout is brought up to date in one run,
 // a failing schema question or backup changes nothing; each shows its work in a progress
 // dialog naming its steps, and its prompts with no dialog up.
+#include "app/AllForms.h"
 #include "core/LocalSettings.h"
 #include "core/TForm1.h"
+#include "core/TLoginForm.h"
 #include "core/database/KeptCounts.h"
 #include "core/database/Schema.h"
 #include "core/database/SchemaUpgradeSteps.h"
 #include "core/ledgers/DocumentNumbers.h"
+#include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "platform/Progress.h"
 #include "platform/ScriptedPrompt.h"
@@ -18,8 +21,12 @@
 #include "support/ProgressRecorder.h"
 #include "support/SchemaUpgradeRun.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -600,4 +607,106 @@ TEST_F(SchemaUpgradeTest, TheMessageOfAFailedBackupComesAfterTheDialog) {
     EXPECT_TRUE(recorder.allShown());
     EXPECT_EQ(recorder.stepTexts(), QStringList{QStringLiteral("备份数据库")});
     EXPECT_FALSE(Progress::running());
+}
+
+// Which files count as older: those that lack a table or column the upgrade makes (itself, by
+// a rename or by rebuilding a table); a column it drops or retypes is read by nothing. After one
+// run each is current.
+TEST_F(SchemaUpgradeTest, AFileLackingWhatTheUpgradeMakesIsOfAnOlderLayout) {
+    EXPECT_EQ(Schema::lacking(connection()), QStringList()) << "the delivered file";
+    QStringList assembly; // what an assembly table of the earlier layout lacks
+    for (const db::ColumnInfo& c : connection().columns(QStringLiteral("拆装记录表")))
+        if (c.name != u"编号" && c.name != u"单号")
+            assembly << QStringLiteral("拆装记录表.") + c.name;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QStringList lacking;
+    } cases[] = {
+        {"a table the upgrade makes",
+         [this] { connection().exec(QStringLiteral("DROP TABLE 调拨明细表")); },
+         {QStringLiteral("调拨明细表")}},
+        {"a column it adds",
+         [this] { oldLayout(QStringLiteral("临时收支表"), {QStringLiteral("使用人")}); },
+         {QStringLiteral("临时收支表.使用人")}},
+        {"a column it renames",
+         [this] { renameColumn(QStringLiteral("销售记录表"), QStringLiteral("实收总额"), QStringLiteral("本次总额")); },
+         {QStringLiteral("销售记录表.实收总额")}},
+        {"a table of the layout it rebuilds",
+         [this] {
+             connection().exec(QStringLiteral("DROP TABLE 拆装记录表"));
+             connection().exec(
+                 QStringLiteral("CREATE TABLE 拆装记录表 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 单号 TEXT)"));
+         },
+         assembly},
+        {"a column it drops, one it retypes",
+         [this] {
+             oldLayout(QStringLiteral("库存表"), {}, {{QStringLiteral("存货提醒上限"), QStringLiteral("INTEGER")}},
+                       {{QStringLiteral("数量"), QStringLiteral("INTEGER")}});
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(Schema::lacking(connection()), c.lacking);
+        upgrade();
+        EXPECT_EQ(Schema::lacking(connection()), QStringList());
+    }
+}
+
+// A login on a file of an older layout says so once, in place of every read of the main
+// window's start that the layout breaks (the low-stock count, the reminders, the month-end
+// snapshot), and leaves the main window to run the upgrade from its menu; logging in again
+// after it says nothing of the kind.
+TEST_F(SchemaUpgradeTest, ALoginOnAnOlderFileSaysSoOnceAndItsMenuUpgradesIt) {
+    const QString older =
+        QStringLiteral("数据文件是旧版本的格式，请先在“帮助信息”菜单中运行“更新调整数据库”，升级后再使用。");
+    const QString monthEnd = QStringLiteral("提醒：月底库存数据自动保存完毕，您可以在[库存管理]->[结存记录]中查看。");
+    makeOldDatabase();
+    ASSERT_EQ(setting(QStringLiteral("启动显示自动提醒")), QStringLiteral("是")); // the reminder window at start
+    Clock::set(QDateTime(QDate(2026, 12, 31), QTime(9, 0)));                      // a month's last day: the snapshot
+    // Logs in through the login window and runs the start's timers.
+    auto logIn = [this]() -> TForm1& {
+        TLoginForm* login = Forms::get<TLoginForm>();
+        login->open();
+        login->ComboBox1->setCurrentText(firstUser());
+        login->Edit2->setText(defaultPassword());
+        login->FlatButton1Click();
+        TForm1& main = *Forms::get<TForm1>();
+        EXPECT_TRUE(main.isVisible());
+        main.TixingTimerTimer();
+        main.Timer1Timer();
+        main.Timer3Timer();
+        return main;
+    };
+
+    execute(QStringLiteral("UPDATE 库存表 SET 数量 = 0 WHERE 进货单号 = 'JH2'")); // below its limit once it has one
+    prompt.expectMessage(older);
+    TForm1& main = logIn();
+    EXPECT_EQ(prompt.messages(), QStringList{older});
+    EXPECT_TRUE(main.olderLayout());
+    EXPECT_EQ(count(QStringLiteral("结存表")), 0);
+    QAction* upgradeEntry = main.menuItem(QStringLiteral("N41"));
+    ASSERT_TRUE(upgradeEntry && upgradeEntry->isEnabled());
+    EXPECT_EQ(upgradeEntry->text(), QStringLiteral("更新调整数据库"));
+    prompt.answerQuestion(false, SchemaUpgradeRun::closingQuestion());
+    prompt.expectMessage(monthEnd);
+    upgradeEntry->trigger();
+    EXPECT_FALSE(main.olderLayout());
+    EXPECT_EQ(Schema::lacking(connection()), QStringList());
+    // What the start left out runs after the upgrade: the low-stock count of the lot below its
+    // limit, on the button, and the month end's snapshot.
+    EXPECT_EQ(main.SpeedButton1->text(), QStringLiteral("库存不足商品[1]"));
+    EXPECT_EQ(count(QStringLiteral("结存表")), 1);
+
+    // The next run says nothing.
+    Forms::destroyAll();
+    Forms::reset();
+    registerAllForms();
+    TForm1& again = logIn();
+    EXPECT_FALSE(again.olderLayout());
+    EXPECT_EQ(again.SpeedButton1->text(), QStringLiteral("库存不足商品[1]"));
+    EXPECT_EQ(prompt.messages(), (QStringList{older, monthEnd}));
+    EXPECT_EQ(count(QStringLiteral("结存表")), 1);
 }
