@@ -2,6 +2,7 @@
 
 #include "platform/ScreenRefresh.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FileWrites.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -186,6 +187,7 @@ Progress::Progress(const QString& operation) {
         if (db::Connection* conn = db::Connection::shared(); conn && conn->handle() && showsWindows()) {
             s.watched = conn->handle();
             sqlite3_progress_handler(s.watched, kStatementInstructions, &duringStatement, nullptr);
+            db::FileWrites::setOnIo(&paintDialogOnly);
         }
     }
     if (s.window || s.showAfterMs <= 0)
@@ -209,6 +211,7 @@ Progress::~Progress() {
     // Left alone when the connection was closed meanwhile.
     if (db::Connection* conn = db::Connection::shared(); conn && s.watched && conn->handle() == s.watched)
         sqlite3_progress_handler(s.watched, 0, nullptr, nullptr);
+    db::FileWrites::setOnIo(nullptr);
     s.watched = nullptr;
     if (s.window)
         ScreenRefresh::afterClosing(*s.window);

@@ -185,6 +185,44 @@ TEST(ProgressTest, OneLongStatementKeepsTheDialogPainted) {
 
 // What follows the dialog (a preview laying out its pages) may hold the event loop: the
 // windows the dialog covered are drawn again as it ends, with the dialog gone.
+// SQLite reads a long journal back in a rollback, one step of no statement: the dialog is
+// painted from the file reads meanwhile.
+TEST(ProgressTest, ARollbackThatReadsALongJournalBackKeepsTheDialogPainted) {
+    SharedConnection shared;
+    ASSERT_TRUE(shared.dir.isValid());
+    db::Connection& conn = shared.conn;
+    conn.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v BLOB)"));
+    // A small cache: the changed pages go to the file as the change runs, and the rollback
+    // writes each back from the journal.
+    conn.setCacheSize(256);
+    ProgressRecorder recorder;
+    Progress p(QStringLiteral("全部重新编号"));
+    Progress::step(QStringLiteral("改写 t"));
+    PaintCounter counter;
+    qint64 took = 0;
+    for (qint64 rows = 4000; took < 300 && rows <= 256000; rows *= 2) {
+        conn.exec(QStringLiteral("DELETE FROM t"));
+        conn.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                                 "INSERT INTO t (id, v) SELECT x, zeroblob(1000) FROM c")
+                      .arg(rows));
+        conn.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        conn.exec(QStringLiteral("UPDATE t SET v = randomblob(1000)"));
+        ASSERT_TRUE(Progress::dialog());
+        Progress::dialog()->installEventFilter(&counter);
+        counter.paints = 0;
+        QElapsedTimer t;
+        t.start();
+        conn.exec(QStringLiteral("ROLLBACK"));
+        took = t.elapsed();
+        Progress::dialog()->removeEventFilter(&counter);
+    }
+    EXPECT_GE(took, 300);
+    EXPECT_GT(counter.paints, 0);
+    db::Query q(&conn);
+    q.Open(QStringLiteral("SELECT COUNT(*) FROM t WHERE v = zeroblob(1000)"), {});
+    EXPECT_GT(q.value(0, 0).toLongLong(), 0);
+}
+
 TEST(ProgressTest, TheWindowsUnderTheDialogAreDrawnAgainAsItEnds) {
     QWidget under, aside;
     under.setGeometry(100, 100, 600, 400);

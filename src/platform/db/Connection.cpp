@@ -294,10 +294,6 @@ qint64 Connection::journalBytes() const {
     return QFileInfo(m_path + QStringLiteral("-journal")).size();
 }
 
-bool Connection::changesOutgrowCache() const {
-    return inTransaction() && journalBytes() >= qint64(cacheSize()) * 1024 * 3 / 4;
-}
-
 void Connection::writeOutPages() {
     requireOpen();
     if (!longWork() || !inTransaction())
@@ -307,7 +303,12 @@ void Connection::writeOutPages() {
     const qint64 journal = journalBytes();
     if (journal < s_writeOut.fromBytes)
         return;
-    const BusyClock::duration part = std::chrono::milliseconds(s_writeOut.partMs);
+    // Each call sorts every changed page before it writes, a second for some 250,000 on a
+    // busy machine: a part writes for what is left of four times partMs after that, and for
+    // partMs at least, so that a pause stays near a second while the sorting is long and the
+    // parts do not multiply it.
+    const BusyClock::duration least = std::chrono::milliseconds(s_writeOut.partMs);
+    BusyClock::duration part = least;
     constexpr qint64 kMB = 1024 * 1024;
     int pageSize = 0;
     {
@@ -315,26 +316,30 @@ void Connection::writeOutPages() {
         if (st.step())
             pageSize = int(sqlite3_column_int(st.get(), 0));
     }
-    const auto written = [&] {
-        int now = 0, highest = 0;
-        sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0);
-        return qint64(now) * pageSize;
-    };
-    const qint64 before = written();
-    Progress::step(QStringLiteral("写入数据文件"), std::max<qint64>(journal / kMB, 1), QStringLiteral("MB"));
-    // Each call also goes through every changed page before it writes (SQLite sorts them), a
-    // second for some 800,000; the first also syncs the journal.
+    // The pages to write: those the journal holds but for those SQLite wrote already to make
+    // room in the cache (each journal record is a page and its number and checksum).
+    const qint64 before = pagesWritten();
+    const qint64 pages = std::max<qint64>(journal / (pageSize + 8) - (before - m_pagesAtBegin), 0);
+    Progress::step(QStringLiteral("写入数据文件"), std::max<qint64>(pages * pageSize / kMB, 1), QStringLiteral("MB"));
+    // The first call also syncs the journal.
     for (bool more = true; more;) {
         const int rc = untilFree([&] {
             FileWrites::Part inPart(part);
             const int flushed = sqlite3_db_cacheflush(m_db);
             more = inPart.refused();
+            part = std::max(least, 4 * least - inPart.beforeFirstWrite());
             return more ? SQLITE_OK : flushed;
         });
         if (rc != SQLITE_OK)
             throw sqliteError(m_db, rc);
-        Progress::pass((written() - before) / kMB);
+        Progress::pass((pagesWritten() - before) * pageSize / kMB);
     }
+}
+
+qint64 Connection::pagesWritten() const {
+    int now = 0, highest = 0;
+    sqlite3_db_status(m_db, SQLITE_DBSTATUS_CACHE_WRITE, &now, &highest, 0);
+    return now;
 }
 
 void Connection::setBusyLimit(int ms) {

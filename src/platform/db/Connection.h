@@ -85,17 +85,14 @@ public:
     // sql run through untilFree; throws Error as exec() does.
     void execUntilFree(const QString& sql);
     // Within a long operation: the changed pages of the page cache go to the file a part of
-    // about a quarter of a second at a time, the windows painted between the parts, so that the
+    // about a second at a time, the windows painted between the parts, so that the
     // commit after it has little to write while it holds the event loop. Nothing when the pages
     // are few (the commit writes them at once) or no long operation runs. Until then another
     // program reads the file as it was; from then on until the commit it cannot.
     void writeOutPages();
-    // Whether the pages the open transaction changed (its journal) fill three quarters of the
-    // page cache: a long write then sends them to the file as it goes (RowRanges), which keeps
-    // other programs from reading the file until the commit.
-    bool changesOutgrowCache() const;
     // The journal size (what the transaction changed) from which writeOutPages writes, and
-    // the time of each part it writes; tests set others. Returns the values it replaces.
+    // the least time each part writes for (a part with SQLite's work before it takes four
+    // times that); tests set others. Returns the values it replaces.
     struct WriteOut {
         qint64 fromBytes = 32 * 1024 * 1024;
         int partMs = 250;
@@ -169,6 +166,8 @@ private:
     static int onBusy(void* self, int count);
     void requireOpen() const;
     qint64 journalBytes() const;
+    // The pages written to the file since the connection opened.
+    qint64 pagesWritten() const;
     void dropStatements();
     sqlite3* m_db = nullptr;
     QString m_path;
@@ -180,6 +179,7 @@ private:
     int m_busyLimitMs = DefaultBusyLimitMs;
     bool m_waitOutside = false; // untilFree's attempt: SQLite does not wait
     BusyClock::time_point m_waitStart;
+    qint64 m_pagesAtBegin = 0; // pagesWritten() as the outermost transaction began
     BusyClock::time_point m_waitDeadline;
     std::optional<BusyClock::time_point> m_runDeadline; // set by Transaction::run
 };

@@ -11,11 +11,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The bytes written to a database file or journal after which it is synced.
+constexpr sqlite3_int64 kSyncBytes = 32 * 1024 * 1024;
+
 // The length of this thread's part (none: every write goes through), when its first page was
 // written, and whether a write was refused.
 thread_local std::optional<Clock::duration> t_length;
+thread_local Clock::time_point t_start;
 thread_local std::optional<Clock::time_point> t_firstWrite;
 thread_local bool t_refused = false;
+thread_local void (*t_onIo)() = nullptr;
+
+void onIo() {
+    if (t_onIo)
+        t_onIo();
+}
 
 sqlite3_vfs* g_system = nullptr; // the system's layer this one passes everything to
 sqlite3_vfs g_vfs;
@@ -23,7 +33,9 @@ sqlite3_vfs g_vfs;
 // A file of this layer: the system's file follows it in the same allocation.
 struct File {
     sqlite3_file base;
-    bool database; // the main database file (its pages may be refused)
+    bool database;              // the main database file (its pages may be refused)
+    bool journal;               // the main database's rollback journal
+    sqlite3_int64 unsynced = 0; // bytes written to either since its last sync
     sqlite3_file* system() { return reinterpret_cast<sqlite3_file*>(this + 1); }
 };
 
@@ -41,9 +53,11 @@ int xClose(sqlite3_file* f) {
     return rc;
 }
 int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+    onIo();
     return systemMethods(f)->xRead(fileOf(f)->system(), p, n, at);
 }
 int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+    onIo();
     if (fileOf(f)->database && t_length && at > 0) {
         const Clock::time_point now = Clock::now();
         if (!t_firstWrite)
@@ -53,12 +67,25 @@ int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
             return SQLITE_BUSY;
         }
     }
-    return systemMethods(f)->xWrite(fileOf(f)->system(), p, n, at);
+    const int rc = systemMethods(f)->xWrite(fileOf(f)->system(), p, n, at);
+    // A long transaction's journal and database file are synced as they are written, so that
+    // the syncs SQLite makes (of the journal before it writes the first page to the database,
+    // in a statement that needs room in the cache or as the commit begins, and of the file as
+    // the commit ends) have little left to write: hundreds of MB took more than a second. An
+    // extra sync only makes what was written safe sooner.
+    File* file = fileOf(f);
+    if (rc == SQLITE_OK && (file->journal || file->database) && (file->unsynced += n) >= kSyncBytes) {
+        file->unsynced = 0;
+        return systemMethods(f)->xSync(file->system(), SQLITE_SYNC_NORMAL);
+    }
+    return rc;
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
     return systemMethods(f)->xTruncate(fileOf(f)->system(), size);
 }
 int xSync(sqlite3_file* f, int flags) {
+    onIo();
+    fileOf(f)->unsynced = 0;
     return systemMethods(f)->xSync(fileOf(f)->system(), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -140,6 +167,8 @@ const sqlite3_io_methods* methodsFor(int version) {
 int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
     File* file = fileOf(f);
     file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    file->journal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+    file->unsynced = 0;
     sqlite3_file* s = file->system();
     s->pMethods = nullptr;
     const int rc = g_system->xOpen(g_system, name, s, flags, outFlags);
@@ -214,8 +243,13 @@ void install() {
     });
 }
 
+void setOnIo(void (*call)()) {
+    t_onIo = call;
+}
+
 Part::Part(std::chrono::steady_clock::duration length) {
     t_length = length;
+    t_start = Clock::now();
     t_firstWrite.reset();
     t_refused = false;
 }
@@ -226,6 +260,10 @@ Part::~Part() {
 
 bool Part::refused() const {
     return t_refused;
+}
+
+Clock::duration Part::beforeFirstWrite() const {
+    return t_firstWrite.value_or(Clock::now()) - t_start;
 }
 
 } // namespace db::FileWrites

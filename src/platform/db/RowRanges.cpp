@@ -19,16 +19,9 @@ constexpr qint64 kMostRows = qint64(1) << 22;
 
 int g_fixedRows = 0;
 
-// Once the pages changed outgrow the page cache: the time a write of them to the file aims
-// at, and the bounds of the ranges' time between two such writes.
-constexpr qint64 kFlushNs = 250'000'000;
-constexpr qint64 kFewestFlushAfterNs = 100'000'000;
-constexpr qint64 kMostFlushAfterNs = 8'000'000'000;
-
-// The amount (rows of a range, the ranges' time between two writes of the pages) that
-// makes the next take about aimNs, from the last one's that took tookNs: growing or
-// shrinking by at most four times at once (a range of cached pages is quicker than one read
-// from disk), within least and most.
+// The rows of a range that make the next take about aimNs, from the last one's that took
+// tookNs: growing or shrinking by at most four times at once (a range of cached pages is
+// quicker than one read from disk), within least and most.
 qint64 rescaled(qint64 amount, qint64 tookNs, qint64 aimNs, qint64 least, qint64 most) {
     const double wanted = double(amount) * double(aimNs) / double(std::max<qint64>(tookNs, 1));
     const double bounded = std::clamp(wanted, double(amount) / 4, double(amount) * 4);
@@ -52,8 +45,6 @@ qint64 run(Query& q, const QString& table, const QString& sql, const QString& st
         return 0;
     qint64 rows = g_fixedRows > 0 ? g_fixedRows : kFirstRows;
     qint64 changed = 0;
-    Connection* c = q.connection();
-    qint64 flushAfterNs = 4 * kFlushNs, sinceFlushNs = 0;
     QElapsedTimer took;
     for (qint64 lo = first;;) {
         const qint64 hi = last - lo < rows ? last : lo + rows - 1;
@@ -63,21 +54,6 @@ qint64 run(Query& q, const QString& table, const QString& sql, const QString& st
         took.start();
         changed += q.ExecSQL();
         const qint64 ns = took.nsecsElapsed();
-        sinceFlushNs += ns;
-        // Changes the cache cannot hold go to the file every so often (SQLite would write them
-        // a page at a time as it needs room, within the statements); the others stay, so that
-        // another program reads the file as it was until the commit.
-        if (sinceFlushNs >= flushAfterNs && c->changesOutgrowCache()) {
-            took.start();
-            // A file that other programs read keeps the pages in the cache (busy): the
-            // commit writes them, waiting for those readers.
-            const int rc = sqlite3_db_cacheflush(c->handle());
-            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
-                throw sqliteError(c->handle(), rc);
-            flushAfterNs =
-                rescaled(flushAfterNs, took.nsecsElapsed(), kFlushNs, kFewestFlushAfterNs, kMostFlushAfterNs);
-            sinceFlushNs = 0;
-        }
         Progress::pass(hi - first + 1);
         if (hi >= last)
             break;

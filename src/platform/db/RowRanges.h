@@ -9,9 +9,9 @@
 // A range is sized from the time the last one took, so that each takes about a tenth of a
 // second whatever the rows cost. The pages the ranges change stay in the page cache, so that
 // another program reads the file as it was until the commit, which writes them out a part
-// at a time first (Transaction::commit, Connection::writeOutPages); only once they outgrow
-// the cache (Connection::changesOutgrowCache) do they go to the file every so often, the
-// transaction still open (its journal holds what they replaced).
+// at a time first (Transaction::commit, Connection::writeOutPages); only those the cache
+// cannot hold go to the file before, as SQLite makes room, a page at a time within the
+// statements (the journal holds what they replaced).
 #include "platform/db/Query.h"
 
 #include <QString>

@@ -12,6 +12,7 @@ Transaction::Transaction(Connection* c) : m_conn(c ? c : Connection::shared()) {
         throw Error(QStringLiteral("数据库未打开。"));
     if (m_conn->m_depth == 0) {
         m_conn->execUntilFree(QStringLiteral("BEGIN IMMEDIATE"));
+        m_conn->m_pagesAtBegin = m_conn->pagesWritten();
         m_conn->m_savepoints = 0;
     } else {
         m_savepoint = QStringLiteral("sp%1").arg(++m_conn->m_savepoints);
