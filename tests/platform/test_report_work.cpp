@@ -111,7 +111,9 @@ TEST(ReportWorkTest, PosIsLinearAndFindsTheFirstPlace) {
 
 // A long run of one of the date's letters is read in Qt's fields (four days or months, two
 // minutes) in time linear in it, and gives what Qt gives for the run; a quoted run stays as
-// written. Qt counts the whole rest of a run at each field: 4,000,000 letters took hours.
+// written, runs side by side give their fields side by side, and letters that a quote in the
+// pattern leaves outside Qt's quotes are Qt's fields too (a, am or pm). Qt counts the whole
+// rest of a run at each field: 4,000,000 letters took hours, 1,000,000 a minutes.
 TEST(ReportWorkTest, ADatesPatternIsReadInLinearTime) {
     const QDateTime t(QDate(2024, 3, 5), QTime(10, 7, 30));
     const struct {
@@ -124,6 +126,9 @@ TEST(ReportWorkTest, ADatesPatternIsReadInLinearTime) {
         {QStringLiteral("'dddddd' dddddd"), QStringLiteral("dddddd Tuesday05")},
         {QStringLiteral("d''dddddd"), QStringLiteral("5'Tuesday05")},
         {QString(4'000'000, QLatin1Char('d')), QStringLiteral("Tuesday").repeated(1'000'000)},
+        {QStringLiteral("mmmmmmdddddddd"), QStringLiteral("March03TuesdayTuesday")},
+        {QStringLiteral("x'") + QString(1'000'000, QLatin1Char('a')),
+         QStringLiteral("x'") + QStringLiteral("am").repeated(1'000'000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern.left(20).toStdString());
