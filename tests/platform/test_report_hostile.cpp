@@ -656,6 +656,45 @@ TEST_F(ReportHostileTest, WhatAnExpressionsFunctionsDoCountsTowardTheSteps) {
     EXPECT_FALSE(report.document().cut);
 }
 
+// The texts of objects count toward the report's characters as their expressions are worked
+// out: a memo of 20,000 expressions that each give a text of 65,536 letters, a band of 200 memos
+// of 100 of them (each its own text) and a page of such memos cut the report, with its message,
+// within 1 GB (joined whole first, the memo's 1.3 billion characters took 20 s and 2.6 GB).
+TEST_F(ReportHostileTest, TextsCountAsTheirExpressionsAreWorkedOut) {
+    const QString variable = QStringLiteral(R"(<item Name="V" Value="'%1'"/>)").arg(QString(65536, QLatin1Char('a')));
+    auto memos = [](int count, int expressions) {
+        QString out;
+        for (int i = 0; i < count; ++i)
+            out += QStringLiteral(R"(<TfrxMemoView Width="100" Height="10" Text="%1%2"/>)")
+                       .arg(i)
+                       .arg(QStringLiteral("[&lt;V&gt;]").repeated(expressions));
+        return out;
+    };
+    const QString layouts[] = {
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="1">%1</TfrxMasterData>)").arg(memos(1, 20000)),
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="1">%1</TfrxMasterData>)").arg(memos(200, 100)),
+        memos(200, 100),
+    };
+    for (const QString& layout : layouts) {
+        SCOPED_TRACE(layout.left(60).toStdString());
+        ASSERT_TRUE(report.loadFromXml(
+            QStringLiteral("<TfrxReport><Variables>%1</Variables><TfrxReportPage>%2</TfrxReportPage></TfrxReport>")
+                .arg(variable, layout)
+                .toUtf8()));
+        {
+            AddressSpaceBound bound(qint64(1) << 30);
+            report.prepare();
+        }
+        const ReportDocument& doc = report.document();
+        EXPECT_TRUE(doc.cut);
+        EXPECT_EQ(texts(doc), QStringList());
+        prompt.expectMessage(
+            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+        prompt.answerExec(0, QStringLiteral("预览"));
+        report.preview();
+    }
+}
+
 // A character followed by a million combining marks (seven million in a narrow memo, built by
 // variables) keeps thirty of them, as Unicode's stream-safe texts do, and the report holds it.
 // Clusters of thirty marks on every row count their marks toward the runs: the report stops
