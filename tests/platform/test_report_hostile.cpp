@@ -695,6 +695,27 @@ TEST_F(ReportHostileTest, TextsCountAsTheirExpressionsAreWorkedOut) {
     }
 }
 
+// A variable or a field is looked up by its names a character at a time: named by 100,000
+// letters on each of 100,000 rows, they stop the report at its steps, which says so (counted as
+// nothing, they took 12 s and 4 s, a million letters 121 s and 39 s).
+TEST_F(ReportHostileTest, LongNamesCountTowardTheSteps) {
+    const QString name(100000, QLatin1Char('x'));
+    for (const QString& expression :
+         {QStringLiteral("&lt;%1&gt;").arg(name), QStringLiteral("D.&quot;%1&quot;").arg(name)}) {
+        SCOPED_TRACE(expression.left(20).toStdString());
+        ASSERT_TRUE(report.loadFromXml(
+            bandsTemplate(QStringLiteral(R"(<TfrxMasterData Name="M" Height="1" RowCount="100000">)"
+                                         R"(<TfrxMemoView Width="100" Height="1" Text="[%1]"/></TfrxMasterData>)")
+                              .arg(expression))));
+        const ReportDocument& doc = report.prepare();
+        EXPECT_TRUE(doc.cut);
+        prompt.expectMessage(
+            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+        prompt.answerExec(0, QStringLiteral("预览"));
+        report.preview();
+    }
+}
+
 // A character followed by a million combining marks (seven million in a narrow memo, built by
 // variables) keeps thirty of them, as Unicode's stream-safe texts do, and the report holds it.
 // Clusters of thirty marks on every row count their marks toward the runs: the report stops

@@ -20,7 +20,9 @@ namespace {
 // A context of named texts that adds up the work it is told, within a budget.
 class CountingContext : public ReportExpression::Context {
 public:
-    QVariant field(const QString&, const QString&) override { return {}; }
+    QVariant field(const QString& dataSet, const QString& field) override {
+        return texts.value(dataSet + QLatin1Char('.') + field);
+    }
     QVariant variable(const QString& name) override { return texts.value(name); }
     QVariant aggregate(const void*) override { return {}; }
     bool work(qint64 units) override {
@@ -46,27 +48,36 @@ QVariant evaluate(const QString& text, CountingContext& ctx) {
 } // namespace
 
 // Each operation on texts tells the context its characters at their weight before it runs,
-// and the nodes of the tree count too: the search of 32,768 characters in 65,536, the copy
-// and join that made it, a change of case, texts compared after being tried as numbers.
+// and the nodes of the tree and the names of fields and variables count too: the search of
+// 32,768 characters in 65,536, the copy and join that made it, a change of case, texts compared
+// after being tried as numbers, a variable and a field named by 100,000 letters.
 TEST(ReportWorkTest, AnExpressionTellsTheWorkOfEachOperation) {
     const QString a(65536, QLatin1Char('a'));
+    const QString name(100000, QLatin1Char('x'));
     const struct {
         QString expression;
         QVariant value;
         qint64 work;
     } cases[] = {
         {QStringLiteral("Pos('b' + Copy(<a>, 1, 32767), <a>)"), 0.0,
-         8 * Work::Node + 32767 * Work::Copied + 32768 * Work::Copied + (32768 + 65536) * Work::Scanned},
-        {QStringLiteral("LowerCase(<A>)"), QString(1000, QLatin1Char('a')), 2 * Work::Node + 1000 * Work::Converted},
-        {QStringLiteral("<a> = <a>"), true, 3 * Work::Node + 2 * 65536 * Work::Scanned + 2 * 65536 * Work::Copied},
-        {QStringLiteral("StrToFloat(<n>) + 1"), 12346.5, 4 * Work::Node + 7 * Work::Scanned},
+         8 * Work::Node + 2 * Work::Copied + 32767 * Work::Copied + 32768 * Work::Copied +
+             (32768 + 65536) * Work::Scanned},
+        {QStringLiteral("LowerCase(<A>)"), QString(1000, QLatin1Char('a')),
+         2 * Work::Node + Work::Copied + 1000 * Work::Converted},
+        {QStringLiteral("<a> = <a>"), true,
+         3 * Work::Node + 2 * Work::Copied + 2 * 65536 * Work::Scanned + 2 * 65536 * Work::Copied},
+        {QStringLiteral("StrToFloat(<n>) + 1"), 12346.5, 4 * Work::Node + Work::Copied + 7 * Work::Scanned},
+        {QLatin1Char('<') + name + QLatin1Char('>'), QStringLiteral("v"), Work::Node + 100000 * Work::Copied},
+        {QStringLiteral("D.\"%1\"").arg(name), QStringLiteral("f"), Work::Node + 100001 * Work::Copied},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.expression.toStdString());
+        SCOPED_TRACE(c.expression.left(40).toStdString());
         CountingContext ctx;
         ctx.texts = {{QStringLiteral("a"), a},
                      {QStringLiteral("A"), QString(1000, QLatin1Char('A'))},
-                     {QStringLiteral("n"), QStringLiteral("12345.5")}};
+                     {QStringLiteral("n"), QStringLiteral("12345.5")},
+                     {name, QStringLiteral("v")},
+                     {QStringLiteral("D.") + name, QStringLiteral("f")}};
         EXPECT_EQ(evaluate(c.expression, ctx), c.value);
         EXPECT_EQ(ctx.spent, c.work);
         // A budget short of the work leaves the operation that does not fit without a result.
