@@ -147,6 +147,28 @@ TEST(ReportWorkTest, ADatesPatternIsReadInLinearTime) {
     }
 }
 
+// UpperCase and LowerCase change a text's case as Qt does, whatever its length, also where a
+// character's case takes more than one character (ß, İ, ŉ, ΐ) or a pair of surrogates (𐐀) lies
+// where the text is cut into pieces; in time linear in it: Qt moves the rest of the text for each
+// of those, and UpperCase of 16,000,000 ß took the best part of an hour.
+TEST(ReportWorkTest, ACaseIsChangedAsQtChangesItInLinearTime) {
+    const QString mixed = QStringLiteral("aAßİŉΐǅ中𐐀𐐨 ");
+    QStringList texts = {QStringLiteral("ß"), QString(255, QLatin1Char('a')) + QStringLiteral("𐐀𐐨")};
+    for (int n : {100, 257, 1000, 5000})
+        for (int shift = 0; shift < 3; ++shift)
+            texts << QString(shift, QLatin1Char('x')) + mixed.repeated(n / mixed.size() + 1).left(n);
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.left(20).toStdString());
+        CountingContext ctx;
+        ctx.texts = {{QStringLiteral("t"), t}};
+        EXPECT_EQ(evaluate(QStringLiteral("UpperCase(<t>)"), ctx), t.toUpper());
+        EXPECT_EQ(evaluate(QStringLiteral("LowerCase(<t>)"), ctx), t.toLower());
+    }
+    CountingContext ctx;
+    ctx.texts = {{QStringLiteral("t"), QString(16'000'000, QChar(0xDF))}};
+    EXPECT_EQ(evaluate(QStringLiteral("UpperCase(<t>)"), ctx), QStringLiteral("SS").repeated(16'000'000));
+}
+
 // A text is read as a number as QString::toDouble reads it, a text of other characters given
 // up at the first of them.
 TEST(ReportWorkTest, ATextIsReadAsANumberAsQtReadsIt) {

@@ -767,9 +767,9 @@ private:
         if (f == QLatin1String("TRIM"))
             return ofText(Work::Scanned, [](const QString& t) { return t.trimmed(); });
         if (f == QLatin1String("UPPERCASE"))
-            return ofText(Work::Converted, [](const QString& t) { return t.toUpper(); });
+            return ofText(Work::Converted, value::upperCase);
         if (f == QLatin1String("LOWERCASE"))
-            return ofText(Work::Converted, [](const QString& t) { return t.toLower(); });
+            return ofText(Work::Converted, value::lowerCase);
         if (f == QLatin1String("LENGTH"))
             return double(text(0).size());
         if (f == QLatin1String("COPY")) {

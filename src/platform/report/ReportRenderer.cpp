@@ -455,7 +455,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     QVariant variable(const QString& name) override {
         // The report's own values first, then the caller's, then the template's.
-        const QString n = name.toLower();
+        const QString n = value::lowerCase(name);
         if (n == QLatin1String("page#") || n == QLatin1String("page"))
             return pageNo;
         if (n == QLatin1String("totalpages#") || n == QLatin1String("totalpages"))
@@ -738,7 +738,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     // The symbol of a bar type and data, encoded once for every pass; what the encoding
     // took counts toward the steps of each pass that uses it.
     const Barcode::Symbol& symbolOf(const QString& barType, const QString& data) {
-        Encoding& e = encodings[{barType.trimmed().toLower(), data}];
+        Encoding& e = encodings[{value::lowerCase(barType.trimmed()), data}];
         if (!e.symbol)
             e.symbol = Barcode::encode(barType, data);
         if (e.pass != pass) {

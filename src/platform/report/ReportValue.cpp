@@ -119,6 +119,38 @@ QString toText(const QVariant& v) {
 
 namespace {
 
+// The text converted a piece at a time, no piece so long that moving the rest of it costs more
+// than converting it, and no pair of surrogates split: a character's case does not depend on
+// the characters around it.
+QString convertedCase(const QString& text, bool upper) {
+    constexpr qsizetype Piece = 256;
+    auto convert = [upper](const QString& t) { return upper ? t.toUpper() : t.toLower(); };
+    if (text.size() <= Piece)
+        return convert(text);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = qMin(text.size(), at + Piece);
+        if (end < text.size() && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
+            --end;
+        out += convert(text.mid(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+} // namespace
+
+QString upperCase(const QString& text) {
+    return convertedCase(text, true);
+}
+
+QString lowerCase(const QString& text) {
+    return convertedCase(text, false);
+}
+
+namespace {
+
 bool hasNonZeroDigit(QStringView t) {
     return std::any_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
 }
