@@ -1078,8 +1078,11 @@ TEST_F(ReportHostileTest, APictureOfSixteenBitsAChannelIsReadAtEight) {
         const QImage ours = ReportPicture::decode(bytes, 600);
         ASSERT_EQ(ours.size(), QSize(30, 20));
         EXPECT_EQ(ours.format(), c.format);
-        // A colour named transparent is, also where Qt's reader leaves it opaque (colour at 16 bits).
-        const QRgb expected = qts.convertToFormat(c.format).pixel(29, 19) & (c.transparent ? 0x00FFFFFFu : ~0u);
+        // A colour named transparent is, also where Qt's reader leaves it opaque (colour at 16 bits);
+        // its colour is the one the picture gives without it (Qt's colour of a pixel it reads as
+        // transparent is whatever its premultiplying left).
+        const QImage opaque = c.transparent ? QImage::fromData(deepPng(30, 20, c.type, colour, false), "PNG") : qts;
+        const QRgb expected = opaque.convertToFormat(c.format).pixel(29, 19) & (c.transparent ? 0x00FFFFFFu : ~0u);
         EXPECT_EQ(ours.pixel(29, 19), expected);
     }
 
