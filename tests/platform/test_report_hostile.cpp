@@ -656,6 +656,66 @@ TEST_F(ReportHostileTest, WhatAnExpressionsFunctionsDoCountsTowardTheSteps) {
     EXPECT_FALSE(report.document().cut);
 }
 
+// The texts of objects count toward the report's characters as their expressions are worked
+// out: a memo of 20,000 expressions that each give a text of 65,536 letters, a band of 200 memos
+// of 100 of them (each its own text) and a page of such memos cut the report, with its message,
+// within 1 GB (joined whole first, the memo's 1.3 billion characters took 20 s and 2.6 GB).
+TEST_F(ReportHostileTest, TextsCountAsTheirExpressionsAreWorkedOut) {
+    const QString variable = QStringLiteral(R"(<item Name="V" Value="'%1'"/>)").arg(QString(65536, QLatin1Char('a')));
+    auto memos = [](int count, int expressions) {
+        QString out;
+        for (int i = 0; i < count; ++i)
+            out += QStringLiteral(R"(<TfrxMemoView Width="100" Height="10" Text="%1%2"/>)")
+                       .arg(i)
+                       .arg(QStringLiteral("[&lt;V&gt;]").repeated(expressions));
+        return out;
+    };
+    const QString layouts[] = {
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="1">%1</TfrxMasterData>)").arg(memos(1, 20000)),
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="1">%1</TfrxMasterData>)").arg(memos(200, 100)),
+        memos(200, 100),
+    };
+    for (const QString& layout : layouts) {
+        SCOPED_TRACE(layout.left(60).toStdString());
+        ASSERT_TRUE(report.loadFromXml(
+            QStringLiteral("<TfrxReport><Variables>%1</Variables><TfrxReportPage>%2</TfrxReportPage></TfrxReport>")
+                .arg(variable, layout)
+                .toUtf8()));
+        {
+            AddressSpaceBound bound(qint64(1) << 30);
+            report.prepare();
+        }
+        const ReportDocument& doc = report.document();
+        EXPECT_TRUE(doc.cut);
+        EXPECT_EQ(texts(doc), QStringList());
+        prompt.expectMessage(
+            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+        prompt.answerExec(0, QStringLiteral("预览"));
+        report.preview();
+    }
+}
+
+// A variable or a field is looked up by its names a character at a time: named by 100,000
+// letters on each of 100,000 rows, they stop the report at its steps, which says so (counted as
+// nothing, they took 12 s and 4 s, a million letters 121 s and 39 s).
+TEST_F(ReportHostileTest, LongNamesCountTowardTheSteps) {
+    const QString name(100000, QLatin1Char('x'));
+    for (const QString& expression :
+         {QStringLiteral("&lt;%1&gt;").arg(name), QStringLiteral("D.&quot;%1&quot;").arg(name)}) {
+        SCOPED_TRACE(expression.left(20).toStdString());
+        ASSERT_TRUE(report.loadFromXml(
+            bandsTemplate(QStringLiteral(R"(<TfrxMasterData Name="M" Height="1" RowCount="100000">)"
+                                         R"(<TfrxMemoView Width="100" Height="1" Text="[%1]"/></TfrxMasterData>)")
+                              .arg(expression))));
+        const ReportDocument& doc = report.prepare();
+        EXPECT_TRUE(doc.cut);
+        prompt.expectMessage(
+            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+        prompt.answerExec(0, QStringLiteral("预览"));
+        report.preview();
+    }
+}
+
 // A character followed by a million combining marks (seven million in a narrow memo, built by
 // variables) keeps thirty of them, as Unicode's stream-safe texts do, and the report holds it.
 // Clusters of thirty marks on every row count their marks toward the runs: the report stops
@@ -1018,8 +1078,11 @@ TEST_F(ReportHostileTest, APictureOfSixteenBitsAChannelIsReadAtEight) {
         const QImage ours = ReportPicture::decode(bytes, 600);
         ASSERT_EQ(ours.size(), QSize(30, 20));
         EXPECT_EQ(ours.format(), c.format);
-        // A colour named transparent is, also where Qt's reader leaves it opaque (colour at 16 bits).
-        const QRgb expected = qts.convertToFormat(c.format).pixel(29, 19) & (c.transparent ? 0x00FFFFFFu : ~0u);
+        // A colour named transparent is, also where Qt's reader leaves it opaque (colour at 16 bits);
+        // its colour is the one the picture gives without it (Qt's colour of a pixel it reads as
+        // transparent is whatever its premultiplying left).
+        const QImage opaque = c.transparent ? QImage::fromData(deepPng(30, 20, c.type, colour, false), "PNG") : qts;
+        const QRgb expected = opaque.convertToFormat(c.format).pixel(29, 19) & (c.transparent ? 0x00FFFFFFu : ~0u);
         EXPECT_EQ(ours.pixel(29, 19), expected);
     }
 

@@ -20,7 +20,9 @@ namespace {
 // A context of named texts that adds up the work it is told, within a budget.
 class CountingContext : public ReportExpression::Context {
 public:
-    QVariant field(const QString&, const QString&) override { return {}; }
+    QVariant field(const QString& dataSet, const QString& field) override {
+        return texts.value(dataSet + QLatin1Char('.') + field);
+    }
     QVariant variable(const QString& name) override { return texts.value(name); }
     QVariant aggregate(const void*) override { return {}; }
     bool work(qint64 units) override {
@@ -46,27 +48,36 @@ QVariant evaluate(const QString& text, CountingContext& ctx) {
 } // namespace
 
 // Each operation on texts tells the context its characters at their weight before it runs,
-// and the nodes of the tree count too: the search of 32,768 characters in 65,536, the copy
-// and join that made it, a change of case, texts compared after being tried as numbers.
+// and the nodes of the tree and the names of fields and variables count too: the search of
+// 32,768 characters in 65,536, the copy and join that made it, a change of case, texts compared
+// after being tried as numbers, a variable and a field named by 100,000 letters.
 TEST(ReportWorkTest, AnExpressionTellsTheWorkOfEachOperation) {
     const QString a(65536, QLatin1Char('a'));
+    const QString name(100000, QLatin1Char('x'));
     const struct {
         QString expression;
         QVariant value;
         qint64 work;
     } cases[] = {
         {QStringLiteral("Pos('b' + Copy(<a>, 1, 32767), <a>)"), 0.0,
-         8 * Work::Node + 32767 * Work::Copied + 32768 * Work::Copied + (32768 + 65536) * Work::Scanned},
-        {QStringLiteral("LowerCase(<A>)"), QString(1000, QLatin1Char('a')), 2 * Work::Node + 1000 * Work::Converted},
-        {QStringLiteral("<a> = <a>"), true, 3 * Work::Node + 2 * 65536 * Work::Scanned + 2 * 65536 * Work::Copied},
-        {QStringLiteral("StrToFloat(<n>) + 1"), 12346.5, 4 * Work::Node + 7 * Work::Scanned},
+         8 * Work::Node + 2 * Work::Copied + 32767 * Work::Copied + 32768 * Work::Copied +
+             (32768 + 65536) * Work::Scanned},
+        {QStringLiteral("LowerCase(<A>)"), QString(1000, QLatin1Char('a')),
+         2 * Work::Node + Work::Copied + 1000 * Work::Converted},
+        {QStringLiteral("<a> = <a>"), true,
+         3 * Work::Node + 2 * Work::Copied + 2 * 65536 * Work::Scanned + 2 * 65536 * Work::Copied},
+        {QStringLiteral("StrToFloat(<n>) + 1"), 12346.5, 4 * Work::Node + Work::Copied + 7 * Work::Scanned},
+        {QLatin1Char('<') + name + QLatin1Char('>'), QStringLiteral("v"), Work::Node + 100000 * Work::Copied},
+        {QStringLiteral("D.\"%1\"").arg(name), QStringLiteral("f"), Work::Node + 100001 * Work::Copied},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.expression.toStdString());
+        SCOPED_TRACE(c.expression.left(40).toStdString());
         CountingContext ctx;
         ctx.texts = {{QStringLiteral("a"), a},
                      {QStringLiteral("A"), QString(1000, QLatin1Char('A'))},
-                     {QStringLiteral("n"), QStringLiteral("12345.5")}};
+                     {QStringLiteral("n"), QStringLiteral("12345.5")},
+                     {name, QStringLiteral("v")},
+                     {QStringLiteral("D.") + name, QStringLiteral("f")}};
         EXPECT_EQ(evaluate(c.expression, ctx), c.value);
         EXPECT_EQ(ctx.spent, c.work);
         // A budget short of the work leaves the operation that does not fit without a result.
@@ -111,7 +122,9 @@ TEST(ReportWorkTest, PosIsLinearAndFindsTheFirstPlace) {
 
 // A long run of one of the date's letters is read in Qt's fields (four days or months, two
 // minutes) in time linear in it, and gives what Qt gives for the run; a quoted run stays as
-// written. Qt counts the whole rest of a run at each field: 4,000,000 letters took hours.
+// written, runs side by side give their fields side by side, and letters that a quote in the
+// pattern leaves outside Qt's quotes are Qt's fields too (a, am or pm). Qt counts the whole
+// rest of a run at each field: 4,000,000 letters took hours, 1,000,000 a minutes.
 TEST(ReportWorkTest, ADatesPatternIsReadInLinearTime) {
     const QDateTime t(QDate(2024, 3, 5), QTime(10, 7, 30));
     const struct {
@@ -124,11 +137,36 @@ TEST(ReportWorkTest, ADatesPatternIsReadInLinearTime) {
         {QStringLiteral("'dddddd' dddddd"), QStringLiteral("dddddd Tuesday05")},
         {QStringLiteral("d''dddddd"), QStringLiteral("5'Tuesday05")},
         {QString(4'000'000, QLatin1Char('d')), QStringLiteral("Tuesday").repeated(1'000'000)},
+        {QStringLiteral("mmmmmmdddddddd"), QStringLiteral("March03TuesdayTuesday")},
+        {QStringLiteral("x'") + QString(1'000'000, QLatin1Char('a')),
+         QStringLiteral("x'") + QStringLiteral("am").repeated(1'000'000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern.left(20).toStdString());
         EXPECT_EQ(value::formatDateTime(c.pattern, t), c.text);
     }
+}
+
+// UpperCase and LowerCase change a text's case as Qt does, whatever its length, also where a
+// character's case takes more than one character (ß, İ, ŉ, ΐ) or a pair of surrogates (𐐀) lies
+// where the text is cut into pieces; in time linear in it: Qt moves the rest of the text for each
+// of those, and UpperCase of 16,000,000 ß took the best part of an hour.
+TEST(ReportWorkTest, ACaseIsChangedAsQtChangesItInLinearTime) {
+    const QString mixed = QStringLiteral("aAßİŉΐǅ中𐐀𐐨 ");
+    QStringList texts = {QStringLiteral("ß"), QString(255, QLatin1Char('a')) + QStringLiteral("𐐀𐐨")};
+    for (int n : {100, 257, 1000, 5000})
+        for (int shift = 0; shift < 3; ++shift)
+            texts << QString(shift, QLatin1Char('x')) + mixed.repeated(n / mixed.size() + 1).left(n);
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.left(20).toStdString());
+        CountingContext ctx;
+        ctx.texts = {{QStringLiteral("t"), t}};
+        EXPECT_EQ(evaluate(QStringLiteral("UpperCase(<t>)"), ctx), t.toUpper());
+        EXPECT_EQ(evaluate(QStringLiteral("LowerCase(<t>)"), ctx), t.toLower());
+    }
+    CountingContext ctx;
+    ctx.texts = {{QStringLiteral("t"), QString(16'000'000, QChar(0xDF))}};
+    EXPECT_EQ(evaluate(QStringLiteral("UpperCase(<t>)"), ctx), QStringLiteral("SS").repeated(16'000'000));
 }
 
 // A text is read as a number as QString::toDouble reads it, a text of other characters given

@@ -1,5 +1,7 @@
 #include "platform/report/Barcode.h"
 
+#include "platform/report/ReportValue.h"
+
 #include <zint.h>
 
 #include <map>
@@ -35,7 +37,7 @@ int Barcode::symbology(const QString& barType) {
         {QStringLiteral("bccodepdf417"), BARCODE_PDF417},
         {QStringLiteral("bccodedatamatrix"), BARCODE_DATAMATRIX},
     };
-    const auto it = types.find(barType.trimmed().toLower());
+    const auto it = types.find(value::lowerCase(barType.trimmed()));
     return it == types.end() ? 0 : it->second;
 }
 

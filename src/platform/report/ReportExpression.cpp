@@ -550,10 +550,11 @@ public:
         switch (n.kind) {
         case Node::Kind::Const:
             return n.value;
+        // A field or a variable is looked up by its names, compared and hashed a character at a time.
         case Node::Kind::Field:
-            return m_ctx.field(n.name, n.name2);
+            return work(n.name.size() + n.name2.size(), Work::Copied) ? m_ctx.field(n.name, n.name2) : QVariant();
         case Node::Kind::Var:
-            return m_ctx.variable(n.name);
+            return work(n.name.size(), Work::Copied) ? m_ctx.variable(n.name) : QVariant();
         case Node::Kind::Aggregate:
             return m_ctx.aggregate(&n);
         case Node::Kind::Unary: {
@@ -766,9 +767,9 @@ private:
         if (f == QLatin1String("TRIM"))
             return ofText(Work::Scanned, [](const QString& t) { return t.trimmed(); });
         if (f == QLatin1String("UPPERCASE"))
-            return ofText(Work::Converted, [](const QString& t) { return t.toUpper(); });
+            return ofText(Work::Converted, value::upperCase);
         if (f == QLatin1String("LOWERCASE"))
-            return ofText(Work::Converted, [](const QString& t) { return t.toLower(); });
+            return ofText(Work::Converted, value::lowerCase);
         if (f == QLatin1String("LENGTH"))
             return double(text(0).size());
         if (f == QLatin1String("COPY")) {

@@ -26,9 +26,9 @@ public:
         virtual QVariant variable(const QString& name) = 0;
         // The current value of an aggregate (key from aggregates()).
         virtual QVariant aggregate(const void* key) = 0;
-        // The work an evaluation is about to do, in units of Work: the nodes it visits and the
-        // characters its operations copy, search, convert and format. False once the context's
-        // budget is spent: the operation then has no result.
+        // The work an evaluation is about to do, in units of Work: the nodes it visits, the
+        // characters of the names it looks up and those its operations copy, search, convert and
+        // format. False once the context's budget is spent: the operation then has no result.
         virtual bool work(qint64 units) = 0;
     };
 
@@ -37,7 +37,7 @@ public:
     // that follows what it costs, so that one evaluation can cost a budget what it takes.
     struct Work {
         static constexpr qint64 Node = 32;      // a node of the tree
-        static constexpr qint64 Copied = 1;     // a character copied, joined or compared
+        static constexpr qint64 Copied = 1;     // a character copied, joined or compared, or of a name looked up
         static constexpr qint64 Scanned = 8;    // searched, trimmed or read as a number
         static constexpr qint64 Converted = 16; // put into upper or lower case
         static constexpr qint64 Formatted = 32; // of a format's pattern or result, or read as a date

@@ -229,7 +229,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     qsizetype pageText = 0;
     qint64 pageLines = 0;
     qint64 pageRuns = 0;
-    int bodyItems = 0; // items on the page above its body
+    int bodyItems = 0;          // items on the page above its body
+    qsizetype resolvedText = 0; // characters resolved for the objects being laid out, not yet placed
     Section* activeSection = nullptr;
     int openGroups = 0;
     std::map<const ReportDataSet*, int> currentRow;
@@ -454,7 +455,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     QVariant variable(const QString& name) override {
         // The report's own values first, then the caller's, then the template's.
-        const QString n = name.toLower();
+        const QString n = value::lowerCase(name);
         if (n == QLatin1String("page#") || n == QLatin1String("page"))
             return pageNo;
         if (n == QLatin1String("totalpages#") || n == QLatin1String("totalpages"))
@@ -539,10 +540,20 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         return !formats || work(out.size() * Work::Formatted) ? out : QString();
     }
 
+    // The text of segments. The texts resolved for the objects being laid out hold no more than
+    // the report's texts can still hold: beyond it the text is empty and the layout stops, so that
+    // many expressions that each give a long text are never joined whole before they are counted.
     QString resolve(const std::vector<Segment>& segments, const Object& o) {
         QString out;
-        for (const Segment& s : segments)
-            out += s.expr ? formatted(evaluate(*s.expr), o) : s.literal;
+        for (const Segment& s : segments) {
+            const QString piece = s.expr ? formatted(evaluate(*s.expr), o) : s.literal;
+            if (piece.size() > MaxText - textCount - resolvedText - out.size()) {
+                aborted = true;
+                return {};
+            }
+            out += piece;
+        }
+        resolvedText += out.size();
         return out;
     }
 
@@ -591,13 +602,14 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     double layoutBand(const CompiledBand& cb, std::vector<Placed>& out) {
         const Band& b = *cb.band;
         out.clear();
+        resolvedText = 0;
         for (const CompiledObject& co : cb.objects)
-            if (co.obj->visible)
+            if (co.obj->visible && !aborted)
                 out.push_back(resolveObject(co));
         double height = b.height;
         // A band whose texts would carry the report past its characters or its runs stops
         // it before they are laid out: laying them out is what they cost.
-        if (!fitsReport(load(out))) {
+        if (aborted || !fitsReport(load(out))) {
             aborted = true;
             return height;
         }
@@ -726,7 +738,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     // The symbol of a bar type and data, encoded once for every pass; what the encoding
     // took counts toward the steps of each pass that uses it.
     const Barcode::Symbol& symbolOf(const QString& barType, const QString& data) {
-        Encoding& e = encodings[{barType.trimmed().toLower(), data}];
+        Encoding& e = encodings[{value::lowerCase(barType.trimmed()), data}];
         if (!e.symbol)
             e.symbol = Barcode::encode(barType, data);
         if (e.pass != pass) {
@@ -1058,8 +1070,9 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
         if (!cp->objects.empty()) {
             std::vector<Placed> placed;
+            resolvedText = 0;
             for (const CompiledObject& co : cp->objects)
-                if (co.obj->visible) {
+                if (co.obj->visible && !aborted) {
                     placed.push_back(resolveObject(co));
                     finishObject(placed.back());
                 }
@@ -1193,6 +1206,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         rowNo = 0;
         aborted = false;
         steps = 0;
+        resolvedText = 0;
         workUnits = 0;
         itemCount = 0;
         textCount = 0;

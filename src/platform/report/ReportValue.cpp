@@ -119,6 +119,38 @@ QString toText(const QVariant& v) {
 
 namespace {
 
+// The text converted a piece at a time, no piece so long that moving the rest of it costs more
+// than converting it, and no pair of surrogates split: a character's case does not depend on
+// the characters around it.
+QString convertedCase(const QString& text, bool upper) {
+    constexpr qsizetype Piece = 256;
+    auto convert = [upper](const QString& t) { return upper ? t.toUpper() : t.toLower(); };
+    if (text.size() <= Piece)
+        return convert(text);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = qMin(text.size(), at + Piece);
+        if (end < text.size() && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate())
+            --end;
+        out += convert(text.mid(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+} // namespace
+
+QString upperCase(const QString& text) {
+    return convertedCase(text, true);
+}
+
+QString lowerCase(const QString& text) {
+    return convertedCase(text, false);
+}
+
+namespace {
+
 bool hasNonZeroDigit(QStringView t) {
     return std::any_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
 }
@@ -309,23 +341,51 @@ QString formatFloat(const QString& pattern, double v) {
     return sign + prefix + number + suffix;
 }
 
+namespace {
+
+// What Qt writes for a pattern of its own, in time linear in it: Qt counts the whole rest of a
+// run of one letter again at each field it reads from the run (four days or months, two minutes,
+// one time zone), so the inside of a long run outside quotes is written twelve letters at a time
+// (a whole number of any field's letters), each piece of the pattern on its own. A quoted text
+// runs to the next lone quote, '' standing for a quote inside one and outside.
+QString writeQtPattern(const QString& qt, const QDateTime& t) {
+    constexpr qsizetype Group = 12;
+    QString out;
+    qsizetype written = 0; // where the pattern not yet written starts
+    const qsizetype n = qt.size();
+    for (qsizetype i = 0; i < n;) {
+        if (qt[i] == QLatin1Char('\'')) {
+            if (++i < n && qt[i] == QLatin1Char('\'')) {
+                ++i;
+                continue;
+            }
+            while (i < n && !(qt[i] == QLatin1Char('\'') && (i + 1 == n || qt[i + 1] != QLatin1Char('\''))))
+                i += qt[i] == QLatin1Char('\'') ? 2 : 1;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < n && qt[i + run] == qt[i])
+            ++run;
+        // A group at each end stays with what is around it: a field reads the letter after it
+        // (AP), and one before it starts the run's fields.
+        if (run >= 3 * Group) {
+            const qsizetype groups = (run - 2 * Group) / Group;
+            out += t.toString(qt.mid(written, i + Group - written));
+            out += t.toString(QString(Group, qt[i])).repeated(groups);
+            written = i + Group + groups * Group;
+        }
+        i += run;
+    }
+    return out + t.toString(qt.mid(written));
+}
+
+} // namespace
+
 QString formatDateTime(const QString& pattern, const QDateTime& t) {
     // Delphi: mm after h is minutes, nn is minutes; everything else maps to Qt letters.
     QString qt;
     bool afterHour = false;
-    bool quoted = false; // within a text the pattern quotes, which Qt writes as it stands
-    // A run of one of Qt's letters: Qt reads it in fields of at most `longest` letters, counting
-    // the whole rest of the run at each field; a longer run goes as the text of its fields.
-    auto fields = [&](QChar letter, qsizetype run, qsizetype longest) {
-        if (run <= longest || quoted) {
-            qt += QString(run, letter);
-            return;
-        }
-        QString text = t.toString(QString(longest, letter)).repeated(run / longest);
-        if (run % longest)
-            text += t.toString(QString(run % longest, letter));
-        qt += QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-    };
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i].toLower();
         qsizetype run = 1;
@@ -334,31 +394,27 @@ QString formatDateTime(const QString& pattern, const QDateTime& t) {
         const QString token = pattern.mid(i, run);
         if (c == QLatin1Char('y'))
             qt += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-        else if (c == QLatin1Char('m') && afterHour)
-            fields(QLatin1Char('m'), run, 2);
         else if (c == QLatin1Char('m'))
-            fields(QLatin1Char('M'), run, 4);
+            qt += afterHour ? QString(run, QLatin1Char('m')) : QString(run, QLatin1Char('M'));
         else if (c == QLatin1Char('n'))
             qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('m'));
         else if (c == QLatin1Char('d'))
-            fields(QLatin1Char('d'), run, 4);
+            qt += QString(run, QLatin1Char('d'));
         else if (c == QLatin1Char('h'))
             qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('H'));
         else if (c == QLatin1Char('s'))
             qt += QString(qMin<qsizetype>(run, 2), QLatin1Char('s'));
         else if (c.isLetter())
             qt += QLatin1Char('\'') + token + QLatin1Char('\'');
-        else {
+        else
             qt += token;
-            quoted = quoted != (token.count(QLatin1Char('\'')) % 2 == 1);
-        }
         if (c == QLatin1Char('h'))
             afterHour = true;
         else if (c.isLetter() && c != QLatin1Char('m'))
             afterHour = false;
         i += run;
     }
-    return t.toString(qt);
+    return writeQtPattern(qt, t);
 }
 
 QString format(const QVariant& v, const DisplayFormat& f) {

@@ -33,6 +33,11 @@ inline qsizetype textSize(const QVariant& v) {
 // The text printed for a value: numbers in their shortest form, dates as ISO
 // texts, null as the empty text.
 QString toText(const QVariant& v);
+// A text in upper or lower case as QString::toUpper and toLower give it, in time linear in it:
+// Qt writes each character whose case takes more than one (ß, ŉ, İ) into the text converted so
+// far, moving the rest of it, which costs a long text of them the square of its length.
+QString upperCase(const QString& text);
+QString lowerCase(const QString& text);
 // The text of a value in a display format; a value the format does not fit keeps
 // its plain text.
 QString format(const QVariant& v, const DisplayFormat& f);
