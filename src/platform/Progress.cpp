@@ -52,7 +52,8 @@ struct State {
     QProgressBar* bar = nullptr; // owned by the window
     QElapsedTimer sinceStart;
     QElapsedTimer sinceStep;
-    QElapsedTimer sincePaint;
+    QElapsedTimer sincePaint; // the dialog last painted (also from within SQLite)
+    QElapsedTimer sincePass;  // the windows last painted and the desktop answered
     int showAfterMs = Progress::ShowAfterMs;
     Progress::Listener listener;
     sqlite3* watched = nullptr; // the connection whose long statements keep the dialog painted
@@ -155,6 +156,7 @@ void bringUpToDate() {
     if (!ensureWindow())
         return;
     s.sincePaint.restart();
+    s.sincePass.restart();
     showState();
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
 }
@@ -184,6 +186,7 @@ Progress::Progress(const QString& operation) {
         s.title = operation;
         s.sinceStart.start();
         s.sincePaint.start();
+        s.sincePass.start();
         if (db::Connection* conn = db::Connection::shared(); conn && conn->handle() && showsWindows()) {
             s.watched = conn->handle();
             sqlite3_progress_handler(s.watched, kStatementInstructions, &duringStatement, nullptr);
@@ -243,7 +246,9 @@ void Progress::advance(qint64 done) {
     if (s.depth == 0)
         return;
     s.done = done;
-    if (s.sincePaint.elapsed() >= kPaintEveryMs)
+    // From the last event pass: the dialog's paints from within SQLite, which come far more
+    // often between two calls of a copy's steps, answer nothing.
+    if (s.sincePass.elapsed() >= kPaintEveryMs)
         bringUpToDate();
 }
 

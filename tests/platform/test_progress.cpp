@@ -223,6 +223,37 @@ TEST(ProgressTest, ARollbackThatReadsALongJournalBackKeepsTheDialogPainted) {
     EXPECT_GT(q.value(0, 0).toLongLong(), 0);
 }
 
+// A copy through SQLite's backup interface reads and writes the file in each of its steps, the
+// dialog painted from those reads and writes; between two steps the windows still paint and
+// answer the desktop every tenth of a second.
+TEST(ProgressTest, ACopysStepsStillLetTheWindowsPaintBetweenThem) {
+    SharedConnection shared;
+    ASSERT_TRUE(shared.dir.isValid());
+    db::Connection& conn = shared.conn;
+    conn.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v BLOB)"));
+    conn.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 4000) "
+                             "INSERT INTO t (id, v) SELECT x, randomblob(1000) FROM c"));
+    PassWatcher behind(conn);
+    behind.show();
+    ProgressRecorder recorder;
+    Progress p(QStringLiteral("备份数据库"));
+    Progress::step(QStringLiteral("复制数据库"));
+    db::Connection out;
+    out.open(shared.dir.filePath(QStringLiteral("copy.db")), QStringLiteral("k"), true);
+    QElapsedTimer t;
+    t.start();
+    const int paintsBefore = behind.paints;
+    qint64 steps = 0;
+    while (t.elapsed() < 800) {
+        sqlite3_backup* b = sqlite3_backup_init(out.handle(), "main", conn.handle(), "main");
+        ASSERT_TRUE(b);
+        while (sqlite3_backup_step(b, 8) == SQLITE_OK)
+            Progress::advance(++steps);
+        ASSERT_EQ(sqlite3_backup_finish(b), SQLITE_OK);
+    }
+    EXPECT_GE(behind.paints - paintsBefore, 4) << steps << " steps in " << t.elapsed() << " ms";
+}
+
 TEST(ProgressTest, TheWindowsUnderTheDialogAreDrawnAgainAsItEnds) {
     QWidget under, aside;
     under.setGeometry(100, 100, 600, 400);
