@@ -16,7 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -143,16 +142,7 @@ void TClearHistory::FlatButton89Click() {
     db::Query* q = f->TEMPADO;
     // A page cache that holds the file while its tables are emptied: the rows' index entries
     // fall all over the indexes.
-    db::Connection& c = f->connection();
-    const int cache = c.cacheSize();
-    c.setCacheSize(SchemaUpgradeSteps::bulkCacheKiB(c));
-    const auto restore = qScopeGuard([&] {
-        try {
-            c.setCacheSize(cache);
-        } catch (const db::Error&) {
-            // The connection keeps the larger cache until the program ends, as it does next.
-        }
-    });
+    const SchemaUpgradeSteps::BulkCache cache(f->connection());
     try {
         // The dialog lives in this block only: a refusal's message comes after it.
         Progress progress(QStringLiteral("清空部分数据"));

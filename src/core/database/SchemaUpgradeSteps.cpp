@@ -639,18 +639,7 @@ Steps makeSteps(const Services& services) {
     step([](Upgrade& u) {
         // A page cache that holds the file while its tables are copied and indexed, the one of
         // the settings again after.
-        struct Cache {
-            db::Connection& c;
-            const int own = c.cacheSize();
-            ~Cache() {
-                try {
-                    inSavepoint(c, [&] { c.setCacheSize(own); });
-                } catch (const db::Busy&) {
-                    // The connection keeps the larger cache; the upgrade ends with its message.
-                }
-            }
-        } cache{u.c};
-        u.guarded([&] { u.c.setCacheSize(bulkCacheKiB(u.c)); });
+        const BulkCache cache(u.c);
         u.guarded([&] {
             u.guarded([&] { KeptCounts::dropTriggers(u.c); });
             canonicalTimes(u);
@@ -715,6 +704,24 @@ int bulkCacheKiB(const db::Connection& c) {
     constexpr qint64 most = 1024 * 1024; // 1 GiB
     const qint64 file = QFileInfo(c.path()).size() / 1024;
     return int(std::max<qint64>(c.cacheSize(), std::min(most, file + file / 2)));
+}
+
+BulkCache::BulkCache(db::Connection& c, bool on) : m_c(c), m_own(c.cacheSize()), m_on(on) {
+    try {
+        if (m_on)
+            m_c.setCacheSize(bulkCacheKiB(m_c));
+    } catch (const db::Error&) {
+        m_on = false;
+    }
+}
+
+BulkCache::~BulkCache() {
+    try {
+        if (m_on)
+            m_c.setCacheSize(m_own);
+    } catch (const db::Error&) {
+        // The connection keeps the larger cache until the program ends.
+    }
 }
 
 QString columnType(const QString& jetType) {

@@ -54,4 +54,20 @@ QString columnType(const QString& jetType);
 // the file's size and half again (a table and its copy), at least the connection's own, at most
 // 1 GiB; the connection's own again after.
 int bulkCacheKiB(const db::Connection& c);
+
+// The connection's page cache at bulkCacheKiB while it lives (when on), its own again after, for a
+// write over most of a file's rows. A cache size is only speed: one the connection refuses to take
+// (a busy file as a long write ends) leaves the one it has.
+class BulkCache {
+public:
+    explicit BulkCache(db::Connection& c, bool on = true);
+    ~BulkCache();
+    BulkCache(const BulkCache&) = delete;
+    BulkCache& operator=(const BulkCache&) = delete;
+
+private:
+    db::Connection& m_c;
+    const int m_own;
+    bool m_on;
+};
 } // namespace SchemaUpgradeSteps

@@ -7,7 +7,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/RowRanges.h"
 
-#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
 #include <limits>
@@ -85,15 +84,8 @@ void carry(db::Query& q, const std::vector<Change>& changes) {
         }
     // A rewrite of most rows keeps the tables' pages, and their indexes', in the page cache
     // as the upgrade's copies do: each range's changes to the code indexes fall all over them.
-    db::Connection* c = q.connection();
-    const int cache = c->cacheSize();
     const bool bulk = carried > kFewCodes;
-    if (bulk)
-        c->setCacheSize(SchemaUpgradeSteps::bulkCacheKiB(*c));
-    const auto restore = qScopeGuard([&] {
-        if (bulk)
-            c->setCacheSize(cache);
-    });
+    const SchemaUpgradeSteps::BulkCache cache(*q.connection(), bulk);
     if (carried > 0)
         for (const Naming& n : namings()) {
             const QString step =

@@ -274,20 +274,7 @@ int Connection::untilFree(const std::function<int()>& attempt) {
 }
 
 void Connection::execUntilFree(const QString& sql) {
-    requireOpen();
-    finishReads();
-    const QByteArray utf8 = sql.toUtf8();
-    char* err = nullptr;
-    const int rc = untilFree([&] {
-        sqlite3_free(err);
-        err = nullptr;
-        return sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err);
-    });
-    if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
-        sqlite3_free(err);
-        throw Error(failureText(rc, message, fileOf(m_db)), rc);
-    }
+    execAttempts(sql, true);
 }
 
 qint64 Connection::journalBytes() const {
@@ -437,10 +424,20 @@ void Connection::finishReads() {
 }
 
 void Connection::exec(const QString& sql) {
+    execAttempts(sql, false);
+}
+
+void Connection::execAttempts(const QString& sql, bool untilFreeOfOthers) {
     requireOpen();
     finishReads();
+    const QByteArray utf8 = sql.toUtf8();
     char* err = nullptr;
-    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    const auto attempt = [&] {
+        sqlite3_free(err);
+        err = nullptr;
+        return sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err);
+    };
+    const int rc = untilFreeOfOthers ? untilFree(attempt) : attempt();
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);

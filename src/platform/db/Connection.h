@@ -166,6 +166,8 @@ private:
     static int onBusy(void* self, int count);
     void requireOpen() const;
     qint64 journalBytes() const;
+    // exec(), through untilFree when untilFreeOfOthers.
+    void execAttempts(const QString& sql, bool untilFreeOfOthers);
     // The pages written to the file since the connection opened.
     qint64 pagesWritten() const;
     void dropStatements();

@@ -177,68 +177,19 @@ int xOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
     return rc;
 }
 
-// The layer's own functions pass to the system's, as the system's layer.
-int vDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    return g_system->xDelete(g_system, name, syncDir);
-}
-int vAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
-    return g_system->xAccess(g_system, name, flags, out);
-}
-int vFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
-    return g_system->xFullPathname(g_system, name, n, out);
-}
-void* vDlOpen(sqlite3_vfs*, const char* name) {
-    return g_system->xDlOpen(g_system, name);
-}
-void vDlError(sqlite3_vfs*, int n, char* out) {
-    g_system->xDlError(g_system, n, out);
-}
-void (*vDlSym(sqlite3_vfs*, void* lib, const char* symbol))(void) {
-    return g_system->xDlSym(g_system, lib, symbol);
-}
-void vDlClose(sqlite3_vfs*, void* lib) {
-    g_system->xDlClose(g_system, lib);
-}
-int vRandomness(sqlite3_vfs*, int n, char* out) {
-    return g_system->xRandomness(g_system, n, out);
-}
-int vSleep(sqlite3_vfs*, int us) {
-    return g_system->xSleep(g_system, us);
-}
-int vCurrentTime(sqlite3_vfs*, double* t) {
-    return g_system->xCurrentTime(g_system, t);
-}
-int vGetLastError(sqlite3_vfs*, int n, char* out) {
-    return g_system->xGetLastError(g_system, n, out);
-}
-int vCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) {
-    return g_system->xCurrentTimeInt64(g_system, t);
-}
-
 } // namespace
 
 void install() {
     static std::once_flag registered;
     std::call_once(registered, [] {
         g_system = sqlite3_vfs_find(nullptr);
-        g_vfs = {};
-        g_vfs.iVersion = 2;
+        // Everything but the opening of files is the system's, whose functions read only their
+        // own data (pAppData, kept) from the structure.
+        g_vfs = *g_system;
+        g_vfs.pNext = nullptr;
         g_vfs.szOsFile = int(sizeof(File)) + g_system->szOsFile;
-        g_vfs.mxPathname = g_system->mxPathname;
         g_vfs.zName = "qimbarro";
         g_vfs.xOpen = xOpen;
-        g_vfs.xDelete = vDelete;
-        g_vfs.xAccess = vAccess;
-        g_vfs.xFullPathname = vFullPathname;
-        g_vfs.xDlOpen = vDlOpen;
-        g_vfs.xDlError = vDlError;
-        g_vfs.xDlSym = vDlSym;
-        g_vfs.xDlClose = vDlClose;
-        g_vfs.xRandomness = vRandomness;
-        g_vfs.xSleep = vSleep;
-        g_vfs.xCurrentTime = vCurrentTime;
-        g_vfs.xGetLastError = vGetLastError;
-        g_vfs.xCurrentTimeInt64 = g_system->iVersion >= 2 && g_system->xCurrentTimeInt64 ? vCurrentTimeInt64 : nullptr;
         sqlite3_vfs_register(&g_vfs, 1);
     });
 }
