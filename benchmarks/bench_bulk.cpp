@@ -26,6 +26,7 @@
 //    floor: the layout it ends with reached straight through SQLite on a copy of the file
 //    taken before (one copy of each rebuilt table, then the indexes), or for a current file
 //    the stamps rewritten.
+// Each floor runs on a connection of its own on the system's file layer, not the program's.
 // After each, the kept figures are compared with a full count over the rows.
 //
 //   QT_QPA_PLATFORM=offscreen bench_bulk [--smoke] [--benchmark_filter=...]
@@ -50,6 +51,7 @@
 #include "core/ledgers/ProductCodes.h"
 #include "core/update/UpdateFiles.h"
 #include "platform/Progress.h"
+#include "platform/db/FileWrites.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
@@ -125,7 +127,8 @@ void insertLots(sqlite3* db, int first, int count, int n, bool midnight = false)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-// Another connection on a copy of the program's database file, taken now.
+// Another connection on a copy of the program's database file, taken now, for a floor: on the
+// system's file layer, without the program's (db::FileWrites, which syncs every 32 MB).
 struct Copy {
     db::Connection c;
     // A copy of the file from (the program's database unless given).
@@ -135,7 +138,7 @@ struct Copy {
         if (!QFile::copy(from.isEmpty() ? p.connection().path() : from, path))
             throw std::runtime_error("the database could not be copied");
         const LocalSettings settings = LocalSettings::load();
-        c.open(path, settings.databasePassword());
+        c.open(path, settings.databasePassword(), false, db::Connection::FileLayer::System);
         c.setCacheSize(settings.pageCacheMB * 1024); // the program's page cache
     }
     ~Copy() {
@@ -200,11 +203,12 @@ public:
         if (qEnvironmentVariableIsSet("BENCH_SLOW_GAPS")) {
             m_slowGap = qEnvironmentVariable("BENCH_SLOW_GAPS").toDouble();
             sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &PassClock::profiled, this);
-            // Each step as it starts, with the time since the first.
+            // Each step as it starts, with the time since the first and its total when it has one.
             m_listener = Progress::setListener([this, t0 = std::chrono::steady_clock::now()](const Progress::Shown& s) {
-                std::fprintf(stderr, "%7.2f s  %s: %s\n",
+                std::fprintf(stderr, "%7.2f s  %s: %s%s\n",
                              std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
-                             qPrintable(s.operation), qPrintable(s.step));
+                             qPrintable(s.operation), qPrintable(s.step),
+                             s.total > 0 ? qPrintable(QStringLiteral(" (%1)").arg(s.total)) : "");
             });
         }
     }
@@ -444,7 +448,7 @@ void BM_CopyLots(benchmark::State& state) {
         const QString floorPath = odbcTarget(p.dir.path(), QStringLiteral("floor.db"));
         t0 = std::chrono::steady_clock::now();
         sqlite3* out = nullptr;
-        sqlite3_open(floorPath.toUtf8().constData(), &out);
+        sqlite3_open_v2(floorPath.toUtf8().constData(), &out, SQLITE_OPEN_READWRITE, db::FileWrites::systemName());
         sqlite3_exec(out, "BEGIN", nullptr, nullptr, nullptr);
         {
             Stmt rows(p.handle(), "SELECT * FROM 库存表 ORDER BY ID");
@@ -666,7 +670,10 @@ void upgradeFloor(db::Connection& program, db::Connection& floor, const LoginSta
                           .constData());
         copy.real(1, f.KucunMaxDefault).real(2, f.KucunMinDefault).run();
     }
+    // The old lots' pages freed as they are, as the program frees them (they live on in the copy).
+    run(QStringLiteral("PRAGMA secure_delete = FAST"));
     run(QStringLiteral("DROP TABLE 库存表"));
+    run(QStringLiteral("PRAGMA secure_delete = ON"));
     run(QStringLiteral("ALTER TABLE 库存表_新 RENAME TO 库存表"));
     run(QStringLiteral("DROP TABLE 商品表"));
     run(productsSql);

@@ -260,6 +260,11 @@ void Progress::pass(qint64 done) {
     bringUpToDate();
 }
 
+void Progress::pass() {
+    if (state().depth > 0)
+        bringUpToDate();
+}
+
 void Progress::waiting(qint64 waitedMs, bool inStatement) {
     State& s = state();
     if (s.depth == 0)

@@ -31,6 +31,8 @@ public:
     // done units are behind and the work stands between two statements of one long write
     // (db::RowRanges): the dialog is brought up to date and the windows paint now.
     static void pass(qint64 done);
+    // The same between two statements that count nothing: the count stays as it is.
+    static void pass();
     // The operation waits for another program that holds the database file, since waitedMs
     // ago: the dialog says so under its step. Between statements (inStatement
     // false) the windows paint and answer the desktop as in pass(); within a statement, inside

@@ -449,6 +449,8 @@ TEST_F(DbTest, RebuildTableChangesAColumnTypeKeepingRowsIndexesAndIds) {
     conn.exec(
         QStringLiteral("INSERT INTO 库存表 (品名, 数量, 备注) VALUES ('a', 3, 'x'), ('b', 5, 'y'), ('c', 1, 'z')"));
     conn.exec(QStringLiteral("DELETE FROM 库存表 WHERE 品名 = 'c'")); // ID 3 must not come back
+    // The old table's pages are freed without being overwritten; later deletes overwrite again.
+    const QStringList secureDelete = column(QStringLiteral("PRAGMA secure_delete"));
 
     conn.rebuildTable(QStringLiteral("库存表"),
                       {QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"),
@@ -469,6 +471,7 @@ TEST_F(DbTest, RebuildTableChangesAColumnTypeKeepingRowsIndexesAndIds) {
                                     "ORDER BY name")),
               (QStringList{QStringLiteral("库存表_品名"), QStringLiteral("库存表_品名数量")}));
     EXPECT_FALSE(conn.hasTable(QStringLiteral("库存表_重建")));
+    EXPECT_EQ(column(QStringLiteral("PRAGMA secure_delete")), secureDelete);
     conn.exec(QStringLiteral("INSERT INTO 库存表 (品名, 数量) VALUES ('d', 2)"));
     EXPECT_EQ(conn.lastInsertId(), 4);
 

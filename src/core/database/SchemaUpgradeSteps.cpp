@@ -213,10 +213,13 @@ public:
         });
     }
 
-    // The indexes the creation tool makes on a table, each where its columns exist.
+    // The indexes the creation tool makes on a table, each where its columns exist, with the
+    // windows painted between (each is a second or so on a full shop's lots).
     void createIndexes(const QString& table) {
-        for (const QString& sql : schemaIndexes(table))
+        for (const QString& sql : schemaIndexes(table)) {
+            Progress::pass();
             guarded([&] { c.exec(sql); });
+        }
     }
 
     // Creates a missing table in the creation tool's layout, with its indexes.

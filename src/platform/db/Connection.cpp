@@ -165,7 +165,7 @@ Connection::~Connection() {
     close();
 }
 
-void Connection::open(const QString& path, const QString& key, bool create) {
+void Connection::open(const QString& path, const QString& key, bool create, FileLayer layer) {
     close();
     if (key.isEmpty())
         throw Error(QStringLiteral("数据库密钥为空。"));
@@ -176,7 +176,8 @@ void Connection::open(const QString& path, const QString& key, bool create) {
     // One thread uses the connection: no per-call locking inside SQLite.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     FileWrites::install();
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags,
+                             layer == FileLayer::System ? FileWrites::systemName() : nullptr);
     try {
         if (rc != SQLITE_OK)
             throw sqliteError(handle, rc);
@@ -512,7 +513,7 @@ void Connection::rebuildTable(const QString& table, const QStringList& columnDef
 
     // The old table's own indexes (automatic ones have no SQL) with their columns.
     struct Index {
-        QString sql;
+        QString name, sql;
         QStringList columns;
         bool expression = false;
     };
@@ -522,6 +523,7 @@ void Connection::rebuildTable(const QString& table, const QStringList& columnDef
                                                           "AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL"),
                                            {table})) {
         Index ix;
+        ix.name = row[0];
         ix.sql = row[1];
         Statement info(m_db, QStringLiteral("PRAGMA index_info(%1)").arg(quoteName(row[0])));
         while (info.step()) {
@@ -562,15 +564,30 @@ void Connection::rebuildTable(const QString& table, const QStringList& columnDef
                                 quoteName(table)),
                        {});
     }
-    exec(QStringLiteral("DROP TABLE %1").arg(quoteName(table)));
+    {
+        // The old table's rows live on in the copy: its pages and its indexes' are freed as they
+        // are, where overwriting them would journal and write each (the library is built to
+        // overwrite freed pages, hundreds of MB for a full shop's lots).
+        const FreedPagesKept kept(*this);
+        // The old indexes one at a time before the old table, and the new ones one at a time,
+        // with the windows painted between: each frees or writes every page of its index, and
+        // the table's DROP would free them all in one statement.
+        for (const Index& ix : indexes) {
+            exec(QStringLiteral("DROP INDEX %1").arg(quoteName(ix.name)));
+            Progress::pass();
+        }
+        exec(QStringLiteral("DROP TABLE %1").arg(quoteName(table)));
+    }
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(temp), quoteName(table)));
 
     for (const Index& ix : indexes) {
         bool keep = !ix.expression;
         for (const QString& col : ix.columns)
             keep = keep && hasColumn(table, col);
-        if (keep)
+        if (keep) {
+            Progress::pass();
             exec(ix.sql);
+        }
     }
 
     if (!sequence.isEmpty()) {
@@ -602,6 +619,20 @@ void Connection::rekey(const QString& newKey) {
     const int rc = sqlite3_rekey(m_db, k.constData(), int(k.size()));
     if (rc != SQLITE_OK)
         throw sqliteError(m_db, rc);
+}
+
+FreedPagesKept::FreedPagesKept(Connection& c) : m_db(c.handle()) {
+    {
+        Statement st(m_db, QStringLiteral("PRAGMA secure_delete"));
+        m_on = st.step() && sqlite3_column_int(st.get(), 0) == 1;
+    }
+    if (m_on)
+        c.exec(QStringLiteral("PRAGMA secure_delete = FAST"));
+}
+
+FreedPagesKept::~FreedPagesKept() {
+    if (m_on)
+        sqlite3_exec(m_db, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
 }
 
 Connection* Connection::shared() {

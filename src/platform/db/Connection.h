@@ -53,7 +53,10 @@ public:
     // 25.0; texts and NULL as they are) and canonicalTime(x) (a date or date-time text of
     // another form, Clock::canonicalText, in the canonical form; other values as they
     // are). A DEFAULT (now()) needs them, so every writing connection opens here.
-    void open(const QString& path, const QString& key, bool create = false);
+    // layer: the file layer the file is read and written through, the program's (FileWrites)
+    // or the system's beneath it (the benchmarks' floors, raw SQLite).
+    enum class FileLayer { Program, System };
+    void open(const QString& path, const QString& key, bool create = false, FileLayer layer = FileLayer::Program);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const QString& path() const { return m_path; }
@@ -184,6 +187,23 @@ private:
     qint64 m_pagesAtBegin = 0; // pagesWritten() as the outermost transaction began
     BusyClock::time_point m_waitDeadline;
     std::optional<BusyClock::time_point> m_runDeadline; // set by Transaction::run
+};
+
+// While it lives, the pages the connection frees are left in the file as they are, where the
+// library (built with SQLITE_SECURE_DELETE) overwrites each with zeros, which journals and writes
+// every page freed: SQLite's secure_delete FAST, under which what a page in use still holds of a
+// deleted row is overwritten as before. For the frees of pages whose rows live on elsewhere (a
+// rebuilt table's old pages). The setting it found again after.
+class FreedPagesKept {
+public:
+    explicit FreedPagesKept(Connection& c);
+    ~FreedPagesKept();
+    FreedPagesKept(const FreedPagesKept&) = delete;
+    FreedPagesKept& operator=(const FreedPagesKept&) = delete;
+
+private:
+    sqlite3* m_db;
+    bool m_on = false;
 };
 
 // Quotes a program-chosen name for statement text: "名称" with inner quotes doubled.

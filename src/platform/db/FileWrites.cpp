@@ -194,6 +194,10 @@ void install() {
     });
 }
 
+const char* systemName() {
+    return g_system ? g_system->zName : nullptr;
+}
+
 void setOnIo(void (*call)()) {
     t_onIo = call;
 }

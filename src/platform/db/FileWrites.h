@@ -16,6 +16,9 @@ namespace db::FileWrites {
 // later passes to this one in turn).
 void install();
 
+// The name of the system's layer beneath this one (after install()).
+const char* systemName();
+
 // A call made at each read, write and sync of a database or journal file on the calling
 // thread (none: nothing is called), so that a long operation paints its dialog also while
 // SQLite is in work that runs no statement (a rollback that reads a long journal back).
