@@ -199,11 +199,13 @@ int LineTable::append() {
         return row;
     }
     m_rows.emplace_back(int(m_fields.size()));
-    m_current = rowCount() - 1;
+    // The new line, held here: the grid's reset may move the current row before it follows.
+    const int row = m_current = rowCount() - 1;
     Q_EMIT reset();
-    Q_EMIT currentChanged(m_current);
+    m_current = row;
+    Q_EMIT currentChanged(row);
     Q_EMIT linesChanged();
-    return m_current;
+    return row;
 }
 
 int LineTable::openEmptyLine(int at) {
