@@ -2,7 +2,7 @@
 
 #include "platform/ScreenRefresh.h"
 #include "platform/db/Connection.h"
-#include "platform/db/FileWrites.h"
+#include "platform/db/InsideSqlite.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,14 +12,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
 
 // How often a running operation brings its dialog up to date and lets the windows paint.
 constexpr qint64 kPaintEveryMs = 100;
-// SQLite instructions between two looks at the clock within one long statement.
-constexpr int kStatementInstructions = 20000;
 // The bar's resolution when the step's total is known (a byte count does not fit an int).
 constexpr int kBarSteps = 1000;
 
@@ -68,7 +67,8 @@ struct State {
     QElapsedTimer sincePass;  // the windows last painted and the desktop answered
     int showAfterMs = Progress::ShowAfterMs;
     Progress::Listener listener;
-    sqlite3* watched = nullptr; // the connection whose long statements keep the dialog painted
+    sqlite3* watched = nullptr; // the connection whose long statements answer (watch)
+    std::optional<db::InsideSqlite::Watch> watch;
 };
 
 State& state() {
@@ -120,7 +120,7 @@ bool showsWindows() {
 }
 
 // Puts up the dialog once the operation has run long enough: modal over the window it was
-// started from, without a button.
+// started from, with the button "停止" while the work can be stopped.
 bool ensureWindow() {
     State& s = state();
     if (s.window)
@@ -169,27 +169,34 @@ void showState() {
     }
 }
 
-// Within one long statement: the dialog alone is painted, for nothing else may run on the
-// connection while SQLite is inside it.
-void paintDialogOnly() {
+// The event pass of a long operation: timers stay out, for their work (reminders, lists
+// reading on, windows made in the background) would run on the connection the operation holds.
+constexpr QEventLoop::ProcessEventsFlags kPassFlags = QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+
+// The dialog brought up to date and the windows painted, the desktop answered, but input
+// waits: it could start work on the connection SQLite is inside of (statements on it are
+// refused meanwhile, db::InsideSqlite).
+void passWithoutInput() {
     State& s = state();
-    if (s.sincePaint.elapsed() >= kPaintEveryMs && ensureWindow()) {
-        s.sincePaint.restart();
-        showState();
-        s.window->repaint();
-    }
+    if (!ensureWindow())
+        return;
+    s.sincePaint.restart();
+    s.sincePass.restart();
+    showState();
+    // Painted even where its text stays the same: its busy bar does not move without timers.
+    s.window->repaint();
+    QCoreApplication::processEvents(kPassFlags | QEventLoop::ExcludeUserInputEvents);
+}
+// From inside SQLite (one long statement, a rollback reading its journal back, a commit's
+// syncs), a tenth of a second after the last event pass.
+void answerWithin() {
+    if (state().sincePass.elapsed() >= kPaintEveryMs)
+        passWithoutInput();
 }
 
-int duringStatement(void*) {
-    paintDialogOnly();
-    return 0;
-}
-
-// Shows where the operation stands and lets the windows paint. Timers stay out: their
-// work (reminders, lists reading on, windows made in the background) would run on the
-// connection the operation holds. Input waits until the dialog is up, then reaches only
-// it, for it is modal: it is handled, not held back, since input held back would reach the
-// windows behind once the dialog is gone.
+// Shows where the operation stands and lets the windows paint, between statements. Input
+// waits until the dialog is up, then reaches only it, for it is modal: it is handled, not held
+// back, since input held back would reach the windows behind once the dialog is gone.
 void bringUpToDate() {
     State& s = state();
     if (!ensureWindow())
@@ -197,7 +204,7 @@ void bringUpToDate() {
     s.sincePaint.restart();
     s.sincePass.restart();
     showState();
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    QCoreApplication::processEvents(kPassFlags);
 }
 
 void tell() {
@@ -233,8 +240,7 @@ Progress::Progress(const QString& operation, Stop stop) {
         s.sincePass.start();
         if (db::Connection* conn = db::Connection::shared(); conn && conn->handle() && showsWindows()) {
             s.watched = conn->handle();
-            sqlite3_progress_handler(s.watched, kStatementInstructions, &duringStatement, nullptr);
-            db::FileWrites::setOnIo(&paintDialogOnly);
+            s.watch.emplace(s.watched, &answerWithin);
         }
     }
     showStopButton();
@@ -261,9 +267,11 @@ Progress::~Progress() {
         return;
     }
     // Left alone when the connection was closed meanwhile.
-    if (db::Connection* conn = db::Connection::shared(); conn && s.watched && conn->handle() == s.watched)
-        sqlite3_progress_handler(s.watched, 0, nullptr, nullptr);
-    db::FileWrites::setOnIo(nullptr);
+    if (s.watch) {
+        if (db::Connection* conn = db::Connection::shared(); !conn || conn->handle() != s.watched)
+            s.watch->closed();
+        s.watch.reset();
+    }
     s.watched = nullptr;
     if (s.window)
         ScreenRefresh::afterClosing(*s.window);
@@ -316,7 +324,7 @@ void Progress::waiting(qint64 waitedMs, bool inStatement) {
         return;
     s.waitLine = QStringLiteral("正在等待另一个使用此数据文件的程序（已等待 %1 秒）").arg(waitedMs / 1000);
     if (inStatement)
-        paintDialogOnly();
+        db::InsideSqlite::callNow();
     else
         bringUpToDate();
 }
@@ -339,6 +347,22 @@ void Progress::keepShowing() {
 bool Progress::stopRequested() {
     const State& s = state();
     return s.depth > 0 && s.stoppable && s.stopAsked;
+}
+
+void Progress::undoing() {
+    State& s = state();
+    if (s.depth == 0)
+        return;
+    s.step = undoingStep();
+    s.unit.clear();
+    s.total = 0;
+    s.done = 0;
+    s.waitLine.clear();
+    s.sinceStep.restart();
+    tell();
+    // Shown now, without waiting the tenth of a second since the last pass; the rollback that
+    // follows answers from its file reads.
+    passWithoutInput();
 }
 
 bool Progress::running() {
