@@ -2,7 +2,7 @@
 
 #include "platform/ScreenRefresh.h"
 #include "platform/db/Connection.h"
-#include "platform/db/FileWrites.h"
+#include "platform/db/InsideSqlite.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,14 +11,13 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
 
 // How often a running operation brings its dialog up to date and lets the windows paint.
 constexpr qint64 kPaintEveryMs = 100;
-// SQLite instructions between two looks at the clock within one long statement.
-constexpr int kStatementInstructions = 20000;
 // The bar's resolution when the step's total is known (a byte count does not fit an int).
 constexpr int kBarSteps = 1000;
 
@@ -56,7 +55,8 @@ struct State {
     QElapsedTimer sincePass;  // the windows last painted and the desktop answered
     int showAfterMs = Progress::ShowAfterMs;
     Progress::Listener listener;
-    sqlite3* watched = nullptr; // the connection whose long statements keep the dialog painted
+    sqlite3* watched = nullptr; // the connection whose long statements answer (watch)
+    std::optional<db::InsideSqlite::Watch> watch;
 };
 
 State& state() {
@@ -130,27 +130,34 @@ void showState() {
     }
 }
 
-// Within one long statement: the dialog alone is painted, for nothing else may run on the
-// connection while SQLite is inside it.
-void paintDialogOnly() {
+// The event pass of a long operation: timers stay out, for their work (reminders, lists
+// reading on, windows made in the background) would run on the connection the operation holds.
+constexpr QEventLoop::ProcessEventsFlags kPassFlags = QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+
+// The dialog brought up to date and the windows painted, the desktop answered, but input
+// waits: it could start work on the connection SQLite is inside of (statements on it are
+// refused meanwhile, db::InsideSqlite).
+void passWithoutInput() {
     State& s = state();
-    if (s.sincePaint.elapsed() >= kPaintEveryMs && ensureWindow()) {
-        s.sincePaint.restart();
-        showState();
-        s.window->repaint();
-    }
+    if (!ensureWindow())
+        return;
+    s.sincePaint.restart();
+    s.sincePass.restart();
+    showState();
+    // Painted even where its text stays the same: its busy bar does not move without timers.
+    s.window->repaint();
+    QCoreApplication::processEvents(kPassFlags | QEventLoop::ExcludeUserInputEvents);
+}
+// From inside SQLite (one long statement, a rollback reading its journal back, a commit's
+// syncs), a tenth of a second after the last event pass.
+void answerWithin() {
+    if (state().sincePass.elapsed() >= kPaintEveryMs)
+        passWithoutInput();
 }
 
-int duringStatement(void*) {
-    paintDialogOnly();
-    return 0;
-}
-
-// Shows where the operation stands and lets the windows paint. Timers stay out: their
-// work (reminders, lists reading on, windows made in the background) would run on the
-// connection the operation holds. Input waits until the dialog is up, then reaches only
-// it, for it is modal: it is handled, not held back, since input held back would reach the
-// windows behind once the dialog is gone.
+// Shows where the operation stands and lets the windows paint, between statements. Input
+// waits until the dialog is up, then reaches only it, for it is modal: it is handled, not held
+// back, since input held back would reach the windows behind once the dialog is gone.
 void bringUpToDate() {
     State& s = state();
     if (!ensureWindow())
@@ -158,7 +165,7 @@ void bringUpToDate() {
     s.sincePaint.restart();
     s.sincePass.restart();
     showState();
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    QCoreApplication::processEvents(kPassFlags);
 }
 
 void tell() {
@@ -189,8 +196,7 @@ Progress::Progress(const QString& operation) {
         s.sincePass.start();
         if (db::Connection* conn = db::Connection::shared(); conn && conn->handle() && showsWindows()) {
             s.watched = conn->handle();
-            sqlite3_progress_handler(s.watched, kStatementInstructions, &duringStatement, nullptr);
-            db::FileWrites::setOnIo(&paintDialogOnly);
+            s.watch.emplace(s.watched, &answerWithin);
         }
     }
     if (s.window || s.showAfterMs <= 0)
@@ -212,9 +218,11 @@ Progress::~Progress() {
         return;
     }
     // Left alone when the connection was closed meanwhile.
-    if (db::Connection* conn = db::Connection::shared(); conn && s.watched && conn->handle() == s.watched)
-        sqlite3_progress_handler(s.watched, 0, nullptr, nullptr);
-    db::FileWrites::setOnIo(nullptr);
+    if (s.watch) {
+        if (db::Connection* conn = db::Connection::shared(); !conn || conn->handle() != s.watched)
+            s.watch->closed();
+        s.watch.reset();
+    }
     s.watched = nullptr;
     if (s.window)
         ScreenRefresh::afterClosing(*s.window);
@@ -266,7 +274,7 @@ void Progress::waiting(qint64 waitedMs, bool inStatement) {
         return;
     s.waitLine = QStringLiteral("正在等待另一个使用此数据文件的程序（已等待 %1 秒）").arg(waitedMs / 1000);
     if (inStatement)
-        paintDialogOnly();
+        db::InsideSqlite::callNow();
     else
         bringUpToDate();
 }
@@ -278,6 +286,22 @@ void Progress::waitOver() {
     s.waitLine.clear();
     if (s.window)
         showState();
+}
+
+void Progress::undoing() {
+    State& s = state();
+    if (s.depth == 0)
+        return;
+    s.step = undoingStep();
+    s.unit.clear();
+    s.total = 0;
+    s.done = 0;
+    s.waitLine.clear();
+    s.sinceStep.restart();
+    tell();
+    // Shown now, without waiting the tenth of a second since the last pass; the rollback that
+    // follows answers from its file reads.
+    passWithoutInput();
 }
 
 bool Progress::running() {

@@ -34,9 +34,15 @@ public:
     // The operation waits for another program that holds the database file, since waitedMs
     // ago: the dialog says so under its step. Between statements (inStatement
     // false) the windows paint and answer the desktop as in pass(); within a statement, inside
-    // SQLite's wait, the dialog alone is painted. waitOver(): the wait has ended.
+    // SQLite's wait, they do so without taking input (as in every long call of SQLite's while
+    // an operation runs, db::InsideSqlite). waitOver(): the wait has ended.
     static void waiting(qint64 waitedMs, bool inStatement);
     static void waitOver();
+    // The operation has failed and its transaction is rolled back, which puts the file back as
+    // it was (SQLite reads the journal back, seconds for hundreds of MB): the dialog says so
+    // (undoingStep), its wait line gone, painted at once without taking input.
+    static void undoing();
+    static QString undoingStep() { return QStringLiteral("正在恢复数据文件原样"); }
     // Whether an operation is running.
     static bool running();
     // The name of the running operation (the outermost one; empty when none runs).
