@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
@@ -21,16 +22,24 @@ constexpr qint64 kPaintEveryMs = 100;
 // The bar's resolution when the step's total is known (a byte count does not fit an int).
 constexpr int kBarSteps = 1000;
 
-// The dialog of a running operation: no button, Esc and the window's close do nothing.
+void askStop();
+
+// The dialog of a running operation: the window's close does nothing, and neither does Esc
+// but while the work can be stopped: then it asks the work to stop, as the button "停止" does.
 class ProgressWindow final : public QProgressDialog {
 public:
-    explicit ProgressWindow(QWidget* parent) : QProgressDialog(parent) {}
+    explicit ProgressWindow(QWidget* parent) : QProgressDialog(parent) {
+        // Qt's own cancel would hide the dialog and reset it: a stop only asks the work.
+        QObject::disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+        QObject::connect(this, &QProgressDialog::canceled, this, [] { askStop(); });
+    }
     void reject() override {}
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Escape) {
             e->accept();
+            askStop();
             return;
         }
         QProgressDialog::keyPressEvent(e);
@@ -48,7 +57,10 @@ struct State {
     qint64 done = 0;
     QString waitLine; // while it waits for another program
     std::unique_ptr<ProgressWindow> window;
-    QProgressBar* bar = nullptr; // owned by the window
+    QProgressBar* bar = nullptr;       // owned by the window
+    QPushButton* stopButton = nullptr; // owned by the window, while the work can be stopped
+    bool stoppable = false;            // the running part, or one around it, can be stopped
+    bool stopAsked = false;            // and the user asked it to stop
     QElapsedTimer sinceStart;
     QElapsedTimer sinceStep;
     QElapsedTimer sincePaint; // the dialog last painted (also from within SQLite)
@@ -62,6 +74,32 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+void askStop() {
+    State& s = state();
+    if (!s.stoppable || s.stopAsked)
+        return;
+    s.stopAsked = true;
+    if (s.stopButton)
+        s.stopButton->setEnabled(false);
+}
+
+// The button "停止" while the work can be stopped, none otherwise.
+void showStopButton() {
+    State& s = state();
+    if (!s.window || s.stoppable == (s.stopButton != nullptr))
+        return;
+    if (s.stoppable) {
+        s.stopButton = new QPushButton(QStringLiteral("停止"), s.window.get());
+        s.stopButton->setObjectName(QStringLiteral("ProgressStop"));
+        s.stopButton->setEnabled(!s.stopAsked);
+        s.window->setCancelButton(s.stopButton);
+    } else {
+        s.stopButton = nullptr;
+        s.window->setCancelButton(nullptr);
+        s.window->adjustSize();
+    }
 }
 
 // The count of the step; a step that counts nothing says how long it has run instead, once
@@ -82,7 +120,7 @@ bool showsWindows() {
 }
 
 // Puts up the dialog once the operation has run long enough: modal over the window it was
-// started from, without a button.
+// started from, with the button "停止" while the work can be stopped.
 bool ensureWindow() {
     State& s = state();
     if (s.window)
@@ -107,6 +145,7 @@ bool ensureWindow() {
     s.window->setMinimumWidth(420);
     s.window->setWindowModality(Qt::ApplicationModal);
     s.window->setLabelText(s.operation + QLatin1Char('\n') + s.step);
+    showStopButton();
     s.window->adjustSize();
     if (over) {
         QRect r = s.window->frameGeometry();
@@ -176,8 +215,13 @@ void tell() {
 
 } // namespace
 
-Progress::Progress(const QString& operation) {
+Progress::Progress(const QString& operation, Stop stop) {
     State& s = state();
+    m_outerStoppable = s.stoppable;
+    if (stop == Stop::Stoppable && !s.stoppable) {
+        s.stoppable = true;
+        s.stopAsked = false;
+    }
     m_outer = s.operation;
     m_outerStep = s.step;
     m_outerUnit = s.unit;
@@ -199,6 +243,7 @@ Progress::Progress(const QString& operation) {
             s.watch.emplace(s.watched, &answerWithin);
         }
     }
+    showStopButton();
     if (s.window || s.showAfterMs <= 0)
         bringUpToDate();
     tell();
@@ -207,12 +252,16 @@ Progress::Progress(const QString& operation) {
 Progress::~Progress() {
     State& s = state();
     s.operation = m_outer;
+    s.stoppable = m_outerStoppable;
+    if (!s.stoppable)
+        s.stopAsked = false;
     if (--s.depth > 0) {
         // The operation goes on at the step it was at when the part began.
         s.step = m_outerStep;
         s.unit = m_outerUnit;
         s.total = m_outerTotal;
         s.done = m_outerDone;
+        showStopButton();
         if (s.window)
             showState();
         return;
@@ -228,6 +277,7 @@ Progress::~Progress() {
         ScreenRefresh::afterClosing(*s.window);
     s.window.reset();
     s.bar = nullptr;
+    s.stopButton = nullptr;
     s.waitLine.clear();
     s.step.clear();
     s.unit.clear();
@@ -286,6 +336,17 @@ void Progress::waitOver() {
     s.waitLine.clear();
     if (s.window)
         showState();
+}
+
+void Progress::keepShowing() {
+    const State& s = state();
+    if (s.depth > 0 && s.sincePass.elapsed() >= kPaintEveryMs)
+        bringUpToDate();
+}
+
+bool Progress::stopRequested() {
+    const State& s = state();
+    return s.depth > 0 && s.stoppable && s.stopAsked;
 }
 
 void Progress::undoing() {
