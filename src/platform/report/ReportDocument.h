@@ -113,6 +113,10 @@ struct ReportDocument {
     std::vector<ReportPage> pages;
     // The layout stopped at one of the renderer's bounds: the pages hold what came before.
     bool cut = false;
+    // The user stopped the work: the pages are not to be shown.
+    bool stopped = false;
+    // The steps of work its layout took (ReportRenderer::MaxSteps), over every pass.
+    qint64 steps = 0;
     bool isEmpty() const { return pages.empty(); }
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace report {
 
@@ -236,9 +237,11 @@ Picture readPicture(QStringView hex) {
 
 // Whether the text's elements are within what Qt's reader may be given (ReportTemplate::
 // MaxAttributes, MaxAttributeChecks, no document type declaration), in one pass before it.
-// Every '<' starts a tag here, as the reader allows none inside an attribute's value, and a
-// tag's attributes are its '=' outside quotes: each element the reader would check is counted
-// with the attributes it has (a comment's or an instruction's '=' count too, as if attributes).
+// Every '<' outside a comment, a CDATA section and a processing instruction starts a tag
+// here, as the reader allows none inside an attribute's value, and a tag's attributes are its
+// '=' outside quotes: each element the reader would check is counted with the attributes it
+// has. What a comment, a CDATA section or an instruction holds is no attribute (the reader
+// checks none there) and is passed over whole, up to its end.
 bool elementsWithinBounds(const QString& text, QString* error) {
     enum { Text, Tag, Quoted } state = Text;
     QChar quote;
@@ -255,6 +258,13 @@ bool elementsWithinBounds(const QString& text, QString* error) {
             *error = why;
         return false;
     };
+    // Markup whose content holds no attributes: how it opens and how it ends.
+    static const std::pair<QLatin1String, QLatin1String> unchecked[] = {
+        {QLatin1String("<!--"), QLatin1String("-->")},
+        {QLatin1String("<![CDATA["), QLatin1String("]]>")},
+        {QLatin1String("<?"), QLatin1String("?>")},
+    };
+    const QStringView all(text);
     const QString tooMany = QStringLiteral("元素的属性两两比较超过%1次").arg(ReportTemplate::MaxAttributeChecks);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -264,8 +274,19 @@ bool elementsWithinBounds(const QString& text, QString* error) {
             if (state != Text && !endTag())
                 return fail(tooMany);
             state = Tag;
-            if (QStringView(text).mid(i, 9).compare(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) == 0)
+            if (all.mid(i, 9).compare(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) == 0)
                 return fail(QStringLiteral("第%1行有文档类型声明").arg(line));
+            for (const auto& [open, close] : unchecked) {
+                if (!all.mid(i).startsWith(open))
+                    continue;
+                // Unended, it runs to the end of the text (the reader refuses it there).
+                const qsizetype end = text.indexOf(close, i + open.size());
+                const qsizetype next = end < 0 ? text.size() : end + close.size();
+                line += all.mid(i, next - i).count(u'\n');
+                i = next - 1;
+                state = Text;
+                break;
+            }
         } else if (state == Tag) {
             if (c == u'"' || c == u'\'') {
                 state = Quoted;
@@ -672,6 +693,35 @@ private:
 
 } // namespace
 
+namespace {
+
+// Past MaxFontFamilies distinct families (compared as Qt compares them, without regard to case),
+// each font of another family takes the default family.
+void boundFontFamilies(ReportTemplate& t) {
+    std::set<QString> families;
+    const QString fallback = ReportFont().family;
+    families.insert(fallback.toLower());
+    auto bound = [&](ReportFont& f) {
+        const QString key = f.family.toLower();
+        if (families.count(key) == 0 && families.size() < size_t(ReportTemplate::MaxFontFamilies))
+            families.insert(key);
+        else if (families.count(key) == 0)
+            f.family = fallback;
+    };
+    for (TemplatePage& page : t.pages) {
+        bound(page.font);
+        for (TemplateObject& o : page.objects)
+            bound(o.font);
+        for (TemplateBand& band : page.bands) {
+            bound(band.font);
+            for (TemplateObject& o : band.objects)
+                bound(o.font);
+        }
+    }
+}
+
+} // namespace
+
 bool ReportTemplate::parse(const QByteArray& data, ReportTemplate& out, QString* error) {
     out = ReportTemplate();
     bool fromGbk = false;
@@ -683,6 +733,7 @@ bool ReportTemplate::parse(const QByteArray& data, ReportTemplate& out, QString*
         out = ReportTemplate();
         return false;
     }
+    boundFontFamilies(out);
     return true;
 }
 
