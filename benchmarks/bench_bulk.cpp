@@ -10,7 +10,8 @@
 //    inserted into such a file straight through SQLite in one transaction;
 //  - BM_ClearHistory: " 开 始 清 空" of 清空部分数据 (TClearHistory) with every item ticked, on
 //    lots alone and (shop:1) at the renumbering's shop; floor: the same tables emptied
-//    straight through SQLite, without the triggers, on a copy of the file taken before;
+//    straight through SQLite, without the triggers, their pages freed as they are (as the
+//    program frees them), on a copy of the file taken before;
 //    longest_pause_s the longest time of the clearing without an event pass;
 //  - BM_Renumber: "全部重新编号" of the product list over every product of a shop of 2,000 and
 //    20,000 products (a full shop: 100,000 lots, 200,000 purchase lines, 200,000 sales with
@@ -26,7 +27,8 @@
 //    floor: the layout it ends with reached straight through SQLite on a copy of the file
 //    taken before (one copy of each rebuilt table, then the indexes), or for a current file
 //    the stamps rewritten.
-// Each floor runs on a connection of its own on the system's file layer, not the program's.
+// Each floor runs on a connection of its own on the system's file layer, not the program's
+// (BENCH_FLOOR_LAYER=program: on the program's, to compare).
 // After each, the kept figures are compared with a full count over the rows.
 //
 //   QT_QPA_PLATFORM=offscreen bench_bulk [--smoke] [--benchmark_filter=...]
@@ -138,7 +140,9 @@ struct Copy {
         if (!QFile::copy(from.isEmpty() ? p.connection().path() : from, path))
             throw std::runtime_error("the database could not be copied");
         const LocalSettings settings = LocalSettings::load();
-        c.open(path, settings.databasePassword(), false, db::Connection::FileLayer::System);
+        c.open(path, settings.databasePassword(), false,
+               qEnvironmentVariable("BENCH_FLOOR_LAYER") == u"program" ? db::Connection::FileLayer::Program
+                                                                       : db::Connection::FileLayer::System);
         c.setCacheSize(settings.pageCacheMB * 1024); // the program's page cache
     }
     ~Copy() {
@@ -571,6 +575,8 @@ void BM_ClearHistory(benchmark::State& state) {
         // The floor: the same tables emptied without the triggers, in one transaction.
         db::Connection& c = floorCopy->c;
         KeptCounts::dropTriggers(c);
+        // The pages freed as they are, as the program frees them.
+        c.exec(QStringLiteral("PRAGMA secure_delete = FAST"));
         const auto t1 = std::chrono::steady_clock::now();
         c.exec(QStringLiteral("BEGIN IMMEDIATE"));
         for (int item = 0; item < int(w->Items.size()); ++item)

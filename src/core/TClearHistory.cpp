@@ -142,6 +142,11 @@ void TClearHistory::FlatButton89Click() {
     // A page cache that holds the file while its tables are emptied: the rows' index entries
     // fall all over the indexes.
     const SchemaUpgradeSteps::BulkCache cache(f->connection());
+    // The emptied tables' pages are freed as they are, where the library overwrites each, which
+    // journals and writes every page freed (most of the file at a full shop) and, once that
+    // outgrows the page cache, shuts other programs' reads out long before the commit. The
+    // backup just made holds every row cleared all the same.
+    const db::FreedPagesKept freed(f->connection());
     try {
         // The dialog lives in this block only: a refusal's message comes after it.
         Progress progress(QStringLiteral("清空部分数据"));

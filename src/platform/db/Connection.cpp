@@ -294,8 +294,8 @@ void Connection::writeOutPages() {
         return;
     // Each call sorts every changed page before it writes, a second for some 250,000 on a
     // busy machine: a part writes for what is left of four times partMs after that, and for
-    // partMs at least, so that a pause stays near a second while the sorting is long and the
-    // parts do not multiply it.
+    // partMs at least, so that the parts do not multiply the sorting. Within a part the dialog
+    // answers from the file's writes (InsideSqlite); between two it counts the MB written.
     const BusyClock::duration least = std::chrono::milliseconds(s_writeOut.partMs);
     BusyClock::duration part = least;
     constexpr qint64 kMB = 1024 * 1024;

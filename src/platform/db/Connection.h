@@ -98,7 +98,7 @@ public:
     // times that); tests set others. Returns the values it replaces.
     struct WriteOut {
         qint64 fromBytes = 32 * 1024 * 1024;
-        int partMs = 250;
+        int partMs = 750;
     };
     static WriteOut setWriteOut(WriteOut w);
     // Whether a long operation (a Progress) runs on the calling thread.
@@ -193,7 +193,8 @@ private:
 // library (built with SQLITE_SECURE_DELETE) overwrites each with zeros, which journals and writes
 // every page freed: SQLite's secure_delete FAST, under which what a page in use still holds of a
 // deleted row is overwritten as before. For the frees of pages whose rows live on elsewhere (a
-// rebuilt table's old pages). The setting it found again after.
+// rebuilt table's old pages, the tables a clearing empties after its backup). The setting it
+// found again after.
 class FreedPagesKept {
 public:
     explicit FreedPagesKept(Connection& c);
