@@ -1,0 +1,209 @@
+// A cell still open, with what was typed in its editor, when a button of an opening-balance
+// editor acts on its rows: the typed value is in the row the button saves, and one the column
+// refuses is said once while the button does nothing (no row added, saved or deleted), the cell
+// staying open with the text. Each case clicks the shown window's button as a user does.
+#include "core/TForm1.h"
+#include "money/TQCGongying.h"
+#include "money/TQCGuDing.h"
+#include "money/TQCKeHu.h"
+#include "money/TQCKuCun.h"
+#include "money/TQCMoneyATM.h"
+#include "money/TQCShangPing.h"
+#include "platform/Forms.h"
+#include "platform/grid/DBGridEh.h"
+#include "platform/grid/EditableTable.h"
+#include "support/CellEditors.h"
+#include "support/ProgramFixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+enum class Editor { Suppliers, Stock, Products, Customers, Accounts, Assets };
+enum class Action { Add, Save, RefusedAdd, RefusedSave, RefusedDelete };
+
+struct Case {
+    Editor editor;
+    Action action;
+};
+
+std::string nameOf(const ::testing::TestParamInfo<Case>& info) {
+    const char* editors[] = {"Suppliers", "Stock", "Products", "Customers", "Accounts", "Assets"};
+    const char* actions[] = {"Add", "Save", "RefusedAdd", "RefusedSave", "RefusedDelete"};
+    return std::string(editors[int(info.param.editor)]) + "_" + actions[int(info.param.action)];
+}
+
+// What differs between the editors: the row stored before, the cell typed into and the buttons.
+struct Design {
+    const char* table;
+    const char* key;
+    const char* stored; // INSERT of the rows there before (the accounts' first is delivered)
+    int row;            // the grid row typed into, whose key is 2
+    const char* field;
+    const char* typed;
+    const char* refused; // null: the column takes any text
+};
+
+const Design& designOf(Editor e) {
+    static const Design designs[] = {
+        {"供应商表", "ID", "INSERT INTO 供应商表 (ID, 商号, 商名) VALUES (1, '001', '甲'), (2, '002', '乙')", 1,
+         "联系人", "张三", nullptr},
+        {"库存表", "ID",
+         "INSERT INTO 库存表 (ID, 仓库, 商品编号, 品名, 进价, 单价, 数量) VALUES (1, 'A仓', 'P1', '苹果', 3, 5, 10), "
+         "(2, 'A仓', 'P2', '梨', 2, 4, 7)",
+         1, "数量", "12", "abc"},
+        {"商品表", "ID",
+         "INSERT INTO 商品表 (ID, 商品编号, 品名, 进价, 单价) VALUES (1, 'P1', '苹果', 3, 5), (2, 'P2', '梨', 2, 4)", 1,
+         "进价", "8", "abc"},
+        {"客户表", "ID",
+         "INSERT INTO 客户表 (ID, 客户编号, 客户类型, 客户名称, 积分) VALUES (1, '001', '普通', '丙', 0), "
+         "(2, '002', '普通', '丁', 0)",
+         1, "积分", "5", "abc"},
+        {"现金银行表", "编号", "INSERT INTO 现金银行表 (编号, 帐号名称, 金额) VALUES (2, '银行', 0)", 1, "金额", "100",
+         "abc"},
+        {"固定资产表", "ID",
+         "INSERT INTO 固定资产表 (ID, 资产编号, 资产名称, 资产数量) VALUES (1, '001', '电脑', 1), (2, '002', '桌子', 2)",
+         1, "资产数量", "3", "abc"},
+    };
+    return designs[int(e)];
+}
+
+} // namespace
+
+class OpenCellOpeningEditors : public ProgramFixture, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        f = &openAsLoggedIn();
+        execute(QString::fromUtf8(d.stored));
+        switch (GetParam().editor) {
+        case Editor::Suppliers:
+            table(Forms::get<TQCGongying>());
+            break;
+        case Editor::Stock:
+            table(Forms::get<TQCKuCun>());
+            break;
+        case Editor::Products:
+            table(Forms::get<TQCShangPing>());
+            break;
+        case Editor::Customers:
+            table(Forms::get<TQCKeHu>());
+            break;
+        case Editor::Assets:
+            table(Forms::get<TQCGuDing>());
+            break;
+        case Editor::Accounts: {
+            auto* w = Forms::get<TQCMoneyATM>();
+            window = w;
+            grid = w->DBGridEh1;
+            rows_ = w->ADOQuery1;
+            add = w->ToolButton1;
+            del = w->ToolButton2;
+            save = w->ToolButton3;
+            break;
+        }
+        }
+        window->open();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void table(OpeningEditor* w) {
+        window = w;
+        grid = w->DBGridEh1;
+        rows_ = w->ADOQuery1;
+        add = w->ToolButton1;
+        del = w->ToolButton2;
+        save = w->ToolButton4;
+    }
+    // The typed field of the stored row 2.
+    std::string stored() {
+        return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 2")
+                          .arg(QString::fromUtf8(d.field), QString::fromUtf8(d.table), QString::fromUtf8(d.key)))
+            .toStdString();
+    }
+    int storedRows() { return count(QString::fromUtf8(d.table)); }
+    static void click(QAbstractButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    const Design& d = designOf(GetParam().editor);
+    TForm1* f = nullptr;
+    TForm* window = nullptr;
+    DBGridEh* grid = nullptr;
+    EditableTable* rows_ = nullptr;
+    QToolButton *add = nullptr, *del = nullptr, *save = nullptr;
+};
+
+TEST_P(OpenCellOpeningEditors, WhatIsTypedIsInTheRowTheButtonActsOn) {
+    const Action action = GetParam().action;
+    const bool refusing = action == Action::RefusedAdd || action == Action::RefusedSave ||
+                          action == Action::RefusedDelete;
+    ASSERT_TRUE(!refusing || d.refused);
+    const int before = storedRows();
+    const std::string was = stored();
+    const QString text = QString::fromUtf8(refusing ? d.refused : d.typed);
+    QWidget* editor = CellEditors::open(*grid, d.row, grid->columnByField(QString::fromUtf8(d.field)));
+    ASSERT_TRUE(editor);
+    CellEditors::type(editor, text);
+
+    switch (action) {
+    case Action::Add:
+        // The row typed into is saved before the new one is added.
+        click(add);
+        EXPECT_EQ(stored(), d.typed);
+        EXPECT_EQ(rows_->rowCount(), before + 1);
+        break;
+    case Action::Save:
+        click(save);
+        EXPECT_EQ(stored(), d.typed);
+        EXPECT_EQ(rows_->state(), EditableTable::State::Browse);
+        break;
+    case Action::RefusedAdd:
+    case Action::RefusedSave:
+    case Action::RefusedDelete: {
+        const QString refusal =
+            QStringLiteral("字段[") + QString::fromUtf8(d.field) + QStringLiteral("]的值[") + text + QStringLiteral("]不是数字。");
+        prompt.expectMessage(refusal);
+        click(action == Action::RefusedAdd ? add : action == Action::RefusedSave ? save : del);
+        EXPECT_EQ(prompt.messages().join(u',').toStdString(), refusal.toStdString());
+        EXPECT_EQ(rows_->rowCount(), before);
+        EXPECT_EQ(storedRows(), before);
+        EXPECT_EQ(stored(), was);
+        QWidget* open = CellEditors::current(*grid);
+        ASSERT_TRUE(open) << "the cell was closed";
+        while (open->focusProxy())
+            open = open->focusProxy();
+        auto* line = qobject_cast<QLineEdit*>(open);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text().toStdString(), text.toStdString());
+        CellEditors::close(*grid);
+        rows_->cancel();
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, OpenCellOpeningEditors,
+                         ::testing::Values(Case{Editor::Suppliers, Action::Add}, Case{Editor::Suppliers, Action::Save},
+                                           Case{Editor::Stock, Action::Add}, Case{Editor::Stock, Action::Save},
+                                           Case{Editor::Stock, Action::RefusedAdd},
+                                           Case{Editor::Stock, Action::RefusedSave},
+                                           Case{Editor::Stock, Action::RefusedDelete},
+                                           Case{Editor::Products, Action::Add}, Case{Editor::Products, Action::Save},
+                                           Case{Editor::Products, Action::RefusedAdd},
+                                           Case{Editor::Products, Action::RefusedSave},
+                                           Case{Editor::Customers, Action::Add},
+                                           Case{Editor::Customers, Action::Save},
+                                           Case{Editor::Customers, Action::RefusedAdd},
+                                           Case{Editor::Customers, Action::RefusedSave},
+                                           Case{Editor::Accounts, Action::Add}, Case{Editor::Accounts, Action::Save},
+                                           Case{Editor::Accounts, Action::RefusedAdd},
+                                           Case{Editor::Accounts, Action::RefusedSave},
+                                           Case{Editor::Accounts, Action::RefusedDelete},
+                                           Case{Editor::Assets, Action::Add}, Case{Editor::Assets, Action::Save},
+                                           Case{Editor::Assets, Action::RefusedAdd},
+                                           Case{Editor::Assets, Action::RefusedSave}),
+                         nameOf);
