@@ -29,7 +29,7 @@
 namespace {
 
 enum class Window { Stocktaking, Transfer, Disassembly, Assembly };
-enum class Action { Pick, Delete, Clear, Save, Print, Preview, Export, RefusedClear, RefusedSave };
+enum class Action { Pick, PickInOpenPicker, Delete, Clear, Save, Print, Preview, Export, RefusedClear, RefusedSave };
 
 struct Case {
     Window window;
@@ -38,7 +38,7 @@ struct Case {
 
 std::string nameOf(const ::testing::TestParamInfo<Case>& info) {
     const char* windows[] = {"Stocktaking", "Transfer", "Disassembly", "Assembly"};
-    const char* actions[] = {"Pick", "Delete", "Clear", "Save", "Print", "Preview", "Export", "RefusedClear",
+    const char* actions[] = {"Pick", "PickInOpenPicker", "Delete", "Clear", "Save", "Print", "Preview", "Export", "RefusedClear",
                              "RefusedSave"};
     return std::string(windows[int(info.param.window)]) + "_" + actions[int(info.param.action)];
 }
@@ -75,7 +75,9 @@ protected:
         QToolButton *del = nullptr, *clear = nullptr, *print = nullptr, *preview = nullptr, *exportRtf = nullptr;
         QPushButton* save = nullptr;
         QString* templateFile = nullptr;
-        std::function<void()> pick;     // 选择商品 clicked and one more lot added; null: none
+        QWidget* picker = nullptr;      // the lot picker; null: none
+        QToolButton* choose = nullptr;  // 选择商品, which opens it
+        std::function<void()> addPicked; // one more lot added by the picker's 添  加
         QString picked;                 // the picked line's code and figure, "P3=4"
         std::function<void()> expectSave; // the questions and messages of the save
         std::function<QStringList()> written; // what the save wrote, to compare
@@ -177,14 +179,13 @@ protected:
         w.exportRtf = doc->ToolButton1;
         w.save = doc->SpeedButton1;
         w.templateFile = &f->PandianFile;
-        w.pick = [this, doc, picker] {
-            click(doc->ToolButton9);
-            ASSERT_TRUE(picker->isVisible());
+        w.picker = picker;
+        w.choose = doc->ToolButton9;
+        w.addPicked = [picker] {
             db::Query& q = *picker->ADOQuery1;
             for (q.First(); !q.Eof() && q.asInteger(QStringLiteral("ID")) != 3; q.Next()) {
             }
             click(picker->FlatButton2);
-
         };
         w.picked = QStringLiteral("P3=4");
         w.expectSave = [this] {
@@ -225,9 +226,9 @@ protected:
         w.preview = doc->ToolButton5;
         w.save = doc->SpeedButton1;
         w.templateFile = &f->DiaoboFile;
-        w.pick = [this, doc, picker] {
-            click(doc->ToolButton9);
-            ASSERT_TRUE(picker->isVisible());
+        w.picker = picker;
+        w.choose = doc->ToolButton9;
+        w.addPicked = [picker] {
             db::Query& q = *picker->ADOQuery1;
             for (q.First(); !q.Eof() && q.asInteger(QStringLiteral("ID")) != 2; q.Next()) {
             }
@@ -303,6 +304,13 @@ TEST_P(OpenCellButtons, WhatIsTypedReachesItsOwnLineBeforeTheButtonActs) {
         ASSERT_TRUE(t.open(QIODevice::WriteOnly));
         t.write(linesTemplate(QString::fromUtf8(w.field)));
     }
+    // The picker open already, from lots picked before, and the window active again.
+    if (action == Action::PickInOpenPicker) {
+        click(w.choose);
+        ASSERT_TRUE(w.picker->isVisible());
+        w.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.window));
+    }
     QWidget* editor = typeIntoCell(refusing ? w.refused : w.typed);
     ASSERT_TRUE(editor);
     QStringList typed = w.before;
@@ -310,8 +318,17 @@ TEST_P(OpenCellButtons, WhatIsTypedReachesItsOwnLineBeforeTheButtonActs) {
     const QStringList nothingWritten = w.written();
 
     switch (action) {
-    case Action::Pick: {
-        w.pick();
+    case Action::Pick:
+    case Action::PickInOpenPicker: {
+        if (action == Action::Pick) {
+            click(w.choose);
+            ASSERT_TRUE(w.picker->isVisible());
+        } else {
+            // The user goes over to the picker's window, which takes the keyboard.
+            w.picker->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.picker));
+        }
+        w.addPicked();
         ASSERT_EQ(lines().rowCount(), 3);
         EXPECT_EQ(joined(figuresOnceHandedOn()), joined(typed + QStringList{w.picked.section(u'=', 1)}));
         EXPECT_EQ(printed().last().toStdString(), w.picked.toStdString());
@@ -381,6 +398,7 @@ TEST_P(OpenCellButtons, WhatIsTypedReachesItsOwnLineBeforeTheButtonActs) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, OpenCellButtons,
                          ::testing::Values(Case{Window::Stocktaking, Action::Pick},
+                                           Case{Window::Stocktaking, Action::PickInOpenPicker},
                                            Case{Window::Stocktaking, Action::Delete},
                                            Case{Window::Stocktaking, Action::Clear},
                                            Case{Window::Stocktaking, Action::Save},
@@ -390,6 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, OpenCellButtons,
                                            Case{Window::Stocktaking, Action::RefusedClear},
                                            Case{Window::Stocktaking, Action::RefusedSave},
                                            Case{Window::Transfer, Action::Pick},
+                                           Case{Window::Transfer, Action::PickInOpenPicker},
                                            Case{Window::Transfer, Action::Delete},
                                            Case{Window::Transfer, Action::Clear},
                                            Case{Window::Transfer, Action::Save},
