@@ -1,7 +1,8 @@
 // A cell still open, with what was typed in its editor, when a button of an opening-balance
 // editor acts on its rows: the typed value is in the row the button saves, and one the column
 // refuses is said once while the button does nothing (no row added, saved or deleted), the cell
-// staying open with the text. Each case clicks the shown window's button as a user does.
+// staying open with the text. A note typed into the scan list is written before the list is
+// read again. Each case clicks the shown window's button as a user does.
 #include "core/TForm1.h"
 #include "money/TQCGongying.h"
 #include "money/TQCGuDing.h"
@@ -9,13 +10,16 @@
 #include "money/TQCKuCun.h"
 #include "money/TQCMoneyATM.h"
 #include "money/TQCShangPing.h"
+#include "money/TSaoMiaoForm.h"
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
+#include "platform/grid/EditableQuerySource.h"
 #include "platform/grid/EditableTable.h"
 #include "support/CellEditors.h"
 #include "support/ProgramFixture.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -207,3 +211,51 @@ INSTANTIATE_TEST_SUITE_P(Editors, OpenCellOpeningEditors,
                                            Case{Editor::Assets, Action::RefusedAdd},
                                            Case{Editor::Assets, Action::RefusedSave}),
                          nameOf);
+
+namespace {
+
+class OpenCellScanNotes : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        openAsLoggedIn();
+        execute(QStringLiteral("INSERT INTO 单据扫描记录表 (单号, 类别, 备注, 文件名) VALUES ('D1', '发票', '无', 'a.jpg'), "
+                               "('D2', '发票', '无', 'b.jpg')"));
+        w = Forms::get<TSaoMiaoForm>();
+        w->open();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    std::string notes() {
+        return rows(QStringLiteral("SELECT 备注 FROM 单据扫描记录表 ORDER BY 编号")).join(u',').toStdString();
+    }
+    TSaoMiaoForm* w = nullptr;
+};
+
+} // namespace
+
+// A note still in its cell's editor when a button of the list reads the rows again (刷新, 所有数据,
+// 本月数据): it is written to its scan first.
+TEST_F(OpenCellScanNotes, ANoteTypedIsWrittenBeforeTheListIsReadAgain) {
+    DBGridEh& grid = *w->DBGrideh1;
+    const int column = grid.columnByField(QStringLiteral("备注"));
+    ASSERT_GE(column, 0);
+    const std::pair<QAbstractButton*, const char*> buttons[] = {
+        {w->ToolButton14, "刷新"}, {w->FlatButton7, "所有数据"}, {w->FlatButton6, "本月数据"}};
+    int n = 0;
+    for (const auto& [button, caption] : buttons) {
+        SCOPED_TRACE(caption);
+        ASSERT_EQ(grid.rowCount(), 2);
+        const int row = grid.sourceRow(0);
+        const QString code = w->Notes->value(row, w->Notes->fieldIndex(QStringLiteral("单号"))).toString();
+        QWidget* editor = CellEditors::open(grid, 0, column);
+        ASSERT_TRUE(editor);
+        const QString note = QStringLiteral("已核对") + QString::number(++n);
+        CellEditors::type(editor, note);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT 备注 FROM 单据扫描记录表 WHERE 单号 = :p1"), {code}).toStdString(),
+                  note.toStdString())
+            << notes();
+    }
+}
