@@ -6,6 +6,8 @@
 // the shown window's button as a user does.
 #include "core/TForm1.h"
 #include "inventory/TCaiZhuangForm.h"
+#include "inventory/TCaiZhuangMange.h"
+#include "inventory/TCaiZhuang_LOOK.h"
 #include "inventory/TDiaobo_ADD.h"
 #include "inventory/TDiaobo_SelectPro.h"
 #include "inventory/TSelectKucunPro.h"
@@ -429,3 +431,59 @@ INSTANTIATE_TEST_SUITE_P(Windows, OpenCellButtons,
                                            Case{Window::Assembly, Action::Preview},
                                            Case{Window::Assembly, Action::Export}),
                          nameOf);
+
+namespace {
+
+class OpenCellAssemblyView : public ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        f = &openAsLoggedIn();
+        execute(QStringLiteral("INSERT INTO 拆装记录表 (拆装类别, 单号, 日期, 商品编号, 品名, 数量, 进价, 单价, 存放仓库, "
+                               "操作员) VALUES ('组装商品', 'CZ1', '2024-03-05', 'X', '礼盒', 1, 7, 12, 'A仓', '管理员')"));
+        execute(QStringLiteral("INSERT INTO 拆装记录明细表 (拆装类别, 单号, 商品编号, 品名, 单位, 数量, 进价, 仓库, 库存ID) "
+                               "VALUES ('组装商品', 'CZ1', 'A', '苹果', '个', 3, 2, 'A仓', 4), "
+                               "('组装商品', 'CZ1', 'B', '盒子', '只', 1, 1, 'A仓', 5)"));
+        auto* list = Forms::get<TCaiZhuangMange>();
+        list->open();
+        list->FlatButton1Click();
+        view = Forms::get<TCaiZhuang_LOOK>();
+        ASSERT_TRUE(view->isVisible());
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        f->CaizhuangFile = QStringLiteral("lines.fr3");
+        QFile t(dataFile(QStringLiteral("lines.fr3")));
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write(linesTemplate(QStringLiteral("shuliang")));
+    }
+    std::string quantities() {
+        QStringList out;
+        for (int r = 0; r < view->MemTableEh1->rowCount(); ++r)
+            out << view->MemTableEh1->text(r, QStringLiteral("商品编号")) + u'=' +
+                       view->MemTableEh1->text(r, QStringLiteral("shuliang"));
+        return out.join(u',').toStdString();
+    }
+    TForm1* f = nullptr;
+    TCaiZhuang_LOOK* view = nullptr;
+};
+
+} // namespace
+
+// The view's copy takes changed quantities for its printout: one still in its cell's editor is
+// in the export.
+TEST_F(OpenCellAssemblyView, TheTypedQuantityIsPrinted) {
+    DBGridEh& grid = *view->Z_DBGridEh;
+    ASSERT_EQ(quantities(), "B=1,A=3"); // the last written first
+    QWidget* editor = CellEditors::open(grid, 0, grid.columnByField(QStringLiteral("shuliang")));
+    ASSERT_TRUE(editor);
+    CellEditors::type(editor, QStringLiteral("2"));
+    const QString path = folder() + QStringLiteral("/view.doc");
+    prompt.answerSaveFile(path, QStringLiteral("导出RTF文档"));
+    QTest::mouseClick(view->ToolButton9, Qt::LeftButton);
+    EXPECT_EQ(quantities(), "B=2,A=3");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray rtf = out.readAll();
+    EXPECT_TRUE(rtf.contains("B=2") && rtf.contains("A=3")) << rtf.toStdString();
+    EXPECT_EQ(count(QStringLiteral("拆装记录明细表"), QStringLiteral("数量 = 2")), 0) << "the view changes no row";
+}
