@@ -16,6 +16,7 @@
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "platform/grid/GridDelegate.h"
 #include "support/CellEditors.h"
 #include "support/ProgramFixture.h"
 
@@ -383,16 +384,10 @@ TEST_P(OpenCellButtons, WhatIsTypedReachesItsOwnLineBeforeTheButtonActs) {
         EXPECT_EQ(joined(prompt.messages()), w.refusal);
         EXPECT_EQ(joined(figures()), joined(w.before));
         EXPECT_EQ(joined(w.written()), joined(nothingWritten));
-        if (QWidget* open = CellEditors::current(*w.grid)) {
-            QWidget* field = open;
-            while (field->focusProxy())
-                field = field->focusProxy();
-            auto* text = qobject_cast<QLineEdit*>(field);
-            ASSERT_TRUE(text);
-            EXPECT_EQ(text->text().toStdString(), w.refused);
-        } else {
+        if (QWidget* open = CellEditors::current(*w.grid))
+            EXPECT_EQ(GridDelegate::editorText(open).toStdString(), w.refused);
+        else
             ADD_FAILURE() << "the cell was closed";
-        }
         CellEditors::close(*w.grid);
         break;
     }

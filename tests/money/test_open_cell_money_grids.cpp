@@ -15,10 +15,10 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/EditableQuerySource.h"
 #include "platform/grid/EditableTable.h"
+#include "platform/grid/GridDelegate.h"
 #include "support/CellEditors.h"
 #include "support/ProgramFixture.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -176,13 +176,10 @@ TEST_P(OpenCellOpeningEditors, WhatIsTypedIsInTheRowTheButtonActsOn) {
         EXPECT_EQ(rows_->rowCount(), before);
         EXPECT_EQ(storedRows(), before);
         EXPECT_EQ(stored(), was);
-        QWidget* open = CellEditors::current(*grid);
-        ASSERT_TRUE(open) << "the cell was closed";
-        while (open->focusProxy())
-            open = open->focusProxy();
-        auto* line = qobject_cast<QLineEdit*>(open);
-        ASSERT_TRUE(line);
-        EXPECT_EQ(line->text().toStdString(), text.toStdString());
+        if (QWidget* open = CellEditors::current(*grid))
+            EXPECT_EQ(GridDelegate::editorText(open).toStdString(), text.toStdString());
+        else
+            ADD_FAILURE() << "the cell was closed";
         CellEditors::close(*grid);
         rows_->cancel();
         break;
