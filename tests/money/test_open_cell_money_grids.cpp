@@ -19,6 +19,9 @@
 #include "support/CellEditors.h"
 #include "support/ProgramFixture.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -26,7 +29,7 @@
 namespace {
 
 enum class Editor { Suppliers, Stock, Products, Customers, Accounts, Assets };
-enum class Action { Add, Save, RefusedAdd, RefusedSave, RefusedDelete };
+enum class Action { Add, Save, RefusedAdd, RefusedSave, RefusedDelete, RefusedClose, RefusedPaste };
 
 struct Case {
     Editor editor;
@@ -35,7 +38,7 @@ struct Case {
 
 std::string nameOf(const ::testing::TestParamInfo<Case>& info) {
     const char* editors[] = {"Suppliers", "Stock", "Products", "Customers", "Accounts", "Assets"};
-    const char* actions[] = {"Add", "Save", "RefusedAdd", "RefusedSave", "RefusedDelete"};
+    const char* actions[] = {"Add", "Save", "RefusedAdd", "RefusedSave", "RefusedDelete", "RefusedClose", "RefusedPaste"};
     return std::string(editors[int(info.param.editor)]) + "_" + actions[int(info.param.action)];
 }
 
@@ -143,8 +146,7 @@ protected:
 
 TEST_P(OpenCellOpeningEditors, WhatIsTypedIsInTheRowTheButtonActsOn) {
     const Action action = GetParam().action;
-    const bool refusing = action == Action::RefusedAdd || action == Action::RefusedSave ||
-                          action == Action::RefusedDelete;
+    const bool refusing = action != Action::Add && action != Action::Save;
     ASSERT_TRUE(!refusing || d.refused);
     const int before = storedRows();
     const std::string was = stored();
@@ -167,11 +169,23 @@ TEST_P(OpenCellOpeningEditors, WhatIsTypedIsInTheRowTheButtonActsOn) {
         break;
     case Action::RefusedAdd:
     case Action::RefusedSave:
-    case Action::RefusedDelete: {
+    case Action::RefusedDelete:
+    case Action::RefusedClose:
+    case Action::RefusedPaste: {
         const QString refusal =
             QStringLiteral("字段[") + QString::fromUtf8(d.field) + QStringLiteral("]的值[") + text + QStringLiteral("]不是数字。");
         prompt.expectMessage(refusal);
-        click(action == Action::RefusedAdd ? add : action == Action::RefusedSave ? save : del);
+        if (action == Action::RefusedClose) {
+            // The close box: the close saves the row being edited, so the refusal keeps it open.
+            window->close();
+            EXPECT_TRUE(window->isVisible());
+        } else if (action == Action::RefusedPaste) {
+            // 粘贴数据 of the grid's menu, a spreadsheet's row on the clipboard.
+            QApplication::clipboard()->setText(QStringLiteral("7\r\n"));
+            static_cast<OpeningEditor*>(window)->N2->trigger();
+        } else {
+            click(action == Action::RefusedAdd ? add : action == Action::RefusedSave ? save : del);
+        }
         EXPECT_EQ(prompt.messages().join(u',').toStdString(), refusal.toStdString());
         EXPECT_EQ(rows_->rowCount(), before);
         EXPECT_EQ(storedRows(), before);
@@ -193,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Editors, OpenCellOpeningEditors,
                                            Case{Editor::Stock, Action::RefusedAdd},
                                            Case{Editor::Stock, Action::RefusedSave},
                                            Case{Editor::Stock, Action::RefusedDelete},
+                                           Case{Editor::Stock, Action::RefusedClose},
+                                           Case{Editor::Stock, Action::RefusedPaste},
                                            Case{Editor::Products, Action::Add}, Case{Editor::Products, Action::Save},
                                            Case{Editor::Products, Action::RefusedAdd},
                                            Case{Editor::Products, Action::RefusedSave},
@@ -204,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, OpenCellOpeningEditors,
                                            Case{Editor::Accounts, Action::RefusedAdd},
                                            Case{Editor::Accounts, Action::RefusedSave},
                                            Case{Editor::Accounts, Action::RefusedDelete},
+                                           Case{Editor::Accounts, Action::RefusedClose},
                                            Case{Editor::Assets, Action::Add}, Case{Editor::Assets, Action::Save},
                                            Case{Editor::Assets, Action::RefusedAdd},
                                            Case{Editor::Assets, Action::RefusedSave}),
