@@ -8,7 +8,6 @@
 #include "platform/Progress.h"
 #include "platform/Prompt.h"
 #include "platform/db/Query.h"
-#include "platform/db/RowRanges.h"
 #include "platform/db/Transaction.h"
 
 #include <QCheckBox>
@@ -66,13 +65,13 @@ const std::vector<Item>& items() {
     return list;
 }
 
-// Deletes every row of a table and restarts its autonumber at 1, a range of rows at a time
-// (a shop's ledgers take a minute to empty), the indexes kept: a DROP INDEX frees every page
-// of the index in one statement, seconds for a ledger's.
+// Deletes every row of a table and restarts its autonumber at 1. One statement without a
+// WHERE: SQLite frees the table's and its indexes' pages whole (a table without triggers),
+// without visiting its rows one by one nor searching the indexes for each; the dialog answers
+// from within it (db::InsideSqlite), a ledger's taking seconds.
 void EmptyTable(db::Query* q, const QString& table) {
-    db::RowRanges::run(*q, table,
-                       QStringLiteral("DELETE FROM %1 WHERE rowid BETWEEN :lo AND :hi").arg(db::quoteName(table)),
-                       QStringLiteral("清空 ") + table);
+    Progress::step(QStringLiteral("清空 ") + table);
+    q->ExecSQL(QStringLiteral("DELETE FROM ") + db::quoteName(table), {});
     q->ExecSQL(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :str1"), {{"str1", table}});
 }
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/ScreenRefresh.h"
 #include "platform/db/Connection.h"
-#include "platform/db/FileWrites.h"
+#include "platform/db/InsideSqlite.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,28 +10,36 @@
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
 
 // How often a running operation brings its dialog up to date and lets the windows paint.
 constexpr qint64 kPaintEveryMs = 100;
-// SQLite instructions between two looks at the clock within one long statement.
-constexpr int kStatementInstructions = 20000;
 // The bar's resolution when the step's total is known (a byte count does not fit an int).
 constexpr int kBarSteps = 1000;
 
-// The dialog of a running operation: no button, Esc and the window's close do nothing.
+void askStop();
+
+// The dialog of a running operation: the window's close does nothing, and neither does Esc
+// but while the work can be stopped: then it asks the work to stop, as the button "停止" does.
 class ProgressWindow final : public QProgressDialog {
 public:
-    explicit ProgressWindow(QWidget* parent) : QProgressDialog(parent) {}
+    explicit ProgressWindow(QWidget* parent) : QProgressDialog(parent) {
+        // Qt's own cancel would hide the dialog and reset it: a stop only asks the work.
+        QObject::disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+        QObject::connect(this, &QProgressDialog::canceled, this, [] { askStop(); });
+    }
     void reject() override {}
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Escape) {
             e->accept();
+            askStop();
             return;
         }
         QProgressDialog::keyPressEvent(e);
@@ -49,19 +57,49 @@ struct State {
     qint64 done = 0;
     QString waitLine; // while it waits for another program
     std::unique_ptr<ProgressWindow> window;
-    QProgressBar* bar = nullptr; // owned by the window
+    QProgressBar* bar = nullptr;       // owned by the window
+    QPushButton* stopButton = nullptr; // owned by the window, while the work can be stopped
+    bool stoppable = false;            // the running part, or one around it, can be stopped
+    bool stopAsked = false;            // and the user asked it to stop
     QElapsedTimer sinceStart;
     QElapsedTimer sinceStep;
     QElapsedTimer sincePaint; // the dialog last painted (also from within SQLite)
     QElapsedTimer sincePass;  // the windows last painted and the desktop answered
     int showAfterMs = Progress::ShowAfterMs;
     Progress::Listener listener;
-    sqlite3* watched = nullptr; // the connection whose long statements keep the dialog painted
+    sqlite3* watched = nullptr; // the connection whose long statements answer (watch)
+    std::optional<db::InsideSqlite::Watch> watch;
 };
 
 State& state() {
     static State s;
     return s;
+}
+
+void askStop() {
+    State& s = state();
+    if (!s.stoppable || s.stopAsked)
+        return;
+    s.stopAsked = true;
+    if (s.stopButton)
+        s.stopButton->setEnabled(false);
+}
+
+// The button "停止" while the work can be stopped, none otherwise.
+void showStopButton() {
+    State& s = state();
+    if (!s.window || s.stoppable == (s.stopButton != nullptr))
+        return;
+    if (s.stoppable) {
+        s.stopButton = new QPushButton(QStringLiteral("停止"), s.window.get());
+        s.stopButton->setObjectName(QStringLiteral("ProgressStop"));
+        s.stopButton->setEnabled(!s.stopAsked);
+        s.window->setCancelButton(s.stopButton);
+    } else {
+        s.stopButton = nullptr;
+        s.window->setCancelButton(nullptr);
+        s.window->adjustSize();
+    }
 }
 
 // The count of the step; a step that counts nothing says how long it has run instead, once
@@ -82,7 +120,7 @@ bool showsWindows() {
 }
 
 // Puts up the dialog once the operation has run long enough: modal over the window it was
-// started from, without a button.
+// started from, with the button "停止" while the work can be stopped.
 bool ensureWindow() {
     State& s = state();
     if (s.window)
@@ -107,6 +145,7 @@ bool ensureWindow() {
     s.window->setMinimumWidth(420);
     s.window->setWindowModality(Qt::ApplicationModal);
     s.window->setLabelText(s.operation + QLatin1Char('\n') + s.step);
+    showStopButton();
     s.window->adjustSize();
     if (over) {
         QRect r = s.window->frameGeometry();
@@ -130,27 +169,34 @@ void showState() {
     }
 }
 
-// Within one long statement: the dialog alone is painted, for nothing else may run on the
-// connection while SQLite is inside it.
-void paintDialogOnly() {
+// The event pass of a long operation: timers stay out, for their work (reminders, lists
+// reading on, windows made in the background) would run on the connection the operation holds.
+constexpr QEventLoop::ProcessEventsFlags kPassFlags = QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+
+// The dialog brought up to date and the windows painted, the desktop answered, but input
+// waits: it could start work on the connection SQLite is inside of (statements on it are
+// refused meanwhile, db::InsideSqlite).
+void passWithoutInput() {
     State& s = state();
-    if (s.sincePaint.elapsed() >= kPaintEveryMs && ensureWindow()) {
-        s.sincePaint.restart();
-        showState();
-        s.window->repaint();
-    }
+    if (!ensureWindow())
+        return;
+    s.sincePaint.restart();
+    s.sincePass.restart();
+    showState();
+    // Painted even where its text stays the same: its busy bar does not move without timers.
+    s.window->repaint();
+    QCoreApplication::processEvents(kPassFlags | QEventLoop::ExcludeUserInputEvents);
+}
+// From inside SQLite (one long statement, a rollback reading its journal back, a commit's
+// syncs), a tenth of a second after the last event pass.
+void answerWithin() {
+    if (state().sincePass.elapsed() >= kPaintEveryMs)
+        passWithoutInput();
 }
 
-int duringStatement(void*) {
-    paintDialogOnly();
-    return 0;
-}
-
-// Shows where the operation stands and lets the windows paint. Timers stay out: their
-// work (reminders, lists reading on, windows made in the background) would run on the
-// connection the operation holds. Input waits until the dialog is up, then reaches only
-// it, for it is modal: it is handled, not held back, since input held back would reach the
-// windows behind once the dialog is gone.
+// Shows where the operation stands and lets the windows paint, between statements. Input
+// waits until the dialog is up, then reaches only it, for it is modal: it is handled, not held
+// back, since input held back would reach the windows behind once the dialog is gone.
 void bringUpToDate() {
     State& s = state();
     if (!ensureWindow())
@@ -158,7 +204,7 @@ void bringUpToDate() {
     s.sincePaint.restart();
     s.sincePass.restart();
     showState();
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    QCoreApplication::processEvents(kPassFlags);
 }
 
 void tell() {
@@ -169,8 +215,13 @@ void tell() {
 
 } // namespace
 
-Progress::Progress(const QString& operation) {
+Progress::Progress(const QString& operation, Stop stop) {
     State& s = state();
+    m_outerStoppable = s.stoppable;
+    if (stop == Stop::Stoppable && !s.stoppable) {
+        s.stoppable = true;
+        s.stopAsked = false;
+    }
     m_outer = s.operation;
     m_outerStep = s.step;
     m_outerUnit = s.unit;
@@ -189,10 +240,10 @@ Progress::Progress(const QString& operation) {
         s.sincePass.start();
         if (db::Connection* conn = db::Connection::shared(); conn && conn->handle() && showsWindows()) {
             s.watched = conn->handle();
-            sqlite3_progress_handler(s.watched, kStatementInstructions, &duringStatement, nullptr);
-            db::FileWrites::setOnIo(&paintDialogOnly);
+            s.watch.emplace(s.watched, &answerWithin);
         }
     }
+    showStopButton();
     if (s.window || s.showAfterMs <= 0)
         bringUpToDate();
     tell();
@@ -201,25 +252,32 @@ Progress::Progress(const QString& operation) {
 Progress::~Progress() {
     State& s = state();
     s.operation = m_outer;
+    s.stoppable = m_outerStoppable;
+    if (!s.stoppable)
+        s.stopAsked = false;
     if (--s.depth > 0) {
         // The operation goes on at the step it was at when the part began.
         s.step = m_outerStep;
         s.unit = m_outerUnit;
         s.total = m_outerTotal;
         s.done = m_outerDone;
+        showStopButton();
         if (s.window)
             showState();
         return;
     }
     // Left alone when the connection was closed meanwhile.
-    if (db::Connection* conn = db::Connection::shared(); conn && s.watched && conn->handle() == s.watched)
-        sqlite3_progress_handler(s.watched, 0, nullptr, nullptr);
-    db::FileWrites::setOnIo(nullptr);
+    if (s.watch) {
+        if (db::Connection* conn = db::Connection::shared(); !conn || conn->handle() != s.watched)
+            s.watch->closed();
+        s.watch.reset();
+    }
     s.watched = nullptr;
     if (s.window)
         ScreenRefresh::afterClosing(*s.window);
     s.window.reset();
     s.bar = nullptr;
+    s.stopButton = nullptr;
     s.waitLine.clear();
     s.step.clear();
     s.unit.clear();
@@ -266,7 +324,7 @@ void Progress::waiting(qint64 waitedMs, bool inStatement) {
         return;
     s.waitLine = QStringLiteral("正在等待另一个使用此数据文件的程序（已等待 %1 秒）").arg(waitedMs / 1000);
     if (inStatement)
-        paintDialogOnly();
+        db::InsideSqlite::callNow();
     else
         bringUpToDate();
 }
@@ -278,6 +336,33 @@ void Progress::waitOver() {
     s.waitLine.clear();
     if (s.window)
         showState();
+}
+
+void Progress::keepShowing() {
+    const State& s = state();
+    if (s.depth > 0 && s.sincePass.elapsed() >= kPaintEveryMs)
+        bringUpToDate();
+}
+
+bool Progress::stopRequested() {
+    const State& s = state();
+    return s.depth > 0 && s.stoppable && s.stopAsked;
+}
+
+void Progress::undoing() {
+    State& s = state();
+    if (s.depth == 0)
+        return;
+    s.step = undoingStep();
+    s.unit.clear();
+    s.total = 0;
+    s.done = 0;
+    s.waitLine.clear();
+    s.sinceStep.restart();
+    tell();
+    // Shown now, without waiting the tenth of a second since the last pass; the rollback that
+    // follows answers from its file reads.
+    passWithoutInput();
 }
 
 bool Progress::running() {

@@ -6,8 +6,10 @@
 // its steps through the static functions, which cost next to nothing and do nothing while
 // no Progress lives, so the same logic runs with no window at all.
 //
-// The dialog has no cancel button and cannot be closed: every operation that shows one
-// is a single transaction, or a copy that must not be left half made.
+// The dialog cannot be closed, and an operation that is a single transaction, or a copy that
+// must not be left half made, shows no button. Work that writes nothing (a report prepared or
+// shown) starts as Stoppable: while it runs the dialog has a button "停止", and its click or
+// Esc asks the work to stop, which it sees in stopRequested() where it counts its steps.
 #include <QString>
 #include <functional>
 
@@ -17,7 +19,8 @@ class Progress {
 public:
     // Starts the operation named operation ("全部重新编号"). Started within another one it
     // is a part of that one: the same dialog names both until this part ends.
-    explicit Progress(const QString& operation);
+    enum class Stop { No, Stoppable };
+    explicit Progress(const QString& operation, Stop stop = Stop::No);
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -34,9 +37,21 @@ public:
     // The operation waits for another program that holds the database file, since waitedMs
     // ago: the dialog says so under its step. Between statements (inStatement
     // false) the windows paint and answer the desktop as in pass(); within a statement, inside
-    // SQLite's wait, the dialog alone is painted. waitOver(): the wait has ended.
+    // SQLite's wait, they do so without taking input (as in every long call of SQLite's while
+    // an operation runs, db::InsideSqlite). waitOver(): the wait has ended.
     static void waiting(qint64 waitedMs, bool inStatement);
     static void waitOver();
+    // The work goes on at the count it is at: as advance() with that count (for work that
+    // counts other things than its dialog shows).
+    static void keepShowing();
+    // Whether the user asked the running stoppable part (or one around it) to stop: its
+    // button was clicked or Esc pressed. False when none runs.
+    static bool stopRequested();
+    // The operation has failed and its transaction is rolled back, which puts the file back as
+    // it was (SQLite reads the journal back, seconds for hundreds of MB): the dialog says so
+    // (undoingStep), its wait line gone, painted at once without taking input.
+    static void undoing();
+    static QString undoingStep() { return QStringLiteral("正在恢复数据文件原样"); }
     // Whether an operation is running.
     static bool running();
     // The name of the running operation (the outermost one; empty when none runs).
@@ -67,4 +82,5 @@ private:
     QString m_outerUnit;
     qint64 m_outerTotal = 0;
     qint64 m_outerDone = 0;
+    bool m_outerStoppable = false;
 };

@@ -7,9 +7,7 @@
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
-#include "platform/db/RowRanges.h"
 #include "support/KeptCountsCheck.h"
-#include "support/PassWatcher.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgressRecorder.h"
 
@@ -222,7 +220,8 @@ TEST_F(Clearing, ShowsEachTableAsItIsEmptiedAndNoMessageOverTheDialog) {
         prompt.expectMessage(QStringLiteral("已备份数据库,确定后开始操作。"));
         prompt.expectMessage(QStringLiteral("客户表拒绝删除"));
         w->FlatButton89Click();
-        EXPECT_EQ(clearingSteps(recorder), QStringList({"清空 供应商表", "清空 客户表"}));
+        // The dialog says that the file is put back as it was while the transaction rolls back.
+        EXPECT_EQ(clearingSteps(recorder), QStringList({"清空 供应商表", "清空 客户表", Progress::undoingStep()}));
         EXPECT_TRUE(recorder.allShown());
     }
     EXPECT_EQ(count(QStringLiteral("供应商表")), 1);
@@ -233,17 +232,15 @@ TEST_F(Clearing, ShowsEachTableAsItIsEmptiedAndNoMessageOverTheDialog) {
     EXPECT_EQ(ended, 1);
 }
 
-// The work of the clearing between two event passes (the windows painted and the desktop
-// answered) stays what a range of rows gives, however long the ledgers are: the pages it
-// changes in between and the rows any one statement steps through do not grow with them. A
-// DROP INDEX (it frees, and so writes, every page of the index) or a statement reading every
-// row would grow with the ledger.
-TEST_F(Clearing, TheWorkBetweenTwoPassesDoesNotGrowWithTheLedgers) {
+// A ledger is emptied whole, its pages and its indexes' freed without visiting its rows (SQLite's
+// truncation of a table without triggers), however long it is: no statement of the clearing
+// steps through more rows with longer ledgers, and the indexes stay. A DELETE row by row, or
+// a statement reading every row, would grow with the ledger. What is then one long step
+// answers the desktop from within SQLite (InsideSqlite, the long-write tests).
+TEST_F(Clearing, EachLedgerIsFreedWholeInStepsThatDoNotGrowWithIt) {
     struct Work {
-        qint64 pagesChanged = 0; // the most bytes the journal grew by between two passes
-        qint64 rowsStepped = 0;  // the most VM steps of one statement
+        qint64 rowsStepped = 0; // the most VM steps of one statement
     };
-    const QString journal = connection().path() + QStringLiteral("-journal");
     const auto clearingOf = [&](int rows) {
         execute(
             QStringLiteral(
@@ -264,14 +261,6 @@ TEST_F(Clearing, TheWorkBetweenTwoPassesDoesNotGrowWithTheLedgers) {
                 .arg(rows));
         tick({7, 12});
         Work most;
-        PassWatcher behind(connection());
-        behind.show();
-        qint64 journalBefore = 0;
-        behind.atPaint = [&] {
-            const qint64 now = QFileInfo(journal).size();
-            most.pagesChanged = std::max(most.pagesChanged, now - journalBefore);
-            journalBefore = now;
-        };
         struct Steps {
             static int profiled(unsigned, void* most, void* stmt, void*) {
                 auto* w = static_cast<Work*>(most);
@@ -282,12 +271,10 @@ TEST_F(Clearing, TheWorkBetweenTwoPassesDoesNotGrowWithTheLedgers) {
             }
         };
         sqlite3_trace_v2(connection().handle(), SQLITE_TRACE_PROFILE, &Steps::profiled, &most);
-        const int rowsBefore = db::RowRanges::setRows(20);
         {
             ProgressRecorder recorder;
             clear();
         }
-        db::RowRanges::setRows(rowsBefore);
         sqlite3_trace_v2(connection().handle(), 0, nullptr, nullptr);
         EXPECT_EQ(count(QStringLiteral("库存明细账")) + count(QStringLiteral("销售记录明细表")), 0);
         return most;
@@ -297,10 +284,6 @@ TEST_F(Clearing, TheWorkBetweenTwoPassesDoesNotGrowWithTheLedgers) {
                        "type = 'index' AND tbl_name IN ('库存明细账', '销售记录明细表') ORDER BY name)");
     const QString indexesBefore = scalar(indexes);
     const Work small = clearingOf(4000), large = clearingOf(16000);
-    EXPECT_GT(small.pagesChanged, 0);
-    EXPECT_LT(large.pagesChanged, small.pagesChanged * 3 / 2)
-        << "between two passes " << small.pagesChanged << " bytes of pages changed with 4,000 rows a ledger, "
-        << large.pagesChanged << " with 16,000";
     EXPECT_LT(large.rowsStepped, small.rowsStepped * 3 / 2)
         << "one statement stepped " << small.rowsStepped << " times with 4,000 rows a ledger, " << large.rowsStepped
         << " with 16,000";

@@ -7,6 +7,7 @@
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Error.h"
+#include "platform/db/InsideSqlite.h"
 #include "platform/db/Query.h"
 #include "platform/db/RowRanges.h"
 #include "platform/db/Transaction.h"
@@ -245,4 +246,100 @@ TEST_F(LongWriteTest, ItsCommitWritesThePagesOutAPartAtATimeAndAFileLeftBetweenR
                      QStringLiteral("SELECT COUNT(*) FROM w WHERE s = printf('%0200d', id)")),
               3000);
     EXPECT_EQ(rowsOf(path, QStringLiteral("SELECT COUNT(*) FROM w WHERE s = printf('%0200d', id * 7)")), 3000);
+}
+
+// One statement that runs long (a table freed whole is one step of SQLite's): the windows paint
+// and answer the desktop from within it, a tenth of a second apart, but no timer runs and
+// nothing else may use the connection meanwhile: a read asked for in a paint is refused, and
+// reads again once the statement is done.
+TEST_F(LongWriteTest, OneLongStatementAnswersFromWithinItAndLetsNothingElseUseTheConnection) {
+    conn.exec(QStringLiteral("CREATE TABLE log (x INTEGER, pass INTEGER)"));
+    int paintsWithin = 0, refused = 0, readWithin = 0;
+    behind->atPaint = [&] {
+        if (!db::InsideSqlite::within(conn.handle()))
+            return;
+        ++paintsWithin;
+        try {
+            db::Query q(&conn);
+            q.Open(QStringLiteral("SELECT COUNT(*) FROM t"), {});
+            ++readWithin;
+        } catch (const db::Error& e) {
+            refused += db::isBusy(e);
+        }
+    };
+    {
+        ProgressRecorder recorder;
+        Progress p(QStringLiteral("清空部分数据"));
+        behind->timer.start(0);
+        db::Transaction::run(&conn, [&] {
+            // 300,000 rows, each 20,000th after a nap of 40 ms: 0.6 s in one statement.
+            conn.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300000) "
+                                     "INSERT INTO log SELECT x, passes() + nap(CASE WHEN x % 20000 = 0 THEN 40 ELSE 0 "
+                                     "END) FROM c"));
+        });
+        EXPECT_EQ(behind->fired, 0) << "no timer ran while the operation did";
+    }
+    db::Query q(&conn);
+    q.Open(QStringLiteral("SELECT COUNT(DISTINCT pass) AS passes, COUNT(*) AS n FROM log"), {});
+    EXPECT_EQ(q.asInteger(QStringLiteral("n")), 300000);
+    EXPECT_GE(q.asInteger(QStringLiteral("passes")), 3) << "the windows painted between the rows of one statement";
+    q.Close();
+    EXPECT_GE(paintsWithin, 2);
+    EXPECT_EQ(refused, paintsWithin);
+    EXPECT_EQ(readWithin, 0);
+    EXPECT_FALSE(behind->timerRanDuringWork);
+    EXPECT_TRUE(behind->blockedAtEveryPaint);
+}
+
+// Giving up, the write rolls back, which reads its journal back within one call of SQLite's:
+// the dialog says that the file is put back as it was, its waiting line gone, and is painted
+// (the desktop answered) from the journal's reads; right after, the program and the other
+// program read every row as it was and the next write goes through.
+TEST_F(LongWriteTest, GivingUpItSaysItPutsTheFileBackAndAnswersWhileItRollsBack) {
+    conn.setBusyLimit(300);
+    otherHoldsARead();
+    struct DialogPaints : QObject {
+        std::function<void()> atPaint;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                atPaint();
+            return false;
+        }
+    } paints;
+    int undoingPaints = 0, undoingWithin = 0, waitingWhileUndoing = 0;
+    bool stillInTransaction = false;
+    paints.atPaint = [&] {
+        if (!label().contains(Progress::undoingStep()))
+            return;
+        waitingWhileUndoing += label().contains(waitingText);
+        if (undoingPaints++ == 0) {
+            // Shown before the rollback starts; a rollback that then takes more than a tenth of
+            // a second answers from within.
+            stillInTransaction = conn.inTransaction();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        undoingWithin += db::InsideSqlite::within(conn.handle());
+    };
+    {
+        ProgressRecorder recorder;
+        Progress p(QStringLiteral("全部重新编号"));
+        ASSERT_TRUE(Progress::dialog());
+        Progress::dialog()->installEventFilter(&paints);
+        EXPECT_THROW(renumber(), db::Busy);
+        EXPECT_EQ(recorder.stepTexts().last(), Progress::undoingStep());
+        Progress::dialog()->removeEventFilter(&paints);
+    }
+    EXPECT_TRUE(stillInTransaction) << "the dialog said so before the rollback";
+    EXPECT_GE(undoingWithin, 1) << "the dialog was painted from within the rollback";
+    EXPECT_EQ(waitingWhileUndoing, 0);
+    EXPECT_FALSE(conn.inTransaction());
+    db::Query q(&conn);
+    q.Open(QStringLiteral("SELECT sum(v) FROM t"), {});
+    EXPECT_EQ(q.value(0, 0).toLongLong(), kOldSum);
+    q.Close();
+    letGo = true;
+    holder.join();
+    EXPECT_EQ(readSum(), kOldSum);
+    renumber();
+    EXPECT_EQ(readSum(), kOldSum * 10);
 }

@@ -1,7 +1,8 @@
 // The dialog of a long operation: modal, naming the operation, its part and its step with
-// the count done; no button, Esc and close do nothing; a quick operation shows none; the
-// windows' timers wait until the work ends while events are handled; one long statement
-// keeps it painted; a write in ranges of rows paints every window between them.
+// the count done; no button, Esc and close do nothing, but for a stoppable part's "停止"; a
+// quick operation shows none; the windows' timers wait until the work ends while events are
+// handled; one long statement keeps it painted; a write in ranges of rows paints every
+// window between them.
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -107,6 +108,51 @@ TEST(ProgressTest, ShowsTheOperationItsPartAndStepInAModalDialogThatCannotBeClos
     Progress::advance(1);
     EXPECT_TRUE(recorder.steps.empty());
     EXPECT_EQ(Progress::dialog(), nullptr);
+}
+
+// Work that writes nothing starts as stoppable: its dialog has the button "停止" while it runs
+// (a part of it that is not stoppable keeps it), and the click or Esc asks it to stop; the
+// button goes with the stoppable part, and Esc does nothing again.
+TEST(ProgressTest, AStoppablePartHasAStopButtonWhoseClickOrEscAsksTheWorkToStop) {
+    auto stopButton = [] {
+        QProgressDialog* d = Progress::dialog();
+        return d ? d->findChild<QPushButton*>(QStringLiteral("ProgressStop")) : nullptr;
+    };
+    ProgressRecorder recorder; // the dialog shows at once
+    {
+        Progress p(QStringLiteral("准备报表"), Progress::Stop::Stoppable);
+        QPushButton* stop = stopButton();
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(stop->text(), QStringLiteral("停止"));
+        EXPECT_TRUE(stop->isVisible());
+        {
+            Progress part(QStringLiteral("读取数据"));
+            EXPECT_EQ(stopButton(), stop);
+            EXPECT_FALSE(Progress::stopRequested());
+        }
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_TRUE(Progress::stopRequested());
+        EXPECT_FALSE(stop->isEnabled());
+        EXPECT_TRUE(Progress::dialog()->isVisible()); // it stays until the work ends
+    }
+    EXPECT_FALSE(Progress::stopRequested());
+    {
+        Progress p(QStringLiteral("全部重新编号"));
+        QProgressDialog* d = Progress::dialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(stopButton(), nullptr);
+        {
+            Progress part(QStringLiteral("显示预览"), Progress::Stop::Stoppable);
+            ASSERT_NE(stopButton(), nullptr);
+            QTest::keyClick(d, Qt::Key_Escape);
+            EXPECT_TRUE(Progress::stopRequested());
+        }
+        EXPECT_EQ(stopButton(), nullptr);
+        EXPECT_FALSE(Progress::stopRequested());
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_FALSE(Progress::stopRequested());
+        EXPECT_TRUE(d->isVisible());
+    }
 }
 
 TEST(ProgressTest, TheDialogShowsOnlyOnceTheOperationHasRunAWhile) {

@@ -1145,6 +1145,20 @@ TEST_F(ReportHostileTest, ElementsOfVeryManyAttributesMakeTheTemplateDamaged) {
         // Templates name no namespaces: a prefix is looked up nowhere, declared or not.
         {bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="p" p:Text="q"/>)"))),
          QString()},
+        // What a comment, a CDATA section or a processing instruction holds is no attribute: a long
+        // script or comment full of "=" (and of "<", ">" and quotes) loads.
+        {"<!-- " + QByteArray(R"(a="" <b c=' > )").repeated(2000) + "<!DOCTYPE x> -->\n" +
+             bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="c"/>)"))),
+         QString()},
+        {bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="c"><![CDATA[%1]]>)"
+                                                 R"(</TfrxMemoView>)")
+                                      .arg(QStringLiteral(R"(x = "y"; ]] )").repeated(2000) + QStringLiteral("a<b>c")))),
+         QString()},
+        {bandsTemplate(master.arg(QStringLiteral(R"(<?script %1?><TfrxMemoView Width="90" Height="9" Text="c"/>)")
+                                      .arg(QStringLiteral(R"(a="" )").repeated(2000) + QStringLiteral("<b>")))),
+         QString()},
+        // The attributes of the elements after them still count, on the lines where they stand.
+        {"<!-- a=\"\"\n\n -->\n<?x\n?>" + bandsTemplate(memos(1, 997)), QStringLiteral("第5行的元素属性超过1000个")},
         {"<!DOCTYPE TfrxReport [<!ATTLIST TfrxMemoView Text CDATA \"d\">]>" +
              bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9"/>)"))),
          declaration},

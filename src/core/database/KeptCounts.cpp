@@ -2,7 +2,6 @@
 
 #include "core/ledgers/DocumentNumbers.h"
 #include "platform/Progress.h"
-#include "platform/db/RowRanges.h"
 #include "platform/db/Transaction.h"
 
 #include <QSet>
@@ -254,31 +253,27 @@ void install(db::Connection& c) {
     }
 
     // Every code row is written anew under one 序号 above all before, so that a reader
-    // holding codes in memory reads them all again; a code without lots stays with 0. Both
-    // passes go by ranges of rows (a full shop's lots take seconds).
+    // holding codes in memory reads them all again; a code without lots stays with 0. Each
+    // pass is one statement over the table (a full shop's lots take seconds): the dialog
+    // answers from within it (db::InsideSqlite).
     if (hasColumns(c, lots, pinyinColumns)) {
-        const QString step = QStringLiteral("重新统计助记码");
+        Progress::step(QStringLiteral("重新统计助记码"));
         db::Query q(&c);
         q.Open(QStringLiteral("SELECT COALESCE(MAX(序号), 0) + 1 FROM 助记码批次"), {});
         const QString next = QString::number(q.value(0, 0).toLongLong());
         q.Close();
-        db::RowRanges::run(
-            q, lots,
-            QStringLiteral("INSERT INTO 助记码批次 (仓库, 助记码, 批次, 序号) SELECT 仓库, 助记码, 0, %1 FROM "
-                           "库存表 WHERE rowid BETWEEN :lo AND :hi AND 仓库 IS NOT NULL AND 助记码 IS NOT "
-                           "NULL AND NOT EXISTS (SELECT 1 FROM 助记码批次 AS k WHERE k.仓库 = 库存表.仓库 "
-                           "AND k.助记码 = 库存表.助记码) GROUP BY 仓库, 助记码")
-                .arg(next),
-            step);
+        c.exec(QStringLiteral("UPDATE 助记码批次 SET 批次 = 0, 最早ID = NULL, 最早时间 = NULL, 序号 = ") + next);
+        c.exec(
+            QStringLiteral("INSERT INTO 助记码批次 (仓库, 助记码, 批次, 序号) SELECT 仓库, 助记码, 0, %1 FROM 库存表 "
+                           "WHERE 仓库 IS NOT NULL AND 助记码 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM 助记码批次 "
+                           "AS k WHERE k.仓库 = 库存表.仓库 AND k.助记码 = 库存表.助记码) GROUP BY 仓库, 助记码")
+                .arg(next));
         const QString lotsOf =
             QStringLiteral("FROM 库存表 AS l WHERE l.仓库 = 助记码批次.仓库 AND l.助记码 = 助记码批次.助记码");
-        db::RowRanges::run(
-            q, pinyinCodesTable.toString(),
-            QStringLiteral("UPDATE 助记码批次 SET 批次 = (SELECT COUNT(*) %1), 最早ID = (SELECT l.ID %1 "
-                           "ORDER BY l.入库时间, l.ID LIMIT 1), 最早时间 = (SELECT l.入库时间 %1 ORDER BY "
-                           "l.入库时间, l.ID LIMIT 1), 序号 = %2 WHERE rowid BETWEEN :lo AND :hi")
-                .arg(lotsOf, next),
-            step);
+        c.exec(QStringLiteral("UPDATE 助记码批次 SET 批次 = (SELECT COUNT(*) %1), 最早ID = (SELECT l.ID %1 ORDER BY "
+                              "l.入库时间, l.ID LIMIT 1)")
+                   .arg(lotsOf));
+        c.exec(QStringLiteral("UPDATE 助记码批次 SET 最早时间 = (SELECT 入库时间 FROM 库存表 WHERE ID = 最早ID)"));
         for (const QString& sql : pinyinStatements())
             c.exec(sql);
     }

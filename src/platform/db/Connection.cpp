@@ -5,6 +5,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/Progress.h"
 #include "platform/db/FileWrites.h"
+#include "platform/db/InsideSqlite.h"
 #include "platform/db/Query.h"
 #include "platform/db/RowRanges.h"
 #include "platform/db/Statement.h"
@@ -429,6 +430,7 @@ void Connection::exec(const QString& sql) {
 
 void Connection::execAttempts(const QString& sql, bool untilFreeOfOthers) {
     requireOpen();
+    InsideSqlite::refuseWithin(m_db);
     finishReads();
     const QByteArray utf8 = sql.toUtf8();
     char* err = nullptr;

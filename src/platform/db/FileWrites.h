@@ -17,8 +17,8 @@ namespace db::FileWrites {
 void install();
 
 // A call made at each read, write and sync of a database or journal file on the calling
-// thread (none: nothing is called), so that a long operation paints its dialog also while
-// SQLite is in work that runs no statement (a rollback that reads a long journal back).
+// thread (none: nothing is called), so that a long operation answers also while SQLite is in
+// work that runs no statement (a rollback that reads a long journal back): InsideSqlite.
 void setOnIo(void (*call)());
 
 class Part {

@@ -758,6 +758,7 @@ bool Query::stepScan(int rows, int msBudget) {
     QElapsedTimer clock;
     clock.start();
     sqlite3_stmt* s = p.scan->get();
+    InsideSqlite::refuseWithin(sqlite3_db_handle(s));
     for (int n = 0; !p.complete && (rows < 0 || n < rows); ++n) {
         if (msBudget >= 0 && (n & 255) == 255 && clock.elapsed() >= msBudget)
             break;
@@ -958,6 +959,7 @@ void Query::stepInOrder(int until, int msBudget) {
     QElapsedTimer clock;
     clock.start();
     sqlite3_stmt* s = r.pass->get();
+    InsideSqlite::refuseWithin(sqlite3_db_handle(s));
     for (int n = 0; until < 0 || r.pos <= until; ++n) {
         if (msBudget >= 0 && (n & 255) == 255 && clock.elapsed() >= msBudget)
             break;

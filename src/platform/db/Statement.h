@@ -2,6 +2,7 @@
 // A prepared statement that is always finalized, for the db layer's own use.
 #include "platform/db/Error.h"
 #include "platform/db/FailureText.h"
+#include "platform/db/InsideSqlite.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,8 +24,10 @@ inline Error sqliteError(sqlite3* db, int rc) {
 class Statement {
 public:
     // Prepares the first statement of sql; the text after it is left in tail().
-    // Throws Error when it does not compile. A blank text prepares nothing (isNull()).
+    // Throws Error when it does not compile, or while SQLite is inside the connection's work
+    // (InsideSqlite). A blank text prepares nothing (isNull()).
     Statement(sqlite3* db, const QString& sql) : m_db(db) {
+        InsideSqlite::refuseWithin(db);
         const QByteArray utf8 = sql.toUtf8();
         const char* tail = nullptr;
         const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
@@ -51,6 +54,7 @@ public:
 
     // One step: true when a row is ready, false when done. Throws Error.
     bool step() {
+        InsideSqlite::refuseWithin(m_db);
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;

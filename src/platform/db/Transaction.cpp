@@ -57,9 +57,13 @@ void Transaction::rollback() {
     leave();
     if (!m_conn->isOpen() || sqlite3_get_autocommit(m_conn->handle()))
         return; // SQLite already rolled the whole transaction back (or it is closed)
-    if (m_savepoint.isEmpty())
+    if (m_savepoint.isEmpty()) {
+        // A long operation's rollback reads back what its journal holds, seconds for hundreds of
+        // MB: its dialog says so, and it answers from the file reads (InsideSqlite).
+        if (Connection::longWork())
+            Progress::undoing();
         m_conn->exec(QStringLiteral("ROLLBACK"));
-    else
+    } else
         m_conn->exec(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(m_savepoint));
 }
 

@@ -6,18 +6,48 @@
 #include "platform/report/ReportDataSet.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/report/ReportWatch.h"
 #include "platform/report/RtfWriter.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEngine>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QToolBar>
 
 namespace report {
+
+namespace {
+
+// The preview, its pages recorded by paintPages() before it shows, within the report's time
+// and under a dialog that the user may stop, and not recorded again as it shows.
+class PreviewWindow final : public QPrintPreviewDialog {
+public:
+    using QPrintPreviewDialog::QPrintPreviewDialog;
+
+    void paintPages() {
+        if (auto* widget = findChild<QPrintPreviewWidget*>()) {
+            widget->updatePreview();
+            m_painted = true;
+        }
+    }
+    void setVisible(bool visible) override {
+        if (visible && m_painted)
+            QDialog::setVisible(visible); // Qt's preview dialog would record every page again
+        else
+            QPrintPreviewDialog::setVisible(visible);
+    }
+
+private:
+    bool m_painted = false;
+};
+
+} // namespace
 
 Report::Report() = default;
 Report::~Report() = default;
@@ -84,18 +114,27 @@ void Report::addDataSet(const ReportDataSet& dataSet) {
 }
 
 const ReportDocument& Report::prepare() {
-    const QString folder = m_pictureFolder.isEmpty() ? ProgramFolder::file(QStringLiteral("data")) : m_pictureFolder;
-    ReportRenderer renderer(m_template, m_dataSets, m_variables, folder);
-    m_document = renderer.render();
+    layOut(nullptr);
     return m_document;
 }
 
-void Report::prepareForUser() {
-    {
-        Progress shown(QStringLiteral("准备报表"));
-        Progress::step(QStringLiteral("排版"), 0, QStringLiteral("页"));
-        prepare();
-    }
+void Report::layOut(ReportWatch* watch) {
+    const QString folder = m_pictureFolder.isEmpty() ? ProgramFolder::file(QStringLiteral("data")) : m_pictureFolder;
+    ReportRenderer renderer(m_template, m_dataSets, m_variables, folder, watch);
+    m_document = renderer.render();
+}
+
+bool Report::prepareForUser(ReportWatch& watch) {
+    Progress shown(QStringLiteral("准备报表"), Progress::Stop::Stoppable);
+    Progress::step(QStringLiteral("排版"), 0, QStringLiteral("页"));
+    layOut(&watch);
+    if (!m_document.stopped)
+        return true;
+    m_document = ReportDocument();
+    return false;
+}
+
+void Report::tellCut() const {
     // A report cut at the renderer's bounds shows and prints what it holds, and says so.
     if (m_document.cut)
         Prompt::current().message(
@@ -118,16 +157,64 @@ void Report::configurePrinter(QPrinter& printer) const {
         ReportPainter::setupPrinter(printer, m_document.pages.front());
 }
 
+bool Report::printStoppable(QPrinter& printer) const {
+    Progress shown(QStringLiteral("打印报表"), Progress::Stop::Stoppable);
+    Progress::step(QStringLiteral("打印"));
+    ReportWatch watch(ReportWatch::Bound::UntilStopped);
+    const int begun = ReportPainter::print(m_document, printer, watch);
+    if (!watch.stopped())
+        return begun > 0;
+    // A print to a file leaves none.
+    if (!printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+    return false;
+}
+
+bool Report::writePdfStoppable(const QString& path, bool* stopped) const {
+    Progress shown(QStringLiteral("导出PDF"), Progress::Stop::Stoppable);
+    Progress::step(QStringLiteral("写入 ") + QFileInfo(path).fileName());
+    ReportWatch watch(ReportWatch::Bound::UntilStopped);
+    const bool written = ReportPainter::writePdf(m_document, path, &watch);
+    if (stopped)
+        *stopped = watch.stopped();
+    return written;
+}
+
 int Report::preview() {
     if (reportDamage())
         return -1;
-    prepareForUser();
+    ReportWatch watch;
+    if (!prepareForUser(watch))
+        return QDialog::Rejected;
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
-    QPrintPreviewDialog dialog(&printer);
+    PreviewWindow dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* p) { ReportPainter::print(m_document, *p); });
+    bool first = true, stopped = false;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
+        // The preview's print button paints on the printer itself.
+        if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Picture) {
+            printStoppable(*p);
+            return;
+        }
+        Progress shown(QStringLiteral("显示预览"), Progress::Stop::Stoppable);
+        Progress::step(QStringLiteral("绘制页面"));
+        // The first recording goes on with the time of the preparing; a later one (the
+        // orientation changed) records the same pages again and ends only at a stop.
+        ReportWatch again(ReportWatch::Bound::UntilStopped);
+        ReportWatch& w = first ? watch : again;
+        first = false;
+        const int begun = ReportPainter::print(m_document, *p, w);
+        if (w.stopped()) {
+            stopped = true;
+            if (dialog.isVisible())
+                QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+        } else if (w.timedOut() && begun > 0 && size_t(begun) < m_document.pages.size()) {
+            // Cut as at the renderer's bounds: what the preview holds is what prints.
+            m_document.pages.resize(size_t(begun));
+            m_document.cut = true;
+        }
+    });
     if (QToolBar* bar = dialog.findChild<QToolBar*>()) {
         bar->addSeparator();
         QAction* rtf = bar->addAction(QStringLiteral("导出RTF"));
@@ -144,10 +231,15 @@ int Report::preview() {
             name = QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
             const QString path =
                 Prompt::current().saveFile(QStringLiteral("导出PDF文档"), name, QStringLiteral("PDF文档 (*.pdf)"));
-            if (!path.isEmpty() && !ReportPainter::writePdf(m_document, path))
+            bool stopped = false;
+            if (!path.isEmpty() && !writePdfStoppable(path, &stopped) && !stopped)
                 Prompt::current().message(QStringLiteral("无法写入文件：") + path, {}, Prompt::Icon::Error);
         });
     }
+    dialog.paintPages();
+    if (stopped)
+        return QDialog::Rejected;
+    tellCut();
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     return Prompt::current().exec(dialog, QStringLiteral("预览"));
 }
@@ -155,7 +247,10 @@ int Report::preview() {
 bool Report::print(PrintDialog mode) {
     if (reportDamage())
         return false;
-    prepareForUser();
+    ReportWatch watch;
+    if (!prepareForUser(watch))
+        return false;
+    tellCut();
     if (m_document.isEmpty())
         return false;
     QPrinter printer(QPrinter::HighResolution);
@@ -166,21 +261,26 @@ bool Report::print(PrintDialog mode) {
         if (Prompt::current().exec(dialog, QStringLiteral("打印")) != QDialog::Accepted)
             return false;
     }
-    return ReportPainter::print(m_document, printer);
+    return printStoppable(printer);
 }
 
 bool Report::print(QPrinter& printer) {
     if (reportDamage())
         return false;
-    prepare();
+    ReportWatch watch;
+    if (!prepareForUser(watch))
+        return false;
     printer.setCopyCount(m_template.copies);
-    return ReportPainter::print(m_document, printer);
+    return printStoppable(printer);
 }
 
 bool Report::exportRtf(const QString& proposedFileName) {
     if (reportDamage())
         return false;
-    prepareForUser();
+    ReportWatch watch;
+    if (!prepareForUser(watch))
+        return false;
+    tellCut();
     const QString path = Prompt::current().saveFile(QStringLiteral("导出RTF文档"), proposedFileName,
                                                     QStringLiteral("RTF文档 (*.rtf *.doc)"));
     if (path.isEmpty())
@@ -202,8 +302,8 @@ bool Report::saveRtf(const QString& path) {
 bool Report::savePdf(const QString& path) {
     if (reportDamage())
         return false;
-    prepare();
-    return ReportPainter::writePdf(m_document, path);
+    ReportWatch watch;
+    return prepareForUser(watch) && writePdfStoppable(path);
 }
 
 } // namespace report

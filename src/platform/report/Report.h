@@ -13,6 +13,13 @@
 // false (errorString() tells why) and each later preview, print or export shows
 // "报表模板文件已损坏，无法使用：" + the file name through the prompt and does
 // nothing else. Scripts of a template are never run.
+//
+// Preparing, the preview's painting, printing and writing a PDF show the progress dialog
+// with its button "停止" once they run half a second: a stop ends the work within a fraction
+// of a second, shows nothing and writes nothing (a PDF stopped is not left, a print is
+// aborted where the printer can abort it), and the call returns as if the user had closed
+// the preview or cancelled the print. The preparing and the preview's first painting stop
+// together past ReportWatch's time as at the renderer's other bounds.
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportTemplate.h"
 
@@ -26,6 +33,7 @@ class QPrinter;
 namespace report {
 
 class ReportDataSet;
+class ReportWatch;
 
 class Report {
 public:
@@ -73,15 +81,16 @@ public:
     const ReportDocument& document() const { return m_document; }
 
     // The modal preview (its toolbar prints and exports), run through the prompt
-    // as "预览". Prepares first. Returns the dialog's result, or -1 for a damaged template.
+    // as "预览". Prepares first and records the pages for it before it shows. Returns the
+    // dialog's result (QDialog::Rejected when stopped), or -1 for a damaged template.
     // preview(), print(dialog) and exportRtf() say when the report was cut at the
-    // renderer's bounds ("报表内容太多，只列出了前N页。请缩小查询范围后再试。") and go on
-    // with the pages it holds.
+    // renderer's bounds or past its time ("报表内容太多，只列出了前N页。请缩小查询范围后再试。")
+    // and go on with the pages it holds.
     int preview();
     // Prepares and prints. The print dialog runs through the prompt as "打印";
     // an empty report prints nothing. False when nothing was printed.
     bool print(PrintDialog dialog = PrintDialog::AsTemplate);
-    // Prepares and prints on the given printer (no dialog).
+    // Prepares and prints on the given printer (no dialog, no message).
     bool print(QPrinter& printer);
     // Prepares, asks for the file through the prompt's save dialog with the
     // proposed name and writes RTF there. False when cancelled or not written.
@@ -95,8 +104,19 @@ public:
 
 private:
     bool reportDamage();
-    // prepare(), then the message of a report cut at the renderer's bounds.
-    void prepareForUser();
+    // Lays the report out into m_document, its steps counted by watch (one of its own when null).
+    void layOut(ReportWatch* watch);
+    // prepare() under the dialog "准备报表" that the user may stop; false when stopped (the
+    // document is then empty).
+    bool prepareForUser(ReportWatch& watch);
+    // The message of a report cut at the renderer's bounds or past its time.
+    void tellCut() const;
+    // Prints the prepared pages under the dialog "打印报表" that the user may stop; false when
+    // stopped or not printed.
+    bool printStoppable(QPrinter& printer) const;
+    // Writes the prepared pages as a PDF under the dialog "导出PDF" that the user may stop;
+    // false when stopped (stopped set) or not written.
+    bool writePdfStoppable(const QString& path, bool* stopped = nullptr) const;
     void configurePrinter(QPrinter& printer) const;
 
     ReportTemplate m_template;

@@ -113,6 +113,8 @@ struct ReportDocument {
     std::vector<ReportPage> pages;
     // The layout stopped at one of the renderer's bounds: the pages hold what came before.
     bool cut = false;
+    // The user stopped the work: the pages are not to be shown.
+    bool stopped = false;
     bool isEmpty() const { return pages.empty(); }
 };
 

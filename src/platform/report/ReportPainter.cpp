@@ -1,6 +1,11 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/report/ReportWatch.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>
@@ -184,11 +189,16 @@ void paintBarcode(QPainter& p, PageState& state, const ReportItem& i, const QRec
 
 } // namespace
 
-void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s, bool wholePixels) {
+bool ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s, bool wholePixels, ReportWatch* watch) {
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing, true);
     PageState state(p);
+    bool whole = true;
     for (const ReportItem& i : page.items) {
+        if (watch && !watch->step()) {
+            whole = false;
+            break;
+        }
         const QRectF r = scaled(i.rect, s);
         switch (i.kind) {
         case ReportItem::Kind::Text:
@@ -229,6 +239,7 @@ void ReportPainter::paintPage(QPainter& p, const ReportPage& page, double s, boo
         }
     }
     p.restore();
+    return whole;
 }
 
 void ReportPainter::setupPrinter(QPrinter& printer, const ReportPage& page) {
@@ -241,8 +252,13 @@ void ReportPainter::setupPrinter(QPrinter& printer, const ReportPage& page) {
 }
 
 bool ReportPainter::print(const ReportDocument& doc, QPrinter& printer) {
+    ReportWatch untilStopped(ReportWatch::Bound::UntilStopped);
+    return print(doc, printer, untilStopped) > 0 && !untilStopped.stopped();
+}
+
+int ReportPainter::print(const ReportDocument& doc, QPrinter& printer, ReportWatch& watch) {
     if (doc.pages.empty())
-        return false;
+        return -1;
     setupPrinter(printer, doc.pages.front());
     // A PDF is printed later at a resolution we do not know: aligned to one
     // printer's dots, its modules would narrow for the others (to 150 dpi pixels, a
@@ -251,16 +267,23 @@ bool ReportPainter::print(const ReportDocument& doc, QPrinter& printer) {
     const bool wholePixels = printer.outputFormat() != QPrinter::PdfFormat;
     QPainter p;
     if (!p.begin(&printer))
-        return false;
+        return -1;
+    int begun = 0;
     for (size_t n = 0; n < doc.pages.size(); ++n) {
         if (n > 0) {
             setupPrinter(printer, doc.pages[n]);
             if (!printer.newPage())
                 break;
         }
-        paintPage(p, doc.pages[n], printer.resolution() / 96.0, wholePixels);
+        ++begun;
+        if (!paintPage(p, doc.pages[n], printer.resolution() / 96.0, wholePixels, &watch))
+            break;
     }
-    return p.end();
+    // A print stopped is withdrawn where the printer can (a PDF file is removed by its caller;
+    // the pages a preview records are dropped with it, and its engine takes no abort).
+    if (watch.stopped() && p.paintEngine()->type() != QPaintEngine::Picture)
+        printer.abort();
+    return p.end() ? begun : -1;
 }
 
 QImage ReportPainter::renderPage(const ReportPage& page, double dpi) {
@@ -276,13 +299,25 @@ QImage ReportPainter::renderPage(const ReportPage& page, double dpi) {
     return img;
 }
 
-bool ReportPainter::writePdf(const ReportDocument& doc, const QString& path) {
+bool ReportPainter::writePdf(const ReportDocument& doc, const QString& path, ReportWatch* watch) {
     if (doc.pages.empty())
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    return print(doc, printer);
+    const QFileInfo target(path);
+    // A file of its own beside it, so that the file is replaced only once the PDF is whole.
+    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+    ReportWatch untilStopped(ReportWatch::Bound::UntilStopped);
+    ReportWatch& w = watch ? *watch : untilStopped;
+    bool whole = false;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(part);
+        whole = print(doc, printer, w) > 0 && w.outcome() == ReportWatch::Outcome::Running;
+    }
+    if (whole && (!QFileInfo::exists(path) || QFile::remove(path)) && QFile::rename(part, path))
+        return true;
+    QFile::remove(part);
+    return false;
 }
 
 } // namespace report

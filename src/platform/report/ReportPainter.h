@@ -9,6 +9,8 @@ class QPrinter;
 
 namespace report {
 
+class ReportWatch;
+
 class ReportPainter {
 public:
     // The Qt font of a report font. Chinese text falls back to WenQuanYi Zen Hei
@@ -17,17 +19,24 @@ public:
 
     // Paints one page with its top left corner at the device origin; scale is device
     // pixels per report unit. With wholePixels, barcode modules are whole device
-    // pixels where they are that large; without, as wide as their box gives.
-    static void paintPage(QPainter& p, const ReportPage& page, double scale, bool wholePixels = true);
+    // pixels where they are that large; without, as wide as their box gives. watch, when
+    // given, counts each item as a step: once it says stop the page ends there (false).
+    static bool paintPage(QPainter& p, const ReportPage& page, double scale, bool wholePixels = true,
+                          ReportWatch* watch = nullptr);
     // Paints every page on the printer, one sheet per page, each in its own size.
     // False when the printer cannot be opened.
     static bool print(const ReportDocument& doc, QPrinter& printer);
+    // The same, counting each item painted as a step of watch: once it says stop the painting
+    // ends there. Returns the pages begun (all of them unless stopped), -1 when the printer
+    // cannot be opened.
+    static int print(const ReportDocument& doc, QPrinter& printer, ReportWatch& watch);
     // Sets the printer's sheet to the page's size and orientation, without margins.
     static void setupPrinter(QPrinter& printer, const ReportPage& page);
     // One page as an image, at dpi dots per inch (white background).
     static QImage renderPage(const ReportPage& page, double dpi = 96);
-    // The whole document as a PDF file.
-    static bool writePdf(const ReportDocument& doc, const QString& path);
+    // The whole document as a PDF file, written beside it and put in its place once whole: a
+    // file not written (or stopped by watch) leaves whatever was there before.
+    static bool writePdf(const ReportDocument& doc, const QString& path, ReportWatch* watch = nullptr);
 };
 
 } // namespace report

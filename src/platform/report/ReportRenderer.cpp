@@ -5,6 +5,7 @@
 #include "platform/report/Barcode.h"
 #include "platform/report/ReportDataSet.h"
 #include "platform/report/ReportExpression.h"
+#include "platform/report/ReportWatch.h"
 #include "platform/report/TextMeasure.h"
 
 #include <QDir>
@@ -242,8 +243,12 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     int column = 0;
     double rowTop = 0, rowHeight = 0;
 
-    Impl(const ReportTemplate& t, const std::vector<const ReportDataSet*>& ds, VariableFunction v, QString folder)
-        : tpl(t), dataSets(ds), variables(std::move(v)), dataFolder(std::move(folder)) {
+    ReportWatch ownWatch;
+    ReportWatch* watch;
+
+    Impl(const ReportTemplate& t, const std::vector<const ReportDataSet*>& ds, VariableFunction v, QString folder,
+         ReportWatch* w)
+        : tpl(t), dataSets(ds), variables(std::move(v)), dataFolder(std::move(folder)), watch(w ? w : &ownWatch) {
         compile();
     }
 
@@ -500,9 +505,10 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     }
 
     // Steps of the layout's work (a band printed, an expression of the layout worked
-    // out, a barcode encoded); false, and the layout stops, once there were MaxSteps.
+    // out, a barcode encoded); false, and the layout stops, once there were MaxSteps or the
+    // watch says stop (past its time, at the user's stop).
     bool spend(qint64 n = 1) {
-        if (!aborted && (steps += n) > MaxSteps)
+        if (!aborted && ((steps += n) > MaxSteps || !watch->step()))
             aborted = true;
         return !aborted;
     }
@@ -1236,8 +1242,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 };
 
 ReportRenderer::ReportRenderer(const ReportTemplate& tpl, const std::vector<const ReportDataSet*>& dataSets,
-                               VariableFunction variables, const QString& dataFolder)
-    : d(std::make_unique<Impl>(tpl, dataSets, std::move(variables), dataFolder)) {}
+                               VariableFunction variables, const QString& dataFolder, ReportWatch* watch)
+    : d(std::make_unique<Impl>(tpl, dataSets, std::move(variables), dataFolder, watch)) {}
 
 ReportRenderer::~ReportRenderer() = default;
 
@@ -1247,8 +1253,11 @@ ReportDocument ReportRenderer::render() {
         d->renderPass(false);
         d->totalPages = int(d->doc.pages.size());
     }
-    d->renderPass(true);
+    // A stopped layout shows nothing: the page count's pass lays out no other.
+    if (!d->watch->stopped())
+        d->renderPass(true);
     d->doc.cut = d->aborted;
+    d->doc.stopped = d->watch->stopped();
     return std::move(d->doc);
 }
 

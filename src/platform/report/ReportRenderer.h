@@ -21,14 +21,17 @@
 namespace report {
 
 class ReportDataSet;
+class ReportWatch;
 
 class ReportRenderer {
 public:
     using VariableFunction = std::function<std::optional<QString>(const QString& name)>;
 
-    // dataFolder: where picture files named in the template are looked for.
+    // dataFolder: where picture files named in the template are looked for. watch (not owned;
+    // one of its own when null) counts the layout's steps: the layout stops when it says so, cut
+    // past its time and stopped at the user's stop.
     ReportRenderer(const ReportTemplate& tpl, const std::vector<const ReportDataSet*>& dataSets,
-                   VariableFunction variables, const QString& dataFolder);
+                   VariableFunction variables, const QString& dataFolder, ReportWatch* watch = nullptr);
     ~ReportRenderer();
 
     ReportDocument render();

@@ -236,9 +236,11 @@ Picture readPicture(QStringView hex) {
 
 // Whether the text's elements are within what Qt's reader may be given (ReportTemplate::
 // MaxAttributes, MaxAttributeChecks, no document type declaration), in one pass before it.
-// Every '<' starts a tag here, as the reader allows none inside an attribute's value, and a
-// tag's attributes are its '=' outside quotes: each element the reader would check is counted
-// with the attributes it has (a comment's or an instruction's '=' count too, as if attributes).
+// Every '<' outside a comment, a CDATA section and a processing instruction starts a tag
+// here, as the reader allows none inside an attribute's value, and a tag's attributes are its
+// '=' outside quotes: each element the reader would check is counted with the attributes it
+// has. What a comment, a CDATA section or an instruction holds is no attribute (the reader
+// checks none there) and is passed over whole, up to its end.
 bool elementsWithinBounds(const QString& text, QString* error) {
     enum { Text, Tag, Quoted } state = Text;
     QChar quote;
@@ -255,6 +257,13 @@ bool elementsWithinBounds(const QString& text, QString* error) {
             *error = why;
         return false;
     };
+    // Markup whose content holds no attributes: how it opens and how it ends.
+    static const std::pair<QLatin1String, QLatin1String> unchecked[] = {
+        {QLatin1String("<!--"), QLatin1String("-->")},
+        {QLatin1String("<![CDATA["), QLatin1String("]]>")},
+        {QLatin1String("<?"), QLatin1String("?>")},
+    };
+    const QStringView all(text);
     const QString tooMany = QStringLiteral("元素的属性两两比较超过%1次").arg(ReportTemplate::MaxAttributeChecks);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -264,8 +273,19 @@ bool elementsWithinBounds(const QString& text, QString* error) {
             if (state != Text && !endTag())
                 return fail(tooMany);
             state = Tag;
-            if (QStringView(text).mid(i, 9).compare(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) == 0)
+            if (all.mid(i, 9).compare(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) == 0)
                 return fail(QStringLiteral("第%1行有文档类型声明").arg(line));
+            for (const auto& [open, close] : unchecked) {
+                if (!all.mid(i).startsWith(open))
+                    continue;
+                // Unended, it runs to the end of the text (the reader refuses it there).
+                const qsizetype end = text.indexOf(close, i + open.size());
+                const qsizetype next = end < 0 ? text.size() : end + close.size();
+                line += all.mid(i, next - i).count(u'\n');
+                i = next - 1;
+                state = Text;
+                break;
+            }
         } else if (state == Tag) {
             if (c == u'"' || c == u'\'') {
                 state = Quoted;

@@ -1,0 +1,33 @@
+#include "platform/report/ReportWatch.h"
+
+#include "platform/Progress.h"
+
+#include <limits>
+#include <utility>
+
+namespace report {
+
+namespace {
+qint64 g_maxMs = ReportWatch::MaxMs;
+}
+
+ReportWatch::ReportWatch(Bound bound) : m_maxMs(bound == Bound::Timed ? g_maxMs : std::numeric_limits<qint64>::max()) {
+    m_clock.start();
+}
+
+bool ReportWatch::look() {
+    if (m_outcome != Outcome::Running)
+        return false;
+    Progress::keepShowing();
+    if (Progress::stopRequested())
+        m_outcome = Outcome::Stopped;
+    else if (m_clock.elapsed() > m_maxMs)
+        m_outcome = Outcome::TimedOut;
+    return m_outcome == Outcome::Running;
+}
+
+qint64 ReportWatch::setMaxMs(qint64 ms) {
+    return std::exchange(g_maxMs, ms);
+}
+
+} // namespace report

@@ -1,0 +1,49 @@
+#pragma once
+// The time a report's work may take, and the user's stop. The layout and the painting of a
+// report count their steps through it: every LookEvery steps it reads the clock and keeps the
+// progress dialog up to date (the dialog's "停止" takes its click there), and from then on it
+// says stop once the user asked the work to stop, or once the work ran its time.
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+namespace report {
+
+class ReportWatch {
+public:
+    // The time of a report's preparing and of its preview's first painting together. The
+    // largest reports of a full shop take some 5-10 s (the daily report of a busy quarter,
+    // 55,000 lines; a list of 100,000 rows; the labels of 5,000 products): the bound leaves
+    // them six times that and more, for a slower or busier machine.
+    static constexpr qint64 MaxMs = 60'000;
+    // Steps between two looks at the clock: a step is some 0.25 us, a look some 25 ns.
+    static constexpr unsigned LookEvery = 64;
+
+    enum class Outcome { Running, Stopped, TimedOut };
+    enum class Bound { Timed, UntilStopped };
+
+    // Starts the clock. UntilStopped: the work ends only at the user's stop (a print or a file
+    // written from pages already prepared, which a cut would leave half made).
+    explicit ReportWatch(Bound bound = Bound::Timed);
+
+    // A step of the work; false once it is to stop.
+    bool step() { return ++m_steps % LookEvery != 0 ? m_outcome == Outcome::Running : look(); }
+    // Looks at the clock and the dialog now; false once the work is to stop.
+    bool look();
+
+    Outcome outcome() const { return m_outcome; }
+    bool stopped() const { return m_outcome == Outcome::Stopped; }
+    bool timedOut() const { return m_outcome == Outcome::TimedOut; }
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+
+    // The time bound of the watches made from now on (MaxMs unless set; a test sets a short
+    // one). Returns the one it replaces.
+    static qint64 setMaxMs(qint64 ms);
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_maxMs;
+    unsigned m_steps = 0;
+    Outcome m_outcome = Outcome::Running;
+};
+
+} // namespace report
