@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
@@ -1178,4 +1179,181 @@ TEST_F(ReportHostileTest, ElementsOfVeryManyAttributesMakeTheTemplateDamaged) {
     EXPECT_EQ(report.errorString(), QStringLiteral("第2行的元素属性超过1000个"));
     prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：attributes.fr3"));
     EXPECT_EQ(report.preview(), -1);
+}
+
+// Reading a date costs what it does toward the steps: 50 DateToStr of a text on each of 100,000
+// rows, and a date display format over 1,000 texts on each of 4,000 rows, stop the report at its
+// steps with its message (each read looked the time zone up and tried Qt's three patterns, 20 µs,
+// counted as a character: 55 s and 64 s); a row's texts are whole.
+TEST_F(ReportHostileTest, DatesCountTowardTheStepsAsTheyAreRead) {
+    const QString dates = QStringList(50, QStringLiteral("Length(DateToStr('x'))")).join(QStringLiteral(" + "));
+    const QString layouts[] = {
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="1" RowCount="100000">)"
+                       R"(<TfrxMemoView Width="100" Height="1" Text="[%1]"/></TfrxMasterData>)")
+            .arg(dates),
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="1" RowCount="4000"><TfrxMemoView Width="100" Height="1" )"
+                       R"(DisplayFormat.Kind="fkDateTime" DisplayFormat.FormatStr="yyyy-mm-dd" Text="%1"/>)"
+                       R"(</TfrxMasterData>)")
+            .arg(QStringLiteral("['x']").repeated(1000)),
+    };
+    const QString rowTexts[] = {QStringLiteral("0"), QStringLiteral("x").repeated(1000)};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(report.loadFromXml(bandsTemplate(layouts[i])));
+        const ReportDocument& doc = report.prepare();
+        EXPECT_TRUE(doc.cut);
+        const QStringList rows = texts(doc);
+        EXPECT_GT(rows.size(), 1000);
+        EXPECT_EQ(rows, QStringList(rows.size(), rowTexts[i]));
+        EXPECT_LE(doc.steps, ReportRenderer::MaxSteps + 1);
+        prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+        prompt.answerExec(0, QStringLiteral("预览"));
+        report.preview();
+    }
+}
+
+// A report that prints its page count is laid out twice within the one budget of steps: the count
+// within half of it, the pages in what that leaves. 1,000 rows of a change of case of 65,536
+// letters (4,096 steps a row) print whole; with [TotalPages#] they are cut where the count was,
+// each page saying how many the report holds (each pass took the whole budget: twice the time).
+TEST_F(ReportHostileTest, ThePageCountTakesTheStepsOfTheSameBudget) {
+    for (const bool total : {false, true}) {
+        SCOPED_TRACE(total);
+        ASSERT_TRUE(report.loadFromXml(
+            QStringLiteral(R"(<TfrxReport><Variables>%1</Variables><TfrxReportPage>)"
+                           R"(<TfrxMasterData Name="M" Height="10" RowCount="1000">)"
+                           R"(<TfrxMemoView Width="100" Height="10" Text="[Length(LowerCase(&lt;V7&gt;))]%2"/>)"
+                           R"(</TfrxMasterData></TfrxReportPage></TfrxReport>)")
+                .arg(variablesOf64k(QStringLiteral("V"), QString(16, QLatin1Char('A'))),
+                     total ? QStringLiteral(" [TotalPages#]") : QString())
+                .toUtf8()));
+        const ReportDocument& doc = report.prepare();
+        EXPECT_EQ(doc.cut, total);
+        EXPECT_LE(doc.steps, ReportRenderer::MaxSteps + 1);
+        const QStringList rows = texts(doc);
+        if (!total) {
+            EXPECT_EQ(rows, QStringList(1000, QStringLiteral("65536")));
+            EXPECT_GT(doc.steps, ReportRenderer::MaxSteps * 3 / 4);
+            continue;
+        }
+        EXPECT_GT(rows.size(), 100);
+        EXPECT_LT(rows.size(), 1000);
+        EXPECT_EQ(rows, QStringList(rows.size(), QStringLiteral("65536 %1").arg(doc.pages.size())));
+        prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+        prompt.answerExec(0, QStringLiteral("预览"));
+        report.preview();
+    }
+}
+
+// A row adds up only the aggregates of its band and a band printed resets only its own: 10,240
+// aggregates of a band that never prints add no step to 1,000 rows of another band (each row
+// walked them all: 100,000 rows took 18.7 s), those of the row's own band take a step each a row,
+// and printing the band that shows them counts their resets.
+TEST_F(ReportHostileTest, ARowAddsUpOnlyTheAggregatesOfItsBand) {
+    auto layout = [](const QString& band, int aggregates) {
+        const QString sums = QStringLiteral(R"(<TfrxMemoView Width="1" Height="1" Text="[SUM(1,%1)]"/>)")
+                                 .arg(band)
+                                 .repeated(aggregates);
+        return bandsTemplate(QStringLiteral(R"(<TfrxMasterData Name="M" Height="1" RowCount="1000">)"
+                                            R"(<TfrxMemoView Width="1" Height="1" Text="[Line#]"/></TfrxMasterData>)"
+                                            R"(<TfrxMasterData Name="N" Height="1" RowCount="0"/>)"
+                                            R"(<TfrxFooter Name="F" Height="1">%1</TfrxFooter>)")
+                                 .arg(sums));
+    };
+    auto steps = [&](const QByteArray& xml) {
+        EXPECT_TRUE(report.loadFromXml(xml));
+        const ReportDocument& doc = report.prepare();
+        EXPECT_FALSE(doc.cut);
+        return doc.steps;
+    };
+    const qint64 none = steps(layout(QStringLiteral("N"), 0));
+    EXPECT_EQ(steps(layout(QStringLiteral("N"), 10240)), none);
+    // Of M, shown by N's footer, which never prints: a step a row each, no reset.
+    EXPECT_EQ(steps(layout(QStringLiteral("M"), 100)), none + 1000 * 100 + 1000 * 100 * ReportExpression::Work::Node /
+                                                                                  ReportRenderer::WorkPerStep);
+}
+
+// A caller's variable is asked once for each name in a report, however many times its texts
+// name it (the receipt worked its total out from every sale line at each), and its text counts
+// as copied at each: 1,000 names of a text of 65,536 letters on 100 rows stop the report.
+TEST_F(ReportHostileTest, ACallersVariablesAreAskedOnceAndTheirTextsCount) {
+    std::map<QString, int> asked;
+    QString answer = QStringLiteral("12.50");
+    report.setVariables([&](const QString& name) -> std::optional<QString> {
+        ++asked[name];
+        if (name == u"应付总额" || name == u"优惠")
+            return answer;
+        return std::nullopt;
+    });
+    const QString names = QStringLiteral("[&lt;应付总额&gt;][&lt;优惠&gt;][&lt;其他&gt;]").repeated(1024);
+    ASSERT_TRUE(report.loadFromXml(
+        bandsTemplate(QStringLiteral(R"(<TfrxMasterData Name="M" Height="1" RowCount="100">)"
+                                     R"(<TfrxMemoView Width="100" Height="1" Text="%1"/></TfrxMasterData>)")
+                          .arg(names))));
+    const ReportDocument& doc = report.prepare();
+    EXPECT_FALSE(doc.cut);
+    EXPECT_EQ(texts(doc), QStringList(100, QStringLiteral("12.5012.50").repeated(1024)));
+    EXPECT_EQ(asked, (std::map<QString, int>{{QStringLiteral("应付总额"), 1}, {QStringLiteral("优惠"), 1},
+                                             {QStringLiteral("其他"), 1}}));
+    // Asked afresh for the next preparation.
+    answer = QStringLiteral("7");
+    EXPECT_EQ(texts(report.prepare()).value(0), QStringLiteral("77").repeated(1024));
+    EXPECT_EQ(asked[QStringLiteral("应付总额")], 2);
+
+    answer = QString(65536, QLatin1Char('a'));
+    ASSERT_TRUE(report.loadFromXml(bandsTemplate(
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="1" RowCount="100">%1</TfrxMasterData>)")
+            .arg(QStringLiteral(R"(<TfrxMemoView Width="100" Height="1" Text="[Length(&lt;应付总额&gt;)]"/>)")
+                     .repeated(1000)))));
+    const ReportDocument& cut = report.prepare();
+    EXPECT_TRUE(cut.cut);
+    EXPECT_EQ(asked[QStringLiteral("应付总额")], 3);
+    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(cut.pages.size()));
+    prompt.answerExec(0, QStringLiteral("预览"));
+    report.preview();
+}
+
+// A template names at most MaxFontFamilies families, the fonts of others taking the default family
+// (10,000 memos of distinct families took 43 s to prepare and preview, each family looked up
+// through fontconfig as measured and again as painted); each distinct font counts toward the steps
+// as it is looked up, once in a report: 10,000 memos of distinct sizes stop the report.
+TEST_F(ReportHostileTest, FontsAreBoundedAndCountAsTheyAreLookedUp) {
+    auto memos = [](int count, const QString& font) {
+        QString out;
+        for (int i = 0; i < count; ++i)
+            out += QStringLiteral(R"(<TfrxMemoView Top="%1" Width="100" Height="10" %2 Text="a字ב"/>)")
+                       .arg(i % 90 * 10)
+                       .arg(font.contains(QLatin1String("%1")) ? font.arg(i) : font);
+        return bandsTemplate(QStringLiteral(R"(<TfrxReportTitle Name="T" Height="1000">%1</TfrxReportTitle>)")
+                                 .arg(out));
+    };
+    ASSERT_TRUE(report.loadFromXml(memos(10000, QStringLiteral(R"(Font.Name="Family %1")"))));
+    const TemplatePage& page = report.reportTemplate().pages.at(0);
+    std::set<QString> families = {page.font.family, page.bands.at(0).font.family};
+    int named = 0;
+    for (const TemplateObject& o : page.bands.at(0).objects) {
+        families.insert(o.font.family);
+        named += o.font.family.startsWith(QLatin1String("Family "));
+    }
+    EXPECT_EQ(families.size(), size_t(ReportTemplate::MaxFontFamilies));
+    EXPECT_EQ(page.bands.at(0).objects.at(named - 1).font.family, QStringLiteral("Family %1").arg(named - 1));
+    EXPECT_EQ(page.bands.at(0).objects.back().font.family, ReportFont().family);
+    const ReportDocument& doc = report.prepare();
+    EXPECT_FALSE(doc.cut);
+    EXPECT_GE(doc.steps, (named + 1) * (ReportRenderer::FontLookup + ReportRenderer::FamilyLookup) /
+                             ReportRenderer::WorkPerStep);
+
+    auto steps = [&](const QString& font) {
+        EXPECT_TRUE(report.loadFromXml(memos(10, font)));
+        return report.prepare().steps;
+    };
+    EXPECT_NEAR(steps(QStringLiteral(R"(Font.Size="9.%1")")) - steps(QStringLiteral(R"(Font.Size="9")")),
+                9 * ReportRenderer::FontLookup / ReportRenderer::WorkPerStep, 1);
+
+    ASSERT_TRUE(report.loadFromXml(memos(10000, QStringLiteral(R"(Font.Size="9.%1")"))));
+    const ReportDocument& sizes = report.prepare();
+    EXPECT_TRUE(sizes.cut);
+    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(sizes.pages.size()));
+    prompt.answerExec(0, QStringLiteral("预览"));
+    report.preview();
 }

@@ -2,6 +2,7 @@
 // its context the work of each operation before doing it (and has no result once the budget is
 // spent), a search is linear however its texts repeat, a date's pattern and a number's text are
 // read in time linear in them, and a text's clusters hold a bounded number of marks.
+#include "platform/Clock.h"
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportValue.h"
 #include "platform/report/TextMeasure.h"
@@ -244,4 +245,108 @@ TEST(ReportWorkTest, AClusterHoldsAtMostThirtyMarks) {
     EXPECT_EQ(one, 1);
     EXPECT_GE(measure.runs((QLatin1Char('a') + marks(30)).repeated(4), font), one + 4 * 30 / TextMeasure::MarksPerRun);
     EXPECT_EQ(measure.runs(QStringLiteral("第一行\r\n第二行"), font), one);
+}
+
+// A date is read from a text's digits as Clock::parse reads it (yyyy-MM-dd, with HH:mm:ss, T and
+// HH:mm:ss, or HH:mm), without the time zone: the fields as written, in UTC, so that neither
+// reading nor writing them looks the system's zone up (a local time stats /etc/localtime at
+// each, 20 µs a text). Only a year with a sign needs Qt's reader, which says so; dates and local
+// dates and times keep their fields.
+TEST(ReportWorkTest, ADateIsReadAsTheClockReadsItWithoutTheTimeZone) {
+    const QString texts[] = {
+        QStringLiteral("2024-03-05"),
+        QStringLiteral(" 2024-03-05 10:20:30 "),
+        QStringLiteral("2024-03-05T10:20:30"),
+        QStringLiteral("2024-03-05 10:20"),
+        QStringLiteral("2024-02-29 23:59:59"),
+        QStringLiteral("2023-02-29"),
+        QStringLiteral("2024-03-05 24:00:00"),
+        QStringLiteral("2024-3-5 1:2:3"),
+        QStringLiteral("2024-03-05T10:20"),
+        QStringLiteral("2024-03-05 10:20:30.5"),
+        QStringLiteral("+2024-03-05"),
+        QStringLiteral("２０２４-03-05"),
+        QStringLiteral("2024/03/05"),
+        QStringLiteral("x"),
+        QString(),
+    };
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        bool byQt = true;
+        const QDateTime read = value::toDateTime(t, &byQt);
+        const QDateTime clock = Clock::parse(t);
+        EXPECT_FALSE(byQt);
+        ASSERT_EQ(read.isValid(), clock.isValid());
+        if (read.isValid()) {
+            EXPECT_EQ(read.timeSpec(), Qt::UTC);
+            EXPECT_EQ(read.date(), clock.date());
+            EXPECT_EQ(read.time(), clock.time());
+        }
+    }
+    bool byQt = false;
+    const QDateTime signedYear = value::toDateTime(QStringLiteral("-2024-03-05 10:20:30"), &byQt);
+    EXPECT_TRUE(byQt);
+    EXPECT_EQ(signedYear.date(), QDate(-2024, 3, 5));
+    EXPECT_EQ(signedYear.timeSpec(), Qt::UTC);
+    for (const QVariant& v : {QVariant(QDate(2024, 3, 5)), QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)))}) {
+        const QDateTime t = value::toDateTime(v);
+        EXPECT_EQ(t.timeSpec(), Qt::UTC);
+        EXPECT_EQ(t.date(), QDate(2024, 3, 5));
+        EXPECT_EQ(t.time(), v.typeId() == QMetaType::QDate ? QTime(0, 0) : QTime(10, 20, 30));
+    }
+    EXPECT_FALSE(value::toDateTime(20240305).isValid());
+}
+
+// Reading a text as a date costs its characters and DateRead, and Qt's reader DateByQt more; a date's
+// text costs its characters as written, also Now's; a %e of 100 digits of 1e300 costs what Qt takes to
+// work them out; a budget short of any leaves the operation without a result.
+TEST(ReportWorkTest, DatesAndLongNumbersTellTheirWork) {
+    Clock::set(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    const QString e100 = QString::number(1e300, 'E', 100);
+    const struct {
+        QString expression;
+        QVariant value;
+        qint64 work;
+    } cases[] = {
+        {QStringLiteral("DateToStr('x')"), QString(), 2 * Work::Node + Work::Formatted + Work::DateRead},
+        {QStringLiteral("DateToStr(' 2024-03-05 10:20 ')"), QStringLiteral("2024-03-05"),
+         2 * Work::Node + 18 * Work::Formatted + Work::DateRead + 10 * Work::Formatted},
+        {QStringLiteral("DateToStr('-2024-03-05 10:20:30')"), QStringLiteral("-2024-03-05"),
+         2 * Work::Node + 20 * Work::Formatted + Work::DateRead + Work::DateByQt + 11 * Work::Formatted},
+        {QStringLiteral("DateTimeToStr(Date())"), QStringLiteral("2024-03-05 00:00:00"),
+         2 * Work::Node + 19 * Work::Formatted},
+        {QStringLiteral("Copy(Now(), 1, 4)"), QStringLiteral("2024"),
+         4 * Work::Node + 19 * Work::Formatted + 4 * Work::Copied},
+        {QStringLiteral("Now() + ''"), QStringLiteral("2024-03-05 10:20:30"),
+         3 * Work::Node + 19 * Work::Formatted + 19 * Work::Copied},
+        {QStringLiteral("Format('%.100e', 1e300)"), e100,
+         3 * Work::Node + 6 * Work::Formatted + e100.size() * Work::Formatted + (100 + 300) * 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression.toStdString());
+        CountingContext ctx;
+        EXPECT_EQ(evaluate(c.expression, ctx), c.value);
+        EXPECT_EQ(ctx.spent, c.work);
+        CountingContext poor;
+        poor.budget = c.work - 1;
+        EXPECT_FALSE(evaluate(c.expression, poor).isValid());
+    }
+    Clock::reset();
+}
+
+// A whole number from 2^53 up is written as Qt writes it, digit for digit, without Qt's working
+// out of its digits one power of ten at a time (1e300 to 301 digits took 100 µs).
+TEST(ReportWorkTest, AWholeNumberOfManyDigitsIsWrittenAsQtWritesIt) {
+    for (const double v : {9007199254740992.0, 9007199254740994.0, 1e22, 1e23, 123456789012345678901234.0, 1e300,
+                           -3.0e200, 1.7976931348623157e308}) {
+        SCOPED_TRACE(v);
+        const QString digits = QString::number(std::fabs(v), 'f', 0);
+        const QString sign = v < 0 ? QStringLiteral("-") : QString();
+        EXPECT_EQ(value::formatFloat(QStringLiteral("0"), v), sign + digits);
+        EXPECT_EQ(value::formatFloat(QStringLiteral("0.00"), v), sign + digits + QStringLiteral(".00"));
+        EXPECT_EQ(value::formatPercent(QStringLiteral("%.3f"), v), QString::number(v, 'f', 3));
+        const QString grouped = value::formatFloat(QStringLiteral("#,##0"), v);
+        EXPECT_EQ(QString(grouped).remove(QLatin1Char(',')), sign + digits);
+        EXPECT_EQ(grouped.count(QLatin1Char(',')), (digits.size() - 1) / 3);
+    }
 }

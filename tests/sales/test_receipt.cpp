@@ -198,6 +198,46 @@ TEST_F(ReceiptTest, TemplateVariablesComeFromTheSaleAndTheLines) {
     EXPECT_TRUE(texts.contains(QStringLiteral("0009 35 35 -13 贰拾贰元整"))) << texts.join(u'/').toStdString();
 }
 
+// The receipt's 应付总额 and 优惠 add the sale's lines up once for a receipt, however often its
+// template names them: 1,024 names on each of 1,000 lines read the lines' prices and quantities
+// once for each of the two (each name added every line up: 93 s), and print the totals.
+TEST_F(ReceiptTest, TheTotalsOfAReceiptAddTheLinesUpOnce) {
+    // The lines, counting the values read from them.
+    class CountedLines : public report::ReportDataSet {
+    public:
+        QStringList fieldNames() const override { return lines.fieldNames(); }
+        int rowCount() const override { return lines.rowCount(); }
+        QVariant value(int row, int field) const override {
+            ++reads;
+            return lines.value(row, field);
+        }
+        LineTable lines;
+        mutable qint64 reads = 0;
+    } counted;
+    for (int i = 0; i < 1000; ++i) {
+        const int r = counted.lines.append();
+        counted.lines.set(r, QStringLiteral("danjia"), QStringLiteral("1.5"));
+        counted.lines.set(r, QStringLiteral("shuliang"), QStringLiteral("2"));
+    }
+    TemplateReceipt t;
+    t.received = cur(2990);
+    report::Report r;
+    ASSERT_TRUE(r.loadFromXml(QStringLiteral(R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="80" PaperHeight="100">)"
+                                             R"(<TfrxMasterData Name="M" Height="1" DataSet="SalesMainDB">)"
+                                             R"(<TfrxMemoView Width="300" Height="1" Text="%1"/>)"
+                                             R"(</TfrxMasterData></TfrxReportPage></TfrxReport>)")
+                                  .arg(QStringLiteral("[应付总额] [优惠] ").repeated(512))
+                                  .toUtf8()));
+    setUpTemplate(r, t, counted);
+    const report::ReportDocument& doc = r.prepare();
+    EXPECT_FALSE(doc.cut);
+    QStringList texts;
+    for (const report::ReportPage& p : doc.pages)
+        texts << p.texts();
+    EXPECT_EQ(texts, QStringList(1000, QStringLiteral("3000 -10 ").repeated(512)));
+    EXPECT_EQ(counted.reads, 2 * 2 * 1000);
+}
+
 TEST_F(ReceiptTest, AMissingReceiptTemplatePrintsNothingAndSaysNothing) {
     QDir(dir.path()).mkpath(QStringLiteral("data"));
     ProgramFolder::set(dir.path());

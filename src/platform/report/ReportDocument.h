@@ -115,6 +115,8 @@ struct ReportDocument {
     bool cut = false;
     // The user stopped the work: the pages are not to be shown.
     bool stopped = false;
+    // The steps of work its layout took (ReportRenderer::MaxSteps), over every pass.
+    qint64 steps = 0;
     bool isEmpty() const { return pages.empty(); }
 };
 

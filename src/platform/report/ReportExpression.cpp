@@ -529,14 +529,6 @@ qsizetype find(QStringView text, QStringView needle) {
     return -1;
 }
 
-QDateTime dateTimeOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    return Clock::parse(value::toText(v).trimmed());
-}
-
 using Work = ReportExpression::Work;
 
 // One evaluation of a tree: the context answers fields, variables and aggregates, and is told
@@ -595,11 +587,14 @@ private:
         return characters == 0 || m_ctx.work(qint64(characters) * weight);
     }
 
-    // The printed text of a value; a field's bytes are read as a text.
+    // The printed text of a value; a field's bytes are read as a text, a date's text is written.
     QString toText(const QVariant& v) {
         if (v.typeId() == QMetaType::QByteArray && !work(value::textSize(v), Work::Copied))
             return {};
-        return value::toText(v);
+        QString out = value::toText(v);
+        if (value::isDateOrTime(v) && !work(out.size(), Work::Formatted))
+            return {};
+        return out;
     }
     // A value as a number, a text read for it.
     double toNumber(const QVariant& v, bool* ok = nullptr) {
@@ -610,11 +605,14 @@ private:
         }
         return value::toNumber(v, ok);
     }
-    QDateTime toDateTime(const QVariant& v) {
+    // A value read as a date (invalid when it is none); nullopt when the budget leaves no room.
+    std::optional<QDateTime> toDateTime(const QVariant& v) {
         if (v.typeId() != QMetaType::QDateTime && v.typeId() != QMetaType::QDate &&
-            !work(value::textSize(v), Work::Formatted))
-            return {};
-        return dateTimeOf(v);
+            !m_ctx.work(value::textSize(v) * Work::Formatted + Work::DateRead))
+            return std::nullopt;
+        bool byQt = false;
+        const QDateTime t = value::toDateTime(v, &byQt);
+        return !byQt || m_ctx.work(Work::DateByQt) ? std::optional(t) : std::nullopt;
     }
 
     bool truthy(const QVariant& v) {
@@ -723,22 +721,30 @@ private:
         if (f == QLatin1String("IIF"))
             return truthy(arg(0)) ? arg(1) : arg(2);
         // FormatFloat and Format: a pattern and a number; an empty value prints empty.
-        auto ofNumber = [&](const std::function<std::optional<QString>(const QString&, double)>& format) -> QVariant {
+        auto ofNumber =
+            [&](const std::function<std::optional<QString>(const QString&, double, qint64*)>& format) -> QVariant {
             const QVariant v = arg(1);
             if (isNull(v))
                 return QString();
             const QString pattern = text(0);
             const double d = toNumber(v);
-            const std::optional<QString> t = formatted(pattern, [&] { return format(pattern, d); });
+            qint64 extra = 0;
+            const std::optional<QString> t = formatted(pattern, [&] { return format(pattern, d, &extra); });
+            if (extra > 0 && !m_ctx.work(extra))
+                return {};
             return t ? QVariant(*t) : QVariant();
         };
         if (f == QLatin1String("FORMATFLOAT"))
-            return ofNumber(
-                [](const QString& p, double d) -> std::optional<QString> { return value::formatFloat(p, d); });
+            return ofNumber([](const QString& p, double d, qint64*) -> std::optional<QString> {
+                return value::formatFloat(p, d);
+            });
         if (f == QLatin1String("FORMAT"))
             return ofNumber(value::formatPercent);
         if (f == QLatin1String("FORMATDATETIME")) {
-            const QDateTime t = toDateTime(arg(1));
+            const std::optional<QDateTime> date = toDateTime(arg(1));
+            if (!date)
+                return {};
+            const QDateTime& t = *date;
             if (!t.isValid())
                 return QString();
             const QString pattern = text(0);
@@ -746,24 +752,27 @@ private:
                 formatted(pattern, [&]() -> std::optional<QString> { return value::formatDateTime(pattern, t); });
             return out ? QVariant(*out) : QVariant();
         }
-        if (f == QLatin1String("DATETOSTR")) {
-            const QDateTime t = toDateTime(arg(0));
-            return t.isValid() ? t.date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
-        }
-        if (f == QLatin1String("TIMETOSTR")) {
-            const QDateTime t = toDateTime(arg(0));
-            return t.isValid() ? t.time().toString(QStringLiteral("HH:mm:ss")) : QString();
-        }
-        if (f == QLatin1String("DATETIMETOSTR")) {
-            const QDateTime t = toDateTime(arg(0));
-            return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+        // The texts of dates, written as a date's text is (toText).
+        if (f == QLatin1String("DATETOSTR") || f == QLatin1String("TIMETOSTR") || f == QLatin1String("DATETIMETOSTR")) {
+            const std::optional<QDateTime> date = toDateTime(arg(0));
+            if (!date)
+                return {};
+            const QDateTime& t = *date;
+            if (!t.isValid())
+                return QString();
+            if (f != QLatin1String("DATETIMETOSTR")) {
+                const QString out = toText(f == QLatin1String("DATETOSTR") ? QVariant(t.date()) : QVariant(t.time()));
+                return out.isNull() ? QVariant() : QVariant(out);
+            }
+            const QString out = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return work(out.size(), Work::Formatted) ? QVariant(out) : QVariant();
         }
         if (f == QLatin1String("DATE"))
-            return Clock::today();
+            return m_ctx.now().date();
         if (f == QLatin1String("TIME"))
-            return Clock::now().time();
+            return m_ctx.now().time();
         if (f == QLatin1String("NOW"))
-            return Clock::now();
+            return m_ctx.now();
         if (f == QLatin1String("TRIM"))
             return ofText(Work::Scanned, [](const QString& t) { return t.trimmed(); });
         if (f == QLatin1String("UPPERCASE"))
@@ -817,6 +826,11 @@ private:
 };
 
 } // namespace
+
+QDateTime ReportExpression::Context::now() {
+    const QDateTime t = Clock::now();
+    return QDateTime(t.date(), t.time(), Qt::UTC);
+}
 
 ReportExpression::ReportExpression() = default;
 ReportExpression::~ReportExpression() = default;

@@ -9,6 +9,9 @@
 // function yields an empty value, as does an operation without a result (1 / 0,
 // 1e19 div 3) or one its context's budget of work leaves no room for. An aggregate
 // inside another's arguments, or nesting deeper than 256 levels, is not an expression.
+#include "platform/report/ReportValue.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -30,6 +33,9 @@ public:
         // characters of the names it looks up and those its operations copy, search, convert and
         // format. False once the context's budget is spent: the operation then has no result.
         virtual bool work(qint64 units) = 0;
+        // The date and time Now, Date and Time give (in UTC, as the report reads dates: see
+        // value::toDateTime). A report fixes it once for its whole layout.
+        virtual QDateTime now();
     };
 
     // What evaluating costs, in units of some nanosecond: an evaluation visits each node of
@@ -40,7 +46,9 @@ public:
         static constexpr qint64 Copied = 1;     // a character copied, joined or compared, or of a name looked up
         static constexpr qint64 Scanned = 8;    // searched, trimmed or read as a number
         static constexpr qint64 Converted = 16; // put into upper or lower case
-        static constexpr qint64 Formatted = 32; // of a format's pattern or result, or read as a date
+        static constexpr qint64 Formatted = 32; // of a format's pattern or result, read as a date or of a date's text
+        static constexpr qint64 DateRead = 256; // a text read as a date, beyond its characters
+        static constexpr qint64 DateByQt = value::DateByQtCost; // a text only Qt's reader reads as a date
     };
 
     struct Aggregate {

@@ -183,12 +183,16 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     std::vector<std::unique_ptr<CompiledPage>> pages;
     std::map<const void*, Accumulator> accumulators;
+    // The aggregates by the data band whose rows they add up and by the band that shows them:
+    // a row adds up only its band's, a band printed resets only its own.
+    std::map<const CompiledBand*, std::vector<Accumulator*>> aggregatesOfRows, aggregatesShown;
     std::map<QString, std::shared_ptr<ReportExpression>> templateVariables;
     bool needsTotalPages = false;
 
     // Texts measured and barcodes encoded once for every pass: an encoding by symbology and
     // data (with the pass that last counted its work), a shape by object, data and box size.
     TextMeasure measure;
+    TextMeasure::Lookups fontsCharged; // the measure's font lookups already counted
     struct Encoding {
         std::optional<Barcode::Symbol> symbol;
         int pass = 0;
@@ -239,6 +243,12 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     int variableDepth = 0;
     std::map<QString, QVariant> variableValues; // template variables worked out in this expression
     std::set<QString> variablesInProgress;
+    // The caller's answers, asked once for each name in a report: a window works a total out
+    // from its lines at each ask, and a template may name it on every row.
+    QHash<QString, std::optional<QString>> callerValues;
+    QDateTime reportTime; // Now for the whole layout, as the report reads dates
+    QDate reportDate;
+    qint64 stepBudget = MaxSteps; // of the pass being laid out
     // Multi-column data band.
     int column = 0;
     double rowTop = 0, rowHeight = 0;
@@ -315,6 +325,11 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             for (auto& cb : page->bands)
                 for (CompiledObject& co : cb->objects)
                     registerAggregates(*page, co, cb.get());
+        }
+        for (auto& [key, acc] : accumulators) {
+            aggregatesOfRows[acc.target].push_back(&acc);
+            if (acc.owner != acc.target)
+                aggregatesShown[acc.owner].push_back(&acc);
         }
         for (const auto& [name, text] : tpl.variables) {
             auto e = std::make_shared<ReportExpression>();
@@ -470,14 +485,18 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         if (n == QLatin1String("row#"))
             return rowNo;
         if (n == QLatin1String("date"))
-            return Clock::today();
+            return reportDate;
         if (n == QLatin1String("time"))
-            return Clock::now().time();
+            return reportTime.time();
         if (n == QLatin1String("now"))
-            return Clock::now();
-        if (variables)
-            if (const std::optional<QString> v = variables(name))
-                return *v;
+            return reportTime;
+        if (variables) {
+            auto known = callerValues.constFind(name);
+            if (known == callerValues.cend())
+                known = callerValues.insert(name, variables(name));
+            if (const std::optional<QString>& v = *known) // copied from the answer
+                return work(qint64(v->size()) * ReportExpression::Work::Copied) ? QVariant(*v) : QVariant();
+        }
         const auto it = templateVariables.find(n);
         if (it != templateVariables.end() && it->second) {
             // Within one expression of the layout a template variable is worked out
@@ -505,10 +524,10 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     }
 
     // Steps of the layout's work (a band printed, an expression of the layout worked
-    // out, a barcode encoded); false, and the layout stops, once there were MaxSteps or the
-    // watch says stop (past its time, at the user's stop).
+    // out, a barcode encoded); false, and the layout stops, once the pass's budget is spent or
+    // the watch says stop (past its time, at the user's stop).
     bool spend(qint64 n = 1) {
-        if (!aborted && ((steps += n) > MaxSteps || !watch->step()))
+        if (!aborted && ((steps += n) > stepBudget || !watch->step()))
             aborted = true;
         return !aborted;
     }
@@ -523,6 +542,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     QVariant evaluate(const ReportExpression& e) { return spend() ? e.evaluate(*this) : QVariant(); }
 
+    QDateTime now() override { return reportTime; }
+
     // ---- text ----
 
     // A value in its object's display format. Formatting counts as an expression's work: the
@@ -531,7 +552,9 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         using Work = ReportExpression::Work;
         const DisplayFormat& f = o.displayFormat;
         const bool formats = f.kind != DisplayFormat::Kind::Text;
-        const qint64 read = formats       ? (f.format.size() + value::textSize(v)) * Work::Formatted
+        const bool readsDate = f.kind == DisplayFormat::Kind::DateTime && !value::isDateOrTime(v);
+        const qint64 read = formats       ? (f.format.size() + value::textSize(v)) * Work::Formatted +
+                                          (readsDate ? Work::DateRead : 0)
                             : o.hideZeros ? value::textSize(v) * Work::Scanned
                                           : 0;
         if (read > 0 && !work(read))
@@ -542,8 +565,11 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             if (ok && d == 0 && (value::isNumber(v) || f.kind == DisplayFormat::Kind::Numeric))
                 return {};
         }
-        QString out = value::format(v, f);
-        return !formats || work(out.size() * Work::Formatted) ? out : QString();
+        qint64 extra = 0;
+        QString out = value::format(v, f, &extra);
+        // A format's result and a date's text are written a character at a time.
+        const bool written = formats || value::isDateOrTime(v);
+        return (!written || work(out.size() * Work::Formatted)) && (extra == 0 || work(extra)) ? out : QString();
     }
 
     // The text of segments. The texts resolved for the objects being laid out hold no more than
@@ -858,7 +884,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     // than MaxItems items, MaxText characters, MaxLines lines, MaxRuns runs or MaxPlacedPixels
     // pixels of pictures stops before them.
     void place(const std::vector<Placed>& placed, double x, double top) {
-        if (!page || aborted)
+        if (!page || aborted || !chargeFonts())
             return;
         const Load l = load(placed);
         if (!fitsReport(l)) {
@@ -949,20 +975,36 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     double leftEdge() const { return cp->page->leftMargin * UnitsPerMm; }
 
+    // Counts the fonts the texts laid out so far looked up, as measured and as painted, once
+    // each in a report: Qt looks each distinct font up again when it paints the first text of
+    // it, and each family through fontconfig.
+    bool chargeFonts() {
+        const TextMeasure::Lookups& now = measure.lookups();
+        const qint64 units = (now.fonts - fontsCharged.fonts) * FontLookup +
+                             (now.families - fontsCharged.families) * FamilyLookup;
+        fontsCharged = now;
+        return units == 0 || work(units);
+    }
+
     void resetOwnedBy(const CompiledBand* band) {
-        for (auto& [key, acc] : accumulators)
-            if (acc.owner == band && acc.target != band)
-                acc.reset();
+        const auto it = aggregatesShown.find(band);
+        if (it == aggregatesShown.end() || !work(qint64(it->second.size()) * ReportExpression::Work::Node))
+            return;
+        for (Accumulator* acc : it->second)
+            acc->reset();
     }
 
     // Adds each aggregate's value of the row; a text read as a number counts its characters.
     void accumulate(const CompiledBand* master) {
-        for (auto& [key, acc] : accumulators)
-            if (acc.target == master && spend()) {
-                const QVariant v = acc.expr->aggregateArgument(key, *this);
+        const auto it = aggregatesOfRows.find(master);
+        if (it == aggregatesOfRows.end())
+            return;
+        for (Accumulator* acc : it->second)
+            if (spend()) {
+                const QVariant v = acc->expr->aggregateArgument(acc->key, *this);
                 const qsizetype text = value::textSize(v);
                 if (text == 0 || work(text * ReportExpression::Work::Scanned))
-                    acc.add(v);
+                    acc->add(v);
             }
     }
 
@@ -1202,10 +1244,12 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         activeSection = nullptr;
     }
 
-    // One layout of the whole report; a pass that does not record only counts its pages.
-    void renderPass(bool record) {
+    // One layout of the whole report within budget steps; a pass that does not record only
+    // counts its pages.
+    void renderPass(bool record, qint64 budget) {
         ++pass;
         recording = record;
+        stepBudget = budget;
         doc = ReportDocument();
         page = nullptr;
         pageNo = 0;
@@ -1248,14 +1292,25 @@ ReportRenderer::ReportRenderer(const ReportTemplate& tpl, const std::vector<cons
 ReportRenderer::~ReportRenderer() = default;
 
 ReportDocument ReportRenderer::render() {
+    const QDateTime now = Clock::now();
+    d->reportDate = now.date();
+    d->reportTime = QDateTime(d->reportDate, now.time(), Qt::UTC);
+    d->callerValues.clear();
     d->totalPages = 0;
+    // The pages are counted within half the steps and laid out in what that leaves: both passes
+    // do the same work, so a report cut counting is cut at the same place laid out, and the page
+    // count it prints is the count of what it holds.
+    qint64 budget = MaxSteps;
     if (d->needsTotalPages) {
-        d->renderPass(false);
+        d->renderPass(false, MaxSteps / 2);
         d->totalPages = int(d->doc.pages.size());
+        budget -= qMin(d->steps, MaxSteps / 2);
     }
     // A stopped layout shows nothing: the page count's pass lays out no other.
-    if (!d->watch->stopped())
-        d->renderPass(true);
+    if (!d->watch->stopped()) {
+        d->renderPass(true, budget);
+        d->doc.steps = MaxSteps - budget + qMin(d->steps, budget);
+    }
     d->doc.cut = d->aborted;
     d->doc.stopped = d->watch->stopped();
     return std::move(d->doc);

@@ -45,12 +45,19 @@ public:
     // hold (the delivered daily sales report: some 55,000 lines, a busy shop's quarter),
     // the runs several times what that report holds when every name mixes Chinese and Latin
     // letters; a template at them takes some 5 s of one core and 400 MB to prepare and preview.
+    // A report that prints its page count takes the steps of both its passes from MaxSteps, the
+    // count's from half of it.
     static constexpr int MaxPages = 5000;
     static constexpr qint64 MaxSteps = 5'000'000;
     // An expression's evaluation is a step and what it does beyond (ReportExpression::Work: the
     // nodes it visits, the characters its operations touch) a step for each WorkPerStep units
     // of it: a step is some 0.25 µs.
     static constexpr qint64 WorkPerStep = 256;
+    // What a font looks up, in the units of an expression's work (some nanosecond): each
+    // distinct family, size and style some 0.2 ms to measure and to paint its first text, and
+    // each distinct family some 3.5 ms more, through fontconfig (ReportTemplate::MaxFontFamilies).
+    static constexpr qint64 FontLookup = 200'000;
+    static constexpr qint64 FamilyLookup = 3'500'000;
     static constexpr int MaxItems = 600'000;
     static constexpr qsizetype MaxText = 8'000'000;
     static constexpr qint64 MaxLines = 1'000'000;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace report {
 
@@ -692,6 +693,35 @@ private:
 
 } // namespace
 
+namespace {
+
+// Past MaxFontFamilies distinct families (compared as Qt compares them, without regard to case),
+// each font of another family takes the default family.
+void boundFontFamilies(ReportTemplate& t) {
+    std::set<QString> families;
+    const QString fallback = ReportFont().family;
+    families.insert(fallback.toLower());
+    auto bound = [&](ReportFont& f) {
+        const QString key = f.family.toLower();
+        if (families.count(key) == 0 && families.size() < size_t(ReportTemplate::MaxFontFamilies))
+            families.insert(key);
+        else if (families.count(key) == 0)
+            f.family = fallback;
+    };
+    for (TemplatePage& page : t.pages) {
+        bound(page.font);
+        for (TemplateObject& o : page.objects)
+            bound(o.font);
+        for (TemplateBand& band : page.bands) {
+            bound(band.font);
+            for (TemplateObject& o : band.objects)
+                bound(o.font);
+        }
+    }
+}
+
+} // namespace
+
 bool ReportTemplate::parse(const QByteArray& data, ReportTemplate& out, QString* error) {
     out = ReportTemplate();
     bool fromGbk = false;
@@ -703,6 +733,7 @@ bool ReportTemplate::parse(const QByteArray& data, ReportTemplate& out, QString*
         out = ReportTemplate();
         return false;
     }
+    boundFontFamilies(out);
     return true;
 }
 

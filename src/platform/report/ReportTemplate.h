@@ -141,6 +141,11 @@ struct ReportTemplate {
     static constexpr qsizetype MaxAttributes = 1000;
     static constexpr qint64 MaxAttributeChecks = 20'000'000;
 
+    // Font families a template's texts may name: each distinct family Qt looks up through
+    // fontconfig once, some 0.3 ms to measure and some 3 ms to paint (more the more it has looked
+    // up), and a template names a few. A font of a family beyond them takes the default family.
+    static constexpr int MaxFontFamilies = 64;
+
     // Reads the bytes of a .fr3 file. False, with *error set, when they are not a
     // report template (not XML, or not a report, elements beyond the bounds above, pictures
     // beyond theirs, or child bands whose links come back to a band, which would print itself

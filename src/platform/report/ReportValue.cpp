@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -119,6 +120,66 @@ QString toText(const QVariant& v) {
 
 namespace {
 
+// The date and time of a canonical text: yyyy-MM-dd, then HH:mm:ss after a blank or a T, or
+// HH:mm after a blank; nullopt for any other text.
+std::optional<QDateTime> canonicalDateTime(QStringView t) {
+    const qsizetype n = t.size();
+    if (n != 10 && n != 16 && n != 19)
+        return std::nullopt;
+    auto digits = [&](qsizetype at, int count) {
+        int out = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t c = t[at + i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            out = out * 10 + (c - u'0');
+        }
+        return out;
+    };
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 0 || day < 0 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-'))
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return QDateTime();
+    if (n == 10)
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+    const QChar gap = t[10];
+    const int hour = digits(11, 2), minute = digits(14, 2), second = n == 19 ? digits(17, 2) : 0;
+    if (hour < 0 || minute < 0 || second < 0 || t[13] != QLatin1Char(':') ||
+        !(gap == QLatin1Char(' ') || (gap == QLatin1Char('T') && n == 19)) || (n == 19 && t[16] != QLatin1Char(':')))
+        return std::nullopt;
+    const QTime time(hour, minute, second);
+    return time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+}
+
+} // namespace
+
+QDateTime toDateTime(const QVariant& v, bool* byQt) {
+    if (byQt)
+        *byQt = false;
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime t = v.toDateTime();
+        return t.timeSpec() == Qt::UTC || !t.isValid() ? t : QDateTime(t.date(), t.time(), Qt::UTC);
+    }
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().isValid() ? QDateTime(v.toDate(), QTime(0, 0), Qt::UTC) : QDateTime();
+    if (!v.isValid() || v.isNull() || isNumber(v))
+        return {};
+    const QString text = toText(v).trimmed();
+    if (const std::optional<QDateTime> t = canonicalDateTime(text))
+        return *t;
+    // What else Qt's reader takes of the three forms: a year with a sign.
+    if (!text.startsWith(QLatin1Char('-')))
+        return {};
+    if (byQt)
+        *byQt = true;
+    const QDateTime t = Clock::parse(text);
+    return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : t;
+}
+
+namespace {
+
 // The text converted a piece at a time, no piece so long that moving the rest of it costs more
 // than converting it, and no pair of surrogates split: a character's case does not depend on
 // the characters around it.
@@ -166,9 +227,23 @@ QString groupThousands(const QString& digits) {
     return out;
 }
 
+// The fixed text of v (not negative) with the decimals given, as QString::number writes it. A
+// number from 2^53 up is whole, so its text is the exact digits of its value and no rounding:
+// std::to_chars writes them in some 0.5 µs where Qt works out 1e300's 301 digits in 100 µs.
+QString fixedNumber(double v, int decimals) {
+    if (std::isfinite(v) && v >= 9007199254740992.0 && decimals <= 1000) {
+        char text[310 + 1 + 1000];
+        const std::to_chars_result r =
+            std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+        if (r.ec == std::errc())
+            return QString::fromLatin1(text, r.ptr - text);
+    }
+    return QString::number(v, 'f', decimals);
+}
+
 // Fixed text of v with the decimals given; thousands grouped when asked.
 QString fixed(double v, int decimals, bool thousands) {
-    QString t = QString::number(std::fabs(v), 'f', decimals);
+    QString t = fixedNumber(std::fabs(v), decimals);
     const bool negative = v < 0 && hasNonZeroDigit(t);
     if (thousands) {
         const qsizetype dot = t.indexOf(QLatin1Char('.'));
@@ -227,7 +302,7 @@ std::optional<Conversion> conversionAt(QStringView pattern, qsizetype at) {
 
 } // namespace
 
-std::optional<QString> formatPercent(const QString& pattern, double v) {
+std::optional<QString> formatPercent(const QString& pattern, double v, qint64* extra) {
     // A width or precision of digits; -1 beyond MaxFormatWidth (however many digits).
     auto bounded = [](QStringView digits) {
         if (digits.isEmpty())
@@ -271,6 +346,8 @@ std::optional<QString> formatPercent(const QString& pattern, double v) {
             break;
         case 'e':
             t = QString::number(v, 'E', hasPrec ? prec : 15);
+            if (extra && hasPrec && prec > 17 && v != 0 && std::isfinite(v))
+                *extra += (prec + qint64(std::fabs(std::log10(std::fabs(v))))) * 80;
             break;
         case 's':
             t = formatNumber(v);
@@ -319,7 +396,7 @@ QString formatFloat(const QString& pattern, double v) {
     const int minFrac = int(fracPart.count(QLatin1Char('0')));
     const int maxFrac = minFrac + int(fracPart.count(QLatin1Char('#')));
 
-    QString t = QString::number(std::fabs(v), 'f', maxFrac);
+    QString t = fixedNumber(std::fabs(v), maxFrac);
     qsizetype tdot = t.indexOf(QLatin1Char('.'));
     QString whole = tdot < 0 ? t : t.left(tdot);
     QString frac = tdot < 0 ? QString() : t.mid(tdot + 1);
@@ -417,7 +494,7 @@ QString formatDateTime(const QString& pattern, const QDateTime& t) {
     return writeQtPattern(qt, t);
 }
 
-QString format(const QVariant& v, const DisplayFormat& f) {
+QString format(const QVariant& v, const DisplayFormat& f, qint64* extra) {
     if (!v.isValid() || v.isNull())
         return {};
     switch (f.kind) {
@@ -429,7 +506,7 @@ QString format(const QVariant& v, const DisplayFormat& f) {
         QString t;
         if (!f.format.contains(QLatin1Char('%')))
             t = formatFloat(f.format, d);
-        else if (const std::optional<QString> p = formatPercent(f.format, d))
+        else if (const std::optional<QString> p = formatPercent(f.format, d, extra))
             t = *p;
         else
             return toText(v);
@@ -438,13 +515,10 @@ QString format(const QVariant& v, const DisplayFormat& f) {
         return t;
     }
     case DisplayFormat::Kind::DateTime: {
-        QDateTime t;
-        if (v.typeId() == QMetaType::QDate)
-            t = v.toDate().startOfDay();
-        else if (v.typeId() == QMetaType::QDateTime)
-            t = v.toDateTime();
-        else
-            t = Clock::parse(v.toString().trimmed());
+        bool byQt = false;
+        const QDateTime t = toDateTime(v, &byQt);
+        if (byQt && extra)
+            *extra += DateByQtCost;
         if (!t.isValid() || f.format.isEmpty())
             return toText(v);
         return formatDateTime(f.format, t);

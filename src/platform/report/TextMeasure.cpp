@@ -28,6 +28,11 @@ TextMeasure::Font& TextMeasure::fontOf(const ReportFont& f) {
         return m_last->second;
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
+        ++m_lookups.fonts;
+        if (const QString family = f.family.toLower(); !m_families.contains(family)) {
+            m_families.insert(family);
+            ++m_lookups.families;
+        }
         const QFont font(ReportPainter::font(f), &device());
         it = m_fonts.emplace(std::move(key), Font{font, QFontMetricsF(font, &device()), {}, false, {}}).first;
     }

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRawFont>
+#include <QSet>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -71,6 +72,14 @@ public:
     // The 96 dpi device texts are measured on.
     static const QPaintDevice& device();
 
+    // The fonts it has looked up so far (each distinct family, size and style), and the distinct
+    // families among them: each is looked up again when the pages are painted.
+    struct Lookups {
+        qint64 fonts = 0;
+        qint64 families = 0;
+    };
+    const Lookups& lookups() const { return m_lookups; }
+
 private:
     // The characters of text that follow the first of their cluster (a line feed after a carriage
     // return aside: the painter breaks the line there), each cluster taken as bounded; *bounded,
@@ -111,6 +120,8 @@ private:
 
     using FontKey = std::tuple<QString, double, bool, bool, bool, bool>;
     std::map<FontKey, Font> m_fonts;
+    QSet<QString> m_families; // in lower case, as Qt matches them
+    Lookups m_lookups;
     std::map<FontKey, Font>::iterator m_last = m_fonts.end(); // the font last asked for
     // By the face a family resolves to, so that families that are not installed share it.
     std::map<std::pair<QString, QString>, std::unique_ptr<Face>> m_faces;
