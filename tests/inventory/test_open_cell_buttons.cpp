@@ -2,8 +2,8 @@
 // stocktaking, transfer or assembly window acts on the lines: the typed figure reaches its own
 // line before the button acts (the save writes it, the print and export show it, a picked lot
 // comes in beside it, a deleted or cleared line leaves nothing behind to fall into another),
-// and a figure the line refuses is said once and the button does nothing. Each case clicks
-// the shown window's button as a user does.
+// and a figure the line refuses is said once and the button does nothing (the cell ending as
+// Enter ends it). Each case clicks the shown window's button as a user does.
 #include "core/TForm1.h"
 #include "inventory/TCaiZhuangForm.h"
 #include "inventory/TCaiZhuangMange.h"
@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridDelegate.h"
+#include "platform/grid/GridSpinBox.h"
 #include "support/CellEditors.h"
 #include "support/ProgramFixture.h"
 
@@ -378,18 +379,27 @@ TEST_P(OpenCellButtons, WhatIsTypedReachesItsOwnLineBeforeTheButtonActs) {
     }
     case Action::RefusedClear:
     case Action::RefusedSave:
-        // Said once; the button does nothing and the cell stays open with the text.
+    {
+        // Said once; the button does nothing. The cell ends as Enter ends it: a spin cell stays
+        // open with the text to be corrected, a text cell closes with the line's figure kept.
+        const bool spin = qobject_cast<GridSpinBox*>(editor) != nullptr;
         prompt.expectMessage(QString::fromUtf8(w.refusal));
         click(action == Action::RefusedClear ? static_cast<QAbstractButton*>(w.clear) : w.save);
         EXPECT_EQ(joined(prompt.messages()), w.refusal);
         EXPECT_EQ(joined(figures()), joined(w.before));
         EXPECT_EQ(joined(w.written()), joined(nothingWritten));
-        if (QWidget* open = CellEditors::current(*w.grid))
-            EXPECT_EQ(GridDelegate::editorText(open).toStdString(), w.refused);
-        else
-            ADD_FAILURE() << "the cell was closed";
+        QWidget* open = CellEditors::current(*w.grid);
+        if (spin) {
+            if (open)
+                EXPECT_EQ(GridDelegate::editorText(open).toStdString(), w.refused);
+            else
+                ADD_FAILURE() << "the spin cell was closed";
+        } else {
+            EXPECT_EQ(open, nullptr) << "the text cell was left open";
+        }
         CellEditors::close(*w.grid);
         break;
+    }
     }
 }
 

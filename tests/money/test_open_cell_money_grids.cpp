@@ -1,7 +1,7 @@
 // A cell still open, with what was typed in its editor, when a button of an opening-balance
 // editor acts on its rows: the typed value is in the row the button saves, and one the column
 // refuses is said once while the button does nothing (no row added, saved or deleted), the cell
-// staying open with the text. A note typed into the scan list is written before the list is
+// ending as Enter ends it. A note typed into the scan list is written before the list is
 // read again. Each case clicks the shown window's button as a user does.
 #include "core/TForm1.h"
 #include "money/TQCGongying.h"
@@ -16,6 +16,7 @@
 #include "platform/grid/EditableQuerySource.h"
 #include "platform/grid/EditableTable.h"
 #include "platform/grid/GridDelegate.h"
+#include "platform/grid/GridSpinBox.h"
 #include "support/CellEditors.h"
 #include "support/ProgramFixture.h"
 
@@ -151,6 +152,9 @@ TEST_P(OpenCellOpeningEditors, WhatIsTypedIsInTheRowTheButtonActsOn) {
     const int before = storedRows();
     const std::string was = stored();
     const QString text = QString::fromUtf8(refusing ? d.refused : d.typed);
+    const int sourceRow = grid->sourceRow(d.row);
+    const int field = rows_->fieldIndex(QString::fromUtf8(d.field));
+    const std::string held = rows_->value(sourceRow, field).toString().toStdString();
     QWidget* editor = CellEditors::open(*grid, d.row, grid->columnByField(QString::fromUtf8(d.field)));
     ASSERT_TRUE(editor);
     CellEditors::type(editor, text);
@@ -174,6 +178,7 @@ TEST_P(OpenCellOpeningEditors, WhatIsTypedIsInTheRowTheButtonActsOn) {
     case Action::RefusedPaste: {
         const QString refusal =
             QStringLiteral("字段[") + QString::fromUtf8(d.field) + QStringLiteral("]的值[") + text + QStringLiteral("]不是数字。");
+        const bool spin = qobject_cast<GridSpinBox*>(editor) != nullptr;
         prompt.expectMessage(refusal);
         if (action == Action::RefusedClose) {
             // The close box: the close saves the row being edited, so the refusal keeps it open.
@@ -181,19 +186,27 @@ TEST_P(OpenCellOpeningEditors, WhatIsTypedIsInTheRowTheButtonActsOn) {
             EXPECT_TRUE(window->isVisible());
         } else if (action == Action::RefusedPaste) {
             // 粘贴数据 of the grid's menu, a spreadsheet's row on the clipboard.
-            QApplication::clipboard()->setText(QStringLiteral("7\r\n"));
+            QApplication::clipboard()->setText(QStringLiteral("31\r\n"));
             static_cast<OpeningEditor*>(window)->N2->trigger();
         } else {
             click(action == Action::RefusedAdd ? add : action == Action::RefusedSave ? save : del);
         }
         EXPECT_EQ(prompt.messages().join(u',').toStdString(), refusal.toStdString());
         EXPECT_EQ(rows_->rowCount(), before);
+        EXPECT_EQ(rows_->value(sourceRow, field).toString().toStdString(), held);
         EXPECT_EQ(storedRows(), before);
         EXPECT_EQ(stored(), was);
-        if (QWidget* open = CellEditors::current(*grid))
-            EXPECT_EQ(GridDelegate::editorText(open).toStdString(), text.toStdString());
-        else
-            ADD_FAILURE() << "the cell was closed";
+        // The cell ends as Enter ends it: a spin cell stays open with the text to be
+        // corrected, a text cell closes with the row's value kept.
+        QWidget* open = CellEditors::current(*grid);
+        if (spin) {
+            if (open)
+                EXPECT_EQ(GridDelegate::editorText(open).toStdString(), text.toStdString());
+            else
+                ADD_FAILURE() << "the spin cell was closed";
+        } else {
+            EXPECT_EQ(open, nullptr) << "the text cell was left open";
+        }
         CellEditors::close(*grid);
         rows_->cancel();
         break;
