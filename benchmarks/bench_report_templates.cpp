@@ -70,6 +70,7 @@ void prepareAndPreview(benchmark::State& state, report::Report& r) {
     state.counters["pages"] = double(doc.pages.size());
     state.counters["items"] = double(items);
     state.counters["cut"] = doc.cut ? 1 : 0;
+    state.counters["steps"] = double(doc.steps);
 }
 
 void BM_DailyReport(benchmark::State& state) {
