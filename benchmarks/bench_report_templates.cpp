@@ -2,6 +2,10 @@
 // page recorded by Qt's print preview on its printer, as Report::preview has it done):
 //  - BM_DailyReport: the delivered 销售日报表.fr3 over n lines of five to a sale (55,000: a busy
 //    shop's quarter, which the bounds keep whole);
+//  - BM_SaleList: the delivered 销售单.fr3 over n lines (100,000: the longest list a document or a
+//    list window prints);
+//  - BM_Labels: the delivered 商品标签.fr3 over n products of a data set, each its own code
+//    (5,000: the labels of a full shop's products);
 //  - BM_Hostile/<file>: each hostile template of tests/platform/data/report that runs to a
 //    bound (objects, characters, lines, steps, pages of the largest sheet, pixels of pictures
 //    placed, the marks of a cluster) or places a picture on many rows.
@@ -18,6 +22,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -73,6 +78,21 @@ void prepareAndPreview(benchmark::State& state, report::Report& r) {
     state.counters["steps"] = double(doc.steps);
 }
 
+// A delivered template of the source tree over data and variables, prepared and previewed.
+void measureDelivered(benchmark::State& state, const QString& file, const report::ReportDataSet& data,
+                      const report::Report::VariableFunction& variables) {
+    for (auto _ : state) {
+        report::Report r;
+        if (!load(r, file)) {
+            state.SkipWithError("the delivered template does not load");
+            return;
+        }
+        r.addDataSet(data);
+        r.setVariables(variables);
+        prepareAndPreview(state, r);
+    }
+}
+
 void BM_DailyReport(benchmark::State& state) {
     const int lines = int(state.range(0));
     report::MemoryDataSet sales{{QStringLiteral("销售记录表.单号"), QStringLiteral("日期"), QStringLiteral("客户名称"),
@@ -86,18 +106,62 @@ void BM_DailyReport(benchmark::State& state) {
                       QStringLiteral("P%1").arg(i % 50000, 6, 10, QLatin1Char('0')),
                       QStringLiteral("测试品名称%1").arg(i % 50000), QStringLiteral("500ml"), QStringLiteral("瓶"), 2,
                       12.0, 11.5});
+    measureDelivered(state, QStringLiteral("data/销售日报表.fr3"), sales,
+                     [](const QString& name) -> std::optional<QString> {
+                         if (name == u"汇总信息")
+                             return QStringLiteral("共计：一季度");
+                         return std::nullopt;
+                     });
+}
+
+void BM_SaleList(benchmark::State& state) {
+    const int lines = int(state.range(0));
+    report::MemoryDataSet sale{{QStringLiteral("商品编号"), QStringLiteral("pinming"), QStringLiteral("guige"),
+                                QStringLiteral("danwei"), QStringLiteral("shuliang"), QStringLiteral("shijia"),
+                                QStringLiteral("beizhu")}};
+    for (int i = 1; i <= lines; ++i)
+        sale.addRow({QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("测试品名称%1").arg(i),
+                     QStringLiteral("500ml"), QStringLiteral("瓶"), 2, 11.5, QString()});
+    measureDelivered(state, QStringLiteral("data/销售单.fr3"), sale, [](const QString& name) -> std::optional<QString> {
+        if (name == u"单号")
+            return QStringLiteral("XS000001");
+        if (name == u"购买单位")
+            return QStringLiteral("临时客户");
+        return std::nullopt;
+    });
+}
+
+void BM_Labels(benchmark::State& state) {
+    const int products = int(state.range(0));
+    const QStringList fields{QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("单位"),
+                             QStringLiteral("单价"), QStringLiteral("产地"), QStringLiteral("商品编号"),
+                             QStringLiteral("条码")};
+    report::MemoryDataSet labels{fields};
+    for (int i = 1; i <= products; ++i)
+        labels.addRow({QStringLiteral("测试品名称%1").arg(i), QStringLiteral("500ml"), QStringLiteral("瓶"), 11.5,
+                       QStringLiteral("本地"), QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')),
+                       QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'))});
+    // The delivered labels print one product's variables on a sheet of 21: here each label is a
+    // row of the products, the variables its fields.
+    QFile file(sourceFile(QStringLiteral("data/商品标签.fr3")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the delivered template does not load");
+        return;
+    }
+    QString xml = QString::fromUtf8(file.readAll());
+    xml.replace(QStringLiteral("RowCount=\"21\""),
+                QStringLiteral("DataSet=\"frxDBDataset1\" DataSetName=\"SalesMainDB\" RowCount=\"0\""));
+    for (const QString& f : fields) {
+        xml.replace(QLatin1Char('[') + f + QLatin1Char(']'), QStringLiteral("[SalesMainDB.&quot;%1&quot;]").arg(f));
+        xml.replace(QStringLiteral("&lt;%1&gt;").arg(f), QStringLiteral("&lt;SalesMainDB.&quot;%1&quot;&gt;").arg(f));
+    }
     for (auto _ : state) {
         report::Report r;
-        if (!load(r, QStringLiteral("data/销售日报表.fr3"))) {
-            state.SkipWithError("the delivered template does not load");
+        if (!r.loadFromXml(xml.toUtf8(), QStringLiteral("商品标签.fr3"))) {
+            state.SkipWithError("the template does not load");
             return;
         }
-        r.addDataSet(sales);
-        r.setVariables([](const QString& name) -> std::optional<QString> {
-            if (name == u"汇总信息")
-                return QStringLiteral("共计：一季度");
-            return std::nullopt;
-        });
+        r.addDataSet(labels);
         prepareAndPreview(state, r);
     }
 }
@@ -126,6 +190,12 @@ int main(int argc, char** argv) {
     auto* daily = benchmark::RegisterBenchmark("BM_DailyReport", BM_DailyReport);
     daily->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->ArgNames({"lines"});
     daily->Arg(smoke ? 500 : 55000);
+    auto* list = benchmark::RegisterBenchmark("BM_SaleList", BM_SaleList);
+    list->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->ArgNames({"lines"});
+    list->Arg(smoke ? 500 : 100000);
+    auto* labels = benchmark::RegisterBenchmark("BM_Labels", BM_Labels);
+    labels->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->ArgNames({"products"});
+    labels->Arg(smoke ? 50 : 5000);
     if (!smoke)
         for (const char* file :
              {"rows_of_no_height_100000.fr3", "long_texts_4000_rows.fr3", "wrapped_text_1000_rows.fr3",

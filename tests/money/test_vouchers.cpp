@@ -13,10 +13,12 @@
 #include "platform/Forms.h"
 #include "platform/db/Query.h"
 #include "platform/grid/DBGridEh.h"
+#include "platform/grid/GridDelegate.h"
 #include "support/CellEditors.h"
 #include "support/LedgerInvariants.h"
 #include "support/ProgramFixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -257,6 +260,10 @@ TEST_F(Vouchers_, AnAmountCellRefusesATextThatIsNoNumberAndKeepsItsAmount) {
     EXPECT_EQ(count(QStringLiteral("临时收支明细记录")), 0);
     EXPECT_TRUE(ledger().isEmpty());
     EXPECT_EQ(w->RzEdit1->text(), number);
+    // The cell stays open with the text to be corrected; Esc drops it.
+    ASSERT_EQ(CellEditors::current(*w->DBGridEh1), editor);
+    EXPECT_EQ(GridDelegate::editorText(editor), QStringLiteral("-"));
+    CellEditors::close(*w->DBGridEh1);
 
     // Saved, the voucher carries the amounts the cells kept.
     LedgerInvariants ledgers(connection());
@@ -447,4 +454,129 @@ TEST_F(Vouchers_, SummaryByClassUnitAndUserWithBoundValues) {
     EXPECT_EQ(count(QStringLiteral("日志表"), QStringLiteral("操作 = '其它收支汇总查询'")), 4);
     s->close();
     EXPECT_TRUE(s->RzRadioButton1->isChecked());
+}
+
+namespace {
+
+// The voucher's lines as "name in out remark", joined by ", ".
+QString voucherLines(const TAdd_shouzhi* w) {
+    const LineTable& t = *w->MemTableEh1;
+    QStringList out;
+    for (int r = 0; r < t.rowCount(); ++r)
+        out << QStringList{t.text(r, QStringLiteral("pinming")), t.text(r, QStringLiteral("danjia")),
+                           t.text(r, QStringLiteral("jinjia")), t.text(r, QStringLiteral("beizhu"))}
+                   .join(u' ');
+    return out.join(QStringLiteral(", "));
+}
+
+// The field of the grid's open cell; empty when no cell is open.
+QString openField(DBGridEh& grid) {
+    if (!CellEditors::current(grid))
+        return {};
+    return grid.column(grid.view()->currentIndex().column()).fieldName;
+}
+
+// Types each text into the open cell and Tabs on to the next one, as a user fills a line.
+void typeAndTab(DBGridEh& grid, const QStringList& texts) {
+    for (const QString& text : texts) {
+        QWidget* editor = CellEditors::current(grid);
+        ASSERT_TRUE(editor) << text.toStdString();
+        CellEditors::type(editor, text);
+        CellEditors::press(editor, Qt::Key_Tab);
+    }
+}
+
+// The entry window shown and active, a first line begun by a click on 增加一行 and its cells
+// typed and Tabbed through.
+class VoucherOpenCell : public Vouchers_ {
+protected:
+    TAdd_shouzhi* firstLine(const QStringList& texts) {
+        TAdd_shouzhi* w = entry();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+        EXPECT_EQ(openField(*w->DBGridEh1), QStringLiteral("pinming"));
+        typeAndTab(*w->DBGridEh1, texts);
+        return w;
+    }
+};
+
+} // namespace
+
+// 增加一行 clicked while a cell is still open: the open cell's text goes into its line first, as
+// Enter would hand it on, the lines before keep every figure and the new line starts at 0 and 0,
+// its name open for typing. 确定添加 clicked with an amount still in its cell saves that amount.
+TEST_F(VoucherOpenCell, AButtonClickedWithACellOpenTakesTheCellsTextFirst) {
+    TAdd_shouzhi* w = firstLine({QStringLiteral("电费"), QStringLiteral("50"), QStringLiteral("20")});
+    DBGridEh& grid = *w->DBGridEh1;
+    const QString number = w->RzEdit1->text();
+    ASSERT_EQ(openField(grid), QStringLiteral("beizhu"));
+    CellEditors::type(CellEditors::current(grid), QStringLiteral("月付"));
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    EXPECT_EQ(voucherLines(w), QStringLiteral("电费 50 20 月付,  0 0 "));
+    EXPECT_EQ(grid.footerValue(grid.columnByField(QStringLiteral("danjia"))), QStringLiteral("50"));
+    EXPECT_EQ(grid.view()->currentIndex().row(), 1);
+    EXPECT_EQ(openField(grid), QStringLiteral("pinming"));
+
+    // The second line's expense is still in its cell when 确定添加 (a button that takes the
+    // focus) is clicked.
+    typeAndTab(grid, {QStringLiteral("水费"), QStringLiteral("0")});
+    ASSERT_EQ(openField(grid), QStringLiteral("jinjia"));
+    CellEditors::type(CellEditors::current(grid), QStringLiteral("10"));
+    LedgerInvariants ledgers(connection());
+    prompt.answerQuestion(true, QStringLiteral("收入总额为：50，支出总额为：30，确定吗?")).expectMessage(kDone);
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(prompt.remaining(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT 单号, 费用名称, 收入金额, 支出金额, 费用备注, 有效 FROM 临时收支明细记录 "
+                                  "ORDER BY 编号")),
+              QStringList({number + "|电费|50|20|月付|-1", number + "|水费|0|10||-1"}));
+    EXPECT_EQ(row(QStringLiteral("SELECT 收入总额, 支出总额, 操作账户 FROM 临时收支表 WHERE 单号 = :p1"), {number}),
+              QStringLiteral("50|30|现金"));
+    EXPECT_EQ(ledger(), QStringList{"收支单|" + number + "|日常开支|50|30|1020|现金|王五|2024-03-05"});
+    EXPECT_EQ(cash(), QStringLiteral("1020"));
+    EXPECT_TRUE(ledgers.kept());
+    EXPECT_EQ(w->MemTableEh1->rowCount(), 0);
+}
+
+// A text the open amount cell refuses stops every button of the window: the cell's message is
+// shown once, the cell stays open with the text to be corrected, and the button does nothing
+// (no line added, deleted or emptied, nothing saved, printed or exported, the window open).
+TEST_F(VoucherOpenCell, AButtonClickedWithARefusedCellOpenDoesNothing) {
+    TAdd_shouzhi* w = firstLine({QStringLiteral("电费"), QStringLiteral("7")});
+    DBGridEh& grid = *w->DBGridEh1;
+    const QString number = w->RzEdit1->text();
+    ASSERT_EQ(openField(grid), QStringLiteral("jinjia"));
+    const struct {
+        const char* caption;
+        QAbstractButton* button;
+    } cases[] = {
+        {"增加一行", w->ToolButton1},  {"删除所选", w->ToolButton8}, {"清空列表", w->ToolButton2},
+        {"打  印", w->ToolButton3},    {"预   览", w->ToolButton5},  {"导  出", w->ToolButton9},
+        {"确定添加", w->SpeedButton1}, {"废弃退出", w->FlatButton1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ASSERT_EQ(c.button->text(), QString::fromUtf8(c.caption));
+        QWidget* editor = CellEditors::current(grid);
+        ASSERT_TRUE(editor);
+        CellEditors::type(editor, QStringLiteral("abc")); // over the selected text
+        const size_t before = prompt.shown().size();
+        prompt.expectMessage(QStringLiteral("金额必须是数字!"));
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(prompt.shown().size(), before + 1);
+        EXPECT_EQ(prompt.remaining(), 0);
+        ASSERT_EQ(CellEditors::current(grid), editor) << "the cell stays open";
+        EXPECT_EQ(openField(grid), QStringLiteral("jinjia"));
+        EXPECT_EQ(GridDelegate::editorText(editor), QStringLiteral("abc"));
+        EXPECT_EQ(voucherLines(w), QStringLiteral("电费 7 0 "));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->RzEdit1->text(), number);
+        EXPECT_EQ(count(QStringLiteral("临时收支明细记录")), 0);
+        EXPECT_EQ(count(QStringLiteral("临时收支表"), QStringLiteral("操作账户 IS NOT NULL")), 0);
+    }
+    // Corrected, the amount goes into its line and 增加一行 goes on.
+    QWidget* editor = CellEditors::current(grid);
+    CellEditors::type(editor, QStringLiteral("3"));
+    QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
+    EXPECT_EQ(voucherLines(w), QStringLiteral("电费 7 3 ,  0 0 "));
 }

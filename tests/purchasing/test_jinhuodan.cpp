@@ -646,8 +646,10 @@ TEST_F(JinHuoDanTest, LinesAreAppendedAndDeletedInTheGridItself) {
     EXPECT_EQ(prompt.remaining(), 0);
     EXPECT_EQ(count(QStringLiteral("采购明细记录表")) + count(QStringLiteral("钱流明细账")), 0);
 
-    // Ctrl+Delete deletes the current line, also from an open cell editor (Enter has opened
-    // the line's 销售单价).
+    // Ctrl+Delete deletes the current line, also from an open cell editor (the line's 销售单价,
+    // which Enter opened and the save handed on, opened again).
+    EXPECT_EQ(editorText(), "<no editor>");
+    press(Qt::Key_F2);
     ASSERT_NE(editorText(), "<no editor>");
     ctrlDelete();
     EXPECT_EQ(codes(), "P1");

@@ -30,12 +30,7 @@ DocumentWindow::DocumentWindow(const Design& design, QWidget* parent)
 }
 
 bool DocumentWindow::commitLineEditor() {
-    bool refused = false;
-    const QMetaObject::Connection watch =
-        connect(MemTableEh1, &LineTable::editRefused, this, [&refused] { refused = true; });
-    m_grid->commitEditor();
-    disconnect(watch);
-    return !refused;
+    return DBGridEh::commitPendingEdits(this);
 }
 
 LoginState& DocumentWindow::main() {
@@ -129,7 +124,7 @@ void DocumentWindow::releaseNumber() {
 }
 
 bool DocumentWindow::deleteCurrentLine() {
-    if (MemTableEh1->rowCount() == 0)
+    if (!commitLineEditor() || MemTableEh1->rowCount() == 0)
         return false;
     MemTableEh1->removeRow(MemTableEh1->currentRow());
     return true;
@@ -153,7 +148,7 @@ void DocumentWindow::FormClose() {
 }
 
 bool DocumentWindow::saveDocument() {
-    if (!checkDocument())
+    if (!commitLineEditor() || !checkDocument())
         return false;
     // Without a number of its own (its reservation failed), or dated today with a number of
     // an earlier day, the window takes one now, before it asks anything; failing, that failure
@@ -208,7 +203,8 @@ void DocumentWindow::afterPosting() {
 }
 
 void DocumentWindow::clearForNextDocument() {
-    clearForNext(false);
+    if (commitLineEditor())
+        clearForNext(false);
 }
 
 void DocumentWindow::clearForNext(bool afterSave) {
@@ -231,6 +227,8 @@ std::optional<QString> DocumentWindow::reportVariable(const QString& name) const
 }
 
 void DocumentWindow::printTemplate(const QString& fileName, PrintMode mode, const QString& exportWord) {
+    if (!commitLineEditor())
+        return;
     TemplatePrint::run(
         fileName, mode, *MemTableEh1, [this](const QString& name) { return reportVariable(name); },
         exportWord + documentNumber() + QStringLiteral(".doc"));

@@ -129,8 +129,11 @@ protected:
     static QWidget* label(const char* text);
     // Restores the grid layout of the window's section (the show step).
     void restoreGridLayout();
-    // Stores what the grid's open cell editor holds into its line (a save's checks start
-    // so); false when the line table refused it and showed why, and the save stops then.
+    // Hands the text of a cell editor still open in the window's grids on to its line, as
+    // Enter does (DBGridEh::commitPendingEdits); false when the line table refused it and said
+    // why, the cell staying open with it. The frame's steps on the lines (the save, clearing,
+    // deletion, printing) start so, as every button and shortcut of the window does through
+    // OpenCellGuard.
     bool commitLineEditor();
     static LoginState& main();
 

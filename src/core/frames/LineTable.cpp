@@ -199,11 +199,11 @@ int LineTable::append() {
         return row;
     }
     m_rows.emplace_back(int(m_fields.size()));
-    m_current = rowCount() - 1;
-    Q_EMIT reset();
-    Q_EMIT currentChanged(m_current);
+    const int row = rowCount() - 1;
+    resetRows(row);
+    Q_EMIT currentChanged(row);
     Q_EMIT linesChanged();
-    return m_current;
+    return row;
 }
 
 int LineTable::openEmptyLine(int at) {
@@ -214,9 +214,9 @@ int LineTable::openEmptyLine(int at) {
             --at;
     }
     m_rows.insert(m_rows.begin() + at, QVariantList(qsizetype(m_fields.size())));
-    m_open = m_current = at;
-    Q_EMIT reset();
-    Q_EMIT currentChanged(m_current);
+    m_open = at;
+    resetRows(at);
+    Q_EMIT currentChanged(at);
     Q_EMIT linesChanged();
     return at;
 }
@@ -273,10 +273,24 @@ void LineTable::removeRow(int row) {
         m_open = -1;
     else if (row < m_open)
         --m_open;
-    if (m_current >= rowCount())
-        m_current = qMax(0, rowCount() - 1);
-    Q_EMIT reset();
+    const int current = m_current >= rowCount() ? qMax(0, rowCount() - 1) : m_current;
+    const int before = m_current;
+    resetRows(current);
+    if (current != before)
+        Q_EMIT currentChanged(current);
     Q_EMIT linesChanged();
+}
+
+void LineTable::resetRows(int current) {
+    // The grid's reset may move the current row before it follows the table (a cell editor it
+    // releases hands the focus to the view, which makes the first line current): the line
+    // meant to be current is set again once the grid has its rows.
+    m_current = current;
+    Q_EMIT reset();
+    if (m_current != current) {
+        m_current = current;
+        Q_EMIT currentChanged(current);
+    }
 }
 
 void LineTable::clear() {

@@ -114,6 +114,8 @@ Q_SIGNALS:
 
 private:
     QVariant convert(int field, const QVariant& v) const;
+    // Tells the grid the rows were replaced, row current remaining current.
+    void resetRows(int current);
     // Writes newValue() into the cell, refusing it when it or an amount of the line is
     // out of range; saves the line when written.
     bool edit(int row, int field, const std::function<QVariant()>& newValue);

@@ -7,6 +7,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridValue.h"
 #include "platform/grid/GridView.h"
+#include "platform/grid/OpenCellGuard.h"
 #include "platform/grid/QueryRowSource.h"
 
 #include <QAbstractItemDelegate>
@@ -22,6 +23,7 @@
 #include <cmath>
 
 DBGridEh::DBGridEh(QWidget* parent) : QWidget(parent) {
+    OpenCellGuard::install();
     m_view = new GridView(this);
     m_model = new GridModel(this);
     m_view->setModel(m_model);
@@ -509,17 +511,17 @@ void DBGridEh::setRowKeys(bool on) {
 void DBGridEh::rowKey(int key) {
     const auto current = [this] { return currentRow() >= 0 ? sourceRow(currentRow()) : -1; };
     const QModelIndex from = m_view->currentIndex();
+    if (!commitPendingEdit())
+        return;
     switch (GridView::RowKey(key)) {
     case GridView::RowKey::Delete:
         if (const int row = current(); row >= 0)
             Q_EMIT deleteRowRequested(row);
         break;
     case GridView::RowKey::Append:
-        commitEditor();
         Q_EMIT appendRowRequested();
         break;
     case GridView::RowKey::Insert:
-        commitEditor();
         Q_EMIT insertRowRequested(qMax(0, current()));
         break;
     }
@@ -545,16 +547,44 @@ void DBGridEh::commitEditor() {
                               Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
-bool DBGridEh::submitEditor() {
+bool DBGridEh::commitPendingEdit() {
     QWidget* editor = openEditor();
     if (!editor)
         return true;
     QMetaObject::invokeMethod(m_view, "commitData", Q_ARG(QWidget*, editor));
+    const bool refused = m_delegate->wasRefused(editor);
     if (m_delegate->keepIfRefused(editor))
         return false;
     QMetaObject::invokeMethod(m_view, "closeEditor", Q_ARG(QWidget*, editor),
                               Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    return !refused;
+}
+
+bool DBGridEh::commitPendingEdits(const QWidget* window) {
+    // Each grid once: a grid handed on has closed its editor, so the next one open is another's.
+    std::vector<DBGridEh*> done;
+    while (DBGridEh* grid = editingIn(window)) {
+        if (std::find(done.begin(), done.end(), grid) != done.end())
+            break;
+        done.push_back(grid);
+        if (!grid->commitPendingEdit())
+            return false;
+    }
     return true;
+}
+
+DBGridEh* DBGridEh::editingIn(const QWidget* window, const QWidget* outside) {
+    if (!window)
+        return nullptr;
+    const auto editing = [outside](DBGridEh* grid) {
+        return grid->openEditor() && !(outside && (grid == outside || grid->isAncestorOf(outside)));
+    };
+    if (auto* self = qobject_cast<DBGridEh*>(const_cast<QWidget*>(window)); self && editing(self))
+        return self;
+    for (DBGridEh* grid : window->findChildren<DBGridEh*>())
+        if (editing(grid))
+            return grid;
+    return nullptr;
 }
 
 bool DBGridEh::postEditor() {

@@ -99,17 +99,30 @@ public:
     bool isReadOnly() const;
     void setDoubleClickEdits(bool on);
     // Hands the text of a cell editor that is still open to the source, as leaving the
-    // cell does, and closes the editor; buttons call it before they post or delete.
+    // cell does, and closes the editor, whether the source took the text or not.
     void commitEditor();
-    // Enter in the grid: commitEditor(), except that a spin cell whose text the source refused
-    // stays open with it (GridDelegate::keepIfRefused); false then.
-    bool submitEditor();
+    // What an action on the rows meets first (a button, a shortcut, a row key): the open cell's
+    // text is handed on to the source exactly as Enter hands it on, and the editor closes.
+    // False when the source refused it (and said why, once): the action is not to run; a spin
+    // cell then stays open with the text, selected to be corrected (GridDelegate::keepIfRefused),
+    // as after Enter. True when no editor is open. OpenCellGuard runs it before the buttons and
+    // shortcuts of the grid's window act.
+    bool commitPendingEdit();
+    // commitPendingEdit() for every grid of window (a window's grids, its own included), up to
+    // the first whose cell refuses its text: false then.
+    static bool commitPendingEdits(const QWidget* window);
+    // The grid of window whose cell editor is open, apart from a grid holding outside (a
+    // button inside the grid is the grid's own); null when none.
+    static DBGridEh* editingIn(const QWidget* window, const QWidget* outside = nullptr);
+    // The open cell editor; null when none.
+    QWidget* openEditor() const;
     // Rows added and deleted from the keyboard, in a grid that is not read-only: Down on the
     // last row (or in an empty grid) asks for a new row at the end (appendRowRequested),
     // Insert for one before the current row (insertRowRequested), Ctrl+Delete, also in a cell
     // editor, for the current row's deletion (deleteRowRequested). Rows are the source's. A
-    // cell editor still open is committed before a row is added; the window adds or deletes
-    // the row in its source, and the row then current stays in the column the user was in.
+    // cell editor still open is handed on first (commitPendingEdit; its text refused, the key
+    // does nothing); the window adds or deletes the row in its source, and the row then
+    // current stays in the column the user was in.
     void setRowKeys(bool on);
     // Hands the text of an open cell editor to the source and leaves the editor open, so
     // that typing goes on in it; false when no editor is open.
@@ -185,7 +198,6 @@ private:
     void selectRow(int row);
     void applyEditTriggers();
     void rowKey(int key); // a GridView::RowKey
-    QWidget* openEditor() const;
 
     GridView* m_view;
     GridModel* m_model;

@@ -6,8 +6,10 @@
 #include "platform/grid/GridSpinBox.h"
 #include "platform/grid/GridValue.h"
 #include "platform/grid/GridView.h"
+#include "platform/grid/OpenCellGuard.h"
 #include "platform/grid/RowSource.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -138,6 +140,11 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const Q
 }
 
 bool GridDelegate::eventFilter(QObject* editor, QEvent* event) {
+    // A click on a button of the window that takes the focus: the guard hands the cell on before
+    // the button acts (or keeps it open), not the editor's own end on losing the focus.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        if (OpenCellGuard::leavingFor(m_grid, qobject_cast<QAbstractButton*>(QApplication::focusWidget())))
+            return true;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // A grid editing a table moves on from Enter itself (GridEditing), handing the editor's
@@ -229,7 +236,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
     if (spin && text.trimmed().isEmpty() && !held.isEmpty())
         text = QStringLiteral("0");
     m_refused = nullptr;
-    if (text != held && !model->setData(index, text, Qt::EditRole) && spin)
+    if (text != held && !model->setData(index, text, Qt::EditRole))
         m_refused = editor;
 }
 

@@ -30,6 +30,8 @@ public:
     static QRect buttonRect(const QRect& cell);
     // The text an editor of this delegate holds.
     static QString editorText(const QWidget* editor);
+    // Whether the source refused the editor's text when it was last handed on.
+    bool wasRefused(const QWidget* editor) const { return editor && m_refused == editor; }
     // A spin cell whose text the source refused when it was last handed on stays open to be
     // corrected, its text selected to be typed over: true then.
     bool keepIfRefused(QWidget* editor) const;

@@ -39,7 +39,7 @@ void GridEditing::moveToNextColumn() {
     if (!current.isValid())
         return;
     // A spin cell whose text was refused stays open with it.
-    if (!m_grid->submitEditor())
+    if (!m_grid->commitPendingEdit() && m_grid->openEditor())
         return;
     std::vector<int> visible;
     for (int c : m_grid->columnOrder())
