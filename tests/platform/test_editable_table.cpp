@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -494,4 +495,41 @@ TEST_F(GridEditingTest, TheGridsOwnDrawingAndRowKeysStayWhileItIsEdited) {
         CellEditors::press(editor, Qt::Key_Delete, Qt::ControlModifier);
     }
     EXPECT_EQ(deleted.count(), 2);
+}
+
+// A shortcut of the grid's window and the grid's own row keys meet the open cell's text first,
+// handed on as Enter hands it on; a text the source refuses stops them with its message alone,
+// the cell staying open with it.
+TEST_F(GridEditingTest, AShortcutOrARowKeyHandsTheOpenCellOnFirst) {
+    grid.setCellEditor(2, GridColumn::Editor::spin());
+    grid.setRowKeys(true);
+    QStringList saved; // the price the shortcut's action finds in the row
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &grid);
+    QObject::connect(save, &QShortcut::activated, [&] { saved << GridValue::displayText(t.value(1, field("单价"))); });
+    QSignalSpy inserted(&grid, &DBGridEh::insertRowRequested);
+    auto* spin = qobject_cast<GridSpinBox*>(CellEditors::open(grid, 1, 2));
+    ASSERT_TRUE(spin);
+    CellEditors::type(spin, QStringLiteral("x"));
+    const struct {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } refused[] = {{"Ctrl+S", Qt::Key_S, Qt::ControlModifier}, {"Insert", Qt::Key_Insert, Qt::NoModifier}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        const size_t before = prompt.shown().size();
+        prompt.expectMessage(QStringLiteral("字段[单价]的值[x]不是数字。"));
+        CellEditors::press(spin, r.key, r.modifiers);
+        EXPECT_EQ(prompt.shown().size(), before + 1);
+        ASSERT_EQ(CellEditors::current(grid), spin) << "the cell stays open";
+        EXPECT_EQ(spin->text(), QStringLiteral("x"));
+    }
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(GridValue::displayText(t.value(1, field("单价"))), QStringLiteral("4"));
+
+    CellEditors::type(spin, QStringLiteral("7"));
+    CellEditors::press(spin, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved, QStringList{QStringLiteral("7")});
+    EXPECT_FALSE(CellEditors::current(grid));
 }
