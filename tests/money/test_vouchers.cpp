@@ -580,3 +580,16 @@ TEST_F(VoucherOpenCell, AButtonClickedWithARefusedCellOpenDoesNothing) {
     QTest::mouseClick(w->ToolButton1, Qt::LeftButton);
     EXPECT_EQ(voucherLines(w), QStringLiteral("电费 7 3 ,  0 0 "));
 }
+
+// Called as another window or a timer calls it, without a click, 增加一行 also puts the open
+// cell's text into its line before the line table takes the new line.
+TEST_F(VoucherOpenCell, AddingALineByItsHandlerKeepsTheOpenCellsText) {
+    TAdd_shouzhi* w = firstLine({QStringLiteral("电费"), QStringLiteral("50")});
+    DBGridEh& grid = *w->DBGridEh1;
+    ASSERT_EQ(openField(grid), QStringLiteral("jinjia"));
+    CellEditors::type(CellEditors::current(grid), QStringLiteral("20"));
+    w->ToolButton1Click();
+    EXPECT_EQ(voucherLines(w), QStringLiteral("电费 50 20 ,  0 0 "));
+    EXPECT_EQ(openField(grid), QStringLiteral("pinming"));
+    EXPECT_EQ(grid.view()->currentIndex().row(), 1);
+}

@@ -198,6 +198,7 @@ int LineTable::append() {
         setCurrentRow(row);
         return row;
     }
+    Q_EMIT aboutToReset();
     m_rows.emplace_back(int(m_fields.size()));
     const int row = rowCount() - 1;
     resetRows(row);
@@ -208,6 +209,7 @@ int LineTable::append() {
 
 int LineTable::openEmptyLine(int at) {
     at = qBound(0, at, rowCount());
+    Q_EMIT aboutToReset();
     if (m_open >= 0) {
         m_rows.erase(m_rows.begin() + m_open);
         if (m_open < at)
@@ -268,6 +270,7 @@ QString LineTable::trimmedText(int row, const QString& name) const {
 void LineTable::removeRow(int row) {
     if (row < 0 || row >= rowCount())
         return;
+    Q_EMIT aboutToReset();
     m_rows.erase(m_rows.begin() + row);
     if (row == m_open)
         m_open = -1;
@@ -294,6 +297,7 @@ void LineTable::resetRows(int current) {
 }
 
 void LineTable::clear() {
+    Q_EMIT aboutToReset();
     m_rows.clear();
     m_open = -1;
     m_current = 0;

@@ -114,6 +114,8 @@ void DBGridEh::setDataSource(RowSource* source) {
         // Rows read or changed among the first ones may need wider columns.
         connect(source, &RowSource::rowsAdded, this, [this](int first, int) { rowsChanged(first); });
         connect(source, &RowSource::valuesChanged, this, [this](int row, int) { rowsChanged(row < 0 ? 0 : row); });
+        // The view's reset releases an open cell editor without a word: its text goes on first.
+        connect(source, &RowSource::aboutToReset, this, [this] { commitEditor(); });
     }
 }
 

@@ -60,6 +60,9 @@ public:
     virtual Qt::SortOrder sortedOrder() const { return Qt::AscendingOrder; }
 
 Q_SIGNALS:
+    // Rows are about to be added or removed by a reset (told before the source changes them):
+    // a cell still open in the grid hands its text on first, into the row it was typed in.
+    void aboutToReset();
     // Rows or fields were replaced, added or removed: everything is read again.
     void reset();
     // The rows are a new result (a statement run again), told just before the reset that
