@@ -75,6 +75,7 @@ void prepareAndPreview(benchmark::State& state, report::Report& r) {
     state.counters["pages"] = double(doc.pages.size());
     state.counters["items"] = double(items);
     state.counters["cut"] = doc.cut ? 1 : 0;
+    state.counters["steps"] = double(doc.steps);
 }
 
 // A delivered template of the source tree over data and variables, prepared and previewed.

@@ -29,8 +29,7 @@ void GridEditing::commitEditor() {
 }
 
 bool GridEditing::post() {
-    commitEditor();
-    return m_table->post();
+    return m_grid->commitPendingEdit() && m_table->post();
 }
 
 void GridEditing::moveToNextColumn() {
@@ -122,7 +121,8 @@ int GridEditing::paste(const QString& text) {
         Prompt::current().message(QStringLiteral("只读状态无法粘贴。"));
         return 0;
     }
-    commitEditor();
+    if (!m_grid->commitPendingEdit())
+        return 0;
     const QModelIndex current = m_grid->view()->currentIndex();
     int first = current.isValid() ? current.column() : -1;
     if (first < 0)

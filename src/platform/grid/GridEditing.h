@@ -23,7 +23,8 @@ public:
     // Hands the text of a cell editor that is still open to the table, as leaving the
     // cell does; buttons call it before they post, insert or delete.
     void commitEditor();
-    // commitEditor(), then the table's row being edited is written; false when refused.
+    // The open cell's text handed on as Enter hands it on (DBGridEh::commitPendingEdit), then
+    // the table's row being edited is written; false when either refused.
     bool post();
 
     // The selected rows (the current row when none is selected), visible columns in
@@ -33,7 +34,8 @@ public:
     // The fields of the visible columns from column c on, in screen order.
     QStringList fieldsFrom(int c) const;
     // Pastes text from the focused cell on; "只读状态无法粘贴。" when the grid is
-    // read-only. Returns the number of rows written.
+    // read-only. A cell still open hands its text on first; refused, nothing is pasted.
+    // Returns the number of rows written.
     int paste(const QString& text);
     int pasteClipboard();
 
