@@ -62,6 +62,12 @@ QByteArray linesTemplate(const QString& field) {
         .toUtf8();
 }
 
+// Makes the lot of the given ID the picker query's current row, as a click on its line does.
+void goToLot(db::Query& q, qint64 id) {
+    for (q.First(); !q.Eof() && q.asInteger(QStringLiteral("ID")) != id; q.Next()) {
+    }
+}
+
 } // namespace
 
 class OpenCellButtons : public ProgramFixture, public ::testing::WithParamInterface<Case> {
@@ -161,9 +167,7 @@ protected:
         doc->open();
         doc->ToolButton9Click();
         auto addLot = [picker](qint64 id) {
-            db::Query& q = *picker->ADOQuery1;
-            for (q.First(); !q.Eof() && q.asInteger(QStringLiteral("ID")) != id; q.Next()) {
-            }
+            goToLot(*picker->ADOQuery1, id);
             picker->FlatButton2Click();
         };
         addLot(1);
@@ -186,9 +190,7 @@ protected:
         w.picker = picker;
         w.choose = doc->ToolButton9;
         w.addPicked = [picker] {
-            db::Query& q = *picker->ADOQuery1;
-            for (q.First(); !q.Eof() && q.asInteger(QStringLiteral("ID")) != 3; q.Next()) {
-            }
+            goToLot(*picker->ADOQuery1, 3);
             click(picker->FlatButton2);
         };
         w.picked = QStringLiteral("P3=4");
@@ -209,9 +211,7 @@ protected:
         doc->FlatComboBox2->setCurrentText(QStringLiteral("B仓"));
         doc->ToolButton9Click();
         auto addLot = [picker](qint64 id) {
-            db::Query& q = *picker->ADOQuery1;
-            for (q.First(); !q.Eof() && q.asInteger(QStringLiteral("ID")) != id; q.Next()) {
-            }
+            goToLot(*picker->ADOQuery1, id);
             picker->FlatButton2Click();
         };
         addLot(1);
@@ -233,9 +233,7 @@ protected:
         w.picker = picker;
         w.choose = doc->ToolButton9;
         w.addPicked = [picker] {
-            db::Query& q = *picker->ADOQuery1;
-            for (q.First(); !q.Eof() && q.asInteger(QStringLiteral("ID")) != 2; q.Next()) {
-            }
+            goToLot(*picker->ADOQuery1, 2);
             click(picker->FlatButton2);
         };
         w.picked = QStringLiteral("P2=7");
@@ -258,9 +256,7 @@ protected:
             doc->RzPageControl1->setCurrentIndex(0);
             doc->RzButtonEdit1ButtonClick();
             auto* picker = Forms::get<TSelectKucunPro>();
-            db::Query& q = *picker->ADOQuery1;
-            for (q.First(); !q.Eof() && q.asInteger(QStringLiteral("ID")) != 6; q.Next()) {
-            }
+            goToLot(*picker->ADOQuery1, 6);
             picker->FlatButton2Click();
             picker->close();
         } else {
