@@ -3,6 +3,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Progress.h"
 #include "platform/Prompt.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportDataSet.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportRenderer.h"
@@ -14,40 +15,11 @@
 #include <QFileInfo>
 #include <QPaintEngine>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QToolBar>
 
 namespace report {
-
-namespace {
-
-// The preview, its pages recorded by paintPages() before it shows, within the report's time
-// and under a dialog that the user may stop, and not recorded again as it shows.
-class PreviewWindow final : public QPrintPreviewDialog {
-public:
-    using QPrintPreviewDialog::QPrintPreviewDialog;
-
-    void paintPages() {
-        if (auto* widget = findChild<QPrintPreviewWidget*>()) {
-            widget->updatePreview();
-            m_painted = true;
-        }
-    }
-    void setVisible(bool visible) override {
-        if (visible && m_painted)
-            QDialog::setVisible(visible); // Qt's preview dialog would record every page again
-        else
-            QPrintPreviewDialog::setVisible(visible);
-    }
-
-private:
-    bool m_painted = false;
-};
-
-} // namespace
 
 Report::Report() = default;
 Report::~Report() = default;
@@ -137,9 +109,8 @@ bool Report::prepareForUser(ReportWatch& watch) {
 void Report::tellCut() const {
     // A report cut at the renderer's bounds shows and prints what it holds, and says so.
     if (m_document.cut)
-        Prompt::current().message(
-            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(m_document.pages.size()), {},
-            Prompt::Icon::Warning);
+        Prompt::current().message(ReportWatch::cutMessage(qsizetype(m_document.pages.size())), {},
+                                  Prompt::Icon::Warning);
 }
 
 bool Report::reportDamage() {

@@ -4,6 +4,7 @@
 // progress dialog up to date (the dialog's "停止" takes its click there), and from then on it
 // says stop once the user asked the work to stop, or once the work ran its time.
 #include <QElapsedTimer>
+#include <QString>
 #include <QtGlobal>
 
 namespace report {
@@ -38,6 +39,10 @@ public:
     // The time bound of the watches made from now on (MaxMs unless set; a test sets a short
     // one). Returns the one it replaces.
     static qint64 setMaxMs(qint64 ms);
+
+    // What the user is told of work cut at its bounds or past its time, which shows and
+    // prints the pages it holds.
+    static QString cutMessage(qsizetype pages);
 
 private:
     QElapsedTimer m_clock;
