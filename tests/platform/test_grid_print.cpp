@@ -12,7 +12,10 @@
 #include "support/ProgressStopper.h"
 #include "support/PromptFixture.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -234,6 +237,48 @@ TEST_F(GridPrintTest, AGridPastItsBoundIsCutAndSaysSo) {
     printer.Preview();
     report::ReportWatch::setMaxMs(maxMs);
     EXPECT_EQ(prompt.remaining(), 0);
+}
+
+// Pages of another size are laid out again: the preview turned to landscape holds the pages of a
+// landscape layout, and says so when they are cut.
+TEST_F(GridPrintTest, APreviewTurnedLaysItsPagesOutAgain) {
+    QPrinter device(QPrinter::HighResolution);
+    pdf(device, dir.filePath(QStringLiteral("portrait.pdf")));
+    const QRectF rect = device.pageLayout().paintRectPixels(device.resolution());
+    const int pages = GridPageLayout(GridSheet::fromGrid(grid), printer.options(), &device, rect).pageCount();
+    device.setPageOrientation(QPageLayout::Landscape);
+    const QRectF wide = device.pageLayout().paintRectPixels(device.resolution());
+    const int widePages = GridPageLayout(GridSheet::fromGrid(grid), printer.options(), &device, wide).pageCount();
+    ASSERT_GT(widePages, pages);
+
+    class Turning : public ScriptedPrompt {
+    public:
+        std::vector<int> shown; // the preview's pages, before and after it is turned
+        int exec(QDialog& d, const QString& what) override {
+            auto* preview = d.findChild<QPrintPreviewWidget*>();
+            shown.push_back(preview->pageCount());
+            preview->setLandscapeOrientation();
+            QCoreApplication::processEvents(); // what the preview says once it holds them
+            shown.push_back(preview->pageCount());
+            return ScriptedPrompt::exec(d, what);
+        }
+    };
+    for (const bool bounded : {false, true}) {
+        SCOPED_TRACE(bounded);
+        const int before = GridPageLayout::setMaxPages(bounded ? pages : GridPageLayout::MaxPages);
+        Turning turning;
+        Prompt* previous = Prompt::install(&turning);
+        // The message comes while the preview is open, before it closes.
+        if (bounded)
+            turning.expectMessage();
+        turning.answerExec(0, QStringLiteral("预览"));
+        printer.Preview();
+        Prompt::install(previous);
+        GridPageLayout::setMaxPages(before);
+        EXPECT_EQ(turning.shown, (std::vector<int>{pages, bounded ? pages : widePages}));
+        EXPECT_EQ(turning.messages(), bounded ? QStringList{report::ReportWatch::cutMessage(pages)} : QStringList());
+        EXPECT_TRUE(turning.unexpected().isEmpty()) << turning.unexpected().join('\n').toStdString();
+    }
 }
 
 } // namespace

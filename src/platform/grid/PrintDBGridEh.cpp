@@ -148,6 +148,9 @@ void PrintDBGridEh::Preview() {
     report::PreviewWindow dialog(&printer, owner ? owner->window() : nullptr);
     dialog.setWindowTitle(QStringLiteral("预览"));
     bool stopped = false;
+    // Once open, a recording's stop closes the preview and its cut is told from within it; the
+    // first recording's are Preview()'s own.
+    bool opened = false;
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter* p) {
         if (!layout)
             return;
@@ -158,9 +161,12 @@ void PrintDBGridEh::Preview() {
         if (layout->pageRect() != pageRectOf(*p)) {
             std::unique_ptr<GridPageLayout> again = layOutForUser(*p);
             if (!again) {
-                if (recording && dialog.isVisible())
-                    QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
-                stopped = true;
+                // Stopped: a print prints nothing, a preview closes.
+                if (recording) {
+                    stopped = true;
+                    if (opened)
+                        QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+                }
                 return;
             }
             layout = std::move(again);
@@ -181,7 +187,7 @@ void PrintDBGridEh::Preview() {
             stopped = watch.stopped();
         }
         // Once the preview holds the new pages: the stop closes it, a cut says so.
-        if (!dialog.isVisible())
+        if (!opened)
             return;
         if (stopped)
             QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
@@ -197,6 +203,7 @@ void PrintDBGridEh::Preview() {
     // Maximised, as the template previews: its whole toolbar (the print button at its end)
     // shows on a small screen.
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    opened = true;
     Prompt::current().exec(dialog, QStringLiteral("预览"));
 }
 
