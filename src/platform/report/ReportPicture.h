@@ -38,7 +38,7 @@ public:
 
     // The scans a JPEG may hold. Its decoder visits every block of a scan's components in each
     // scan, and a scan may be a few bytes: the work of a progressive JPEG is its pixels times its
-    // scans (a grey one of 25 million pixels, some 3 ms a scan: 20,000 scans in 889 KB took 50 to 80 s).
+    // scans (a grey one of 25 million pixels, some 3 ms a scan: 20,000 scans in 1 MB took 50 to 80 s).
     // Encoders write up to some ten (a progressive colour picture of libjpeg's, six grey); a JPEG
     // of more decodes as a damaged graphic does, to nothing, before its decoder is called.
     static constexpr int MaxJpegScans = 100;
