@@ -83,9 +83,9 @@ TEST_F(ReportStopTest, TheStopOfATemplatesLoadingShowsNothing) {
                      .toUtf8();
     const QByteArray xml = "<TfrxReport><TfrxReportPage><TfrxMasterData Name=\"B\" Height=\"5\" RowCount=\"1\">" +
                            memos + "</TfrxMasterData></TfrxReportPage></TfrxReport>";
-    for (const Stopper::By by : {Stopper::By::Click, Stopper::By::Escape}) {
+    for (const ProgressStopper::By by : {ProgressStopper::By::Click, ProgressStopper::By::Escape}) {
         SCOPED_TRACE(int(by));
-        Stopper stopper(QStringLiteral("准备报表"), by);
+        ProgressStopper stopper(QStringLiteral("准备报表"), by);
         EXPECT_FALSE(report.loadFromXml(xml, QStringLiteral("long.fr3")));
         EXPECT_EQ(stopper.presses, 1);
         EXPECT_TRUE(stopper.hadButton);
