@@ -72,9 +72,12 @@ protected:
         m_pressedIn = nullptr;
         m_pressedInCell = false;
         auto* form = qobject_cast<TForm*>(window);
-        if (!form || !form->m_escapeCloses || !pressedHere)
+        if (!form || !form->m_escapeCloses)
             return false;
-        form->escapeKey();
+        if (pressedHere)
+            form->escapeKey();
+        // Taken either way: a release the field leaves goes on to its parents, where it would
+        // count as one whose press was not seen.
         return true;
     }
 

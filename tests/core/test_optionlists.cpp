@@ -187,7 +187,7 @@ TEST_F(OptionLists, EscInAnOpenCellCancelsTheEditAndTheNextOneCloses) {
     QWidget* cell = CellEditors::open(*t.DBGridEh1, 0, 0);
     ASSERT_TRUE(cell);
     CellEditors::type(cell, QStringLiteral("只"));
-    CellEditors::press(cell, Qt::Key_Escape);
+    CellEditors::escape(cell);
     EXPECT_TRUE(t.isVisible());
     EXPECT_EQ(CellEditors::current(*t.DBGridEh1), nullptr);
     EXPECT_EQ(shown(t), QStringList{QStringLiteral("个")});

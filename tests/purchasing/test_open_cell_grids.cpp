@@ -113,7 +113,7 @@ TEST_P(OpenCellCatalogues, WhatIsTypedIsWrittenIntoItsOwnRow) {
         // Esc ends the edit in the cell, the row as it was, and the window stays; the next Esc
         // closes it with nothing written.
         const std::string was = held();
-        CellEditors::press(editor, Qt::Key_Escape);
+        CellEditors::escape(editor);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(CellEditors::current(grid), nullptr);
         EXPECT_EQ(held(), was);
