@@ -124,6 +124,46 @@ TEST_F(ReportStopTest, TheStopOfAPreparationShowsNothing) {
     EXPECT_TRUE(prompt.shown().empty());
 }
 
+// A template's loading is the preparing's work: under its dialog, a click on "停止" or Esc
+// while the template is read ends the loading there. The report then holds no template and
+// is not damaged: its preview, print and exports do nothing and show nothing, as a stopped
+// preparing's do.
+TEST_F(ReportStopTest, TheStopOfATemplatesLoadingShowsNothing) {
+    // 200,000 memos, each of an expression: some seconds to read and compile.
+    QByteArray memos;
+    for (int i = 0; i < 200'000; ++i)
+        memos += QStringLiteral(R"(<TfrxMemoView Name="M%1" Left="%2" Width="5" Height="5" Text="[Line#]"/>)")
+                     .arg(i)
+                     .arg(i % 100)
+                     .toUtf8();
+    const QByteArray xml = "<TfrxReport><TfrxReportPage><TfrxMasterData Name=\"B\" Height=\"5\" RowCount=\"1\">" +
+                           memos + "</TfrxMasterData></TfrxReportPage></TfrxReport>";
+    for (const Stopper::By by : {Stopper::By::Click, Stopper::By::Escape}) {
+        SCOPED_TRACE(int(by));
+        Stopper stopper(QStringLiteral("准备报表"), by);
+        EXPECT_FALSE(report.loadFromXml(xml, QStringLiteral("long.fr3")));
+        EXPECT_EQ(stopper.presses, 1);
+        EXPECT_TRUE(stopper.hadButton);
+        EXPECT_EQ(stopper.otherClicks, 0);
+        EXPECT_TRUE(report.loadStopped());
+        EXPECT_FALSE(report.hasTemplate());
+        EXPECT_FALSE(report.isDamaged());
+        EXPECT_FALSE(Progress::running());
+    }
+    EXPECT_EQ(report.preview(), QDialog::Rejected);
+    EXPECT_FALSE(report.print(Report::PrintDialog::Never));
+    EXPECT_FALSE(report.exportRtf(QStringLiteral("报表.doc")));
+    QTemporaryDir dir;
+    EXPECT_FALSE(report.savePdf(dir.filePath(QStringLiteral("报表.pdf"))));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(prompt.shown().empty());
+    EXPECT_TRUE(report.document().pages.empty());
+
+    // Unstopped, the same template loads.
+    EXPECT_TRUE(report.loadFromXml(xml, QStringLiteral("long.fr3")));
+    EXPECT_FALSE(report.loadStopped());
+}
+
 // A click on "停止" while the preview records its pages: the preview does not open, and the
 // message of the report cut at its objects, which would come before it, does not come.
 TEST_F(ReportStopTest, TheStopOfAPreviewsPaintingClosesIt) {
@@ -191,10 +231,20 @@ TEST_F(ReportStopTest, PastItsTimeAReportIsCutAsAtItsOtherBounds) {
     EXPECT_EQ(prompt.messages(),
               QStringList{QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(shown)});
 
-    // A layout of more steps is cut at its first look.
+    // A layout of more steps is cut at its first look (its template read within the time).
+    ReportWatch::setMaxMs(before);
     loadLong();
+    ReportWatch::setMaxMs(-1);
     const ReportDocument& cut = report.prepare();
     EXPECT_TRUE(cut.cut);
     EXPECT_EQ(cut.pages.size(), 1u);
+
+    // A template whose loading runs past the time is damaged, as a template beyond its other
+    // bounds is.
+    EXPECT_FALSE(report.loadFromFile(corpusFile("rows_of_no_height_100000.fr3")));
+    EXPECT_TRUE(report.isDamaged());
+    EXPECT_EQ(report.errorString(), QStringLiteral("读取模板超过了时间"));
     ReportWatch::setMaxMs(before);
+    prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：rows_of_no_height_100000.fr3"));
+    EXPECT_EQ(report.preview(), -1);
 }

@@ -10,7 +10,8 @@ namespace report {
 
 class ReportWatch {
 public:
-    // The time of a report's preparing and of its preview's first painting together. The
+    // The time of a report's preparing and of its preview's first painting together (and, on a
+    // watch of its own, of its template's loading, which is bounded in its work far below it). The
     // largest reports of a full shop take up to some 8 s (the daily report of a busy quarter,
     // 55,000 lines; a document of 100,000 lines; the labels of 5,000 products): the bound
     // leaves a slower or busier machine seven times that.
