@@ -13,6 +13,7 @@
 #include "platform/report/TextMeasure.h"
 #include "support/DeepPng.h"
 #include "support/OneLineTemplate.h"
+#include "support/ProgressiveJpeg.h"
 #include "support/PromptFixture.h"
 
 #include <QBuffer>
@@ -27,8 +28,8 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sys/resource.h>
@@ -1105,6 +1106,118 @@ TEST_F(ReportHostileTest, APictureOfSixteenBitsAChannelIsReadAtEight) {
     EXPECT_EQ(report.errorString(), QStringLiteral("图片共25005000像素，超过25000000像素"));
 }
 
+// A JPEG's decoder visits every block of the picture in each of its scans, and a scan may be a
+// few bytes: its scans are counted from its markers before it is decoded, and one of more than
+// MaxJpegScans decodes to nothing, as a damaged graphic does, whether the template holds it or
+// a file link names it (20,000 scans of 25 million pixels took 80 s in one step of the loading
+// or of the layout, before any dialog). Within the bound it shows. The markers are found as the
+// decoder finds them: past stuffed bytes and restart markers in coded data, and fill bytes.
+TEST_F(ReportHostileTest, AJpegOfTooManyScansIsLeftOutBeforeItIsDecoded) {
+    const int max = ReportPicture::MaxJpegScans;
+    // A DC scan, then the AC scans.
+    const QByteArray within = progressive_jpeg::jpeg(64, 48, max - 1);
+    const QByteArray beyond = progressive_jpeg::jpeg(64, 48, max);
+    auto scans = [](const QByteArray& bytes) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return ReportPicture::jpegScans(buffer);
+    };
+    EXPECT_EQ(scans(within), max);
+    EXPECT_EQ(scans(beyond), max + 1);
+    EXPECT_EQ(scans(progressive_jpeg::jpeg(64, 48, 20000)), max + 1); // read no further
+    EXPECT_EQ(scans(png(10, 10)), -1);
+    // Fill bytes before a scan's header, coded data of a stuffed byte and a restart marker, two
+    // scans more, the end of the image and a scan after it.
+    EXPECT_EQ(scans(QByteArray::fromHex("FFD8 FFFFDA000301 12FF00FFD334 FFFFDA0002 FFDA0002 FFD9 FFDA0002")), 3);
+
+    const QImage shown = ReportPicture::decode(within, 10000);
+    ASSERT_EQ(shown.size(), QSize(64, 48));
+    EXPECT_EQ(qGray(shown.pixel(63, 47)), 128);
+    bool past = true;
+    EXPECT_TRUE(ReportPicture::decode(beyond, 10000, &past).isNull());
+    EXPECT_FALSE(past); // damaged, not beyond the pixels
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& [name, bytes] : {std::pair{"within.jpg", within}, std::pair{"beyond.jpg", beyond}}) {
+        QFile f(QDir(folder.path()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    report.setPictureFolder(folder.path());
+    QString views;
+    for (const QString& p : {propdata("TJPEGImage", within), propdata("TJPEGImage", beyond)})
+        views += QStringLiteral(R"(<TfrxPictureView Width="10" Height="10" Picture.Propdata="%1"/>)").arg(p);
+    for (const char* file : {"within.jpg", "beyond.jpg"})
+        views += QStringLiteral(R"(<TfrxPictureView Width="10" Height="10" FileLink="%1"/>)").arg(QLatin1String(file));
+    ASSERT_TRUE(report.loadFromXml(bandsTemplate(
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="1">%1</TfrxMasterData>)").arg(views))));
+    const std::vector<TemplateObject>& objects = report.reportTemplate().pages.at(0).bands.at(0).objects;
+    ASSERT_EQ(objects.size(), 4u);
+    ASSERT_TRUE(objects[0].picture);
+    EXPECT_EQ(objects[0].picture->size(), QSize(64, 48));
+    EXPECT_FALSE(objects[1].picture);
+    const ReportDocument& doc = report.prepare();
+    EXPECT_FALSE(doc.cut);
+    const std::vector<const ReportItem*> placed = pictureItems(doc);
+    ASSERT_EQ(placed.size(), 2u);
+    for (const ReportItem* i : placed)
+        EXPECT_EQ(i->picture->size(), QSize(64, 48));
+}
+
+// A template's expressions are compiled as it loads, within MaxExpressionNodes all together,
+// each one written counting a node at least, one that does not parse too: a memo of six
+// million [1] took 14 s and 2 GB to compile, before any bound and before the dialog could
+// stop it. Beyond the bound the template is damaged, with its message; at it, it loads and
+// prints. Every expression counts: a memo's, a file link's, a barcode's, a group's condition
+// and a variable's.
+TEST_F(ReportHostileTest, ATemplatesExpressionsAreCompiledWithinABound) {
+    const qint64 max = ReportTemplate::MaxExpressionNodes;
+    const QString beyondBound = QStringLiteral("表达式超过%1个节点").arg(max);
+    auto memo = [](const QString& text) {
+        return bandsTemplate(
+            QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="1"><TfrxMemoView Width="100" )"
+                           R"(Height="10" Text="%1"/></TfrxMasterData>)")
+                .arg(text));
+    };
+    // A call of n - 1 arguments: n nodes.
+    auto call = [](qint64 n) { return QStringLiteral("F(%1)").arg(QStringLiteral("1,").repeated(n - 2) + u'1'); };
+    const QString others =
+        QStringLiteral(R"(<TfrxGroupHeader Name="G" Height="1" Condition="%1"/>)"
+                       R"(<TfrxMasterData Name="M" Height="10" RowCount="1">)"
+                       R"(<TfrxBarCodeView Width="50" Height="10" Expression="%2"/>)"
+                       R"(<TfrxPictureView Width="10" Height="10" FileLink="[%3]"/></TfrxMasterData>)");
+    struct Case {
+        QByteArray xml;
+        QString why; // empty: the template loads
+    };
+    const Case cases[] = {
+        {memo(QStringLiteral("[1]").repeated(max)), QString()},
+        {memo(QStringLiteral("[1]").repeated(max + 1)), beyondBound},
+        {memo(QStringLiteral("[)]").repeated(max + 1)), beyondBound},
+        {memo(QStringLiteral("[%1]").arg(call(max))), QString()},
+        {memo(QStringLiteral("[%1]").arg(call(max + 1))), beyondBound},
+        {bandsTemplate(others.arg(call(max / 2), call(max / 2 - 1), QStringLiteral("1"))), QString()},
+        {bandsTemplate(others.arg(call(max / 2), call(max / 2), QStringLiteral("1"))), beyondBound},
+        {QStringLiteral(R"(<TfrxReport><Variables><item Name="V" Value="%1"/></Variables>%2)")
+             .arg(call(max))
+             .arg(QString::fromUtf8(memo(QStringLiteral("[1]")).mid(12)))
+             .toUtf8(),
+         beyondBound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml.left(120).toStdString());
+        EXPECT_EQ(report.loadFromXml(c.xml, QStringLiteral("expressions.fr3")), c.why.isEmpty());
+        EXPECT_EQ(report.errorString(), c.why);
+    }
+    prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：expressions.fr3"));
+    EXPECT_EQ(report.preview(), -1);
+
+    ASSERT_TRUE(report.loadFromXml(memo(QStringLiteral("[1]").repeated(max))));
+    EXPECT_EQ(texts(report.prepare()), QStringList{QStringLiteral("1").repeated(max)});
+}
+
 // Qt's reader checks each attribute of an element against every one before it: an element
 // of more attributes than any object has, or elements whose checks come to more than the
 // bound all together, make the template damaged before it is parsed, and so does a document
@@ -1151,9 +1264,10 @@ TEST_F(ReportHostileTest, ElementsOfVeryManyAttributesMakeTheTemplateDamaged) {
         {"<!-- " + QByteArray(R"(a="" <b c=' > )").repeated(2000) + "<!DOCTYPE x> -->\n" +
              bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="c"/>)"))),
          QString()},
-        {bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="c"><![CDATA[%1]]>)"
-                                                 R"(</TfrxMemoView>)")
-                                      .arg(QStringLiteral(R"(x = "y"; ]] )").repeated(2000) + QStringLiteral("a<b>c")))),
+        {bandsTemplate(
+             master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="c"><![CDATA[%1]]>)"
+                                       R"(</TfrxMemoView>)")
+                            .arg(QStringLiteral(R"(x = "y"; ]] )").repeated(2000) + QStringLiteral("a<b>c")))),
          QString()},
         {bandsTemplate(master.arg(QStringLiteral(R"(<?script %1?><TfrxMemoView Width="90" Height="9" Text="c"/>)")
                                       .arg(QStringLiteral(R"(a="" )").repeated(2000) + QStringLiteral("<b>")))),
@@ -1206,7 +1320,8 @@ TEST_F(ReportHostileTest, DatesCountTowardTheStepsAsTheyAreRead) {
         EXPECT_GT(rows.size(), 1000);
         EXPECT_EQ(rows, QStringList(rows.size(), rowTexts[i]));
         EXPECT_LE(doc.steps, ReportRenderer::MaxSteps + 1);
-        prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+        prompt.expectMessage(
+            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
         prompt.answerExec(0, QStringLiteral("预览"));
         report.preview();
     }
@@ -1239,7 +1354,8 @@ TEST_F(ReportHostileTest, ThePageCountTakesTheStepsOfTheSameBudget) {
         EXPECT_GT(rows.size(), 100);
         EXPECT_LT(rows.size(), 1000);
         EXPECT_EQ(rows, QStringList(rows.size(), QStringLiteral("65536 %1").arg(doc.pages.size())));
-        prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+        prompt.expectMessage(
+            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
         prompt.answerExec(0, QStringLiteral("预览"));
         report.preview();
     }
@@ -1251,9 +1367,8 @@ TEST_F(ReportHostileTest, ThePageCountTakesTheStepsOfTheSameBudget) {
 // and printing the band that shows them counts their resets.
 TEST_F(ReportHostileTest, ARowAddsUpOnlyTheAggregatesOfItsBand) {
     auto layout = [](const QString& band, int aggregates) {
-        const QString sums = QStringLiteral(R"(<TfrxMemoView Width="1" Height="1" Text="[SUM(1,%1)]"/>)")
-                                 .arg(band)
-                                 .repeated(aggregates);
+        const QString sums =
+            QStringLiteral(R"(<TfrxMemoView Width="1" Height="1" Text="[SUM(1,%1)]"/>)").arg(band).repeated(aggregates);
         return bandsTemplate(QStringLiteral(R"(<TfrxMasterData Name="M" Height="1" RowCount="1000">)"
                                             R"(<TfrxMemoView Width="1" Height="1" Text="[Line#]"/></TfrxMasterData>)"
                                             R"(<TfrxMasterData Name="N" Height="1" RowCount="0"/>)"
@@ -1269,8 +1384,8 @@ TEST_F(ReportHostileTest, ARowAddsUpOnlyTheAggregatesOfItsBand) {
     const qint64 none = steps(layout(QStringLiteral("N"), 0));
     EXPECT_EQ(steps(layout(QStringLiteral("N"), 10240)), none);
     // Of M, shown by N's footer, which never prints: a step a row each, no reset.
-    EXPECT_EQ(steps(layout(QStringLiteral("M"), 100)), none + 1000 * 100 + 1000 * 100 * ReportExpression::Work::Node /
-                                                                                  ReportRenderer::WorkPerStep);
+    EXPECT_EQ(steps(layout(QStringLiteral("M"), 100)),
+              none + 1000 * 100 + 1000 * 100 * ReportExpression::Work::Node / ReportRenderer::WorkPerStep);
 }
 
 // A caller's variable is asked once for each name in a report, however many times its texts
@@ -1293,8 +1408,8 @@ TEST_F(ReportHostileTest, ACallersVariablesAreAskedOnceAndTheirTextsCount) {
     const ReportDocument& doc = report.prepare();
     EXPECT_FALSE(doc.cut);
     EXPECT_EQ(texts(doc), QStringList(100, QStringLiteral("12.5012.50").repeated(1024)));
-    EXPECT_EQ(asked, (std::map<QString, int>{{QStringLiteral("应付总额"), 1}, {QStringLiteral("优惠"), 1},
-                                             {QStringLiteral("其他"), 1}}));
+    EXPECT_EQ(asked, (std::map<QString, int>{
+                         {QStringLiteral("应付总额"), 1}, {QStringLiteral("优惠"), 1}, {QStringLiteral("其他"), 1}}));
     // Asked afresh for the next preparation.
     answer = QStringLiteral("7");
     EXPECT_EQ(texts(report.prepare()).value(0), QStringLiteral("77").repeated(1024));
@@ -1324,8 +1439,8 @@ TEST_F(ReportHostileTest, FontsAreBoundedAndCountAsTheyAreLookedUp) {
             out += QStringLiteral(R"(<TfrxMemoView Top="%1" Width="100" Height="10" %2 Text="a字ב"/>)")
                        .arg(i % 90 * 10)
                        .arg(font.contains(QLatin1String("%1")) ? font.arg(i) : font);
-        return bandsTemplate(QStringLiteral(R"(<TfrxReportTitle Name="T" Height="1000">%1</TfrxReportTitle>)")
-                                 .arg(out));
+        return bandsTemplate(
+            QStringLiteral(R"(<TfrxReportTitle Name="T" Height="1000">%1</TfrxReportTitle>)").arg(out));
     };
     ASSERT_TRUE(report.loadFromXml(memos(10000, QStringLiteral(R"(Font.Name="Family %1")"))));
     const TemplatePage& page = report.reportTemplate().pages.at(0);
@@ -1340,8 +1455,8 @@ TEST_F(ReportHostileTest, FontsAreBoundedAndCountAsTheyAreLookedUp) {
     EXPECT_EQ(page.bands.at(0).objects.back().font.family, ReportFont().family);
     const ReportDocument& doc = report.prepare();
     EXPECT_FALSE(doc.cut);
-    EXPECT_GE(doc.steps, (named + 1) * (ReportRenderer::FontLookup + ReportRenderer::FamilyLookup) /
-                             ReportRenderer::WorkPerStep);
+    EXPECT_GE(doc.steps,
+              (named + 1) * (ReportRenderer::FontLookup + ReportRenderer::FamilyLookup) / ReportRenderer::WorkPerStep);
 
     auto steps = [&](const QString& font) {
         EXPECT_TRUE(report.loadFromXml(memos(10, font)));
@@ -1353,7 +1468,8 @@ TEST_F(ReportHostileTest, FontsAreBoundedAndCountAsTheyAreLookedUp) {
     ASSERT_TRUE(report.loadFromXml(memos(10000, QStringLiteral(R"(Font.Size="9.%1")"))));
     const ReportDocument& sizes = report.prepare();
     EXPECT_TRUE(sizes.cut);
-    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(sizes.pages.size()));
+    prompt.expectMessage(
+        QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(sizes.pages.size()));
     prompt.answerExec(0, QStringLiteral("预览"));
     report.preview();
 }
