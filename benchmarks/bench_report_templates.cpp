@@ -6,6 +6,9 @@
 //    list window prints);
 //  - BM_Labels: the delivered 商品标签.fr3 over n products of a data set, each its own code
 //    (5,000: the labels of a full shop's products);
+//  - BM_WideBand: a report title of n small memos (590,000: 40 MB of template, more than a page
+//    may hold), and as many memos in a master band of per_band on its rows (load_s and load_mb:
+//    the template's load, before the rest);
 //  - BM_Hostile/<file>: each hostile template of tests/platform/data/report that runs to a
 //    bound (objects, characters, lines, steps, pages of the largest sheet, pixels of pictures
 //    placed, the marks of a cluster) or places a picture on many rows.
@@ -16,6 +19,7 @@
 // resident memory during both, less what it held before), pages, items, cut (1: the report
 // stopped at a bound). --smoke: the daily report over 500 lines only.
 #include "BenchSupport.h"
+#include "support/MemosTemplate.h"
 
 #include "platform/report/MemoryDataSet.h"
 #include "platform/report/Report.h"
@@ -166,6 +170,31 @@ void BM_Labels(benchmark::State& state) {
     }
 }
 
+void BM_WideBand(benchmark::State& state) {
+    const int memos = int(state.range(0)), perBand = int(state.range(1));
+    const QByteArray xml = perBand == 0
+                               ? memosTemplate({{"TfrxReportTitle Height=\"20\"", memos}})
+                               : memosTemplate({{"TfrxMasterData Height=\"20\" RowCount=\"" +
+                                                     QByteArray::number((memos + perBand - 1) / perBand) + "\"",
+                                                 perBand}});
+    for (auto _ : state) {
+        bench::resetPeakMemory();
+        const double before = bench::memoryMb();
+        const auto t0 = std::chrono::steady_clock::now();
+        report::Report r;
+        if (!r.loadFromXml(xml, QStringLiteral("wide.fr3"))) {
+            state.SkipWithError("the template does not load");
+            return;
+        }
+        const double loaded = bench::msSince(t0) / 1000;
+        const double loadMb = bench::peakMemoryMb() - before;
+        prepareAndPreview(state, r);
+        state.counters["load_s"] = loaded;
+        state.counters["load_mb"] = loadMb;
+        state.counters["template_mb"] = double(xml.size()) / (1 << 20);
+    }
+}
+
 void BM_Hostile(benchmark::State& state, const QString& file) {
     report::MemoryDataSet lines{{QStringLiteral("数量")}};
     for (double quantity : {1.0, 2.0, 3.0})
@@ -196,6 +225,12 @@ int main(int argc, char** argv) {
     auto* labels = benchmark::RegisterBenchmark("BM_Labels", BM_Labels);
     labels->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->ArgNames({"products"});
     labels->Arg(smoke ? 50 : 5000);
+    auto* wide = benchmark::RegisterBenchmark("BM_WideBand", BM_WideBand);
+    wide->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->ArgNames({"memos", "per_band"});
+    if (smoke)
+        wide->Args({30000, 0});
+    else
+        wide->Args({590000, 0})->Args({570000, 19000});
     if (!smoke)
         for (const char* file :
              {"rows_of_no_height_100000.fr3", "long_texts_4000_rows.fr3", "wrapped_text_1000_rows.fr3",

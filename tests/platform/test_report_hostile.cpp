@@ -12,6 +12,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/TextMeasure.h"
 #include "support/DeepPng.h"
+#include "support/MemosTemplate.h"
 #include "support/OneLineTemplate.h"
 #include "support/PromptFixture.h"
 
@@ -27,8 +28,8 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sys/resource.h>
@@ -414,6 +415,60 @@ TEST_F(ReportHostileTest, PagesAndReportsHoldBoundedObjectsAndText) {
         EXPECT_TRUE(items > ReportRenderer::MaxItems - c.itemsPerRow || text > ReportRenderer::MaxText - c.textPerRow)
             << items << " items, " << text << " characters";
     }
+}
+
+// No page holds more objects than a page may, whatever holds them: bands of many objects go to
+// pages of their own, a row of columns ends where the page is full, the rows leave room for the
+// page footer, and objects that no page can hold (one band of them, a band and its child, the
+// page's own) cut the report before them, its pages till then shown with the message of a
+// report cut.
+TEST_F(ReportHostileTest, APageHoldsNoMoreObjectsThanItMay) {
+    const int max = ReportRenderer::MaxPageItems;
+    struct Case {
+        const char* what;
+        QByteArray xml;
+        bool cut;
+        int memos; // placed, when not cut
+        int pages;
+    };
+    const QByteArray rows3 = "TfrxMasterData Height=\"1\" RowCount=\"3\"";
+    const Case cases[] = {
+        {"a report title of more than a page holds",
+         memosTemplate({{"TfrxReportTitle Height=\"20\"", max + 1}, {rows3, 10}}), true, 0, 1},
+        {"a title and its child, more together",
+         memosTemplate({{"TfrxReportTitle Height=\"20\" Child=\"C\"", max / 2 + 1},
+                        {"TfrxChild Name=\"C\" Top=\"30\" Height=\"20\"", max / 2}}),
+         true, 0, 1},
+        {"the page's own objects", memosTemplate({{{}, max + 1}, {rows3, 10}}), true, 0, 1},
+        {"a band of nearly a page's on each row", memosTemplate({{rows3, max - 1}}), false, 3 * (max - 1), 3},
+        {"three columns of 8,000 on 4 rows",
+         memosTemplate({{"TfrxMasterData Height=\"1\" RowCount=\"4\" Columns=\"3\" ColumnWidth=\"50\"", 8000}}), false,
+         4 * 8000, 2},
+        {"rows of 6,000 above a page footer of 5,000",
+         memosTemplate({{"TfrxMasterData Height=\"1\" RowCount=\"4\"", 6000},
+                        {"TfrxPageFooter Top=\"100\" Height=\"20\"", 5000}}),
+         false, 4 * 6000 + 2 * 5000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(report.loadFromXml(c.xml, QStringLiteral("wide.fr3")));
+        const ReportDocument& doc = report.prepare();
+        EXPECT_EQ(doc.cut, c.cut);
+        EXPECT_EQ(doc.pages.size(), size_t(c.pages));
+        size_t memos = 0;
+        for (const ReportPage& page : doc.pages) {
+            EXPECT_LE(page.items.size(), size_t(max));
+            memos += page.items.size();
+        }
+        if (!c.cut) {
+            EXPECT_EQ(memos, size_t(c.memos));
+        }
+    }
+    ASSERT_TRUE(report.loadFromXml(cases[0].xml, QStringLiteral("wide.fr3")));
+    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前1页。请缩小查询范围后再试。"));
+    prompt.answerExec(0, QStringLiteral("预览"));
+    report.preview();
+    EXPECT_TRUE(report.document().cut);
 }
 
 // Bands and expressions that place nothing still take their steps: forty empty groups
@@ -1151,9 +1206,10 @@ TEST_F(ReportHostileTest, ElementsOfVeryManyAttributesMakeTheTemplateDamaged) {
         {"<!-- " + QByteArray(R"(a="" <b c=' > )").repeated(2000) + "<!DOCTYPE x> -->\n" +
              bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="c"/>)"))),
          QString()},
-        {bandsTemplate(master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="c"><![CDATA[%1]]>)"
-                                                 R"(</TfrxMemoView>)")
-                                      .arg(QStringLiteral(R"(x = "y"; ]] )").repeated(2000) + QStringLiteral("a<b>c")))),
+        {bandsTemplate(
+             master.arg(QStringLiteral(R"(<TfrxMemoView Width="90" Height="9" Text="c"><![CDATA[%1]]>)"
+                                       R"(</TfrxMemoView>)")
+                            .arg(QStringLiteral(R"(x = "y"; ]] )").repeated(2000) + QStringLiteral("a<b>c")))),
          QString()},
         {bandsTemplate(master.arg(QStringLiteral(R"(<?script %1?><TfrxMemoView Width="90" Height="9" Text="c"/>)")
                                       .arg(QStringLiteral(R"(a="" )").repeated(2000) + QStringLiteral("<b>")))),
@@ -1206,7 +1262,8 @@ TEST_F(ReportHostileTest, DatesCountTowardTheStepsAsTheyAreRead) {
         EXPECT_GT(rows.size(), 1000);
         EXPECT_EQ(rows, QStringList(rows.size(), rowTexts[i]));
         EXPECT_LE(doc.steps, ReportRenderer::MaxSteps + 1);
-        prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+        prompt.expectMessage(
+            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
         prompt.answerExec(0, QStringLiteral("预览"));
         report.preview();
     }
@@ -1239,7 +1296,8 @@ TEST_F(ReportHostileTest, ThePageCountTakesTheStepsOfTheSameBudget) {
         EXPECT_GT(rows.size(), 100);
         EXPECT_LT(rows.size(), 1000);
         EXPECT_EQ(rows, QStringList(rows.size(), QStringLiteral("65536 %1").arg(doc.pages.size())));
-        prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
+        prompt.expectMessage(
+            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(doc.pages.size()));
         prompt.answerExec(0, QStringLiteral("预览"));
         report.preview();
     }
@@ -1251,9 +1309,8 @@ TEST_F(ReportHostileTest, ThePageCountTakesTheStepsOfTheSameBudget) {
 // and printing the band that shows them counts their resets.
 TEST_F(ReportHostileTest, ARowAddsUpOnlyTheAggregatesOfItsBand) {
     auto layout = [](const QString& band, int aggregates) {
-        const QString sums = QStringLiteral(R"(<TfrxMemoView Width="1" Height="1" Text="[SUM(1,%1)]"/>)")
-                                 .arg(band)
-                                 .repeated(aggregates);
+        const QString sums =
+            QStringLiteral(R"(<TfrxMemoView Width="1" Height="1" Text="[SUM(1,%1)]"/>)").arg(band).repeated(aggregates);
         return bandsTemplate(QStringLiteral(R"(<TfrxMasterData Name="M" Height="1" RowCount="1000">)"
                                             R"(<TfrxMemoView Width="1" Height="1" Text="[Line#]"/></TfrxMasterData>)"
                                             R"(<TfrxMasterData Name="N" Height="1" RowCount="0"/>)"
@@ -1269,8 +1326,8 @@ TEST_F(ReportHostileTest, ARowAddsUpOnlyTheAggregatesOfItsBand) {
     const qint64 none = steps(layout(QStringLiteral("N"), 0));
     EXPECT_EQ(steps(layout(QStringLiteral("N"), 10240)), none);
     // Of M, shown by N's footer, which never prints: a step a row each, no reset.
-    EXPECT_EQ(steps(layout(QStringLiteral("M"), 100)), none + 1000 * 100 + 1000 * 100 * ReportExpression::Work::Node /
-                                                                                  ReportRenderer::WorkPerStep);
+    EXPECT_EQ(steps(layout(QStringLiteral("M"), 100)),
+              none + 1000 * 100 + 1000 * 100 * ReportExpression::Work::Node / ReportRenderer::WorkPerStep);
 }
 
 // A caller's variable is asked once for each name in a report, however many times its texts
@@ -1293,8 +1350,8 @@ TEST_F(ReportHostileTest, ACallersVariablesAreAskedOnceAndTheirTextsCount) {
     const ReportDocument& doc = report.prepare();
     EXPECT_FALSE(doc.cut);
     EXPECT_EQ(texts(doc), QStringList(100, QStringLiteral("12.5012.50").repeated(1024)));
-    EXPECT_EQ(asked, (std::map<QString, int>{{QStringLiteral("应付总额"), 1}, {QStringLiteral("优惠"), 1},
-                                             {QStringLiteral("其他"), 1}}));
+    EXPECT_EQ(asked, (std::map<QString, int>{
+                         {QStringLiteral("应付总额"), 1}, {QStringLiteral("优惠"), 1}, {QStringLiteral("其他"), 1}}));
     // Asked afresh for the next preparation.
     answer = QStringLiteral("7");
     EXPECT_EQ(texts(report.prepare()).value(0), QStringLiteral("77").repeated(1024));
@@ -1324,8 +1381,8 @@ TEST_F(ReportHostileTest, FontsAreBoundedAndCountAsTheyAreLookedUp) {
             out += QStringLiteral(R"(<TfrxMemoView Top="%1" Width="100" Height="10" %2 Text="a字ב"/>)")
                        .arg(i % 90 * 10)
                        .arg(font.contains(QLatin1String("%1")) ? font.arg(i) : font);
-        return bandsTemplate(QStringLiteral(R"(<TfrxReportTitle Name="T" Height="1000">%1</TfrxReportTitle>)")
-                                 .arg(out));
+        return bandsTemplate(
+            QStringLiteral(R"(<TfrxReportTitle Name="T" Height="1000">%1</TfrxReportTitle>)").arg(out));
     };
     ASSERT_TRUE(report.loadFromXml(memos(10000, QStringLiteral(R"(Font.Name="Family %1")"))));
     const TemplatePage& page = report.reportTemplate().pages.at(0);
@@ -1340,8 +1397,8 @@ TEST_F(ReportHostileTest, FontsAreBoundedAndCountAsTheyAreLookedUp) {
     EXPECT_EQ(page.bands.at(0).objects.back().font.family, ReportFont().family);
     const ReportDocument& doc = report.prepare();
     EXPECT_FALSE(doc.cut);
-    EXPECT_GE(doc.steps, (named + 1) * (ReportRenderer::FontLookup + ReportRenderer::FamilyLookup) /
-                             ReportRenderer::WorkPerStep);
+    EXPECT_GE(doc.steps,
+              (named + 1) * (ReportRenderer::FontLookup + ReportRenderer::FamilyLookup) / ReportRenderer::WorkPerStep);
 
     auto steps = [&](const QString& font) {
         EXPECT_TRUE(report.loadFromXml(memos(10, font)));
@@ -1353,7 +1410,8 @@ TEST_F(ReportHostileTest, FontsAreBoundedAndCountAsTheyAreLookedUp) {
     ASSERT_TRUE(report.loadFromXml(memos(10000, QStringLiteral(R"(Font.Size="9.%1")"))));
     const ReportDocument& sizes = report.prepare();
     EXPECT_TRUE(sizes.cut);
-    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(sizes.pages.size()));
+    prompt.expectMessage(
+        QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(sizes.pages.size()));
     prompt.answerExec(0, QStringLiteral("预览"));
     report.preview();
 }
