@@ -322,6 +322,10 @@ std::function<void()> TDaoRu::runImport() {
             q->Close();
         } catch (const db::Error& e) {
             q->Close();
+            // A failure of the file (full, read-only, unreadable), or one after which SQLite has
+            // rolled the batch back by itself, is no refusal of the row: it ends the batch.
+            if (f->connection().endsTransaction(e))
+                throw;
             return e.message();
         }
         return {};
@@ -330,7 +334,8 @@ std::function<void()> TDaoRu::runImport() {
     // The rows go in batches, each one transaction of at most a fifth of a second: a row
     // then costs its statement instead of a commit waiting for the disk, and another
     // program waits for the file no longer than a batch. The rows before a refused one
-    // are committed before its message.
+    // are committed before its message; a failure of the file rolls its batch back, and the
+    // message names the batch's first row with the file's words.
     const int total = sheet.rowCount;
     Progress::step(QStringLiteral("写入 ") + table, total, QStringLiteral("行"));
     for (int r = 0; r < total;) {

@@ -1,5 +1,6 @@
 #include "platform/Progress.h"
 
+#include "platform/PostedWork.h"
 #include "platform/ScreenRefresh.h"
 #include "platform/db/Connection.h"
 #include "platform/db/InsideSqlite.h"
@@ -63,12 +64,14 @@ struct State {
     bool stopAsked = false;            // and the user asked it to stop
     QElapsedTimer sinceStart;
     QElapsedTimer sinceStep;
-    QElapsedTimer sincePaint; // the dialog last painted (also from within SQLite)
+    QElapsedTimer sinceCount; // the step's count last changed
     QElapsedTimer sincePass;  // the windows last painted and the desktop answered
     int showAfterMs = Progress::ShowAfterMs;
     Progress::Listener listener;
     sqlite3* watched = nullptr; // the connection whose long statements answer (watch)
     std::optional<db::InsideSqlite::Watch> watch;
+    bool passAsked = false;              // the next call from inside SQLite passes whatever the time
+    std::unique_ptr<QObject> inputGuard; // while the dialog is up
 };
 
 State& state() {
@@ -94,6 +97,8 @@ void showStopButton() {
         s.stopButton = new QPushButton(QStringLiteral("停止"), s.window.get());
         s.stopButton->setObjectName(QStringLiteral("ProgressStop"));
         s.stopButton->setEnabled(!s.stopAsked);
+        // Only a click or Esc stops: an Enter meant for the window behind does not.
+        s.stopButton->setAutoDefault(false);
         s.window->setCancelButton(s.stopButton);
     } else {
         s.stopButton = nullptr;
@@ -103,21 +108,53 @@ void showStopButton() {
 }
 
 // The count of the step; a step that counts nothing says how long it has run instead, once
-// that is long enough to wonder about.
-QString countText(qint64 done, qint64 total, const QString& unit, qint64 stepMs) {
+// that is long enough to wonder about, and so does a count that stands still as long (one
+// long statement).
+QString countText(qint64 done, qint64 total, const QString& unit, qint64 stepMs, qint64 countMs) {
     const QString after = unit.isEmpty() ? QString() : QLatin1Char(' ') + unit;
+    const QString time = QStringLiteral("已用 %1 秒").arg(stepMs / 1000);
+    const QString still = countMs >= 2000 ? QStringLiteral("，") + time : QString();
     if (total > 0)
-        return QStringLiteral("（%1 / %2%3）").arg(std::min(done, total)).arg(total).arg(after);
+        return QStringLiteral("（%1 / %2%3%4）").arg(std::min(done, total)).arg(total).arg(after, still);
     if (done > 0)
-        return QStringLiteral("（%1%2）").arg(done).arg(after);
+        return QStringLiteral("（%1%2%3）").arg(done).arg(after, still);
     if (stepMs >= 2000)
-        return QStringLiteral("（已用 %1 秒）").arg(stepMs / 1000);
+        return QStringLiteral("（%1）").arg(time);
     return {};
 }
 
 bool showsWindows() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) && !QCoreApplication::closingDown();
 }
+
+// The count of the current step; the time it stands still is counted from its last change.
+void setDone(qint64 done) {
+    State& s = state();
+    if (done != s.done)
+        s.sinceCount.restart();
+    s.done = done;
+}
+
+// While the dialog is up, Qt drops the mouse and keys aimed at the windows behind it, but for
+// the shortcuts of the window still active in the moment the dialog has not yet taken over:
+// those are dropped here.
+class InputGuard final : public QObject {
+public:
+    InputGuard() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return false;
+        for (const QObject* o = watched; o; o = o->parent())
+            if (o->isWidgetType())
+                return static_cast<const QWidget*>(o)->window() != modal;
+        return true;
+    }
+};
 
 // Puts up the dialog once the operation has run long enough: modal over the window it was
 // started from, with the button "停止" while the work can be stopped.
@@ -153,19 +190,22 @@ bool ensureWindow() {
         s.window->move(r.topLeft());
     }
     s.window->show();
+    s.inputGuard = std::make_unique<InputGuard>();
     return true;
 }
 
 void showState() {
     State& s = state();
     s.window->setLabelText(s.operation + QLatin1Char('\n') + s.step +
-                           countText(s.done, s.total, s.unit, s.sinceStep.elapsed()) +
+                           countText(s.done, s.total, s.unit, s.sinceStep.elapsed(), s.sinceCount.elapsed()) +
                            (s.waitLine.isEmpty() ? QString() : QLatin1Char('\n') + s.waitLine));
+    s.bar->setRange(0, kBarSteps);
     if (s.total > 0) {
-        s.bar->setRange(0, kBarSteps);
         s.bar->setValue(int(std::min(s.done, s.total) * kBarSteps / s.total));
     } else {
-        s.bar->setRange(0, 0);
+        // Qt's busy bar moves by a timer, and no timer runs: this one sweeps with each pass.
+        constexpr qint64 sweepMs = 2000;
+        s.bar->setValue(int(s.sinceStep.elapsed() % sweepMs * kBarSteps / sweepMs));
     }
 }
 
@@ -173,38 +213,37 @@ void showState() {
 // reading on, windows made in the background) would run on the connection the operation holds.
 constexpr QEventLoop::ProcessEventsFlags kPassFlags = QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
 
-// The dialog brought up to date and the windows painted, the desktop answered, but input
-// waits: it could start work on the connection SQLite is inside of (statements on it are
-// refused meanwhile, db::InsideSqlite).
-void passWithoutInput() {
+// The dialog brought up to date and painted, the windows painted and the desktop answered.
+// Input is handled, never held back: the dialog is modal, so what is aimed at the windows
+// behind it is dropped (input held back would reach them once the dialog has gone). Between
+// statements posted work (a queued call, a single shot) runs too. From inside SQLite (one long
+// statement, a rollback, a commit's syncs) it waits for the next pass between statements: it
+// could reach the connection SQLite is inside of, or start a loop of its own (a message) that
+// runs every timer while the statement holds the file; statements on the connection are
+// refused meanwhile (db::InsideSqlite).
+enum class Inside { Between, Sqlite };
+void passNow(Inside inside = Inside::Between) {
     State& s = state();
     if (!ensureWindow())
         return;
-    s.sincePaint.restart();
     s.sincePass.restart();
     showState();
-    // Painted even where its text stays the same: its busy bar does not move without timers.
+    // Painted even where its text stays the same, and at once: the events that follow may
+    // take their time.
     s.window->repaint();
-    QCoreApplication::processEvents(kPassFlags | QEventLoop::ExcludeUserInputEvents);
-}
-// From inside SQLite (one long statement, a rollback reading its journal back, a commit's
-// syncs), a tenth of a second after the last event pass.
-void answerWithin() {
-    if (state().sincePass.elapsed() >= kPaintEveryMs)
-        passWithoutInput();
+    std::optional<PostedWork::Held> held;
+    if (inside == Inside::Sqlite)
+        held.emplace();
+    QCoreApplication::processEvents(kPassFlags);
 }
 
-// Shows where the operation stands and lets the windows paint, between statements. Input
-// waits until the dialog is up, then reaches only it, for it is modal: it is handled, not held
-// back, since input held back would reach the windows behind once the dialog is gone.
-void bringUpToDate() {
+// From inside SQLite: a tenth of a second after the last event pass, or at once when asked.
+void answerWithin() {
     State& s = state();
-    if (!ensureWindow())
-        return;
-    s.sincePaint.restart();
-    s.sincePass.restart();
-    showState();
-    QCoreApplication::processEvents(kPassFlags);
+    if (s.passAsked || s.sincePass.elapsed() >= kPaintEveryMs) {
+        s.passAsked = false;
+        passNow(Inside::Sqlite);
+    }
 }
 
 void tell() {
@@ -233,10 +272,10 @@ Progress::Progress(const QString& operation, Stop stop) {
     s.total = 0;
     s.done = 0;
     s.sinceStep.start();
+    s.sinceCount.start();
     if (s.depth++ == 0) {
         s.title = operation;
         s.sinceStart.start();
-        s.sincePaint.start();
         s.sincePass.start();
         if (db::Connection* conn = db::Connection::shared(); conn && conn->handle() && showsWindows()) {
             s.watched = conn->handle();
@@ -245,7 +284,7 @@ Progress::Progress(const QString& operation, Stop stop) {
     }
     showStopButton();
     if (s.window || s.showAfterMs <= 0)
-        bringUpToDate();
+        passNow();
     tell();
 }
 
@@ -273,8 +312,18 @@ Progress::~Progress() {
         s.watch.reset();
     }
     s.watched = nullptr;
-    if (s.window)
+    if (s.window) {
+        // What came since the last pass is handled while the dialog still stands over the
+        // windows; the posted work waits for the event loop the operation returns to.
+        try {
+            const PostedWork::Held held;
+            QCoreApplication::processEvents(kPassFlags);
+        } catch (...) {
+            // A failure of the event handled is its own: the operation has ended either way.
+        }
+        s.inputGuard.reset();
         ScreenRefresh::afterClosing(*s.window);
+    }
     s.window.reset();
     s.bar = nullptr;
     s.stopButton = nullptr;
@@ -292,10 +341,11 @@ void Progress::step(const QString& text, qint64 total, const QString& unit) {
     s.step = text;
     s.unit = unit;
     s.sinceStep.restart();
+    s.sinceCount.restart();
     s.total = std::max<qint64>(total, 0);
     s.done = 0;
     // A step is shown as it starts: one long statement may follow.
-    bringUpToDate();
+    passNow();
     tell();
 }
 
@@ -303,24 +353,22 @@ void Progress::advance(qint64 done) {
     State& s = state();
     if (s.depth == 0)
         return;
-    s.done = done;
-    // From the last event pass: the dialog's paints from within SQLite, which come far more
-    // often between two calls of a copy's steps, answer nothing.
+    setDone(done);
     if (s.sincePass.elapsed() >= kPaintEveryMs)
-        bringUpToDate();
+        passNow();
 }
 
 void Progress::pass(qint64 done) {
     State& s = state();
     if (s.depth == 0)
         return;
-    s.done = done;
-    bringUpToDate();
+    setDone(done);
+    passNow();
 }
 
 void Progress::pass() {
     if (state().depth > 0)
-        bringUpToDate();
+        passNow();
 }
 
 void Progress::waiting(qint64 waitedMs, bool inStatement) {
@@ -331,7 +379,7 @@ void Progress::waiting(qint64 waitedMs, bool inStatement) {
     if (inStatement)
         db::InsideSqlite::callNow();
     else
-        bringUpToDate();
+        passNow();
 }
 
 void Progress::waitOver() {
@@ -346,7 +394,7 @@ void Progress::waitOver() {
 void Progress::keepShowing() {
     const State& s = state();
     if (s.depth > 0 && s.sincePass.elapsed() >= kPaintEveryMs)
-        bringUpToDate();
+        passNow();
 }
 
 bool Progress::stopRequested() {
@@ -364,10 +412,22 @@ void Progress::undoing() {
     s.done = 0;
     s.waitLine.clear();
     s.sinceStep.restart();
+    s.sinceCount.restart();
     tell();
-    // Shown now, without waiting the tenth of a second since the last pass; the rollback that
-    // follows answers from its file reads.
-    passWithoutInput();
+    // Shown now, without waiting the tenth of a second since the last pass, and as from inside
+    // SQLite: the transaction has failed, so nothing may run on its connection before the
+    // rollback (statements on it are refused, posted work waits). The rollback that follows
+    // answers from its file reads.
+    s.passAsked = true;
+    db::InsideSqlite::callNow();
+    if (s.passAsked) {
+        // No watch (the connection was opened after the operation began): painted alone.
+        s.passAsked = false;
+        if (s.window) {
+            showState();
+            s.window->repaint();
+        }
+    }
 }
 
 bool Progress::running() {

@@ -1,8 +1,12 @@
 #pragma once
 // A long operation shows the user that it works. While a Progress lives, a modal Qt
 // progress dialog names the operation and the step it is at (from half a second on); the
-// program's windows are painted but take no input, and no timer of theirs runs (the work
-// holds the database in its transaction). The work itself runs where it was called, on the GUI thread: it tells
+// program's windows are painted but take no input (what is aimed at them is dropped, never
+// delivered once the dialog has gone), and no timer of theirs runs (the work holds the
+// database in its transaction). Posted work (a queued call) runs in the passes between two
+// statements, never in one from inside SQLite (a long statement, a rollback, a commit's
+// syncs): it waits for the next pass between statements or the operation's end.
+// The work itself runs where it was called, on the GUI thread: it tells
 // its steps through the static functions, which cost next to nothing and do nothing while
 // no Progress lives, so the same logic runs with no window at all.
 //
@@ -39,8 +43,9 @@ public:
     // The operation waits for another program that holds the database file, since waitedMs
     // ago: the dialog says so under its step. Between statements (inStatement
     // false) the windows paint and answer the desktop as in pass(); within a statement, inside
-    // SQLite's wait, they do so without taking input (as in every long call of SQLite's while
-    // an operation runs, db::InsideSqlite). waitOver(): the wait has ended.
+    // SQLite's wait, they do so without running posted work and with the connection's
+    // statements refused (as in every long call of SQLite's while an operation runs,
+    // db::InsideSqlite). waitOver(): the wait has ended.
     static void waiting(qint64 waitedMs, bool inStatement);
     static void waitOver();
     // The work goes on at the count it is at: as advance() with that count (for work that
@@ -51,7 +56,8 @@ public:
     static bool stopRequested();
     // The operation has failed and its transaction is rolled back, which puts the file back as
     // it was (SQLite reads the journal back, seconds for hundreds of MB): the dialog says so
-    // (undoingStep), its wait line gone, painted at once without taking input.
+    // (undoingStep), its wait line gone, painted at once. The transaction has failed: its pass is
+    // one as from inside SQLite (posted work waits, the connection's statements are refused).
     static void undoing();
     static QString undoingStep() { return QStringLiteral("正在恢复数据文件原样"); }
     // Whether an operation is running.

@@ -40,6 +40,22 @@ public:
     static Prompt& current();
     // Installs p (not owned) and returns the one it replaces.
     static Prompt* install(Prompt* p);
+
+    // The time the program has waited for the user in prompts (ms, since it started): a long
+    // operation's time bound leaves it out, for the user reading a message is not its work.
+    static qint64 waitedMs();
+    // An implementation holds one while a call of it waits for the user; a prompt opened
+    // from within another counts once.
+    class Waiting {
+    public:
+        Waiting();
+        ~Waiting();
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        qint64 m_startMs;
+    };
 };
 
 // The declarations of every Prompt member an implementation overrides, written once for

@@ -68,6 +68,7 @@ QString runFileDialog(QFileDialog& d) {
         for (int c = 1; c < header->count(); ++c)
             header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     }
+    const Prompt::Waiting waiting;
     const bool chosen = d.exec() == QDialog::Accepted;
     ScreenRefresh::afterClosing(d); // the file's reading or writing may be long
     return chosen ? d.selectedFiles().value(0) : QString();
@@ -79,6 +80,7 @@ int runBox(const QString& text, const QString& title, Prompt::Icon icon, QMessag
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(escapeButton);
     fitTitle(box);
+    const Prompt::Waiting waiting;
     const int answer = box.exec();
     // What the answer starts may be long: the box does not stay drawn meanwhile.
     ScreenRefresh::afterClosing(box);
@@ -114,6 +116,7 @@ Prompt::Answer QtPrompt::questionCancel(const QString& text, const QString& titl
 
 std::optional<QString> QtPrompt::input(const QString& title, const QString& label, const QString& def) {
     bool ok = false;
+    const Waiting waiting;
     const QString value = QInputDialog::getText(owner(), titleOr(title), label, QLineEdit::Normal, def, &ok);
     if (!ok)
         return std::nullopt;
@@ -154,6 +157,7 @@ QString QtPrompt::chooseFolder(const QString& title, const QString& dir) {
 }
 
 int QtPrompt::exec(QDialog& dialog, const QString& /*what*/) {
+    const Waiting waiting;
     const int result = dialog.exec();
     ScreenRefresh::afterClosing(dialog); // printing after a print dialog may be long
     return result;

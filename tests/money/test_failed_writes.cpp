@@ -130,15 +130,7 @@ public:
     }
 
     // Every row of every table, to see that nothing was written.
-    QStringList everything() {
-        QStringList all;
-        for (const QString& table : connection().tables())
-            all << table + u':' +
-                       KeptCountsCheck::rowsOf(connection(),
-                                               QStringLiteral("SELECT * FROM %1").arg(db::quoteName(table)))
-                           .join(u'/');
-        return all;
-    }
+    QStringList everything() { return KeptCountsCheck::everyRow(connection()); }
     int saved(const Kind& k) {
         return count(QString::fromUtf8(k.header),
                      QStringLiteral("%1 IS NOT NULL").arg(QString::fromUtf8(k.completion)));

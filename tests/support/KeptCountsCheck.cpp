@@ -24,6 +24,13 @@ QStringList rowsOf(db::Connection& c, const QString& sql) {
     return out;
 }
 
+QStringList everyRow(db::Connection& c) {
+    QStringList all;
+    for (const QString& table : c.tables())
+        all << table + u':' + rowsOf(c, QStringLiteral("SELECT * FROM %1").arg(db::quoteName(table))).join(u'/');
+    return all;
+}
+
 namespace {
 
 // Pinyin codes as "warehouse|code|lots|oldest ID|oldest time", keyed by the folded pair.

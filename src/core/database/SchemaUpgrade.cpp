@@ -2,6 +2,7 @@
 
 #include "core/LoginState.h"
 #include "platform/Progress.h"
+#include "platform/db/Transaction.h"
 
 #include <QApplication>
 #include <optional>
@@ -24,13 +25,25 @@ void run(LoginState& f) {
     } back;
     // One dialog for the steps in a row that run within it; an error ends it with the run.
     std::optional<Progress> shown;
+    // The writing steps' transaction, opened within the dialog and ended before it: an error
+    // rolls it back while the dialog still says so.
+    std::optional<db::Transaction> writes;
     for (const Step& step : steps()) {
+        const bool inTransaction = step.writes == Step::Writes::InTransaction;
+        if (!inTransaction && writes) {
+            writes->commit();
+            writes.reset();
+        }
         if (step.dialog == Step::Dialog::Without)
             shown.reset();
         else if (!shown)
             shown.emplace(title());
+        if (inTransaction && !writes)
+            writes.emplace(&f.connection());
         step.run(f);
     }
+    if (writes)
+        writes->commit();
 }
 
 } // namespace SchemaUpgrade

@@ -12,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Progress.h"
 #include "platform/Prompt.h"
+#include "platform/db/Transaction.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
 namespace SchemaUpgradeSteps {
 
@@ -290,16 +292,22 @@ void rebuildProducts(Upgrade& u) {
     u.add(QStringLiteral("员工资料表"), {"工资"}, "money");
 }
 
+// What a run changes in the login state, taken over once its writes are committed: a run rolled
+// back leaves the state as the file has it.
+struct Taken {
+    std::optional<std::pair<QString, QString>> discounts; // MemberDiscount, MinDiscount
+};
+
 // Discounts held as whole percentages ("95") become fractions ("0.95").
-void convertDiscounts(Upgrade& u) {
+void convertDiscounts(Upgrade& u, Taken& taken) {
     const QString customers = QStringLiteral("客户表");
     bool needed = false;
     u.guarded([&] { needed = !u.hasColumn(customers, QStringLiteral("会员折扣")); });
     if (!needed)
         return;
     u.add(customers, {"会员折扣"}, "money");
-    QString& member = u.f.MemberDiscount;
-    QString& lowest = u.f.MinDiscount;
+    QString member = u.f.MemberDiscount;
+    QString lowest = u.f.MinDiscount;
     if (member.size() > 2)
         member = (member.left(1) + u'.' + member.mid(1, 2)).trimmed();
     if (lowest.size() > 2)
@@ -317,6 +325,7 @@ void convertDiscounts(Upgrade& u) {
     });
     u.setSetting(QStringLiteral("会员打折"), member);
     u.setSetting(QStringLiteral("最低打折"), lowest);
+    taken.discounts = {member, lowest};
 }
 
 // Every date and time in the canonical text: a stamp an import or an older version wrote in
@@ -338,11 +347,15 @@ Steps makeSteps(const Services& services) {
     Steps s;
     // What the steps change in tables' columns and values, applied together near the end.
     const auto plan = std::make_shared<UpgradePlan>();
+    const auto taken = std::make_shared<Taken>();
+    // A step that writes the database: within the upgrade's one transaction.
     auto step = [&s, plan](std::function<void(Upgrade&)> fn) {
-        s.push_back([fn, plan](LoginState& f) {
-            Upgrade u(f, *plan);
-            fn(u);
-        });
+        s.emplace_back(
+            [fn, plan](LoginState& f) {
+                Upgrade u(f, *plan);
+                fn(u);
+            },
+            SchemaUpgrade::Step::Dialog::Within, SchemaUpgrade::Step::Writes::InTransaction);
     };
     // A step that shows a message or asks a question: the progress dialog ends before it.
     auto prompting = [&s](std::function<void(LoginState&)> fn) {
@@ -350,8 +363,9 @@ Steps makeSteps(const Services& services) {
     };
 
     // A copy of the database first; without one nothing is changed.
-    s.push_back([services, plan](LoginState& f) {
+    s.push_back([services, plan, taken](LoginState& f) {
         plan->begin(f.connection());
+        *taken = {};
         Progress::step(QStringLiteral("备份数据库"));
         const bool backedUp = Backup::automatic(f, QStringLiteral("自动备份.mdb"));
         if (services.backupsChanged)
@@ -498,16 +512,6 @@ Steps makeSteps(const Services& services) {
         u.fillFrom(u8("采购明细记录表"), u8("批发价"), u8("单价"));
     });
 
-    // The purchase-return template, when missing.
-    step([services](Upgrade& u) {
-        if (QFileInfo::exists(ProgramFolder::file(QStringLiteral("data/采购退货单.fr3"))) || !services.downloadFile)
-            return;
-        u.show(QStringLiteral("下载 采购退货单.fr3"));
-        services.downloadFile(
-            UpdateFiles::serverFile(LocalSettings::load().updateServer, QStringLiteral("采购退货单.fr3")),
-            ProgramFolder::file(QStringLiteral("data/采购退货单.fr3")));
-    });
-
     step([](Upgrade& u) {
         u.settings({{"品名全部显示", "否"}, {"零单价备注为赠送", "否"}, {"单号加上短日期", "否"}});
     });
@@ -617,7 +621,7 @@ Steps makeSteps(const Services& services) {
         u.AddSysSet(u8("收银台自动查询"), u8("否"));
     });
 
-    step([](Upgrade& u) { convertDiscounts(u); });
+    step([taken](Upgrade& u) { convertDiscounts(u, *taken); });
 
     step([](Upgrade& u) {
         u.settings({{"会员不同折扣", "否"}, {"相同条码提示", "是"}, {"自动打开钱箱", "否"}, {"销售单自动打印", "否"}});
@@ -665,6 +669,23 @@ Steps makeSteps(const Services& services) {
                 u.dropindex(table, index);
             u.guarded([&] { KeptCounts::install(u.c); });
         });
+    });
+
+    // The writes committed: the login state takes what they changed.
+    s.push_back([taken](LoginState& f) {
+        if (taken->discounts)
+            std::tie(f.MemberDiscount, f.MinDiscount) = *taken->discounts;
+    });
+
+    // The purchase-return template, when missing: after the writes, so that no download holds
+    // the file from other programs.
+    s.push_back([services](LoginState&) {
+        if (QFileInfo::exists(ProgramFolder::file(QStringLiteral("data/采购退货单.fr3"))) || !services.downloadFile)
+            return;
+        Progress::step(QStringLiteral("下载 采购退货单.fr3"));
+        services.downloadFile(
+            UpdateFiles::serverFile(LocalSettings::load().updateServer, QStringLiteral("采购退货单.fr3")),
+            ProgramFolder::file(QStringLiteral("data/采购退货单.fr3")));
     });
 
     // Templates and the update program: another update program than the current
@@ -760,6 +781,8 @@ void N401Click(LoginState& f) {
     try {
         // The dialog ends with this block, before either message.
         Progress shown(QStringLiteral("4.3以前版本更新调整"));
+        // Every change or none: a failure of the file rolls the repair back whole.
+        db::Transaction writes(&f.connection());
         UpgradePlan plan;
         plan.begin(f.connection());
         Upgrade u(f, plan);
@@ -779,6 +802,7 @@ void N401Click(LoginState& f) {
         u.dropindex(u8("员工资料表"), u8("工号"));
         u.dropindex(u8("客户表"), u8("客户编号"));
         u.dropindex(u8("固定资产表"), u8("资产编号"));
+        writes.commit();
     } catch (const std::exception& e) {
         Prompt::current().message(QString::fromUtf8(e.what()), {}, Prompt::Icon::Error);
         return;

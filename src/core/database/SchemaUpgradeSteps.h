@@ -3,15 +3,18 @@
 // databases of version 4.3 and older (menu "4.3以前版本更新调整").
 //
 // Whether a table or column exists is asked of the schema, never inferred from a failing
-// statement. Each guarded step runs in a savepoint of its own: its failure is ignored and
-// leaves its table as it was. The steps' changes of columns (retyped, dropped, renamed, added
-// to a table that is rebuilt), the tables made as copies of others and the values they fill
-// are gathered and applied together before the indexes are made (UpgradePlan): each table is
-// written once, and a change the database refuses leaves the others of its table made. Only
-// the layout's own date and time columns (Schema::dateColumns) take the canonical text. The
-// settings steps, the schema question at the start of a rename and the account lookup are not
-// guarded: their error ends the upgrade. The first step backs the database up
-// (Backup::automatic, 自动备份.mdb) and ends the upgrade when that fails.
+// statement. The upgrade's writes run in one transaction, as do the repair's. Each guarded step
+// runs in a savepoint of its own: its own failure is ignored and leaves its table as it was; a
+// failure of the file itself (full, read-only, unreadable, damaged: Connection::endsTransaction)
+// ends the run with the file's message, everything rolled back. The steps' changes of columns
+// (retyped, dropped, renamed, added to a table that is rebuilt), the tables made as copies of
+// others and the values they fill are gathered and applied together before the indexes are made
+// (UpgradePlan): each table is written once, and a change the database refuses leaves the others
+// of its table made. Only the layout's own date and time columns (Schema::dateColumns) take the
+// canonical text. The settings steps, the schema question at the start of a rename and the
+// account lookup are not guarded: their error ends the upgrade, rolled back. The first step backs
+// the database up (Backup::automatic, 自动备份.mdb) and ends the upgrade when that fails. The
+// purchase-return template is fetched after the writes are committed.
 // The progress dialog names what each step changes, only where it changes something: a column
 // added, retyped, renamed or dropped, a table made, rebuilt or updated, a settings row, then the
 // indexes, the kept figures and the templates.

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <new>
 
 namespace SchemaUpgradeSteps {
 
@@ -17,6 +18,12 @@ bool inSavepoint(db::Connection& c, const std::function<void()>& fn) {
         tx.commit();
         return true;
     } catch (const db::Busy&) {
+        throw;
+    } catch (const db::Error& e) {
+        if (c.endsTransaction(e))
+            throw;
+        return false;
+    } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {
         return false;

@@ -21,9 +21,12 @@
 
 namespace SchemaUpgradeSteps {
 
-// Runs fn in a savepoint (a transaction when none is open): its failure is rolled back and
-// ignored, but for another program holding the file past the busy limit (db::Busy), which is
-// passed on. True when it ran through.
+// Runs fn in a savepoint (a transaction when none is open): its own failure (a column that is
+// there, a table that is missing, a change the database refuses) is rolled back and ignored. Passed
+// on are another program holding the file past the busy limit (db::Busy) and a failure that ends
+// the transaction's work (Connection::endsTransaction: the file full, read-only, unreadable or
+// damaged, memory run out, or the transaction rolled back by SQLite itself). True when it ran
+// through.
 bool inSavepoint(db::Connection& c, const std::function<void()>& fn);
 
 class UpgradePlan {

@@ -4,6 +4,7 @@
 #include "platform/Currency.h"
 #include "platform/NumberFormat.h"
 #include "platform/Progress.h"
+#include "platform/db/FailureText.h"
 #include "platform/db/FileWrites.h"
 #include "platform/db/InsideSqlite.h"
 #include "platform/db/Query.h"
@@ -405,6 +406,10 @@ int Connection::cacheSize() const {
 
 bool Connection::inTransaction() const {
     return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+bool Connection::endsTransaction(const Error& e) const {
+    return isFileFailure(e.code()) || (e.code() & 0xff) == SQLITE_NOMEM || (m_depth > 0 && !inTransaction());
 }
 
 void Connection::addPendingRead(PendingRead* r) {

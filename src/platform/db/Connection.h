@@ -149,6 +149,12 @@ public:
     int transactionDepth() const { return m_depth; }
     // Inside a transaction (BEGIN without COMMIT or ROLLBACK yet).
     bool inTransaction() const;
+    // Whether e, met by a statement of a transaction on this connection, must end the
+    // transaction's work rather than be passed over as that statement's own refusal: the file
+    // itself failed (isFileFailure: full, read-only, an I/O error, damaged), memory ran out, or
+    // SQLite is no longer inside the transaction a Transaction holds open (it rolled the whole
+    // back by itself, and each later statement would begin and commit on its own).
+    bool endsTransaction(const Error& e) const;
 
     // Reads with a statement left open; finishReads() steps each to its end (every write
     // calls it first).

@@ -8,33 +8,39 @@
 
 namespace db {
 
-QString failureText(int code, const QString& sqliteText, const QString& file) {
-    QString what;
+namespace {
+// What happened to the file itself, for a code that says so; empty for any other code.
+QString fileWords(int code) {
     switch (code & 0xff) {
-    case SQLITE_BUSY:
-        return Busy::waitMessage();
     case SQLITE_READONLY:
-        what = QStringLiteral("数据文件无法写入（只读）");
-        break;
+        return QStringLiteral("数据文件无法写入（只读）");
     case SQLITE_FULL:
-        what = QStringLiteral("数据文件无法写入（磁盘已满）");
-        break;
+        return QStringLiteral("数据文件无法写入（磁盘已满）");
     case SQLITE_IOERR:
-        what = QStringLiteral("数据文件读写出错");
-        break;
+        return QStringLiteral("数据文件读写出错");
     case SQLITE_CANTOPEN:
         // The file, or the journal beside it that every write makes (a folder not writable).
-        what = QStringLiteral("数据文件无法打开或写入");
-        break;
+        return QStringLiteral("数据文件无法打开或写入");
     case SQLITE_CORRUPT:
-        what = QStringLiteral("数据文件已损坏");
-        break;
+        return QStringLiteral("数据文件已损坏");
     case SQLITE_NOTADB:
-        what = QStringLiteral("数据文件无法读取（不是数据库文件或密码不符）");
-        break;
+        return QStringLiteral("数据文件无法读取（不是数据库文件或密码不符）");
     default:
-        return sqliteText;
+        return {};
     }
+}
+} // namespace
+
+bool isFileFailure(int code) {
+    return !fileWords(code).isEmpty();
+}
+
+QString failureText(int code, const QString& sqliteText, const QString& file) {
+    if ((code & 0xff) == SQLITE_BUSY)
+        return Busy::waitMessage();
+    QString what = fileWords(code);
+    if (what.isEmpty())
+        return sqliteText;
     if (!file.isEmpty())
         what += QStringLiteral("：") + QDir::toNativeSeparators(QFileInfo(file).absolutePath());
     return what + QStringLiteral(" [") + sqliteText + u']';

@@ -13,4 +13,9 @@ namespace db {
 // of a statement) is SQLite's text as it is.
 QString failureText(int code, const QString& sqliteText, const QString& file);
 
+// Whether a failed SQLite call's result code is one of the file itself (read-only, full, an I/O
+// error, no journal beside it, damaged, no database), the failures failureText words as the
+// file's. A busy file is not one: another program holds it, the file is sound.
+bool isFileFailure(int code);
+
 } // namespace db

@@ -60,8 +60,13 @@ void Transaction::rollback() {
     if (m_savepoint.isEmpty()) {
         // A long operation's rollback reads back what its journal holds, seconds for hundreds of
         // MB: its dialog says so, and it answers from the file reads (InsideSqlite).
-        if (Connection::longWork())
-            Progress::undoing();
+        if (Connection::longWork()) {
+            try {
+                Progress::undoing();
+            } catch (...) {
+                // Only the dialog's pass: the rollback must run whatever it met.
+            }
+        }
         m_conn->exec(QStringLiteral("ROLLBACK"));
     } else
         m_conn->exec(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(m_savepoint));

@@ -1,6 +1,7 @@
 #include "platform/report/ReportWatch.h"
 
 #include "platform/Progress.h"
+#include "platform/Prompt.h"
 
 #include <limits>
 #include <utility>
@@ -11,8 +12,14 @@ namespace {
 qint64 g_maxMs = ReportWatch::MaxMs;
 }
 
-ReportWatch::ReportWatch(Bound bound) : m_maxMs(bound == Bound::Timed ? g_maxMs : std::numeric_limits<qint64>::max()) {
+ReportWatch::ReportWatch(Bound bound)
+    : m_waitedAtStart(Prompt::waitedMs()),
+      m_maxMs(bound == Bound::Timed ? g_maxMs : std::numeric_limits<qint64>::max()) {
     m_clock.start();
+}
+
+qint64 ReportWatch::elapsedMs() const {
+    return m_clock.elapsed() - (Prompt::waitedMs() - m_waitedAtStart);
 }
 
 bool ReportWatch::look() {
@@ -21,7 +28,7 @@ bool ReportWatch::look() {
     Progress::keepShowing();
     if (Progress::stopRequested())
         m_outcome = Outcome::Stopped;
-    else if (m_clock.elapsed() > m_maxMs)
+    else if (elapsedMs() > m_maxMs)
         m_outcome = Outcome::TimedOut;
     return m_outcome == Outcome::Running;
 }

@@ -33,7 +33,8 @@ public:
     Outcome outcome() const { return m_outcome; }
     bool stopped() const { return m_outcome == Outcome::Stopped; }
     bool timedOut() const { return m_outcome == Outcome::TimedOut; }
-    qint64 elapsedMs() const { return m_clock.elapsed(); }
+    // The work's time: what the user spent answering a message meanwhile is not counted.
+    qint64 elapsedMs() const;
 
     // The time bound of the watches made from now on (MaxMs unless set; a test sets a short
     // one). Returns the one it replaces.
@@ -41,6 +42,7 @@ public:
 
 private:
     QElapsedTimer m_clock;
+    qint64 m_waitedAtStart; // Prompt::waitedMs() as the clock started
     qint64 m_maxMs;
     unsigned m_steps = 0;
     Outcome m_outcome = Outcome::Running;

@@ -14,11 +14,13 @@
 #include "platform/grid/TableRowSource.h"
 #include "platform/grid/XlsWriter.h"
 #include "support/CellEditors.h"
+#include "support/FullDisk.h"
 #include "support/KeptCountsCheck.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgressRecorder.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -221,6 +223,39 @@ TEST_F(Import, LotsKeepTheirFiguresAndARefusedRowLeavesTheRowsBeforeCommitted) {
     w->FlatButton6Click();
     EXPECT_EQ(count(QStringLiteral("库存表")), 5);
     EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
+}
+
+class ImportOnAFullDisk : public Import {
+protected:
+    void SetUp() override {
+        FullDisk::install(); // before the fixture's connection opens
+        Import::SetUp();
+    }
+    void TearDown() override {
+        FullDisk::setFull(false);
+        Import::TearDown();
+    }
+};
+
+// A data file that cannot grow is no refusal of a row: the import stops with the file's words,
+// and nothing of the batch that met it is written.
+TEST_F(ImportOnAFullDisk, StopsWithTheFilesWordsAndWritesNothingOfItsBatch) {
+    const QString path = workbook(QStringLiteral("供应商"), {{"商号", "商名"}, {"G01", "甲公司"}, {"G02", "乙公司"}});
+    target(QStringLiteral("供应商表"));
+    ASSERT_TRUE(w->chooseWorkbook(path));
+    keepOnly({"商号", "商名"});
+    const QString folder = QDir::toNativeSeparators(QFileInfo(dataFile(QStringLiteral("data.mdb"))).absolutePath());
+    prompt.expectMessage(QStringLiteral("首行有错误，错误描述：数据文件无法写入（磁盘已满）：") + folder +
+                         QStringLiteral(" [database or disk is full]"));
+    FullDisk::setFull(true);
+    w->FlatButton6Click();
+    FullDisk::setFull(false);
+    EXPECT_EQ(count(QStringLiteral("供应商表")), 0);
+
+    // The disk has room again: the same import goes through.
+    prompt.expectMessage(QStringLiteral("导入操作完毕!"));
+    w->FlatButton6Click();
+    EXPECT_EQ(count(QStringLiteral("供应商表")), 2);
 }
 
 TEST_F(Import, WorkbookOfAnotherProgramConvertsByColumnType) {

@@ -15,6 +15,7 @@
 #include "platform/Progress.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/db/Query.h"
+#include "support/FullDisk.h"
 #include "support/KeptCountsCheck.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramFixture.h"
@@ -25,9 +26,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <functional>
 #include <sqlite3.h>
 
 static void PrintTo(const QString& s, std::ostream* os) {
@@ -709,4 +712,110 @@ TEST_F(SchemaUpgradeTest, ALoginOnAnOlderFileSaysSoOnceAndItsMenuUpgradesIt) {
     EXPECT_EQ(again.SpeedButton1->text(), QStringLiteral("库存不足商品[1]"));
     EXPECT_EQ(prompt.messages(), (QStringList{older, monthEnd}));
     EXPECT_EQ(count(QStringLiteral("结存表")), 1);
+}
+
+// The upgrade and the repair on a data file that cannot grow or cannot be written.
+class SchemaUpgradeOnAFailingFile : public SchemaUpgradeTest {
+protected:
+    void SetUp() override {
+        FullDisk::install(); // before the connection opens
+        SchemaUpgradeTest::SetUp();
+    }
+    void TearDown() override {
+        FullDisk::setFull(false);
+        FullDisk::setReadOnly(false);
+        SchemaUpgradeTest::TearDown();
+    }
+    // The schema, the settings and every row of every table.
+    QStringList everything() { return dump() + KeptCountsCheck::everyRow(connection()); }
+    void reopen() { connection().open(dataFile(QStringLiteral("data.mdb")), LocalSettings::load().databasePassword()); }
+};
+
+// A file that cannot grow (a full disk, or room for a few pages only, which the run meets midway)
+// or cannot be written (a read-only file or connection) ends the upgrade with the file's message
+// and no congratulation: rolled back whole, the file exactly as before (no table, column, index or
+// settings row of the run committed, no step committing on its own after the failure), the login
+// state as the file has it. So does the repair, with no "更新完毕！" (its changes fit in the pages
+// the file has: only a disk that takes no journal and a read-only file stop it). Once the cause is
+// gone the same file is upgraded.
+TEST_F(SchemaUpgradeOnAFailingFile, AFileThatCannotBeWrittenEndsTheRunWithNothingChanged) {
+    makeOldDatabase();
+    connection().exec(QStringLiteral("DROP INDEX \"ix_库存表_仓库_助记码\""));
+    connection().exec(QStringLiteral("CREATE INDEX 商号 ON 供应商表 (商号)"));
+    oldLayout(QStringLiteral("客户表"), {QStringLiteral("客户传真")}); // work for the repair
+    connection().exec(QStringLiteral("VACUUM")); // no free page: every page the run needs makes the file longer
+    const QStringList before = everything();
+    const int pages = scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    const QString most = scalar(QStringLiteral("PRAGMA max_page_count"));
+
+    const QString folder = QDir::toNativeSeparators(QFileInfo(dataFile(QStringLiteral("data.mdb"))).absolutePath());
+    const QString full =
+        QStringLiteral("数据文件无法写入（磁盘已满）：") + folder + QStringLiteral(" [database or disk is full]");
+    const QString readOnly = QStringLiteral("数据文件无法写入（只读）：") + folder +
+                             QStringLiteral(" [attempt to write a readonly database]");
+    const auto roomFor = [this, pages, most](int more) {
+        return [this, pages, most, more](bool on) {
+            connection().exec(QStringLiteral("PRAGMA max_page_count = ") + (on ? QString::number(pages + more) : most));
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(bool)> cause;
+        QString message;
+        bool repair = true; // the repair meets it too
+    };
+    const Case cases[] = {
+        // The disk fills up once the backup is made: not even the journal can be written.
+        {"full disk",
+         [](bool on) {
+             FullDisk::setFull(false);
+             SchemaUpgradeSteps::setSchemaProbe(on ? [](const QString&) { FullDisk::setFull(true); }
+                                                   : std::function<void(const QString&)>());
+         },
+         full},
+        {"room for no page", roomFor(0), full, false},
+        {"room for a few pages", roomFor(3), full, false},
+        {"room for more pages", roomFor(12), full, false},
+        {"read-only connection",
+         [this](bool on) { connection().exec(QStringLiteral("PRAGMA query_only = %1").arg(on ? 1 : 0)); }, readOnly},
+        // The program run by a user who may not write the file (the folder takes the backup).
+        {"read-only file",
+         [this](bool on) {
+             FullDisk::setReadOnly(on);
+             reopen();
+             FullDisk::setReadOnly(false);
+         },
+         readOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.cause(true);
+        prompt.expectMessage(c.message);
+        f->N41Click();
+        c.cause(false);
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(f->MemberDiscount, QStringLiteral("95"));
+        EXPECT_EQ(f->MinDiscount, QStringLiteral("80"));
+        if (!c.repair)
+            continue;
+
+        c.cause(true);
+        prompt.answerQuestion(true, QStringLiteral("本功能仅适用于4.3及以下版本的升级修复，是否执行？"));
+        prompt.expectMessage(c.message);
+        SchemaUpgradeSteps::N401Click(*f);
+        c.cause(false);
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_TRUE(prompt.unexpected().isEmpty()) << prompt.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(prompt.remaining(), 0);
+
+    upgrade();
+    prompt.answerQuestion(true, QStringLiteral("本功能仅适用于4.3及以下版本的升级修复，是否执行？"));
+    prompt.expectMessage(QStringLiteral("更新完毕！"));
+    SchemaUpgradeSteps::N401Click(*f);
+    EXPECT_EQ(Schema::lacking(connection()), QStringList());
+    EXPECT_EQ(setting(QStringLiteral("会员打折")), QStringLiteral("0.95"));
+    EXPECT_EQ(f->MemberDiscount, QStringLiteral("0.95"));
+    EXPECT_EQ(f->MinDiscount, QStringLiteral("0.80"));
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
 }
