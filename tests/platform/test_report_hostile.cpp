@@ -510,16 +510,16 @@ TEST_F(ReportHostileTest, ExpressionsNestedWithoutEndPrintAsWritten) {
 }
 
 // The bounds leave a shop's long listings whole: 55,000 lines of the delivered daily sales
-// report (a busy shop's quarter, some 2,000 pages), their names in Chinese and Latin
-// letters, are laid out to the last. A report cut at
-// a bound shows the pages it holds and says so before its preview.
+// report (a busy shop's quarter, some 2,500 pages) in sales of three lines, their names in
+// Chinese and Latin letters, are laid out to the last. A report cut at a bound shows the
+// pages it holds and says so before its preview.
 TEST_F(ReportHostileTest, ALongListingIsWholeAndACutReportSaysSo) {
     ASSERT_TRUE(report.loadFromFile(deliveredTemplate("销售日报表.fr3")));
     MemoryDataSet sales{{QStringLiteral("销售记录表.单号"), QStringLiteral("日期"), QStringLiteral("品名"),
                          QStringLiteral("数量"), QStringLiteral("实价"), QStringLiteral("实收总额")}};
     const int lines = 55000;
     for (int i = 1; i <= lines; ++i)
-        sales.addRow({QStringLiteral("XS%1").arg((i + 4) / 5, 6, 10, QLatin1Char('0')), QStringLiteral("2024-03-05"),
+        sales.addRow({QStringLiteral("XS%1").arg((i + 2) / 3, 6, 10, QLatin1Char('0')), QStringLiteral("2024-03-05"),
                       QStringLiteral("测试品%1号Cola可乐").arg(i), 2, 11.5, 115});
     report.addDataSet(sales);
     const ReportDocument& whole = report.prepare();
