@@ -87,6 +87,20 @@ private:
     sqlite3_stmt* m_s = nullptr;
 };
 
+// Steps st through at most rows rows (all when negative), reading every column of each as the
+// program reads it (a text's bytes, a number's value): a floor's reading of a result.
+inline void readRows(Stmt& st, int rows = -1) {
+    const int columns = sqlite3_column_count(st.get());
+    double sum = 0;
+    for (int r = 0; (rows < 0 || r < rows) && st.step(); ++r)
+        for (int c = 0; c < columns; ++c)
+            if (sqlite3_column_type(st.get(), c) == SQLITE_TEXT)
+                sum += sqlite3_column_bytes(st.get(), c);
+            else
+                sum += sqlite3_column_double(st.get(), c);
+    benchmark::DoNotOptimize(sum);
+}
+
 inline QByteArray u8(const char* s) {
     return QByteArray(s);
 }

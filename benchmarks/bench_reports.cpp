@@ -442,15 +442,7 @@ double runFloor(sqlite3* db, const char* sql, const QList<QByteArray>& values, i
     Stmt st(db, sql);
     for (int i = 0; i < values.size(); ++i)
         st.text(i + 1, values[i]);
-    const int columns = sqlite3_column_count(st.get());
-    double sum = 0;
-    for (int r = 0; (rows < 0 || r < rows) && st.step(); ++r)
-        for (int c = 0; c < columns; ++c)
-            if (sqlite3_column_type(st.get(), c) == SQLITE_TEXT)
-                sum += sqlite3_column_bytes(st.get(), c);
-            else
-                sum += sqlite3_column_double(st.get(), c);
-    benchmark::DoNotOptimize(sum);
+    bench::readRows(st, rows);
     return bench::msSince(t0);
 }
 

@@ -433,6 +433,10 @@ void TForm1::UpdateLabel() {
     StockReminders::showSalesLabels(*TEMPADO, Clock::today(), Label1, Label5, Label2, Label6, Label4);
 }
 
+bool TForm1::FormCloseQuery() {
+    return closeOtherWindows();
+}
+
 void TForm1::FormClose() {
     // Release the operator's unfilled document numbers of the six header tables.
     for (const char16_t* table :

@@ -206,6 +206,9 @@ public:
     // --- end of commands ---
 
     void FormShow() override;
+    // The program ends with this window: every other shown window closes first, by its own
+    // close; one that stays open (a cell's text or its own close refused) keeps the program on.
+    bool FormCloseQuery() override;
     void FormClose() override;
     void FlatButton1Click();
     void FlatButton2Click();

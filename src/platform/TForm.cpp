@@ -1,5 +1,8 @@
 #include "platform/TForm.h"
 
+#include "platform/Forms.h"
+#include "platform/grid/DBGridEh.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,11 +29,23 @@ QPointer<TForm> g_lastActivated;
 // The window of the program that last closed or hid while it was the active one, until the
 // next window is activated: the activation then comes from it closing over that window.
 QPointer<TForm> g_closedWhileActive;
+
+// Whether w is a grid's open cell editor or a part of one.
+bool inOpenCell(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (const auto* grid = qobject_cast<const DBGridEh*>(p)) {
+            const QWidget* editor = grid->openEditor();
+            return editor && (editor == w || editor->isAncestorOf(w));
+        }
+    return false;
+}
 } // namespace
 
 // Esc for the windows that take it. The focused field gets the key first, and a line edit or a
 // date box keeps its release, so the key is taken for the whole program before any widget sees
-// it. It counts only when its press went to the same window.
+// it. It counts only when its press went to the same window, and not to a grid's open cell: the
+// cell's editor takes that press and ends the edit without handing its text on, and the next
+// Esc closes the window.
 class EscapeKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -47,21 +62,29 @@ protected:
         if (type == QEvent::KeyPress) {
             m_pressSeen = true;
             m_pressedIn = window;
+            // The press goes to the focused field first; a field that leaves it goes on to its
+            // parents, and it is still the field's press.
+            m_pressedInCell = inOpenCell(window->focusWidget());
             return false;
         }
-        const bool pressedHere = !m_pressSeen || m_pressedIn == window;
+        const bool pressedHere = !m_pressSeen || (m_pressedIn == window && !m_pressedInCell);
         m_pressSeen = false;
         m_pressedIn = nullptr;
+        m_pressedInCell = false;
         auto* form = qobject_cast<TForm*>(window);
-        if (!form || !form->m_escapeCloses || !pressedHere)
+        if (!form || !form->m_escapeCloses)
             return false;
-        form->escapeKey();
+        if (pressedHere)
+            form->escapeKey();
+        // Taken either way: a release the field leaves goes on to its parents, where it would
+        // count as one whose press was not seen.
         return true;
     }
 
 private:
     bool m_pressSeen = false;
     QPointer<QWidget> m_pressedIn;
+    bool m_pressedInCell = false;
 };
 
 // Keys that go from field to field as in the program's other windows. Enter on a focused
@@ -237,13 +260,62 @@ void TForm::runShowStep() {
 }
 
 void TForm::closeEvent(QCloseEvent* e) {
-    if (!FormCloseQuery()) {
+    m_closing = true;
+    // A cell still open hands its text on first, as before a button acts, so that the window's
+    // close writes it or asks about it. A text refused (the grid said why) keeps the window open
+    // with the cell, as a refused close query does; a close that cannot be refused drops it.
+    bool kept = true;
+    if (m_mustClose) {
+        for (DBGridEh* grid : findChildren<DBGridEh*>())
+            if (!grid->commitPendingEdit())
+                grid->cancelPendingEdit();
+    } else {
+        kept = DBGridEh::commitPendingEdits(this);
+    }
+    if (kept)
+        kept = FormCloseQuery();
+    if (!kept && !m_mustClose) {
+        m_closing = false;
         e->ignore();
         return;
     }
     FormClose();
+    m_closing = false;
     Q_EMIT closed();
     e->accept();
+}
+
+void TForm::closeRegardless() {
+    m_mustClose = true;
+    close();
+    m_mustClose = false;
+}
+
+bool TForm::closeOtherWindows() {
+    // The registry's windows in their creation order, then any other window of the program.
+    std::vector<QPointer<TForm>> shown;
+    const auto take = [this, &shown](TForm* f) {
+        if (f && f != this && f->isWindow() && f->isVisible() && !f->m_closing &&
+            std::find(shown.begin(), shown.end(), f) == shown.end())
+            shown.emplace_back(f);
+    };
+    for (const QString& name : Forms::created())
+        take(Forms::byName(name));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        take(qobject_cast<TForm*>(w));
+    for (const QPointer<TForm>& f : shown) {
+        if (!f || !f->isVisible() || f->m_closing)
+            continue; // closed meanwhile by another window's close
+        if (m_mustClose) {
+            f->closeRegardless();
+        } else if (!f->close()) {
+            // It stays open with what it refused, before the user.
+            f->raise();
+            f->activateWindow();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TForm::hideEvent(QHideEvent* e) {

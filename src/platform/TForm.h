@@ -31,12 +31,18 @@ public:
     // program; never when its own message box or a picker it opened closes (unless the
     // window's activation only reads a list again: setActivatedByWindowsClosingOverIt).
     virtual void FormActivate() {}
-    // Asked first when the window is to close by any path; false keeps it open.
+    // Asked when the window is to close by any path, once a grid cell still open in it has handed
+    // its text on (a text refused keeps the window open without asking); false keeps it open.
     virtual bool FormCloseQuery() { return true; }
-    // Called when the window closes by any path (its close button, close()).
+    // Called when the window closes by any path (its close box, Esc, close(), the program's end).
     virtual void FormClose() {}
     // What Esc does in a window that takes it (setEscapeCloses): closes it.
     virtual void escapeKey() { close(); }
+
+    // Closes the window as close() does, but nothing can keep it open: a cell text refused is
+    // dropped once the grid has said why, and a close query's refusal does not count. For an end
+    // of the program that no user is there to answer (another program asks for it).
+    void closeRegardless();
 
     // Fires FormActivate(); the window system's activation calls this when the
     // previously active window was another window of the program.
@@ -99,6 +105,11 @@ protected:
     // Focuses w with its text selected, as a Tab into it does.
     static void startIn(QWidget* w);
 
+    // Closes every other shown window of the program by its own close, as the program's end
+    // does; false, with that window brought before the user, when one of them stays open. Under
+    // closeRegardless() each closes regardless too.
+    bool closeOtherWindows();
+
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool event(QEvent* e) override;
@@ -108,4 +119,6 @@ private:
     friend class FieldKeyFilter;
     bool m_escapeCloses = false;
     bool m_activatedByClosingOver = false;
+    bool m_closing = false;   // inside its close event
+    bool m_mustClose = false; // inside closeRegardless()
 };

@@ -204,10 +204,6 @@ void CatalogGridForm::ToolButton5Click() {
     close();
 }
 
-bool CatalogGridForm::FormCloseQuery() {
-    return DBGridEh1->commitPendingEdit();
-}
-
 void CatalogGridForm::FormClose() {
     post();
     ADOQuery1->Close();

@@ -35,9 +35,6 @@ public:
     void ToolButton3Click();
     virtual void ToolButton4Click(); // 刷新
     void ToolButton5Click();
-    // A cell still open hands its text on first (a text refused keeps the window open with it),
-    // so the close writes what was typed.
-    bool FormCloseQuery() override;
     void FormClose() override;
 
     // The grid's rows as loaded and edited (tests and the derived windows).

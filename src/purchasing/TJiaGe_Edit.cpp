@@ -429,6 +429,10 @@ void TJiaGe_Edit::ToolButton6Click() {
     close();
 }
 
+bool TJiaGe_Edit::FormCloseQuery() {
+    return postComponent();
+}
+
 void TJiaGe_Edit::LeibieBoxSelect() {
     try {
         fillBox(PinmingBox, namesOf(*main().TEMPADO, LeibieBox->currentText()), PinmingBox->currentText());

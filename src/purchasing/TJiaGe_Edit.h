@@ -66,6 +66,9 @@ public:
 
     // Show step: the category, name and option lists.
     void FormShow() override;
+    // The component being edited is written first, as when its row is left; refused, the
+    // window stays open with it.
+    bool FormCloseQuery() override;
 
     // The fill: OldBianhao := the row's 商品编号, every box from the current 商品表 row
     // of product (empty boxes when it has none), then the figures of that code. list is

@@ -1,15 +1,18 @@
 // The option-list editor: adding, deleting and editing values of one list.
 #include "core/TForm1.h"
 #include "core/TTypeForm.h"
+#include "platform/AppExit.h"
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridModel.h"
+#include "support/CellEditors.h"
 #include "support/ProgramFixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 class OptionLists : public ProgramFixture {
 protected:
@@ -117,4 +120,78 @@ TEST_F(OptionLists, AnEditIsWrittenWhenTheRowIsLeftOrTheWindowClosesAndActivatio
     t.FormActivate();
     EXPECT_EQ(shown(t), QStringList{QStringLiteral("本仓库")});
     EXPECT_EQ(t.Panel2->text(), QStringLiteral("[仓库]下拉选项设定"));
+}
+
+namespace {
+
+// How the editor is closed while a value is still in its cell's editor.
+enum class Closing { CloseBox, Code, EnterThenEsc, ProgramExit, EndedByAnotherProgram };
+
+class OptionListClosing : public OptionLists, public ::testing::WithParamInterface<Closing> {};
+
+std::string closingName(const ::testing::TestParamInfo<Closing>& info) {
+    const char* names[] = {"CloseBox", "Code", "EnterThenEsc", "ProgramExit", "EndedByAnotherProgram"};
+    return names[int(info.param)];
+}
+
+} // namespace
+
+// A value typed over another in the last row and still in its cell when the window closes, by
+// whatever path (Esc once Enter has ended the edit in the row): it is in its row of 属性设置表
+// once the window is gone.
+TEST_P(OptionListClosing, AValueStillInItsCellIsWritten) {
+    TForm1& f = openAsLoggedIn();
+    TTypeForm& t = editor(QStringLiteral("单位"));
+    add(t, QStringLiteral("个"));
+    add(t, QStringLiteral("箱"));
+    QWidget* cell = CellEditors::open(*t.DBGridEh1, 1, 0);
+    ASSERT_TRUE(cell);
+    CellEditors::type(cell, QStringLiteral("盒"));
+    switch (GetParam()) {
+    case Closing::CloseBox:
+        t.windowHandle()->close();
+        break;
+    case Closing::Code:
+        t.close();
+        break;
+    case Closing::EnterThenEsc:
+        CellEditors::press(cell, Qt::Key_Return);
+        ASSERT_EQ(CellEditors::current(*t.DBGridEh1), nullptr);
+        ASSERT_EQ(values(QStringLiteral("单位")), QStringLiteral("个|箱")) << "the row is not left";
+        QTest::keyClick(t.focusWidget(), Qt::Key_Escape);
+        break;
+    case Closing::ProgramExit:
+        f.menuItem(QStringLiteral("MenuItem7"))->trigger(); // 退出系统
+        EXPECT_TRUE(AppExit::requested());
+        break;
+    case Closing::EndedByAnotherProgram:
+        f.closeRegardless();
+        EXPECT_TRUE(AppExit::requested());
+        break;
+    }
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(values(QStringLiteral("单位")), QStringLiteral("个|盒"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OptionListClosing,
+                         ::testing::Values(Closing::CloseBox, Closing::Code, Closing::EnterThenEsc,
+                                           Closing::ProgramExit, Closing::EndedByAnotherProgram),
+                         closingName);
+
+// Esc in an open cell ends the edit there, the value as it was, and the window stays; the next
+// Esc closes it, and nothing was written.
+TEST_F(OptionLists, EscInAnOpenCellCancelsTheEditAndTheNextOneCloses) {
+    openAsLoggedIn();
+    TTypeForm& t = editor(QStringLiteral("单位"));
+    add(t, QStringLiteral("个"));
+    QWidget* cell = CellEditors::open(*t.DBGridEh1, 0, 0);
+    ASSERT_TRUE(cell);
+    CellEditors::type(cell, QStringLiteral("只"));
+    CellEditors::escape(cell);
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(CellEditors::current(*t.DBGridEh1), nullptr);
+    EXPECT_EQ(shown(t), QStringList{QStringLiteral("个")});
+    QTest::keyClick(t.focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_EQ(values(QStringLiteral("单位")), QStringLiteral("个"));
 }

@@ -5,6 +5,7 @@
 // holds what a shop's may (dataFolder).
 #include "FuzzSupport.h"
 #include "support/DeepPng.h"
+#include "support/ProgressiveJpeg.h"
 
 #include "platform/Clock.h"
 #include "platform/report/MemoryDataSet.h"
@@ -53,7 +54,8 @@ std::optional<QString> variable(const QString& name) {
 
 // The folder file links name their files in, made once: the shop's database as large as a
 // busy shop's (data.mdb, 1 GB, sparse: it takes no room), a FIFO (fifo), a link to /dev/zero
-// (zero) and a picture of 25 million pixels at 16 bits a channel (deep_25mp.png, 230 KB).
+// (zero), a picture of 25 million pixels at 16 bits a channel (deep_25mp.png, 230 KB) and a
+// grey progressive JPEG of 25 million pixels in 20,000 scans (progressive_20000_scans.jpg, 1 MB).
 const QString& dataFolder() {
     static const QString folder = [] {
         const QDir dir(Fuzz::scratchFolder());
@@ -67,6 +69,9 @@ const QString& dataFolder() {
         QFile deep(dir.filePath(QStringLiteral("deep_25mp.png")));
         if (deep.open(QIODevice::WriteOnly))
             deep.write(deepPng(5000, 5000, PNG_COLOR_TYPE_RGB, QRgba64::fromRgba64(0x1234, 0x8080, 0xFEFF, 0xFFFF)));
+        QFile scans(dir.filePath(QStringLiteral("progressive_20000_scans.jpg")));
+        if (scans.open(QIODevice::WriteOnly))
+            scans.write(progressive_jpeg::jpeg(5000, 5000, 20000));
         return dir.path();
     }();
     return folder;

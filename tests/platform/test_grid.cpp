@@ -112,6 +112,34 @@ TEST_F(GridTest, FooterSumsAreExactToFourDecimals) {
     EXPECT_EQ(grid.footerValue(3), QStringLiteral("33,335.33"));
 }
 
+// A source that keeps its sums (a list's cursor over a whole table) is read row by row for no
+// footer: neither for a sum nor for the footer of a column without one.
+TEST_F(GridTest, FootersOfASourceKeepingItsSumsReadNoRow) {
+    class KeptSums : public TableRowSource {
+    public:
+        using TableRowSource::TableRowSource;
+        mutable int reads = 0;
+        QVariant value(int row, int field) const override {
+            ++reads;
+            return TableRowSource::value(row, field);
+        }
+        std::optional<Sum> sum(const QString&, bool) const override { return Sum{true, Currency::fromInt(7)}; }
+    } kept{{QStringLiteral("单号"), QStringLiteral("金额")}};
+    for (int i = 0; i < 100; ++i)
+        kept.appendRow({QStringLiteral("D%1").arg(i), 1});
+    DBGridEh sums;
+    sums.setDataSource(&kept);
+    sums.setColumns({col(QStringLiteral("单号")), col(QStringLiteral("金额"))});
+    sums.setFooterText(0, QStringLiteral("合计："));
+    sums.setFooterSum(1);
+    kept.reads = 0;
+    EXPECT_EQ(sums.footerSum(0), Currency());
+    EXPECT_EQ(sums.footerValue(0), QStringLiteral("合计："));
+    EXPECT_EQ(sums.footerSum(1), Currency::fromInt(7));
+    EXPECT_EQ(sums.footerValue(1), QStringLiteral("7"));
+    EXPECT_EQ(kept.reads, 0);
+}
+
 TEST_F(GridTest, FooterStaysUnderItsColumnWhenColumnsMoveResizeOrScroll) {
     rows.appendRow({QStringLiteral("D1"), QStringLiteral("苹果"), 1, 2.5, -1});
     grid.setFooterText(0, QStringLiteral("合计："));

@@ -14,6 +14,7 @@
 #include "support/DeepPng.h"
 #include "support/MemosTemplate.h"
 #include "support/OneLineTemplate.h"
+#include "support/ProgressiveJpeg.h"
 #include "support/PromptFixture.h"
 
 #include <QBuffer>
@@ -1158,6 +1159,118 @@ TEST_F(ReportHostileTest, APictureOfSixteenBitsAChannelIsReadAtEight) {
     EXPECT_FALSE(report.loadFromXml(
         picturesTemplate({propdata("TPngImage", deepPng(5001, 5000, PNG_COLOR_TYPE_GRAY, colour))}, 1)));
     EXPECT_EQ(report.errorString(), QStringLiteral("图片共25005000像素，超过25000000像素"));
+}
+
+// A JPEG's decoder visits every block of the picture in each of its scans, and a scan may be a
+// few bytes: its scans are counted from its markers before it is decoded, and one of more than
+// MaxJpegScans decodes to nothing, as a damaged graphic does, whether the template holds it or
+// a file link names it (20,000 scans of 25 million pixels took 80 s in one step of the loading
+// or of the layout, before any dialog). Within the bound it shows. The markers are found as the
+// decoder finds them: past stuffed bytes and restart markers in coded data, and fill bytes.
+TEST_F(ReportHostileTest, AJpegOfTooManyScansIsLeftOutBeforeItIsDecoded) {
+    const int max = ReportPicture::MaxJpegScans;
+    // A DC scan, then the AC scans.
+    const QByteArray within = progressive_jpeg::jpeg(64, 48, max - 1);
+    const QByteArray beyond = progressive_jpeg::jpeg(64, 48, max);
+    auto scans = [](const QByteArray& bytes) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return ReportPicture::jpegScans(buffer);
+    };
+    EXPECT_EQ(scans(within), max);
+    EXPECT_EQ(scans(beyond), max + 1);
+    EXPECT_EQ(scans(progressive_jpeg::jpeg(64, 48, 20000)), max + 1); // read no further
+    EXPECT_EQ(scans(png(10, 10)), -1);
+    // Fill bytes before a scan's header, coded data of a stuffed byte and a restart marker, two
+    // scans more, the end of the image and a scan after it.
+    EXPECT_EQ(scans(QByteArray::fromHex("FFD8 FFFFDA000301 12FF00FFD334 FFFFDA0002 FFDA0002 FFD9 FFDA0002")), 3);
+
+    const QImage shown = ReportPicture::decode(within, 10000);
+    ASSERT_EQ(shown.size(), QSize(64, 48));
+    EXPECT_EQ(qGray(shown.pixel(63, 47)), 128);
+    bool past = true;
+    EXPECT_TRUE(ReportPicture::decode(beyond, 10000, &past).isNull());
+    EXPECT_FALSE(past); // damaged, not beyond the pixels
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& [name, bytes] : {std::pair{"within.jpg", within}, std::pair{"beyond.jpg", beyond}}) {
+        QFile f(QDir(folder.path()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    report.setPictureFolder(folder.path());
+    QString views;
+    for (const QString& p : {propdata("TJPEGImage", within), propdata("TJPEGImage", beyond)})
+        views += QStringLiteral(R"(<TfrxPictureView Width="10" Height="10" Picture.Propdata="%1"/>)").arg(p);
+    for (const char* file : {"within.jpg", "beyond.jpg"})
+        views += QStringLiteral(R"(<TfrxPictureView Width="10" Height="10" FileLink="%1"/>)").arg(QLatin1String(file));
+    ASSERT_TRUE(report.loadFromXml(bandsTemplate(
+        QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="1">%1</TfrxMasterData>)").arg(views))));
+    const std::vector<TemplateObject>& objects = report.reportTemplate().pages.at(0).bands.at(0).objects;
+    ASSERT_EQ(objects.size(), 4u);
+    ASSERT_TRUE(objects[0].picture);
+    EXPECT_EQ(objects[0].picture->size(), QSize(64, 48));
+    EXPECT_FALSE(objects[1].picture);
+    const ReportDocument& doc = report.prepare();
+    EXPECT_FALSE(doc.cut);
+    const std::vector<const ReportItem*> placed = pictureItems(doc);
+    ASSERT_EQ(placed.size(), 2u);
+    for (const ReportItem* i : placed)
+        EXPECT_EQ(i->picture->size(), QSize(64, 48));
+}
+
+// A template's expressions are compiled as it loads, within MaxExpressionNodes all together,
+// each one written counting a node at least, one that does not parse too: a memo of six
+// million [1] took 14 s and 2 GB to compile, before any bound and before the dialog could
+// stop it. Beyond the bound the template is damaged, with its message; at it, it loads and
+// prints. Every expression counts: a memo's, a file link's, a barcode's, a group's condition
+// and a variable's.
+TEST_F(ReportHostileTest, ATemplatesExpressionsAreCompiledWithinABound) {
+    const qint64 max = ReportTemplate::MaxExpressionNodes;
+    const QString beyondBound = QStringLiteral("表达式超过%1个节点").arg(max);
+    auto memo = [](const QString& text) {
+        return bandsTemplate(
+            QStringLiteral(R"(<TfrxMasterData Name="M" Height="10" RowCount="1"><TfrxMemoView Width="100" )"
+                           R"(Height="10" Text="%1"/></TfrxMasterData>)")
+                .arg(text));
+    };
+    // A call of n - 1 arguments: n nodes.
+    auto call = [](qint64 n) { return QStringLiteral("F(%1)").arg(QStringLiteral("1,").repeated(n - 2) + u'1'); };
+    const QString others =
+        QStringLiteral(R"(<TfrxGroupHeader Name="G" Height="1" Condition="%1"/>)"
+                       R"(<TfrxMasterData Name="M" Height="10" RowCount="1">)"
+                       R"(<TfrxBarCodeView Width="50" Height="10" Expression="%2"/>)"
+                       R"(<TfrxPictureView Width="10" Height="10" FileLink="[%3]"/></TfrxMasterData>)");
+    struct Case {
+        QByteArray xml;
+        QString why; // empty: the template loads
+    };
+    const Case cases[] = {
+        {memo(QStringLiteral("[1]").repeated(max)), QString()},
+        {memo(QStringLiteral("[1]").repeated(max + 1)), beyondBound},
+        {memo(QStringLiteral("[)]").repeated(max + 1)), beyondBound},
+        {memo(QStringLiteral("[%1]").arg(call(max))), QString()},
+        {memo(QStringLiteral("[%1]").arg(call(max + 1))), beyondBound},
+        {bandsTemplate(others.arg(call(max / 2), call(max / 2 - 1), QStringLiteral("1"))), QString()},
+        {bandsTemplate(others.arg(call(max / 2), call(max / 2), QStringLiteral("1"))), beyondBound},
+        {QStringLiteral(R"(<TfrxReport><Variables><item Name="V" Value="%1"/></Variables>%2)")
+             .arg(call(max))
+             .arg(QString::fromUtf8(memo(QStringLiteral("[1]")).mid(12)))
+             .toUtf8(),
+         beyondBound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml.left(120).toStdString());
+        EXPECT_EQ(report.loadFromXml(c.xml, QStringLiteral("expressions.fr3")), c.why.isEmpty());
+        EXPECT_EQ(report.errorString(), c.why);
+    }
+    prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：expressions.fr3"));
+    EXPECT_EQ(report.preview(), -1);
+
+    ASSERT_TRUE(report.loadFromXml(memo(QStringLiteral("[1]").repeated(max))));
+    EXPECT_EQ(texts(report.prepare()), QStringList{QStringLiteral("1").repeated(max)});
 }
 
 // Qt's reader checks each attribute of an element against every one before it: an element

@@ -7,17 +7,14 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportWatch.h"
 #include "support/MemosTemplate.h"
+#include "support/ProgressStopper.h"
 #include "support/PromptFixture.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
@@ -30,58 +27,6 @@ QString corpusFile(const char* name) {
     return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../fuzz/corpus/template/") +
            QString::fromUtf8(name);
 }
-
-// Presses stop as the user would once the dialog of operation is up: the first time it
-// paints (in an event pass of the work) a click is posted, which the work's next event pass
-// delivers. Before it, a click on a button of another window, which must take none.
-class Stopper : public QObject {
-public:
-    enum class By { Click, Escape };
-    Stopper(QString operation, By by) : m_operation(std::move(operation)), m_by(by) {
-        m_other.setText(QStringLiteral("别的窗口"));
-        QObject::connect(&m_other, &QPushButton::clicked, [this] { ++otherClicks; });
-        m_other.show();
-        qApp->installEventFilter(this);
-    }
-    ~Stopper() override { qApp->removeEventFilter(this); }
-
-    int presses = 0;
-    int otherClicks = 0;
-    bool hadButton = false;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (presses == 0 && e->type() == QEvent::Paint && Progress::dialog() && o == Progress::dialog() &&
-            Progress::operation() == m_operation) {
-            ++presses;
-            QMetaObject::invokeMethod(
-                this, [this] { press(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    static void click(QWidget& w) {
-        QTest::mouseClick(w.window()->windowHandle(), Qt::LeftButton, {}, w.mapTo(w.window(), w.rect().center()));
-    }
-    void press() {
-        QProgressDialog* d = Progress::dialog();
-        if (!d)
-            return;
-        // Through the windows, as the desktop delivers input: a window under a modal one takes none.
-        click(m_other);
-        auto* stop = d->findChild<QPushButton*>(QStringLiteral("ProgressStop"));
-        hadButton = stop && stop->text() == QStringLiteral("停止") && stop->isVisible();
-        if (m_by == By::Click && stop)
-            click(*stop);
-        else
-            QTest::keyClick(d->windowHandle(), Qt::Key_Escape);
-    }
-
-    QString m_operation;
-    By m_by;
-    QPushButton m_other;
-};
 
 class ReportStopTest : public PromptFixture {
 protected:
@@ -107,10 +52,10 @@ private:
 // A click on "停止" or Esc while the report is prepared: nothing is shown (no preview, no
 // message of a report cut) and the report holds no pages.
 TEST_F(ReportStopTest, TheStopOfAPreparationShowsNothing) {
-    for (const Stopper::By by : {Stopper::By::Click, Stopper::By::Escape}) {
+    for (const ProgressStopper::By by : {ProgressStopper::By::Click, ProgressStopper::By::Escape}) {
         SCOPED_TRACE(int(by));
         loadLong();
-        Stopper stopper(QStringLiteral("准备报表"), by);
+        ProgressStopper stopper(QStringLiteral("准备报表"), by);
         EXPECT_EQ(report.preview(), QDialog::Rejected);
         EXPECT_EQ(stopper.presses, 1);
         EXPECT_TRUE(stopper.hadButton);
@@ -121,17 +66,57 @@ TEST_F(ReportStopTest, TheStopOfAPreparationShowsNothing) {
     }
     // The same at a print: nothing printed.
     loadLong();
-    Stopper stopper(QStringLiteral("准备报表"), Stopper::By::Click);
+    ProgressStopper stopper(QStringLiteral("准备报表"), ProgressStopper::By::Click);
     EXPECT_FALSE(report.print(Report::PrintDialog::Never));
     EXPECT_EQ(stopper.presses, 1);
     EXPECT_TRUE(prompt.shown().empty());
+}
+
+// A template's loading is the preparing's work: under its dialog, a click on "停止" or Esc
+// while the template is read ends the loading there. The report then holds no template and
+// is not damaged: its preview, print and exports do nothing and show nothing, as a stopped
+// preparing's do.
+TEST_F(ReportStopTest, TheStopOfATemplatesLoadingShowsNothing) {
+    // 200,000 memos, each of an expression: some seconds to read and compile.
+    QByteArray memos;
+    for (int i = 0; i < 200'000; ++i)
+        memos += QStringLiteral(R"(<TfrxMemoView Name="M%1" Left="%2" Width="5" Height="5" Text="[Line#]"/>)")
+                     .arg(i)
+                     .arg(i % 100)
+                     .toUtf8();
+    const QByteArray xml = "<TfrxReport><TfrxReportPage><TfrxMasterData Name=\"B\" Height=\"5\" RowCount=\"1\">" +
+                           memos + "</TfrxMasterData></TfrxReportPage></TfrxReport>";
+    for (const ProgressStopper::By by : {ProgressStopper::By::Click, ProgressStopper::By::Escape}) {
+        SCOPED_TRACE(int(by));
+        ProgressStopper stopper(QStringLiteral("准备报表"), by);
+        EXPECT_FALSE(report.loadFromXml(xml, QStringLiteral("long.fr3")));
+        EXPECT_EQ(stopper.presses, 1);
+        EXPECT_TRUE(stopper.hadButton);
+        EXPECT_EQ(stopper.otherClicks, 0);
+        EXPECT_TRUE(report.loadStopped());
+        EXPECT_FALSE(report.hasTemplate());
+        EXPECT_FALSE(report.isDamaged());
+        EXPECT_FALSE(Progress::running());
+    }
+    EXPECT_EQ(report.preview(), QDialog::Rejected);
+    EXPECT_FALSE(report.print(Report::PrintDialog::Never));
+    EXPECT_FALSE(report.exportRtf(QStringLiteral("报表.doc")));
+    QTemporaryDir dir;
+    EXPECT_FALSE(report.savePdf(dir.filePath(QStringLiteral("报表.pdf"))));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(prompt.shown().empty());
+    EXPECT_TRUE(report.document().pages.empty());
+
+    // Unstopped, the same template loads.
+    EXPECT_TRUE(report.loadFromXml(xml, QStringLiteral("long.fr3")));
+    EXPECT_FALSE(report.loadStopped());
 }
 
 // A click on "停止" while the preview records its pages: the preview does not open, and the
 // message of the report cut at its objects, which would come before it, does not come.
 TEST_F(ReportStopTest, TheStopOfAPreviewsPaintingClosesIt) {
     loadLong();
-    Stopper stopper(QStringLiteral("显示预览"), Stopper::By::Click);
+    ProgressStopper stopper(QStringLiteral("显示预览"), ProgressStopper::By::Click);
     EXPECT_EQ(report.preview(), QDialog::Rejected);
     EXPECT_EQ(stopper.presses, 1);
     EXPECT_TRUE(stopper.hadButton);
@@ -152,7 +137,7 @@ TEST_F(ReportStopTest, AStoppedPdfLeavesNoFile) {
             f.write("before");
         }
         loadLong();
-        Stopper stopper(QStringLiteral("导出PDF"), Stopper::By::Click);
+        ProgressStopper stopper(QStringLiteral("导出PDF"), ProgressStopper::By::Click);
         EXPECT_FALSE(report.savePdf(path));
         EXPECT_EQ(stopper.presses, 1);
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -182,7 +167,7 @@ TEST_F(ReportStopTest, TheStopIsReachedAmongBandsOfManyObjects) {
     for (const auto& [operation, run] : parts) {
         SCOPED_TRACE(operation.toStdString());
         ASSERT_TRUE(report.loadFromXml(wide, QStringLiteral("wide.fr3")));
-        Stopper stopper(operation, Stopper::By::Click);
+        ProgressStopper stopper(operation, ProgressStopper::By::Click);
         EXPECT_FALSE(run());
         EXPECT_EQ(stopper.presses, 1);
         EXPECT_TRUE(stopper.hadButton);
@@ -215,10 +200,20 @@ TEST_F(ReportStopTest, PastItsTimeAReportIsCutAsAtItsOtherBounds) {
     EXPECT_EQ(prompt.messages(),
               QStringList{QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(shown)});
 
-    // A layout of more steps is cut at its first look.
+    // A layout of more steps is cut at its first look (its template read within the time).
+    ReportWatch::setMaxMs(before);
     loadLong();
+    ReportWatch::setMaxMs(-1);
     const ReportDocument& cut = report.prepare();
     EXPECT_TRUE(cut.cut);
     EXPECT_EQ(cut.pages.size(), 1u);
+
+    // A template whose loading runs past the time is damaged, as a template beyond its other
+    // bounds is.
+    EXPECT_FALSE(report.loadFromFile(corpusFile("rows_of_no_height_100000.fr3")));
+    EXPECT_TRUE(report.isDamaged());
+    EXPECT_EQ(report.errorString(), QStringLiteral("读取模板超过了时间"));
     ReportWatch::setMaxMs(before);
+    prompt.expectMessage(QStringLiteral("报表模板文件已损坏，无法使用：rows_of_no_height_100000.fr3"));
+    EXPECT_EQ(report.preview(), -1);
 }

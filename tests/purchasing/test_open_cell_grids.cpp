@@ -1,7 +1,8 @@
 // A cell still open, with what was typed in its editor, when a button of a grid that edits
-// stored rows acts on them: the catalogue editors (categories, product names) and the bill of
-// materials of the product editor. What was typed is in the row the button writes, and never
-// in the row a button adds. Each case clicks the shown window's button as a user does.
+// stored rows acts on them, or the window closes: the catalogue editors (categories, product
+// names) and the bill of materials of the product editor. What was typed is in the row the button
+// or the close writes, and never in the row a button adds; Esc in the cell drops it. Each case
+// clicks the shown window's button or close box, or types its key, as a user does.
 #include "core/TForm1.h"
 #include "platform/Forms.h"
 #include "platform/grid/DBGridEh.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -24,7 +26,7 @@ void click(QAbstractButton* b) {
 }
 
 enum class Catalogue { Categories, Names };
-enum class Action { Save, Add, Close, CloseBox };
+enum class Action { Save, Add, Close, CloseBox, Esc };
 
 struct Case {
     Catalogue catalogue;
@@ -33,7 +35,7 @@ struct Case {
 
 std::string nameOf(const ::testing::TestParamInfo<Case>& info) {
     const char* catalogues[] = {"Categories", "Names"};
-    const char* actions[] = {"Save", "Add", "Close", "CloseBox"};
+    const char* actions[] = {"Save", "Add", "Close", "CloseBox", "Esc"};
     return std::string(catalogues[int(info.param.catalogue)]) + "_" + actions[int(info.param.action)];
 }
 
@@ -83,9 +85,8 @@ TEST_P(OpenCellCatalogues, WhatIsTypedIsWrittenIntoItsOwnRow) {
     QWidget* editor = CellEditors::open(grid, 1, grid.columnByField(field)); // the second stored row
     ASSERT_TRUE(editor);
     CellEditors::type(editor, QStringLiteral("干果"));
-    const std::string first = rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID LIMIT 1").arg(field, table))
-                                  .value(0)
-                                  .toStdString();
+    const std::string first =
+        rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID LIMIT 1").arg(field, table)).value(0).toStdString();
 
     switch (GetParam().action) {
     case Action::Save:
@@ -104,22 +105,34 @@ TEST_P(OpenCellCatalogues, WhatIsTypedIsWrittenIntoItsOwnRow) {
         if (GetParam().action == Action::Close)
             click(w->ToolButton5);
         else
-            w->close();
+            w->windowHandle()->close();
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(stored(), first + ",干果");
         break;
+    case Action::Esc: {
+        // Esc ends the edit in the cell, the row as it was, and the window stays; the next Esc
+        // closes it with nothing written.
+        const std::string was = held();
+        CellEditors::escape(editor);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(CellEditors::current(grid), nullptr);
+        EXPECT_EQ(held(), was);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(stored(), was);
+        break;
+    }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogues, OpenCellCatalogues,
-                         ::testing::Values(Case{Catalogue::Categories, Action::Save},
-                                           Case{Catalogue::Categories, Action::Add},
-                                           Case{Catalogue::Categories, Action::Close},
-                                           Case{Catalogue::Categories, Action::CloseBox},
-                                           Case{Catalogue::Names, Action::Save}, Case{Catalogue::Names, Action::Add},
-                                           Case{Catalogue::Names, Action::Close},
-                                           Case{Catalogue::Names, Action::CloseBox}),
-                         nameOf);
+INSTANTIATE_TEST_SUITE_P(
+    Catalogues, OpenCellCatalogues,
+    ::testing::Values(Case{Catalogue::Categories, Action::Save}, Case{Catalogue::Categories, Action::Add},
+                      Case{Catalogue::Categories, Action::Close}, Case{Catalogue::Categories, Action::CloseBox},
+                      Case{Catalogue::Categories, Action::Esc}, Case{Catalogue::Names, Action::Save},
+                      Case{Catalogue::Names, Action::Add}, Case{Catalogue::Names, Action::Close},
+                      Case{Catalogue::Names, Action::CloseBox}, Case{Catalogue::Names, Action::Esc}),
+    nameOf);
 
 namespace {
 
@@ -174,4 +187,26 @@ TEST_F(OpenCellBillOfMaterials, TheTypedQuantityIsWrittenBeforeTheButtonActs) {
     click(w->FlatButton4);
     EXPECT_EQ(stored(), "B|1");
     EXPECT_EQ(w->components()->rowCount(), 1);
+}
+
+// The window closed by its close box with a quantity still in its cell: the quantity is written to
+// its component. One the component cannot take keeps the window open with it.
+TEST_F(OpenCellBillOfMaterials, TheCloseWritesTheTypedQuantity) {
+    DBGridEh& grid = *w->DBGridEh2;
+    const int column = grid.columnByField(QStringLiteral("数量"));
+    QWidget* editor = CellEditors::open(grid, 0, column);
+    ASSERT_TRUE(editor);
+    CellEditors::press(editor, Qt::Key_Delete); // emptied
+    prompt.expectMessage(QStringLiteral("数量必须为数字。"));
+    w->windowHandle()->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("数量必须为数字。")});
+    EXPECT_EQ(stored(), "A|3,B|1");
+
+    editor = CellEditors::open(grid, 0, column);
+    ASSERT_TRUE(editor);
+    CellEditors::type(editor, QStringLiteral("8"));
+    w->windowHandle()->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(stored(), "A|8,B|1");
 }

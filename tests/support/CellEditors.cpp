@@ -62,6 +62,15 @@ void press(QWidget* editor, int key, Qt::KeyboardModifiers modifiers) {
     QCoreApplication::sendPostedEvents();
 }
 
+void escape(QWidget* editor) {
+    QWidget* window = editor->window();
+    QTest::keyPress(typingField(editor), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents();
+    QWidget* focused = window->focusWidget();
+    QTest::keyRelease(focused ? focused : window, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents();
+}
+
 void close(DBGridEh& grid) {
     // Not by Esc: the windows that close on Esc would close too.
     if (QWidget* editor = current(grid))

@@ -20,6 +20,9 @@ QWidget* current(DBGridEh& grid);
 void type(QWidget* editor, const QString& text);
 // Presses a key in an editor's typing field, then lets the grid's queued steps run.
 void press(QWidget* editor, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Esc typed in an open editor as the window system delivers it: its press goes to the editor's
+// typing field, its release to the field that has the focus once the press has ended the edit.
+void escape(QWidget* editor);
 // Closes an open editor without handing its text on, as Esc does in a window that stays open.
 void close(DBGridEh& grid);
 // The entries of a drop-down, in order.

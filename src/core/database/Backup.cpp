@@ -3,6 +3,7 @@
 #include "core/LocalSettings.h"
 #include "core/LoginState.h"
 #include "platform/Clock.h"
+#include "platform/PartialFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
@@ -15,9 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,86 +93,10 @@ QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
 }
 
-// Whether fd is still the file at path (not one removed and made anew there).
-bool isFileAt(int fd, const QString& path) {
-    struct stat a {};
-    struct stat b {};
-    return ::fstat(fd, &a) == 0 && ::stat(encoded(path).constData(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-// The partial file a copy writes: made new and held by an OS lock (flock) until the copy
-// is renamed or removed, so that another program's removeLeftovers() leaves it alone. The
-// lock goes with the process: the partial file of a killed copy is free to remove.
-class PartialFile {
-public:
-    explicit PartialFile(const QString& path) : m_path(path) {
-        const int fd = ::open(encoded(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return; // a running copy's (or the folder cannot be written)
-        // Another program's removeLeftovers() may have taken it between the two calls.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isFileAt(fd, path))
-            m_fd = fd;
-        else
-            ::close(fd);
-    }
-    ~PartialFile() {
-        if (m_fd < 0)
-            return;
-        if (!m_published)
-            ::unlink(encoded(m_path).constData());
-        ::close(m_fd);
-    }
-    PartialFile(const PartialFile&) = delete;
-    PartialFile& operator=(const PartialFile&) = delete;
-
-    bool held() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
-
-    // Gives the whole file target's name: over an existing file when replace, else only
-    // when target names no file.
-    bool publish(const QString& target, bool replace) {
-        const QByteArray from = encoded(m_path), to = encoded(target);
-        bool ok = false;
-        if (replace) {
-            ok = ::rename(from.constData(), to.constData()) == 0;
-        } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-            ok = true;
-        } else if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
-            // A file system without that rename: a second link fails as well when target exists.
-            ok = ::link(from.constData(), to.constData()) == 0;
-            if (ok)
-                ::unlink(from.constData());
-        }
-        if (!ok)
-            return false;
-        m_published = true;
-        // The rename itself on disk, so that it survives a power cut too.
-        const int dir =
-            ::open(encoded(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return true;
-    }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-    bool m_published = false;
-};
-
 // Removes a partial file that no running copy holds, with its journal.
 void removeIfLeftover(const QString& partial) {
-    const int fd = ::open(encoded(partial).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && isFileAt(fd, partial)) {
-        ::unlink(encoded(partial).constData());
+    if (PartialFile::removeIfLeftover(partial))
         ::unlink(encoded(partial + QStringLiteral("-journal")).constData());
-    }
-    ::close(fd);
 }
 
 // Copies the file source as it stands into fd, telling the dialog the MB copied.

@@ -28,9 +28,11 @@ bool MainProgramPresence::start(std::function<void()> onClose) {
         m_retry.start();
     if (!onClose)
         onClose = [] {
+            // Nobody may be at the program to answer what a window would ask: it ends whatever
+            // the windows hold.
             TForm* f = Forms::byName(QStringLiteral("TForm1"));
             if (f && f->isVisible())
-                f->close();
+                f->closeRegardless();
             else
                 AppExit::request(0);
         };

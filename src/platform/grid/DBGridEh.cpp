@@ -562,6 +562,12 @@ bool DBGridEh::commitPendingEdit() {
     return !refused;
 }
 
+void DBGridEh::cancelPendingEdit() {
+    if (QWidget* editor = openEditor())
+        QMetaObject::invokeMethod(m_view, "closeEditor", Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+}
+
 bool DBGridEh::commitPendingEdits(const QWidget* window) {
     // Each grid once: a grid handed on has closed its editor, so the next one open is another's.
     std::vector<DBGridEh*> done;

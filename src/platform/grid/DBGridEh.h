@@ -106,8 +106,10 @@ public:
     // False when the source refused it (and said why, once): the action is not to run; a spin
     // cell then stays open with the text, selected to be corrected (GridDelegate::keepIfRefused),
     // as after Enter. True when no editor is open. OpenCellGuard runs it before the buttons and
-    // shortcuts of the grid's window act.
+    // shortcuts of the grid's window act, and the window's close (TForm) before it closes.
     bool commitPendingEdit();
+    // Closes a cell editor still open without handing its text on, as Esc in the cell does.
+    void cancelPendingEdit();
     // commitPendingEdit() for every grid of window (a window's grids, its own included), up to
     // the first whose cell refuses its text: false then.
     static bool commitPendingEdits(const QWidget* window);

@@ -246,9 +246,11 @@ void GridModel::clearSort() {
 }
 
 std::optional<Currency> GridModel::columnSum(int c) const {
-    if (c < 0 || c >= int(m_columns.size()))
+    // A column without a sum adds up nothing: the rows of a source reading on demand (which
+    // keeps its sums) would all be read for it.
+    if (c < 0 || c >= int(m_columns.size()) || m_columns[size_t(c)].footer != GridColumn::Footer::Sum)
         return Currency();
-    if (m_source && m_columns[size_t(c)].footer == GridColumn::Footer::Sum && sourceField(c) >= 0)
+    if (m_source && sourceField(c) >= 0)
         if (const std::optional<RowSource::Sum> kept = m_source->sum(m_columns[size_t(c)].fieldName, true))
             return kept->value;
     if (!m_sumsValid) {
@@ -268,9 +270,6 @@ std::optional<Currency> GridModel::columnSum(int c) const {
         }
         m_sumsValid = true;
     }
-    const GridColumn& col = m_columns[size_t(c)];
-    if (col.footer != GridColumn::Footer::Sum)
-        return Currency();
     return m_sums[size_t(c)];
 }
 

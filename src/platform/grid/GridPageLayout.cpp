@@ -1,13 +1,18 @@
 #include "platform/grid/GridPageLayout.h"
 
 #include "platform/Clock.h"
+#include "platform/Progress.h"
+#include "platform/report/ReportWatch.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace {
+int g_maxPages = GridPageLayout::MaxPages;
+
 std::vector<GridSheet::Cell> titleCells(const GridSheet& sheet) {
     std::vector<GridSheet::Cell> cells;
     for (const QString& t : sheet.titles)
@@ -17,7 +22,7 @@ std::vector<GridSheet::Cell> titleCells(const GridSheet& sheet) {
 } // namespace
 
 GridPageLayout::GridPageLayout(const GridSheet& sheet, const Options& options, QPaintDevice* device,
-                               const QRectF& pageRect)
+                               const QRectF& pageRect, report::ReportWatch* watch)
     : m_sheet(sheet), m_options(options), m_device(device), m_rect(pageRect) {
     const double dpi = device->logicalDpiX();
     m_pad = dpi / 25.4 * 0.8; // 0.8 mm inside each cell
@@ -44,26 +49,44 @@ GridPageLayout::GridPageLayout(const GridSheet& sheet, const Options& options, Q
     m_sumHeight = sheet.hasFooter ? cellHeight(sheet.footer, options.cellFont) : 0;
 
     const double area = std::max(pageRect.height() - m_headerHeight - m_footerHeight - m_titleHeight, 1.0);
-    m_rowHeights.reserve(sheet.rows.size());
-    for (const auto& row : sheet.rows)
-        m_rowHeights.push_back(std::min(cellHeight(row, options.cellFont), area));
-
+    const int rows = sheet.rowCount();
+    std::vector<bool> numeric(size_t(sheet.columnCount()), false);
+    // The texts of a column repeat (dates, names, flags): each is measured once.
+    std::vector<QHash<QString, double>> known(size_t(sheet.columnCount()));
+    Progress::step(QStringLiteral("排版"), rows, QStringLiteral("行"));
     Page current;
     double used = m_textHeight; // the text takes its room on the first page
-    const int rows = int(sheet.rows.size());
-    for (int r = 0; r < rows; ++r) {
-        const double h = m_rowHeights[size_t(r)];
+    int r = 0;
+    for (; r < rows; ++r) {
+        if (watch && !watch->step())
+            break;
+        Progress::advance(r);
+        const std::vector<GridSheet::Cell> cells = sheet.row(r);
+        for (size_t c = 0; c < cells.size() && c < numeric.size(); ++c)
+            numeric[c] = numeric[c] || cells[c].number;
+        const double h = std::min(cellHeight(cells, options.cellFont, &known), area);
         if (current.rowCount > 0 && used + h > area) {
             m_pages.push_back(current);
             current = Page{r, 0, false};
             used = 0;
+            if (pageCount() >= g_maxPages)
+                break;
         }
         if (current.rowCount == 0)
             current.firstRow = r;
+        m_rowHeights.push_back(h);
         ++current.rowCount;
         used += h;
     }
-    if (sheet.hasFooter) {
+    if (watch && watch->stopped()) {
+        m_stopped = true;
+        m_pages.clear();
+        m_rowHeights.clear();
+        return;
+    }
+    m_cut = r < rows;
+    m_sheet.alignUnaligned(numeric);
+    if (sheet.hasFooter && !m_cut) {
         if (current.rowCount > 0 && used + m_sumHeight > area) {
             m_pages.push_back(current);
             current = Page{rows, 0, false};
@@ -74,15 +97,34 @@ GridPageLayout::GridPageLayout(const GridSheet& sheet, const Options& options, Q
         m_pages.push_back(current);
 }
 
-double GridPageLayout::cellHeight(const std::vector<GridSheet::Cell>& cells, const QFont& font) const {
+int GridPageLayout::setMaxPages(int pages) {
+    return std::exchange(g_maxPages, pages);
+}
+
+double GridPageLayout::cellHeight(const std::vector<GridSheet::Cell>& cells, const QFont& font,
+                                  std::vector<QHash<QString, double>>* known) const {
     const QFontMetricsF fm(font, m_device);
     double h = fm.height();
     if (m_options.rowAutoStretch)
         for (size_t c = 0; c < cells.size() && c < m_widths.size(); ++c) {
+            const QString& text = cells[c].text;
+            if (text.isEmpty())
+                continue;
+            QHash<QString, double>* heights = known && c < known->size() ? &(*known)[c] : nullptr;
+            if (heights)
+                if (const auto it = heights->constFind(text); it != heights->constEnd()) {
+                    h = std::max(h, *it);
+                    continue;
+                }
             const double w = std::max(m_widths[c] - 2 * m_pad, 1.0);
-            const QRectF r =
-                fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere, cells[c].text);
-            h = std::max(h, r.height());
+            const double th =
+                fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere, text).height();
+            if (heights) {
+                if (heights->size() >= KnownTexts)
+                    heights->clear();
+                heights->insert(text, th);
+            }
+            h = std::max(h, th);
         }
     return h + 2 * m_pad;
 }
@@ -121,7 +163,7 @@ void GridPageLayout::paintRow(QPainter& p, const std::vector<GridSheet::Cell>& c
     }
 }
 
-void GridPageLayout::paint(QPainter& p, int i) const {
+bool GridPageLayout::paint(QPainter& p, int i, report::ReportWatch* watch) const {
     const Page& pg = m_pages[size_t(i)];
     const double width = m_rect.width();
     p.save();
@@ -149,8 +191,13 @@ void GridPageLayout::paint(QPainter& p, int i) const {
         y += m_titleHeight;
     }
     p.setFont(m_options.cellFont);
+    bool whole = true;
     for (int r = pg.firstRow; r < pg.firstRow + pg.rowCount; ++r) {
-        paintRow(p, m_sheet.rows[size_t(r)], y, m_rowHeights[size_t(r)], 1);
+        if (watch && !watch->step()) {
+            whole = false;
+            break;
+        }
+        paintRow(p, m_sheet.row(r), y, m_rowHeights[size_t(r)], 1);
         y += m_rowHeights[size_t(r)];
     }
     if (pg.footerRow)
@@ -160,4 +207,5 @@ void GridPageLayout::paint(QPainter& p, int i) const {
         p.drawText(QRectF(0, m_rect.height() - m_footerHeight, width, m_footerHeight), Qt::AlignCenter, footerText(i));
     }
     p.restore();
+    return whole;
 }

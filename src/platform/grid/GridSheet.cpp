@@ -4,56 +4,20 @@
 #include "platform/grid/DBGridEh.h"
 #include "platform/grid/GridValue.h"
 
-GridSheet GridSheet::fromGrid(const DBGridEh& grid) {
+GridSheet GridSheet::columnsOf(const DBGridEh& grid) {
     Progress::step(QStringLiteral("读取表格"));
     grid.loadAllRows();
     GridSheet sheet;
-    std::vector<int> columns;
+    sheet.m_grid = &grid;
     for (int c : grid.columnOrder())
         if (grid.isColumnVisible(c))
-            columns.push_back(c);
-    for (int c : columns) {
+            sheet.m_columns.push_back(c);
+    for (int c : sheet.m_columns) {
         const GridColumn& col = grid.column(c);
         sheet.titles << col.caption();
         sheet.widths.push_back(grid.shownWidth(c));
         sheet.aligns.push_back(col.alignment);
-    }
-    const int rows = grid.rowCount();
-    sheet.rows.reserve(size_t(rows));
-    std::vector<bool> numeric(columns.size(), false);
-    Progress::step(QStringLiteral("读取表格"), rows, QStringLiteral("行"));
-    for (int r = 0; r < rows; ++r) {
-        Progress::advance(r);
-        std::vector<Cell> row;
-        row.reserve(columns.size());
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const int c = columns[i];
-            const QVariant v = grid.cellValue(r, c);
-            Cell cell;
-            if (grid.column(c).checkBox) {
-                cell.text = GridValue::isSet(v) ? QStringLiteral("是") : QStringLiteral("否");
-            } else {
-                cell.text = grid.cellText(r, c);
-                if (GridValue::isNumber(v)) {
-                    cell.number = true;
-                    cell.value = GridValue::toCurrency(v).value_or(Currency()).toDouble();
-                    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-                        cell.value = v.toDouble();
-                    numeric[i] = true;
-                }
-            }
-            row.push_back(cell);
-        }
-        sheet.rows.push_back(std::move(row));
-    }
-    // Columns without an alignment of their own: numbers right, texts left, flags centred.
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (!sheet.aligns[i])
-            sheet.aligns[i] = grid.column(columns[i]).checkBox ? Qt::AlignHCenter
-                              : numeric[i]                     ? Qt::AlignRight
-                                                               : Qt::AlignLeft;
-    for (int c : columns) {
-        const GridColumn& col = grid.column(c);
+        sheet.m_flags.push_back(col.checkBox);
         Cell cell;
         if (col.footer != GridColumn::Footer::None)
             sheet.hasFooter = true;
@@ -65,5 +29,61 @@ GridSheet GridSheet::fromGrid(const DBGridEh& grid) {
         }
         sheet.footer.push_back(cell);
     }
+    sheet.m_rowCount = grid.rowCount();
+    return sheet;
+}
+
+int GridSheet::rowCount() const {
+    return m_grid ? m_rowCount : int(rows.size());
+}
+
+std::vector<GridSheet::Cell> GridSheet::row(int r) const {
+    if (!m_grid)
+        return rows[size_t(r)];
+    std::vector<Cell> cells;
+    cells.reserve(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const int c = m_columns[i];
+        const QVariant v = m_grid->cellValue(r, c);
+        Cell cell;
+        if (m_flags[i]) {
+            cell.text = GridValue::isSet(v) ? QStringLiteral("是") : QStringLiteral("否");
+        } else {
+            cell.text = m_grid->cellText(r, c);
+            if (GridValue::isNumber(v)) {
+                cell.number = true;
+                cell.value = GridValue::toCurrency(v).value_or(Currency()).toDouble();
+                if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+                    cell.value = v.toDouble();
+            }
+        }
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+void GridSheet::alignUnaligned(const std::vector<bool>& numeric) {
+    for (size_t i = 0; i < aligns.size(); ++i)
+        if (!aligns[i])
+            aligns[i] = i < m_flags.size() && m_flags[i]   ? Qt::AlignHCenter
+                        : i < numeric.size() && numeric[i] ? Qt::AlignRight
+                                                           : Qt::AlignLeft;
+}
+
+GridSheet GridSheet::fromGrid(const DBGridEh& grid) {
+    GridSheet sheet = columnsOf(grid);
+    const int rows = sheet.rowCount();
+    sheet.rows.reserve(size_t(rows));
+    std::vector<bool> numeric(sheet.m_columns.size(), false);
+    Progress::step(QStringLiteral("读取表格"), rows, QStringLiteral("行"));
+    for (int r = 0; r < rows; ++r) {
+        Progress::advance(r);
+        std::vector<Cell> cells = sheet.row(r);
+        for (size_t i = 0; i < cells.size(); ++i)
+            numeric[i] = numeric[i] || cells[i].number;
+        sheet.rows.push_back(std::move(cells));
+    }
+    sheet.alignUnaligned(numeric);
+    sheet.m_grid = nullptr; // holds its rows
     return sheet;
 }

@@ -3,6 +3,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Progress.h"
 #include "platform/Prompt.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportDataSet.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportRenderer.h"
@@ -14,40 +15,11 @@
 #include <QFileInfo>
 #include <QPaintEngine>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QToolBar>
 
 namespace report {
-
-namespace {
-
-// The preview, its pages recorded by paintPages() before it shows, within the report's time
-// and under a dialog that the user may stop, and not recorded again as it shows.
-class PreviewWindow final : public QPrintPreviewDialog {
-public:
-    using QPrintPreviewDialog::QPrintPreviewDialog;
-
-    void paintPages() {
-        if (auto* widget = findChild<QPrintPreviewWidget*>()) {
-            widget->updatePreview();
-            m_painted = true;
-        }
-    }
-    void setVisible(bool visible) override {
-        if (visible && m_painted)
-            QDialog::setVisible(visible); // Qt's preview dialog would record every page again
-        else
-            QPrintPreviewDialog::setVisible(visible);
-    }
-
-private:
-    bool m_painted = false;
-};
-
-} // namespace
 
 Report::Report() = default;
 Report::~Report() = default;
@@ -59,6 +31,7 @@ QString Report::damagedMessage(const QString& fileName) {
 void Report::clear() {
     m_template = ReportTemplate();
     m_loaded = false;
+    m_stopped = false;
     m_fileName.clear();
     m_error.clear();
     m_document = ReportDocument();
@@ -94,8 +67,17 @@ bool Report::loadFromXml(const QByteArray& xml, const QString& name) {
     const QString keepName = name;
     clear();
     m_fileName = keepName;
+    // Reading a template (its elements, pictures and expressions) is work of the preparing: it
+    // shows the same dialog, stops at its button and past the same time.
+    Progress shown(QStringLiteral("准备报表"), Progress::Stop::Stoppable);
+    Progress::step(QStringLiteral("读取模板"));
+    ReportWatch watch;
     QString why;
-    if (!ReportTemplate::parse(xml, m_template, &why)) {
+    if (!ReportTemplate::parse(xml, m_template, &why, &watch)) {
+        if (watch.stopped()) {
+            m_stopped = true;
+            return false;
+        }
         m_error = why.isEmpty() ? QStringLiteral("无法读取") : why;
         qWarning("report template %s: %s", qPrintable(keepName), qPrintable(m_error));
         return false;
@@ -137,12 +119,13 @@ bool Report::prepareForUser(ReportWatch& watch) {
 void Report::tellCut() const {
     // A report cut at the renderer's bounds shows and prints what it holds, and says so.
     if (m_document.cut)
-        Prompt::current().message(
-            QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(m_document.pages.size()), {},
-            Prompt::Icon::Warning);
+        Prompt::current().message(ReportWatch::cutMessage(qsizetype(m_document.pages.size())), {},
+                                  Prompt::Icon::Warning);
 }
 
 bool Report::reportDamage() {
+    if (m_stopped)
+        return true; // as the user asked: nothing is shown
     if (!isDamaged())
         return false;
     Prompt::current().message(damagedMessage(m_fileName), {}, Prompt::Icon::Error);
@@ -157,7 +140,18 @@ void Report::configurePrinter(QPrinter& printer) const {
         ReportPainter::setupPrinter(printer, m_document.pages.front());
 }
 
-bool Report::printStoppable(QPrinter& printer) const {
+bool Report::printStoppable(QPrinter& printer, bool tellUnwritten) const {
+    // A print to a PDF file is written as an export is: the file takes the whole PDF, or stays
+    // as it was.
+    if (const QString file = printer.outputFileName();
+        !file.isEmpty() && printer.outputFormat() == QPrinter::PdfFormat) {
+        bool stopped = false;
+        if (writePdfStoppable(file, &stopped, &printer, QStringLiteral("打印报表")))
+            return true;
+        if (tellUnwritten && !stopped)
+            Prompt::current().message(QStringLiteral("无法写入文件：") + file, {}, Prompt::Icon::Error);
+        return false;
+    }
     Progress shown(QStringLiteral("打印报表"), Progress::Stop::Stoppable);
     Progress::step(QStringLiteral("打印"));
     ReportWatch watch(ReportWatch::Bound::UntilStopped);
@@ -170,17 +164,20 @@ bool Report::printStoppable(QPrinter& printer) const {
     return false;
 }
 
-bool Report::writePdfStoppable(const QString& path, bool* stopped) const {
-    Progress shown(QStringLiteral("导出PDF"), Progress::Stop::Stoppable);
+bool Report::writePdfStoppable(const QString& path, bool* stopped, QPrinter* printer, const QString& operation) const {
+    Progress shown(operation, Progress::Stop::Stoppable);
     Progress::step(QStringLiteral("写入 ") + QFileInfo(path).fileName());
     ReportWatch watch(ReportWatch::Bound::UntilStopped);
-    const bool written = ReportPainter::writePdf(m_document, path, &watch);
+    const bool written = printer ? ReportPainter::writePdf(m_document, *printer, path, &watch)
+                                 : ReportPainter::writePdf(m_document, path, &watch);
     if (stopped)
         *stopped = watch.stopped();
     return written;
 }
 
 int Report::preview() {
+    if (m_stopped)
+        return QDialog::Rejected;
     if (reportDamage())
         return -1;
     ReportWatch watch;
@@ -194,7 +191,7 @@ int Report::preview() {
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
         // The preview's print button paints on the printer itself.
         if (!p->paintEngine() || p->paintEngine()->type() != QPaintEngine::Picture) {
-            printStoppable(*p);
+            printStoppable(*p, true);
             return;
         }
         Progress shown(QStringLiteral("显示预览"), Progress::Stop::Stoppable);
@@ -261,7 +258,7 @@ bool Report::print(PrintDialog mode) {
         if (Prompt::current().exec(dialog, QStringLiteral("打印")) != QDialog::Accepted)
             return false;
     }
-    return printStoppable(printer);
+    return printStoppable(printer, true);
 }
 
 bool Report::print(QPrinter& printer) {
@@ -271,7 +268,7 @@ bool Report::print(QPrinter& printer) {
     if (!prepareForUser(watch))
         return false;
     printer.setCopyCount(m_template.copies);
-    return printStoppable(printer);
+    return printStoppable(printer, false);
 }
 
 bool Report::exportRtf(const QString& proposedFileName) {

@@ -14,12 +14,15 @@
 // "报表模板文件已损坏，无法使用：" + the file name through the prompt and does
 // nothing else. Scripts of a template are never run.
 //
-// Preparing, the preview's painting, printing and writing a PDF show the progress dialog
-// with its button "停止" once they run half a second: a stop ends the work within a fraction
-// of a second, shows nothing and writes nothing (a PDF stopped is not left, a print is
-// aborted where the printer can abort it), and the call returns as if the user had closed
-// the preview or cancelled the print. The preparing and the preview's first painting stop
-// together past ReportWatch's time as at the renderer's other bounds.
+// Loading a template, preparing, the preview's painting, printing and writing a PDF show the
+// progress dialog with its button "停止" once they run half a second (the loading under the
+// preparing's title, "准备报表"): a stop ends the work within a fraction of a second, shows
+// nothing and writes nothing (a PDF stopped is not left, a print is aborted where the printer
+// can abort it), and the call returns as if the user had closed the preview or cancelled the
+// print. A load stopped leaves no template, and each later preview, print or export of it does
+// the same, without a message. The preparing and the preview's first painting stop together
+// past ReportWatch's time as at the renderer's other bounds; a load past that time is a damaged
+// template.
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportTemplate.h"
 
@@ -60,6 +63,8 @@ public:
 
     bool hasTemplate() const { return m_loaded; }
     bool isDamaged() const { return !m_error.isEmpty(); }
+    // Whether the user stopped the template's loading (the load then returned false).
+    bool loadStopped() const { return m_stopped; }
     const QString& errorString() const { return m_error; }
     const QString& fileName() const { return m_fileName; }
     const ReportTemplate& reportTemplate() const { return m_template; }
@@ -90,7 +95,8 @@ public:
     // Prepares and prints. The print dialog runs through the prompt as "打印";
     // an empty report prints nothing. False when nothing was printed.
     bool print(PrintDialog dialog = PrintDialog::AsTemplate);
-    // Prepares and prints on the given printer (no dialog, no message).
+    // Prepares and prints on the given printer (no dialog, no message). A print to a file
+    // replaces the file only with the whole document, as savePdf does.
     bool print(QPrinter& printer);
     // Prepares, asks for the file through the prompt's save dialog with the
     // proposed name and writes RTF there. False when cancelled or not written.
@@ -103,6 +109,8 @@ public:
     static QString damagedMessage(const QString& fileName);
 
 private:
+    // Shows a damaged template's message; true, without one, for a load the user stopped too:
+    // the work then does not go on.
     bool reportDamage();
     // Lays the report out into m_document, its steps counted by watch (one of its own when null).
     void layOut(ReportWatch* watch);
@@ -112,15 +120,19 @@ private:
     // The message of a report cut at the renderer's bounds or past its time.
     void tellCut() const;
     // Prints the prepared pages under the dialog "打印报表" that the user may stop; false when
-    // stopped or not printed.
-    bool printStoppable(QPrinter& printer) const;
-    // Writes the prepared pages as a PDF under the dialog "导出PDF" that the user may stop;
-    // false when stopped (stopped set) or not written.
-    bool writePdfStoppable(const QString& path, bool* stopped = nullptr) const;
+    // stopped or not printed. A print to a PDF file is written as writePdf writes one; when
+    // tellUnwritten, a file not written is told as an export's is.
+    bool printStoppable(QPrinter& printer, bool tellUnwritten) const;
+    // Writes the prepared pages as a PDF under the dialog operation ("导出PDF") that the user may
+    // stop, on printer when given (a print to a file); false when stopped (stopped set) or not
+    // written.
+    bool writePdfStoppable(const QString& path, bool* stopped = nullptr, QPrinter* printer = nullptr,
+                           const QString& operation = QStringLiteral("导出PDF")) const;
     void configurePrinter(QPrinter& printer) const;
 
     ReportTemplate m_template;
     bool m_loaded = false;
+    bool m_stopped = false;
     QString m_fileName;
     QString m_error;
     std::vector<const ReportDataSet*> m_dataSets;

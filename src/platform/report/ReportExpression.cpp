@@ -40,13 +40,6 @@ bool isIdentChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c.unicode() > 127;
 }
 
-NodePtr makeConst(const QVariant& v) {
-    auto n = std::make_unique<Node>();
-    n->kind = Node::Kind::Const;
-    n->value = v;
-    return n;
-}
-
 QString unquote(QString s) {
     s = s.trimmed();
     if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
@@ -67,7 +60,8 @@ void collectAggregates(const Node& n, std::vector<ReportExpression::Aggregate>& 
 
 class Parser {
 public:
-    explicit Parser(const QString& s) : m_s(s) {}
+    // budget: the nodes the parse may make (null: no bound), each one made taken from it.
+    Parser(const QString& s, qint64* budget) : m_s(s), m_budget(budget) {}
 
     NodePtr parseAll() {
         NodePtr n = parseOr();
@@ -109,10 +103,28 @@ private:
         return true;
     }
 
-    // A node over args; nullptr (and the parse fails) when the tree grows too deep.
-    NodePtr inner(Node::Kind kind, const QString& name, std::vector<NodePtr> args) {
+    // A new node; nullptr (and the parse fails) once the budget of nodes is spent.
+    NodePtr node(Node::Kind kind) {
+        if (m_budget && --*m_budget < 0) {
+            fail(QStringLiteral("too many nodes"));
+            return nullptr;
+        }
         auto n = std::make_unique<Node>();
         n->kind = kind;
+        return n;
+    }
+    NodePtr makeConst(const QVariant& v) {
+        NodePtr n = node(Node::Kind::Const);
+        if (n)
+            n->value = v;
+        return n;
+    }
+
+    // A node over args; nullptr (and the parse fails) when the tree grows too deep.
+    NodePtr inner(Node::Kind kind, const QString& name, std::vector<NodePtr> args) {
+        NodePtr n = node(kind);
+        if (!n)
+            return nullptr;
         n->name = name;
         for (const NodePtr& a : args) {
             n->height = qMax(n->height, a->height + 1);
@@ -283,13 +295,13 @@ private:
                 break;
             }
         }
-        auto n = std::make_unique<Node>();
+        NodePtr n = node(dot > 0 ? Node::Kind::Field : Node::Kind::Var);
+        if (!n)
+            return nullptr;
         if (dot > 0) {
-            n->kind = Node::Kind::Field;
             n->name = unquote(content.left(dot));
             n->name2 = unquote(content.mid(dot + 1));
         } else {
-            n->kind = Node::Kind::Var;
             n->name = unquote(content);
         }
         if (n->name.isEmpty()) {
@@ -399,8 +411,9 @@ private:
                         ++m_pos;
                     fieldName = m_s.mid(fs, m_pos - fs);
                 }
-                auto n = std::make_unique<Node>();
-                n->kind = Node::Kind::Field;
+                NodePtr n = node(Node::Kind::Field);
+                if (!n)
+                    return nullptr;
                 n->name = ident;
                 n->name2 = fieldName;
                 return n;
@@ -415,8 +428,9 @@ private:
             if (ident.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
                 ident.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
                 return makeConst(QVariant());
-            auto n = std::make_unique<Node>();
-            n->kind = Node::Kind::Var;
+            NodePtr n = node(Node::Kind::Var);
+            if (!n)
+                return nullptr;
             n->name = ident;
             return n;
         }
@@ -482,6 +496,7 @@ private:
     }
 
     const QString& m_s;
+    qint64* m_budget;
     qsizetype m_pos = 0;
     int m_nesting = 0;
     QString m_error;
@@ -735,9 +750,8 @@ private:
             return t ? QVariant(*t) : QVariant();
         };
         if (f == QLatin1String("FORMATFLOAT"))
-            return ofNumber([](const QString& p, double d, qint64*) -> std::optional<QString> {
-                return value::formatFloat(p, d);
-            });
+            return ofNumber(
+                [](const QString& p, double d, qint64*) -> std::optional<QString> { return value::formatFloat(p, d); });
         if (f == QLatin1String("FORMAT"))
             return ofNumber(value::formatPercent);
         if (f == QLatin1String("FORMATDATETIME")) {
@@ -837,11 +851,11 @@ ReportExpression::~ReportExpression() = default;
 ReportExpression::ReportExpression(ReportExpression&&) noexcept = default;
 ReportExpression& ReportExpression::operator=(ReportExpression&&) noexcept = default;
 
-bool ReportExpression::parse(const QString& text) {
+bool ReportExpression::parse(const QString& text, qint64* nodeBudget) {
     m_text = text;
     m_aggregates.clear();
     m_error.clear();
-    Parser p(text);
+    Parser p(text, nodeBudget);
     m_root = p.parseAll();
     if (!m_root) {
         m_error = p.error().isEmpty() ? QStringLiteral("empty expression") : p.error();

@@ -64,8 +64,10 @@ public:
     ReportExpression(ReportExpression&&) noexcept;
     ReportExpression& operator=(ReportExpression&&) noexcept;
 
-    // Parses text; false (and error()) when it is not an expression.
-    bool parse(const QString& text);
+    // Parses text; false (and error()) when it is not an expression. nodeBudget, when given, is
+    // the nodes of the tree the parse may still make: each one it makes is taken from it, and
+    // once it is spent the parse stops there, false, the budget left below zero.
+    bool parse(const QString& text, qint64* nodeBudget = nullptr);
     bool isValid() const { return m_root != nullptr; }
     const QString& error() const { return m_error; }
     const QString& text() const { return m_text; }

@@ -1,15 +1,20 @@
 #include "platform/report/ReportPainter.h"
 
+#include "platform/PartialFile.h"
 #include "platform/report/ReportWatch.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <cerrno>
 #include <cmath>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace report {
 
@@ -299,25 +304,116 @@ QImage ReportPainter::renderPage(const ReportPage& page, double dpi) {
     return img;
 }
 
+namespace {
+
+// Reads size bytes at offset of fd; empty when the file holds fewer.
+QByteArray readAt(int fd, qint64 offset, qint64 size) {
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out.data() + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return {};
+        done += n;
+    }
+    return out;
+}
+
+// Whether fd holds the whole PDF that Qt's engine wrote into it. The engine counts the offsets of
+// its objects and of its cross-reference table by the bytes it handed its file, not by those that
+// reached it, and says nothing of a write that failed (a full disk, a file too large): such a write
+// leaves out bytes, which moves every object after them from the offset the table gives, or cuts
+// the file short of its end. So the file is whole when the trailer at its very end names the table
+// where it stands, the table lists its objects in lines of 20 bytes up to the trailer, and each
+// object listed stands at its offset.
+bool wholePdf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    const qint64 size = st.st_size;
+    // The end: "startxref", the table's offset, "%%EOF".
+    const QByteArray end = readAt(fd, qMax<qint64>(0, size - 64), qMin<qint64>(size, 64));
+    const qsizetype at = end.lastIndexOf("\nstartxref\n");
+    if (at < 0 || !end.endsWith("\n%%EOF\n"))
+        return false;
+    bool ok = false;
+    const qint64 table = end.mid(at + 11, end.size() - 7 - (at + 11)).trimmed().toLongLong(&ok);
+    if (!ok || table <= 0 || table >= size)
+        return false;
+    // The table: "xref", "0 N", N lines of 20 bytes; then the trailer's dictionary up to that end.
+    const QByteArray tail = readAt(fd, table, size - table);
+    const qsizetype counted = tail.indexOf('\n', 7);
+    if (!tail.startsWith("xref\n0 ") || counted < 0)
+        return false;
+    const qint64 objects = tail.mid(7, counted - 7).trimmed().toLongLong(&ok);
+    if (!ok || objects < 1 || objects > tail.size() / 20)
+        return false;
+    const qint64 trailer = counted + 1 + objects * 20;
+    const qsizetype last = tail.lastIndexOf("\nstartxref\n");
+    if (trailer + 11 > last || tail.mid(trailer, 11) != "trailer\n<<\n")
+        return false;
+    const QByteArray dictionary = tail.mid(trailer + 11, last + 1 - (trailer + 11));
+    const QByteArray count = "/Size " + QByteArray::number(objects);
+    if (!dictionary.endsWith(">>\n") || !(dictionary.contains(count + ' ') || dictionary.contains(count + '\n')))
+        return false;
+    for (qint64 k = 1; k < objects; ++k) {
+        const QByteArray line = tail.mid(counted + 1 + k * 20, 20);
+        if (line.at(17) == 'f' && line.endsWith(" \n"))
+            continue;
+        const qint64 offset = line.left(10).toLongLong(&ok);
+        const QByteArray header = QByteArray::number(k) + " 0 obj\n";
+        if (!ok || line.mid(10) != " 00000 n \n" || offset <= 0 || offset >= table ||
+            readAt(fd, offset, header.size()) != header)
+            return false;
+    }
+    return true;
+}
+
+// The hidden file ".<name>.part" beside path that an export writes until its PDF is whole.
+QString partName(const QString& path) {
+    const QFileInfo target(path);
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+}
+
+// Removes from folder what exports killed midway left: hidden ".<name>.part" files that no
+// running export holds and that begin as a PDF does (or hold nothing yet).
+void removeLeftoverParts(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList parts =
+        dir.entryList({QStringLiteral(".?*.part")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : parts)
+        PartialFile::removeIfLeftover(dir.filePath(name), [](int fd) {
+            const QByteArray start = readAt(fd, 0, 5);
+            struct stat st {};
+            return start == "%PDF-" || (::fstat(fd, &st) == 0 && st.st_size == 0);
+        });
+}
+
+} // namespace
+
 bool ReportPainter::writePdf(const ReportDocument& doc, const QString& path, ReportWatch* watch) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    return writePdf(doc, printer, path, watch);
+}
+
+bool ReportPainter::writePdf(const ReportDocument& doc, QPrinter& printer, const QString& path, ReportWatch* watch) {
     if (doc.pages.empty())
         return false;
-    const QFileInfo target(path);
-    // A file of its own beside it, so that the file is replaced only once the PDF is whole.
-    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+    removeLeftoverParts(QFileInfo(path).absolutePath());
+    PartialFile part(partName(path));
+    if (!part.held())
+        return false;
     ReportWatch untilStopped(ReportWatch::Bound::UntilStopped);
     ReportWatch& w = watch ? *watch : untilStopped;
-    bool whole = false;
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(part);
-        whole = print(doc, printer, w) > 0 && w.outcome() == ReportWatch::Outcome::Running;
-    }
-    if (whole && (!QFileInfo::exists(path) || QFile::remove(path)) && QFile::rename(part, path))
-        return true;
-    QFile::remove(part);
-    return false;
+    const QString named = printer.outputFileName();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(part.path());
+    const bool printed = print(doc, printer, w) > 0 && w.outcome() == ReportWatch::Outcome::Running;
+    printer.setOutputFileName(named);
+    return printed && wholePdf(part.fd()) && ::fsync(part.fd()) == 0 && part.publish(path, true);
 }
 
 } // namespace report

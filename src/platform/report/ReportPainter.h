@@ -34,9 +34,17 @@ public:
     static void setupPrinter(QPrinter& printer, const ReportPage& page);
     // One page as an image, at dpi dots per inch (white background).
     static QImage renderPage(const ReportPage& page, double dpi = 96);
-    // The whole document as a PDF file, written beside it and put in its place once whole: a
-    // file not written (or stopped by watch) leaves whatever was there before.
+    // The whole document as a PDF file, written beside it into a hidden ".<name>.part" (held by a
+    // lock while it is written) and put in its place only once every byte of it is known to be
+    // on disk: read back whole as the PDF engine wrote it (which says nothing of a write that
+    // failed: a full disk, a file too large) and synced. A file not written, or stopped by
+    // watch, leaves whatever was there before and no part. The parts of exports killed midway
+    // that no running export holds are removed from the folder first.
     static bool writePdf(const ReportDocument& doc, const QString& path, ReportWatch* watch = nullptr);
+    // The same on printer as a print dialog set it up for a print to a file (its colour mode and
+    // the like); its output file name is path again afterwards.
+    static bool writePdf(const ReportDocument& doc, QPrinter& printer, const QString& path,
+                         ReportWatch* watch = nullptr);
 };
 
 } // namespace report

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QSysInfo>
+#include <cstring>
 #include <limits>
 
 #include <csetjmp>
@@ -132,6 +133,45 @@ bool readDeepPng(QIODevice* device, qint64 maxPixels, QImage* image) {
     return true;
 }
 
+// The bytes of a device read from where it stands, a block at a time.
+class ByteReader {
+public:
+    explicit ByteReader(QIODevice& device) : m_device(device), m_block(64 << 10, Qt::Uninitialized) {}
+
+    // The next byte; -1 at the end.
+    int get() { return m_at < m_end || fill() ? int(uchar(m_block[m_at++])) : -1; }
+    // Passes over n bytes; false at the end.
+    bool skip(qint64 n) {
+        const qint64 held = qMin<qint64>(n, m_end - m_at);
+        m_at += qsizetype(held);
+        n -= held;
+        return n == 0 || m_device.skip(n) == n;
+    }
+    // Passes over bytes up to the next 0xFF (which it reads); false at the end.
+    bool toNextFF() {
+        for (;;) {
+            if (const void* ff = std::memchr(m_block.constData() + m_at, 0xFF, size_t(m_end - m_at))) {
+                m_at = static_cast<const char*>(ff) - m_block.constData() + 1;
+                return true;
+            }
+            m_at = m_end;
+            if (!fill())
+                return false;
+        }
+    }
+
+private:
+    bool fill() {
+        const qint64 n = m_device.read(m_block.data(), m_block.size());
+        m_at = 0;
+        m_end = qsizetype(qMax<qint64>(0, n));
+        return m_end > 0;
+    }
+    QIODevice& m_device;
+    QByteArray m_block;
+    qsizetype m_at = 0, m_end = 0;
+};
+
 // Decodes the graphic at the start of device, which declares the given size.
 QImage decodeDevice(QIODevice& device, const QSize& declared, qint64 maxPixels, bool* beyond) {
     if (beyond)
@@ -143,7 +183,7 @@ QImage decodeDevice(QIODevice& device, const QSize& declared, qint64 maxPixels, 
             *beyond = true;
         return {};
     }
-    if (!device.seek(0))
+    if (ReportPicture::jpegScans(device) > ReportPicture::MaxJpegScans || !device.seek(0))
         return {};
     QImage image;
     if (isDeepPng(device)) {
@@ -172,6 +212,33 @@ QImage decodeDevice(QIODevice& device, const QSize& declared, qint64 maxPixels, 
 }
 
 } // namespace
+
+int ReportPicture::jpegScans(QIODevice& device) {
+    if (!device.seek(0) || device.peek(2) != QByteArrayLiteral("\xFF\xD8"))
+        return -1;
+    ByteReader in(device);
+    in.skip(2);
+    // Each marker after the first: a segment of a length of its own, or a scan's header, whose
+    // coded data runs up to the next marker (0xFF then a byte that is neither 0, a stuffed 0xFF,
+    // nor a restart marker). Bytes between them are passed over, as the decoder passes them.
+    int scans = 0;
+    while (scans <= MaxJpegScans && in.toNextFF()) {
+        int marker = in.get();
+        while (marker == 0xFF) // fill bytes
+            marker = in.get();
+        if (marker < 0 || marker == 0xD9) // the end of the file or of the image
+            break;
+        if (marker == 0 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue; // coded data, or a marker without a length
+        const int high = in.get(), low = in.get();
+        const int length = high << 8 | low;
+        if (high < 0 || low < 0 || length < 2 || !in.skip(length - 2))
+            break;
+        if (marker == 0xDA)
+            ++scans;
+    }
+    return scans;
+}
 
 QSize ReportPicture::declaredSize(const QByteArray& data) {
     QBuffer buffer;

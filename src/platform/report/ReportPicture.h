@@ -36,6 +36,16 @@ public:
     static constexpr qint64 MaxRawBytesPerPixel = 8;
     static constexpr qint64 MaxHeaderBytes = 16 << 20;
 
+    // The scans a JPEG may hold. Its decoder visits every block of a scan's components in each
+    // scan, and a scan may be a few bytes: the work of a progressive JPEG is its pixels times its
+    // scans (a grey one of 25 million pixels, some 3 ms a scan: 20,000 scans in 1 MB took 50 to 80 s).
+    // Encoders write up to some ten (a progressive colour picture of libjpeg's, six grey); a JPEG
+    // of more decodes as a damaged graphic does, to nothing, before its decoder is called.
+    static constexpr int MaxJpegScans = 100;
+    // The scans of the JPEG at the start of device, counted from its markers and up to
+    // MaxJpegScans + 1 (the markers after one more are not read); -1 when it is no JPEG.
+    static int jpegScans(QIODevice& device);
+
     explicit ReportPicture(QImage image) : m_image(std::move(image)) {}
 
     const QImage& image() const { return m_image; }

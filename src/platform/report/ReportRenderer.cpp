@@ -22,17 +22,14 @@ namespace {
 using Band = TemplateBand;
 using Object = TemplateObject;
 
-// Text with [expressions]: literal pieces and parsed expressions in turn.
-struct Segment {
-    QString literal;
-    std::shared_ptr<ReportExpression> expr;
-};
+// Text with [expressions]: literal pieces and expressions in turn, as the template compiled them.
+using Segment = TextPiece;
 
 struct CompiledObject {
     const Object* obj = nullptr;
-    std::vector<Segment> text;
-    std::vector<Segment> fileLink;
-    std::shared_ptr<ReportExpression> barcode;
+    const CompiledText* text = nullptr;
+    const CompiledText* fileLink = nullptr;
+    const ReportExpression* barcode = nullptr;
 };
 
 struct Section;
@@ -61,7 +58,7 @@ struct CompiledBand {
 struct Group {
     CompiledBand* header = nullptr;
     CompiledBand* footer = nullptr;
-    std::shared_ptr<ReportExpression> condition;
+    const ReportExpression* condition = nullptr;
 };
 
 struct Section {
@@ -142,54 +139,6 @@ struct Placed {
     qsizetype runs = 0; // the runs its text is laid out in, beyond the first
 };
 
-// Splits text into literal pieces and [expressions]. An expression that does not
-// parse stays as the literal text it was written as.
-std::vector<Segment> compileText(const QString& text, const QString& open, const QString& close) {
-    std::vector<Segment> out;
-    auto literal = [&](const QString& s) {
-        if (s.isEmpty())
-            return;
-        if (!out.empty() && !out.back().expr)
-            out.back().literal += s;
-        else
-            out.push_back({s, nullptr});
-    };
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype j = text.indexOf(open, i);
-        if (j < 0) {
-            literal(text.mid(i));
-            break;
-        }
-        literal(text.mid(i, j - i));
-        qsizetype k = j + open.size();
-        int depth = 1;
-        bool quoted = false;
-        while (k < text.size()) {
-            const QChar c = text[k];
-            if (c == QLatin1Char('\''))
-                quoted = !quoted;
-            else if (!quoted && QStringView(text).mid(k).startsWith(close)) {
-                if (--depth == 0)
-                    break;
-            } else if (!quoted && QStringView(text).mid(k).startsWith(open))
-                ++depth;
-            ++k;
-        }
-        if (k >= text.size()) {
-            literal(text.mid(j));
-            break;
-        }
-        auto expr = std::make_shared<ReportExpression>();
-        if (expr->parse(text.mid(j + open.size(), k - j - open.size())))
-            out.push_back({QString(), expr});
-        else
-            literal(text.mid(j, k + close.size() - j));
-        i = k + close.size();
-    }
-    return out;
-}
-
 } // namespace
 
 struct ReportRenderer::Impl : ReportExpression::Context {
@@ -203,7 +152,6 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     // The aggregates by the data band whose rows they add up and by the band that shows them:
     // a row adds up only its band's, a band printed resets only its own.
     std::map<const CompiledBand*, std::vector<Accumulator*>> aggregatesOfRows, aggregatesShown;
-    std::map<QString, std::shared_ptr<ReportExpression>> templateVariables;
     bool needsTotalPages = false;
 
     // Texts measured and barcodes encoded once for every pass: an encoding by symbology and
@@ -301,17 +249,9 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             decodedPixels += o.picture->pixels();
         CompiledObject co;
         co.obj = &o;
-        if (o.allowExpressions)
-            co.text = compileText(o.text, o.exprOpen, o.exprClose);
-        else
-            co.text.push_back({o.text, nullptr});
-        if (!o.fileLink.isEmpty())
-            co.fileLink = compileText(o.fileLink, QStringLiteral("["), QStringLiteral("]"));
-        if (o.type == Object::Type::Barcode && !o.expression.trimmed().isEmpty()) {
-            auto e = std::make_shared<ReportExpression>();
-            if (e->parse(o.expression))
-                co.barcode = e;
-        }
+        co.text = &o.compiledText;
+        co.fileLink = &o.compiledFileLink;
+        co.barcode = o.compiledBarcode.get();
         if (o.text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
             needsTotalPages = true;
         return co;
@@ -360,12 +300,6 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             aggregatesOfRows[acc.target].push_back(&acc);
             if (acc.owner != acc.target)
                 aggregatesShown[acc.owner].push_back(&acc);
-        }
-        for (const auto& [name, text] : tpl.variables) {
-            auto e = std::make_shared<ReportExpression>();
-            if (!e->parse(text))
-                e.reset();
-            templateVariables[name.toLower()] = e;
         }
     }
 
@@ -420,9 +354,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 for (CompiledBand* g : pendingGroups) {
                     Group group;
                     group.header = g;
-                    auto e = std::make_shared<ReportExpression>();
-                    if (!g->band->condition.trimmed().isEmpty() && e->parse(g->band->condition))
-                        group.condition = e;
+                    group.condition = g->band->compiledCondition.get();
                     s->groups.push_back(group);
                 }
                 for (CompiledBand* b : {s->master, s->header})
@@ -476,7 +408,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 accumulators[a.key] = acc;
             }
         };
-        for (const Segment& s : co.text)
+        for (const Segment& s : *co.text)
             if (s.expr)
                 add(*s.expr);
         if (co.barcode)
@@ -527,8 +459,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             if (const std::optional<QString>& v = *known) // copied from the answer
                 return work(qint64(v->size()) * ReportExpression::Work::Copied) ? QVariant(*v) : QVariant();
         }
-        const auto it = templateVariables.find(n);
-        if (it != templateVariables.end() && it->second) {
+        const auto it = tpl.compiledVariables.find(n);
+        if (it != tpl.compiledVariables.end() && it->second) {
             // Within one expression of the layout a template variable is worked out
             // once: variables that name each other many times cost their number, not
             // its power. One that comes back to itself is empty there.
@@ -632,7 +564,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         const Object& o = *co.obj;
         if (o.text.isEmpty() && !o.dataField.isEmpty())
             return formatted(field(o.dataSet, o.dataField), o);
-        return resolve(co.text, o);
+        return resolve(*co.text, o);
     }
 
     // ---- bands ----
@@ -771,8 +703,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                     return picture;
             }
         }
-        if (!co.fileLink.empty()) {
-            const QString name = resolve(co.fileLink, o).trimmed();
+        if (!co.fileLink->empty()) {
+            const QString name = resolve(*co.fileLink, o).trimmed();
             // Only a file of the data folder, never a path taken from a template.
             if (value::isBareFileName(name) && !dataFolder.isEmpty()) {
                 auto it = filePictures.find(name);
@@ -811,7 +743,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         else if (!o.dataField.isEmpty())
             data = value::toText(field(o.dataSet, o.dataField));
         else
-            data = resolve(co.text, o);
+            data = resolve(*co.text, o);
         return data.trimmed();
     }
 

@@ -1,6 +1,7 @@
 #include "platform/report/ReportTemplate.h"
 
 #include "platform/Gbk.h"
+#include "platform/report/ReportWatch.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -242,7 +243,14 @@ Picture readPicture(QStringView hex) {
 // '=' outside quotes: each element the reader would check is counted with the attributes it
 // has. What a comment, a CDATA section or an instruction holds is no attribute (the reader
 // checks none there) and is passed over whole, up to its end.
-bool elementsWithinBounds(const QString& text, QString* error) {
+// The reading ended at its watch: without an error when the user stopped it, past its time with one.
+bool stoppedBy(const ReportWatch& watch, QString* error) {
+    if (error)
+        *error = watch.stopped() ? QString() : QStringLiteral("读取模板超过了时间");
+    return false;
+}
+
+bool elementsWithinBounds(const QString& text, QString* error, ReportWatch* watch) {
     enum { Text, Tag, Quoted } state = Text;
     QChar quote;
     qsizetype attributes = 0;
@@ -271,6 +279,8 @@ bool elementsWithinBounds(const QString& text, QString* error) {
         if (c == u'\n') {
             ++line;
         } else if (c == u'<') {
+            if (watch && !watch->step())
+                return stoppedBy(*watch, error);
             if (state != Text && !endTag())
                 return fail(tooMany);
             state = Tag;
@@ -309,7 +319,8 @@ class TemplateReader {
 public:
     // Templates name no namespaces: without their processing Qt's reader looks no prefix up
     // among the declarations in scope (as many as the elements around declare).
-    TemplateReader(const QString& text, bool fromGbk) : m_xml(text), m_fromGbk(fromGbk) {
+    TemplateReader(const QString& text, bool fromGbk, ReportWatch* watch)
+        : m_xml(text), m_fromGbk(fromGbk), m_watch(watch) {
         m_xml.setNamespaceProcessing(false);
     }
 
@@ -327,7 +338,7 @@ public:
         out.showPrintDialog = toBool(ra.value(QLatin1String("PrintOptions.ShowDialog")), true);
         out.copies = toBoundedInt(ra.value(QLatin1String("PrintOptions.Copies")), 1, 1, 99);
 
-        while (m_xml.readNextStartElement()) {
+        while (m_xml.readNextStartElement() && stepped()) {
             const QStringView name = m_xml.name();
             if (name == QLatin1String("Datasets"))
                 readDatasets(out);
@@ -338,6 +349,8 @@ public:
             else
                 m_xml.skipCurrentElement(); // dialog and data pages, styles, scripts
         }
+        if (m_watch && m_watch->outcome() != ReportWatch::Outcome::Running)
+            return stoppedBy(*m_watch, error);
         if (m_xml.hasError())
             return fail(error, QStringLiteral("第%1行：%2").arg(m_xml.lineNumber()).arg(m_xml.errorString()));
         for (TemplatePage& p : out.pages)
@@ -352,6 +365,8 @@ public:
         auto decode = [&](TemplateObject& o) {
             if (o.pictureData.isEmpty())
                 return true;
+            if (m_watch && !m_watch->look())
+                return false;
             bool beyond = false;
             QImage image = ReportPicture::decode(o.pictureData, ReportTemplate::MaxPicturePixels - decoded, &beyond);
             o.pictureData.clear();
@@ -369,6 +384,8 @@ public:
             for (TemplateBand& b : p.bands)
                 for (TemplateObject& o : b.objects)
                     within = within && decode(o);
+            if (m_watch && m_watch->outcome() != ReportWatch::Outcome::Running)
+                return stoppedBy(*m_watch, error);
             if (!within)
                 return fail(error, QStringLiteral("图片解码后超过%1像素").arg(ReportTemplate::MaxPicturePixels));
         }
@@ -433,8 +450,17 @@ private:
         return false;
     }
 
+    // A step of the reading (an element read); once the watch says stop the reader ends there,
+    // at an error of its own.
+    bool stepped() {
+        if (!m_watch || m_watch->step())
+            return true;
+        m_xml.raiseError(QStringLiteral("stopped"));
+        return false;
+    }
+
     void readDatasets(ReportTemplate& out) {
-        while (m_xml.readNextStartElement()) {
+        while (m_xml.readNextStartElement() && stepped()) {
             const QXmlStreamAttributes a = m_xml.attributes();
             const QString component = a.value(QLatin1String("DataSet")).toString();
             const QString name = a.value(QLatin1String("DataSetName")).toString();
@@ -445,7 +471,7 @@ private:
     }
 
     void readVariables(ReportTemplate& out) {
-        while (m_xml.readNextStartElement()) {
+        while (m_xml.readNextStartElement() && stepped()) {
             const QXmlStreamAttributes a = m_xml.attributes();
             const QString name = a.value(QLatin1String("Name")).toString();
             // Names starting with a blank are category headings.
@@ -487,7 +513,7 @@ private:
         page.font.pointSize = 10;
         readFont(a, page.font);
 
-        while (m_xml.readNextStartElement()) {
+        while (m_xml.readNextStartElement() && stepped()) {
             const QString name = m_xml.name().toString();
             TemplateBand::Kind kind;
             if (bandKind(name, kind))
@@ -553,7 +579,7 @@ private:
         band.child = a.value(QLatin1String("Child")).toString();
         band.font = page.font;
         readFont(a, band.font);
-        while (m_xml.readNextStartElement()) {
+        while (m_xml.readNextStartElement() && stepped()) {
             TemplateObject o;
             if (readObject(m_xml.name().toString(), band.font, o))
                 band.objects.push_back(std::move(o));
@@ -688,12 +714,119 @@ private:
 
     QXmlStreamReader m_xml;
     bool m_fromGbk;
+    ReportWatch* m_watch;
     qint64 m_pixels = 0; // that the template's pictures declare, all together
 };
 
 } // namespace
 
 namespace {
+
+// Compiles the expressions of a template within MaxExpressionNodes, each one a step of the watch.
+class ExpressionCompiler {
+public:
+    explicit ExpressionCompiler(ReportWatch* watch) : m_watch(watch) {}
+
+    // False, with *error set, once the expressions are beyond their bound or the watch said stop.
+    bool compile(ReportTemplate& t, QString* error) {
+        auto objects = [&](std::vector<TemplateObject>& objects) {
+            for (TemplateObject& o : objects) {
+                if (o.allowExpressions)
+                    o.compiledText = text(o.text, o.exprOpen, o.exprClose);
+                else
+                    o.compiledText.push_back({o.text, nullptr});
+                if (!o.fileLink.isEmpty())
+                    o.compiledFileLink = text(o.fileLink, QStringLiteral("["), QStringLiteral("]"));
+                if (o.type == TemplateObject::Type::Barcode && !o.expression.trimmed().isEmpty())
+                    o.compiledBarcode = expression(o.expression);
+            }
+        };
+        for (TemplatePage& page : t.pages) {
+            objects(page.objects);
+            for (TemplateBand& band : page.bands) {
+                objects(band.objects);
+                if (band.kind == TemplateBand::Kind::GroupHeader && !band.condition.trimmed().isEmpty())
+                    band.compiledCondition = expression(band.condition);
+            }
+        }
+        for (const auto& [name, text] : t.variables)
+            t.compiledVariables[name.toLower()] = expression(text);
+        if (m_watch && m_watch->outcome() != ReportWatch::Outcome::Running)
+            return stoppedBy(*m_watch, error);
+        if (m_budget < 0) {
+            if (error)
+                *error = QStringLiteral("表达式超过%1个节点").arg(ReportTemplate::MaxExpressionNodes);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // The expression of text; null when it is none, or once the compiling has ended.
+    std::shared_ptr<const ReportExpression> expression(const QString& text) {
+        if (ended() || (m_watch && !m_watch->step()))
+            return nullptr;
+        auto e = std::make_shared<ReportExpression>();
+        const qint64 before = m_budget;
+        const bool parsed = e->parse(text, &m_budget);
+        if (m_budget == before)
+            --m_budget; // an expression written counts one at least
+        return parsed && m_budget >= 0 ? e : nullptr;
+    }
+
+    // Splits text into literal pieces and [expressions]; an expression that does not parse
+    // stays the literal text it was written as.
+    CompiledText text(const QString& text, const QString& open, const QString& close) {
+        CompiledText out;
+        auto literal = [&](const QString& s) {
+            if (s.isEmpty())
+                return;
+            if (!out.empty() && !out.back().expr)
+                out.back().literal += s;
+            else
+                out.push_back({s, nullptr});
+        };
+        qsizetype i = 0;
+        while (i < text.size() && !ended()) {
+            const qsizetype j = text.indexOf(open, i);
+            if (j < 0) {
+                literal(text.mid(i));
+                break;
+            }
+            literal(text.mid(i, j - i));
+            qsizetype k = j + open.size();
+            int depth = 1;
+            bool quoted = false;
+            while (k < text.size()) {
+                const QChar c = text[k];
+                if (c == QLatin1Char('\''))
+                    quoted = !quoted;
+                else if (!quoted && QStringView(text).mid(k).startsWith(close)) {
+                    if (--depth == 0)
+                        break;
+                } else if (!quoted && QStringView(text).mid(k).startsWith(open))
+                    ++depth;
+                ++k;
+            }
+            if (k >= text.size()) {
+                literal(text.mid(j));
+                break;
+            }
+            if (auto e = expression(text.mid(j + open.size(), k - j - open.size())))
+                out.push_back({QString(), std::move(e)});
+            else
+                literal(text.mid(j, k + close.size() - j));
+            i = k + close.size();
+        }
+        return out;
+    }
+
+    // Beyond the bound, or stopped by the watch.
+    bool ended() const { return m_budget < 0 || (m_watch && m_watch->outcome() != ReportWatch::Outcome::Running); }
+
+    ReportWatch* m_watch;
+    qint64 m_budget = ReportTemplate::MaxExpressionNodes;
+};
 
 // Past MaxFontFamilies distinct families (compared as Qt compares them, without regard to case),
 // each font of another family takes the default family.
@@ -722,14 +855,15 @@ void boundFontFamilies(ReportTemplate& t) {
 
 } // namespace
 
-bool ReportTemplate::parse(const QByteArray& data, ReportTemplate& out, QString* error) {
+bool ReportTemplate::parse(const QByteArray& data, ReportTemplate& out, QString* error, ReportWatch* watch) {
     out = ReportTemplate();
     bool fromGbk = false;
     const QString text = decodeFile(data, fromGbk);
-    if (!elementsWithinBounds(text, error))
+    if (!elementsWithinBounds(text, error, watch))
         return false;
-    TemplateReader reader(text, fromGbk);
-    if (!reader.read(out, error)) {
+    TemplateReader reader(text, fromGbk, watch);
+    ExpressionCompiler compiler(watch);
+    if (!reader.read(out, error) || !compiler.compile(out, error)) {
         out = ReportTemplate();
         return false;
     }

@@ -4,6 +4,7 @@
 // database components of a template are data we never run, and objects or bands
 // we do not draw are skipped.
 #include "platform/report/ReportDocument.h"
+#include "platform/report/ReportExpression.h"
 #include "platform/report/ReportPicture.h"
 #include "platform/report/ReportValue.h"
 
@@ -14,6 +15,16 @@
 #include <vector>
 
 namespace report {
+
+class ReportWatch;
+
+// A piece of a text with [expressions] as the template's loading compiled it: a literal text, or
+// an expression (an expression that does not parse stays the literal text it was written as).
+struct TextPiece {
+    QString literal;
+    std::shared_ptr<const ReportExpression> expr;
+};
+using CompiledText = std::vector<TextPiece>;
 
 struct TemplateObject {
     enum class Type { Memo, Line, Shape, Picture, Barcode };
@@ -59,6 +70,12 @@ struct TemplateObject {
     QString expression; // without brackets
     bool showText = true;
     bool calcCheckSum = true;
+
+    // Compiled as the template is read: the text (one literal piece where expressions are not
+    // allowed), the file link, the barcode's expression (null: none, or not an expression).
+    CompiledText compiledText;
+    CompiledText compiledFileLink;
+    std::shared_ptr<const ReportExpression> compiledBarcode;
 };
 
 struct TemplateBand {
@@ -85,7 +102,8 @@ struct TemplateBand {
     bool stretched = false;
     QString dataSet; // the data set's name as templates address it
     int rowCount = 0;
-    QString condition; // group header
+    QString condition;                                         // group header
+    std::shared_ptr<const ReportExpression> compiledCondition; // a group header's; null: none
     bool startNewPage = false;
     bool printOnFirstPage = true;
     bool printOnLastPage = true;
@@ -121,6 +139,8 @@ struct ReportTemplate {
     std::map<QString, QString> dataSetAliases;
     // Variables defined in the template: name and expression.
     std::vector<std::pair<QString, QString>> variables;
+    // Their expressions compiled, by name in lower case (the last of a name; null: not an expression).
+    std::map<QString, std::shared_ptr<const ReportExpression>> compiledVariables;
     QString printerName; // empty: the default printer
     bool showPrintDialog = true;
     int copies = 1;
@@ -146,11 +166,19 @@ struct ReportTemplate {
     // up), and a template names a few. A font of a family beyond them takes the default family.
     static constexpr int MaxFontFamilies = 64;
 
-    // Reads the bytes of a .fr3 file. False, with *error set, when they are not a
-    // report template (not XML, or not a report, elements beyond the bounds above, pictures
-    // beyond theirs, or child bands whose links come back to a band, which would print itself
-    // without end).
-    static bool parse(const QByteArray& data, ReportTemplate& out, QString* error);
+    // The nodes a template's expressions may compile to all together, each expression written
+    // counting one at least (one that does not parse too): a node takes some 0.5 us and 300 bytes
+    // to compile and keep, and the delivered templates hold some hundreds (a memo of 20,000
+    // expressions, a tree of 4,096 calls some 16,000). A template beyond it is damaged.
+    static constexpr qint64 MaxExpressionNodes = 250'000;
+
+    // Reads the bytes of a .fr3 file and compiles its expressions. False, with *error set, when
+    // they are not a report template (not XML, or not a report, elements beyond the bounds above,
+    // pictures or expressions beyond theirs, or child bands whose links come back to a band, which
+    // would print itself without end). watch, when given, counts the reading's steps (its
+    // elements, its pictures decoded, its expressions compiled): the reading ends, false, once it
+    // says stop (*error then empty when the user stopped it).
+    static bool parse(const QByteArray& data, ReportTemplate& out, QString* error, ReportWatch* watch = nullptr);
 };
 
 } // namespace report

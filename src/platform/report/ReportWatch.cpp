@@ -37,4 +37,8 @@ qint64 ReportWatch::setMaxMs(qint64 ms) {
     return std::exchange(g_maxMs, ms);
 }
 
+QString ReportWatch::cutMessage(qsizetype pages) {
+    return QStringLiteral("报表内容太多，只列出了前%1页。请缩小查询范围后再试。").arg(pages);
+}
+
 } // namespace report

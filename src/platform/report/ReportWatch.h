@@ -4,13 +4,15 @@
 // progress dialog up to date (the dialog's "停止" takes its click there), and from then on it
 // says stop once the user asked the work to stop, or once the work ran its time.
 #include <QElapsedTimer>
+#include <QString>
 #include <QtGlobal>
 
 namespace report {
 
 class ReportWatch {
 public:
-    // The time of a report's preparing and of its preview's first painting together. The
+    // The time of a report's preparing and of its preview's first painting together (and, on a
+    // watch of its own, of its template's loading, which is bounded in its work far below it). The
     // largest reports of a full shop take up to some 9 s (the daily report of 65,000 lines, the
     // most it holds whole; a document of 75,000 lines; the labels of 5,000 products): the bound
     // leaves a slower or busier machine six times that.
@@ -39,6 +41,10 @@ public:
     // The time bound of the watches made from now on (MaxMs unless set; a test sets a short
     // one). Returns the one it replaces.
     static qint64 setMaxMs(qint64 ms);
+
+    // What the user is told of work cut at its bounds or past its time, which shows and
+    // prints the pages it holds.
+    static QString cutMessage(qsizetype pages);
 
 private:
     QElapsedTimer m_clock;

@@ -181,10 +181,15 @@ QByteArray RtfWriter::toRtf(const ReportDocument& doc) {
 }
 
 bool RtfWriter::write(const ReportDocument& doc, const QString& path) {
+    // Committed only once every byte is written: the file takes its name whole or not at all (a
+    // write that stops short, as on a disk that fills, is no error to QSaveFile, which would
+    // commit what it holds).
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(toRtf(doc));
+    const QByteArray rtf = toRtf(doc);
+    if (f.write(rtf) != rtf.size() || !f.flush())
+        return false; // what was written goes with f
     return f.commit();
 }
 

@@ -21,8 +21,11 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -522,4 +525,34 @@ TEST_F(PagedListTest, ATitleSortedListStepsInTheShownOrder) {
     EXPECT_EQ(stepped(), byNumber);
     EXPECT_EQ(w->DBGrideh1->sortColumn(), -1);
     EXPECT_FALSE(w->DBGrideh1->view()->horizontalHeader()->isSortIndicatorShown());
+}
+
+// The printer reads the list's rows as it comes to them, the cursor's pages after one another
+// (only a few kept), before the cursor has counted them: every row prints once, in the order
+// the list shows, with the sum the cursor keeps.
+TEST_F(PagedListTest, APrintedListHoldsEveryRowOnceInItsOrder) {
+    w->load(2);
+    ASSERT_FALSE(w->ADOQuery1->isCounted());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(file);
+    w->PrintDBGridEh1->setListPreviewSettings(QStringLiteral("测 试 明 细"));
+    ASSERT_GE(w->PrintDBGridEh1->printTo(device), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    qsizetype at = -1;
+    for (int i = 0; i < 40; ++i) {
+        const QString number = QStringLiteral("D%1").arg(i, 3, 10, QChar(u'0'));
+        EXPECT_EQ(text.count(number), 1) << number.toStdString();
+        EXPECT_GT(text.indexOf(number), at) << number.toStdString();
+        at = text.indexOf(number);
+    }
+    const std::optional<Currency> total =
+        whole(QStringLiteral("SELECT * FROM 采购明细表 WHERE 仓库 IS NOT NULL"))->sum(QStringLiteral("本次总额"));
+    ASSERT_TRUE(total.has_value());
+    EXPECT_TRUE(text.contains(total->toString())) << text.toStdString();
 }
