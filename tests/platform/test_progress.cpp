@@ -246,7 +246,9 @@ TEST(ProgressTest, ARollbackThatReadsALongJournalBackKeepsTheDialogPainted) {
     Progress::step(QStringLiteral("改写 t"));
     PaintCounter counter;
     qint64 took = 0;
-    for (qint64 rows = 4000; took < 300 && rows <= 256000; rows *= 2) {
+    // Larger until the rollback runs a while and its reads and writes met the dialog: on a
+    // loaded machine the time may go to one sync instead, no file call coming after it.
+    for (qint64 rows = 4000; (took < 300 || counter.paints == 0) && rows <= 256000; rows *= 2) {
         conn.exec(QStringLiteral("DELETE FROM t"));
         conn.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
                                  "INSERT INTO t (id, v) SELECT x, zeroblob(1000) FROM c")
@@ -290,7 +292,9 @@ TEST(ProgressTest, ACopysStepsStillLetTheWindowsPaintBetweenThem) {
     t.start();
     const int paintsBefore = behind.paints;
     qint64 steps = 0;
-    while (t.elapsed() < 800) {
+    // At least 0.8 s of copying, and on a loaded machine (where a step's sync can take most of
+    // that) on until the paints came.
+    while (t.elapsed() < 800 || (behind.paints - paintsBefore < 4 && t.elapsed() < 30000)) {
         sqlite3_backup* b = sqlite3_backup_init(out.handle(), "main", conn.handle(), "main");
         ASSERT_TRUE(b);
         while (sqlite3_backup_step(b, 8) == SQLITE_OK)

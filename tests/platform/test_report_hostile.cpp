@@ -12,6 +12,7 @@
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/TextMeasure.h"
 #include "support/DeepPng.h"
+#include "support/MemosTemplate.h"
 #include "support/OneLineTemplate.h"
 #include "support/ProgressiveJpeg.h"
 #include "support/PromptFixture.h"
@@ -417,6 +418,60 @@ TEST_F(ReportHostileTest, PagesAndReportsHoldBoundedObjectsAndText) {
     }
 }
 
+// No page holds more objects than a page may, whatever holds them: bands of many objects go to
+// pages of their own, a row of columns ends where the page is full, the rows leave room for the
+// page footer, and objects that no page can hold (one band of them, a band and its child, the
+// page's own) cut the report before them, its pages till then shown with the message of a
+// report cut.
+TEST_F(ReportHostileTest, APageHoldsNoMoreObjectsThanItMay) {
+    const int max = ReportRenderer::MaxPageItems;
+    struct Case {
+        const char* what;
+        QByteArray xml;
+        bool cut;
+        int memos; // placed, when not cut
+        int pages;
+    };
+    const QByteArray rows3 = "TfrxMasterData Height=\"1\" RowCount=\"3\"";
+    const Case cases[] = {
+        {"a report title of more than a page holds",
+         memosTemplate({{"TfrxReportTitle Height=\"20\"", max + 1}, {rows3, 10}}), true, 0, 1},
+        {"a title and its child, more together",
+         memosTemplate({{"TfrxReportTitle Height=\"20\" Child=\"C\"", max / 2 + 1},
+                        {"TfrxChild Name=\"C\" Top=\"30\" Height=\"20\"", max / 2}}),
+         true, 0, 1},
+        {"the page's own objects", memosTemplate({{{}, max + 1}, {rows3, 10}}), true, 0, 1},
+        {"a band of nearly a page's on each row", memosTemplate({{rows3, max - 1}}), false, 3 * (max - 1), 3},
+        {"three columns of 8,000 on 4 rows",
+         memosTemplate({{"TfrxMasterData Height=\"1\" RowCount=\"4\" Columns=\"3\" ColumnWidth=\"50\"", 8000}}), false,
+         4 * 8000, 2},
+        {"rows of 6,000 above a page footer of 5,000",
+         memosTemplate({{"TfrxMasterData Height=\"1\" RowCount=\"4\"", 6000},
+                        {"TfrxPageFooter Top=\"100\" Height=\"20\"", 5000}}),
+         false, 4 * 6000 + 2 * 5000, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(report.loadFromXml(c.xml, QStringLiteral("wide.fr3")));
+        const ReportDocument& doc = report.prepare();
+        EXPECT_EQ(doc.cut, c.cut);
+        EXPECT_EQ(doc.pages.size(), size_t(c.pages));
+        size_t memos = 0;
+        for (const ReportPage& page : doc.pages) {
+            EXPECT_LE(page.items.size(), size_t(max));
+            memos += page.items.size();
+        }
+        if (!c.cut) {
+            EXPECT_EQ(memos, size_t(c.memos));
+        }
+    }
+    ASSERT_TRUE(report.loadFromXml(cases[0].xml, QStringLiteral("wide.fr3")));
+    prompt.expectMessage(QStringLiteral("报表内容太多，只列出了前1页。请缩小查询范围后再试。"));
+    prompt.answerExec(0, QStringLiteral("预览"));
+    report.preview();
+    EXPECT_TRUE(report.document().cut);
+}
+
 // Bands and expressions that place nothing still take their steps: forty empty groups
 // that change on each of 100,000 rows stop the layout once it has taken its steps (some
 // 120 a row), the rows printed till then in order.
@@ -456,16 +511,16 @@ TEST_F(ReportHostileTest, ExpressionsNestedWithoutEndPrintAsWritten) {
 }
 
 // The bounds leave a shop's long listings whole: 55,000 lines of the delivered daily sales
-// report (a busy shop's quarter, some 2,000 pages), their names in Chinese and Latin
-// letters, are laid out to the last. A report cut at
-// a bound shows the pages it holds and says so before its preview.
+// report (a busy shop's quarter, some 2,500 pages) in sales of three lines, their names in
+// Chinese and Latin letters, are laid out to the last. A report cut at a bound shows the
+// pages it holds and says so before its preview.
 TEST_F(ReportHostileTest, ALongListingIsWholeAndACutReportSaysSo) {
     ASSERT_TRUE(report.loadFromFile(deliveredTemplate("销售日报表.fr3")));
     MemoryDataSet sales{{QStringLiteral("销售记录表.单号"), QStringLiteral("日期"), QStringLiteral("品名"),
                          QStringLiteral("数量"), QStringLiteral("实价"), QStringLiteral("实收总额")}};
     const int lines = 55000;
     for (int i = 1; i <= lines; ++i)
-        sales.addRow({QStringLiteral("XS%1").arg((i + 4) / 5, 6, 10, QLatin1Char('0')), QStringLiteral("2024-03-05"),
+        sales.addRow({QStringLiteral("XS%1").arg((i + 2) / 3, 6, 10, QLatin1Char('0')), QStringLiteral("2024-03-05"),
                       QStringLiteral("测试品%1号Cola可乐").arg(i), 2, 11.5, 115});
     report.addDataSet(sales);
     const ReportDocument& whole = report.prepare();

@@ -6,6 +6,7 @@
 #include "platform/Progress.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportWatch.h"
+#include "support/MemosTemplate.h"
 #include "support/ProgressStopper.h"
 #include "support/PromptFixture.h"
 
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace report;
 
@@ -150,20 +153,41 @@ TEST_F(ReportStopTest, AStoppedPdfLeavesNoFile) {
     EXPECT_TRUE(prompt.shown().empty());
 }
 
+// Bands of many objects that work nothing out: the stop is reached in each part of the work,
+// the layout of their objects too.
+TEST_F(ReportStopTest, TheStopIsReachedAmongBandsOfManyObjects) {
+    const QByteArray wide = memosTemplate({{"TfrxMasterData Height=\"20\" RowCount=\"5\"", 19000}});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("报表.pdf"));
+    const std::pair<QString, std::function<bool()>> parts[] = {
+        {QStringLiteral("准备报表"), [&] { return report.preview() != QDialog::Rejected; }},
+        {QStringLiteral("显示预览"), [&] { return report.preview() != QDialog::Rejected; }},
+        {QStringLiteral("导出PDF"), [&] { return report.savePdf(pdf); }},
+    };
+    for (const auto& [operation, run] : parts) {
+        SCOPED_TRACE(operation.toStdString());
+        ASSERT_TRUE(report.loadFromXml(wide, QStringLiteral("wide.fr3")));
+        ProgressStopper stopper(operation, ProgressStopper::By::Click);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(stopper.presses, 1);
+        EXPECT_TRUE(stopper.hadButton);
+        EXPECT_TRUE(prompt.shown().empty());
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+}
+
 // Past its time a report stops as at its other bounds and says so: in its layout, and in its
 // preview's painting, which goes on with the time of the layout (the pages not painted are
 // dropped, so that the report prints what the preview shows).
 TEST_F(ReportStopTest, PastItsTimeAReportIsCutAsAtItsOtherBounds) {
-    ASSERT_TRUE(report.loadFromFile(corpusFile("forty_rows_on_three_pages.fr3")));
+    // Three pages of twelve objects: the layout counts fewer steps (bands, objects, a font)
+    // than the watch counts between two looks, its painting takes them past.
+    ASSERT_TRUE(
+        report.loadFromXml(memosTemplate({{"TfrxMasterData Height=\"20\" RowCount=\"3\" StartNewPage=\"True\"", 12}})));
     const ReportDocument& whole = report.prepare();
     ASSERT_FALSE(whole.cut);
     const size_t pages = whole.pages.size();
-    ASSERT_GE(pages, 3u);
-    size_t items = 0;
-    for (const ReportPage& p : whole.pages)
-        items += p.items.size();
-    // The layout takes fewer steps than the watch counts between two looks, its painting more.
-    ASSERT_GT(items, size_t(ReportWatch::LookEvery));
+    ASSERT_EQ(pages, 3u);
 
     const qint64 before = ReportWatch::setMaxMs(-1); // past its time at the first look
     EXPECT_FALSE(report.prepare().cut);

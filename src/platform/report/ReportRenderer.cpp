@@ -34,9 +34,23 @@ struct CompiledObject {
 
 struct Section;
 
+// The items the visible objects of a band or page make at least and at most: none for a shape
+// that is not drawn, two for a picture in its natural size (the picture and its frame).
+struct ItemRange {
+    int least = 0;
+    int most = 0;
+    void add(const Object& o) {
+        if (!o.visible || (o.type == Object::Type::Shape && o.shape == Object::Shape::Other))
+            return;
+        least += 1;
+        most += o.type == Object::Type::Picture && !o.stretched ? 2 : 1;
+    }
+};
+
 struct CompiledBand {
     const Band* band = nullptr;
     std::vector<CompiledObject> objects;
+    ItemRange items;
     CompiledBand* child = nullptr;
     Section* section = nullptr;
 };
@@ -59,6 +73,7 @@ struct CompiledPage {
     const TemplatePage* page = nullptr;
     std::vector<std::unique_ptr<CompiledBand>> bands;
     std::vector<CompiledObject> objects;
+    ItemRange items; // of its objects
     std::vector<std::unique_ptr<Section>> sections;
     CompiledBand* title = nullptr;
     CompiledBand* summary = nullptr;
@@ -67,6 +82,7 @@ struct CompiledPage {
     CompiledBand* columnHeader = nullptr;
     CompiledBand* columnFooter = nullptr;
     CompiledBand* overlay = nullptr;
+    int footerItems = 0; // the items its column footer, page footer and overlay make at most
 };
 
 struct Accumulator {
@@ -119,6 +135,7 @@ struct Placed {
     std::shared_ptr<const ReportBarcode> barcode;
     std::shared_ptr<const ReportPicture> picture;
     int lines = -1;     // not yet known
+    int items = 1;      // it makes on the page (itemsOf)
     qsizetype runs = 0; // the runs its text is laid out in, beyond the first
 };
 
@@ -225,6 +242,9 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     }
 
     CompiledObject compileObject(const Object& o) {
+        // The watch counts each object made ready, so that a template of very many of them can
+        // be stopped here too; a stop or the time past stops the layout at its first step.
+        watch->step();
         if (o.picture)
             decodedPixels += o.picture->pixels();
         CompiledObject co;
@@ -241,14 +261,18 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         for (const TemplatePage& tp : tpl.pages) {
             auto page = std::make_unique<CompiledPage>();
             page->page = &tp;
-            for (const Object& o : tp.objects)
+            for (const Object& o : tp.objects) {
                 page->objects.push_back(compileObject(o));
+                page->items.add(o);
+            }
             std::vector<CompiledBand*> ordered;
             for (const Band& b : tp.bands) {
                 auto cb = std::make_unique<CompiledBand>();
                 cb->band = &b;
-                for (const Object& o : b.objects)
+                for (const Object& o : b.objects) {
                     cb->objects.push_back(compileObject(o));
+                    cb->items.add(o);
+                }
                 ordered.push_back(cb.get());
                 page->bands.push_back(std::move(cb));
             }
@@ -259,6 +283,12 @@ struct ReportRenderer::Impl : ReportExpression::Context {
                 if (const int child = cb->band->childBand; child >= 0 && child < int(page->bands.size()))
                     cb->child = page->bands[size_t(child)].get();
             buildSections(*page, ordered);
+            // The column footer prints with its children; the page footer and the overlay alone.
+            for (const CompiledBand* b = page->columnFooter; b && b->band->visible; b = b->child)
+                page->footerItems += b->items.most;
+            for (const CompiledBand* b : {page->pageFooter, page->overlay})
+                if (b)
+                    page->footerItems += b->items.most;
             pages.push_back(std::move(page));
         }
         for (auto& page : pages) {
@@ -474,6 +504,15 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     QVariant evaluate(const ReportExpression& e) { return spend() ? e.evaluate(*this) : QVariant(); }
 
+    // An object laid out: no step of the budget (the objects are bounded by MaxItems),
+    // but the watch counts it, so that the time and the user's stop are looked at within a band
+    // of many objects that work nothing out.
+    bool tick() {
+        if (!aborted && !watch->step())
+            aborted = true;
+        return !aborted;
+    }
+
     QDateTime now() override { return reportTime; }
 
     // ---- text ----
@@ -535,6 +574,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         Placed p;
         p.co = &co;
         p.rect = co.obj->geometry;
+        p.items = itemsOf(p);
         if (co.obj->type == Object::Type::Memo) {
             TextMeasure::LaidOut text = measure.layOutText(memoText(co), co.obj->font);
             p.text = std::move(text.text);
@@ -556,8 +596,10 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             p.barcode = barcodeShape(o, p.text, p.rect.normalized().size()); // the item's box
             p.lines = int(p.barcode->bars.size());
         } else {
-            if (o.type == Object::Type::Picture)
+            if (o.type == Object::Type::Picture) {
                 p.picture = pictureOf(*p.co);
+                p.items = itemsOf(p);
+            }
             p.lines = 0;
         }
     }
@@ -567,10 +609,16 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         const Band& b = *cb.band;
         out.clear();
         resolvedText = 0;
-        for (const CompiledObject& co : cb.objects)
-            if (co.obj->visible && !aborted)
-                out.push_back(resolveObject(co));
         double height = b.height;
+        // A band of more objects than a page may hold can never be drawn: it stops the report
+        // before they are laid out.
+        if (cb.items.least > MaxPageItems) {
+            aborted = true;
+            return height;
+        }
+        for (const CompiledObject& co : cb.objects)
+            if (co.obj->visible && tick())
+                out.push_back(resolveObject(co));
         // A band whose texts would carry the report past its characters or its runs stops
         // it before they are laid out: laying them out is what they cost.
         if (aborted || !fitsReport(load(out))) {
@@ -779,8 +827,8 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     };
     static Load load(const std::vector<Placed>& placed) {
         Load l;
-        l.items = int(placed.size());
         for (const Placed& p : placed) {
+            l.items += p.items;
             l.text += p.text.size();
             l.lines += qMax(0, p.lines);
             l.runs += p.runs;
@@ -803,7 +851,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     // The items a placed object makes: none for a shape we do not draw, two for a picture
     // in its natural size (the picture and the frame on its box).
-    int itemsOf(const Placed& p) {
+    static int itemsOf(const Placed& p) {
         const Object& o = *p.co->obj;
         if (o.type == Object::Type::Shape)
             return o.shape == Object::Shape::Other ? 0 : 1;
@@ -814,12 +862,14 @@ struct ReportRenderer::Impl : ReportExpression::Context {
 
     // Turns laid-out objects into page items at (x, top). A report that would hold more
     // than MaxItems items, MaxText characters, MaxLines lines, MaxRuns runs or MaxPlacedPixels
-    // pixels of pictures stops before them.
+    // pixels of pictures stops before them, and so does a page that would hold more than
+    // MaxPageItems items: they fit on no other page either (a band that does not fit went to a
+    // new page before it is placed), and a page is drawn and recorded as a whole.
     void place(const std::vector<Placed>& placed, double x, double top) {
         if (!page || aborted || !chargeFonts())
             return;
         const Load l = load(placed);
-        if (!fitsReport(l)) {
+        if (!fitsReport(l) || pageItems + l.items > MaxPageItems) {
             aborted = true;
             return;
         }
@@ -832,8 +882,7 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         pageLines += l.lines;
         pageRuns += l.runs;
         if (!recording) { // a pass that only counts the pages
-            for (const Placed& p : placed)
-                pageItems += itemsOf(p);
+            pageItems += l.items;
             return;
         }
         for (const Placed& p : placed) {
@@ -951,14 +1000,20 @@ struct ReportRenderer::Impl : ReportExpression::Context {
     // Whether the page holds anything below its headers (bands of no height too).
     bool hasBody() const { return y > bodyTop + 0.01 || (page && pageItems > bodyItems); }
 
+    // Whether the objects placed fit on the page beside what it holds, with room for the items
+    // of its footers (as many as their objects make at most).
+    bool fitsPage(const std::vector<Placed>& placed) const {
+        const Load l = load(placed);
+        return pageItems + l.items + cp->footerItems <= MaxPageItems && pageText + l.text <= MaxPageText &&
+               pageLines + l.lines <= MaxPageLines && pageRuns + l.runs <= MaxPageRuns;
+    }
+
     // Breaks the page before a band of height h and the objects placed when it does
     // not fit: below the page's foot, or beyond what a page may hold.
     void ensureSpace(double h, const std::vector<Placed>& placed) {
         if (aborted || !page || !hasBody())
             return;
-        const Load l = load(placed);
-        if (y + h > bottomLimit + 0.01 || pageItems + l.items > MaxPageItems || pageText + l.text > MaxPageText ||
-            pageLines + l.lines > MaxPageLines || pageRuns + l.runs > MaxPageRuns)
+        if (y + h > bottomLimit + 0.01 || !fitsPage(placed))
             newPage();
     }
 
@@ -997,6 +1052,9 @@ struct ReportRenderer::Impl : ReportExpression::Context {
             return;
         std::vector<Placed> placed;
         double h = layoutBand(*cb, placed);
+        // A row of columns that the page cannot hold ends before the column, which starts the next.
+        if (column > 0 && !fitsPage(placed))
+            flushColumns();
         if (column == 0) {
             const int before = pageNo;
             ensureSpace(h, placed);
@@ -1048,11 +1106,13 @@ struct ReportRenderer::Impl : ReportExpression::Context {
         bottomLimit =
             ((tp.endlessHeight ? TemplatePage::MaxPaperMm : tp.paperHeight) - tp.bottomMargin) * UnitsPerMm - footer;
 
-        if (!cp->objects.empty()) {
+        if (cp->items.least > MaxPageItems) // objects on every page that no page can hold
+            aborted = true;
+        if (!cp->objects.empty() && !aborted) {
             std::vector<Placed> placed;
             resolvedText = 0;
             for (const CompiledObject& co : cp->objects)
-                if (co.obj->visible && !aborted) {
+                if (co.obj->visible && tick()) {
                     placed.push_back(resolveObject(co));
                     finishObject(placed.back());
                 }

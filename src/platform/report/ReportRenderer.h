@@ -41,10 +41,11 @@ public:
     // script, direction and face its texts are shaped and drawn in, beyond each text's
     // first), and steps of work its layout may take (bands printed, expressions worked out,
     // barcodes encoded); a layout that runs past one of them stops there and its document
-    // says it was cut. The objects, text and lines are what two thousand ordinary pages
-    // hold (the delivered daily sales report: some 55,000 lines, a busy shop's quarter),
-    // the runs several times what that report holds when every name mixes Chinese and Latin
-    // letters; a template at them takes some 5 s of one core and 400 MB to prepare and preview.
+    // says it was cut. The objects are what the delivered daily sales report holds over a
+    // busy shop's quarter with room to spare (55,000 lines whole at three lines a sale or more;
+    // at five, some 65,000 lines over 2,400 pages), the text and lines about as much again, the
+    // runs several times what that report holds when every name mixes Chinese and Latin
+    // letters; a template at them takes some 6 s of one core and 450 MB to prepare and preview.
     // A report that prints its page count takes the steps of both its passes from MaxSteps, the
     // count's from half of it.
     static constexpr int MaxPages = 5000;
@@ -58,7 +59,7 @@ public:
     // each distinct family some 3.5 ms more, through fontconfig (ReportTemplate::MaxFontFamilies).
     static constexpr qint64 FontLookup = 200'000;
     static constexpr qint64 FamilyLookup = 3'500'000;
-    static constexpr int MaxItems = 600'000;
+    static constexpr int MaxItems = 700'000;
     static constexpr qsizetype MaxText = 8'000'000;
     static constexpr qint64 MaxLines = 1'000'000;
     static constexpr qint64 MaxRuns = 500'000;

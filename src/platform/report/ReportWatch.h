@@ -13,9 +13,9 @@ class ReportWatch {
 public:
     // The time of a report's preparing and of its preview's first painting together (and, on a
     // watch of its own, of its template's loading, which is bounded in its work far below it). The
-    // largest reports of a full shop take up to some 8 s (the daily report of a busy quarter,
-    // 55,000 lines; a document of 100,000 lines; the labels of 5,000 products): the bound
-    // leaves a slower or busier machine seven times that.
+    // largest reports of a full shop take up to some 9 s (the daily report of 65,000 lines, the
+    // most it holds whole; a document of 75,000 lines; the labels of 5,000 products): the bound
+    // leaves a slower or busier machine six times that.
     static constexpr qint64 MaxMs = 60'000;
     // Steps between two looks at the clock: a step is some 0.25 us, a look some 25 ns.
     static constexpr unsigned LookEvery = 64;
