@@ -575,13 +575,16 @@ void BM_ClearHistory(benchmark::State& state) {
         // The floor: the same tables emptied without the triggers, in one transaction.
         db::Connection& c = floorCopy->c;
         KeptCounts::dropTriggers(c);
-        // The pages freed as they are, as the program frees them.
-        c.exec(QStringLiteral("PRAGMA secure_delete = FAST"));
+        // The pages freed as they are, as the program frees them: secure deletion off for the
+        // deletes, then on for the same deletes again, which overwrite the emptied roots.
         const auto t1 = std::chrono::steady_clock::now();
         c.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        for (int item = 0; item < int(w->Items.size()); ++item)
-            for (const QString& table : TClearHistory::tablesOf(item))
-                c.exec(QStringLiteral("DELETE FROM ") + db::quoteName(table));
+        for (const char* secureDelete : {"OFF", "ON"}) {
+            c.exec(QStringLiteral("PRAGMA secure_delete = ") + QLatin1String(secureDelete));
+            for (int item = 0; item < int(w->Items.size()); ++item)
+                for (const QString& table : TClearHistory::tablesOf(item))
+                    c.exec(QStringLiteral("DELETE FROM ") + db::quoteName(table));
+        }
         c.exec(QStringLiteral("COMMIT"));
         const double floor = secondsSince(t1);
         floorCopy.reset();
@@ -676,10 +679,13 @@ void upgradeFloor(db::Connection& program, db::Connection& floor, const LoginSta
                           .constData());
         copy.real(1, f.KucunMaxDefault).real(2, f.KucunMinDefault).run();
     }
-    // The old lots' pages freed as they are, as the program frees them (they live on in the copy).
-    run(QStringLiteral("PRAGMA secure_delete = FAST"));
-    run(QStringLiteral("DROP TABLE 库存表"));
+    // The old lots' pages freed as they are, as the program frees them (they live on in the
+    // copy): emptied with secure deletion off, again with it on (the roots overwritten), dropped.
+    run(QStringLiteral("PRAGMA secure_delete = OFF"));
+    run(QStringLiteral("DELETE FROM 库存表"));
     run(QStringLiteral("PRAGMA secure_delete = ON"));
+    run(QStringLiteral("DELETE FROM 库存表"));
+    run(QStringLiteral("DROP TABLE 库存表"));
     run(QStringLiteral("ALTER TABLE 库存表_新 RENAME TO 库存表"));
     run(QStringLiteral("DROP TABLE 商品表"));
     run(productsSql);

@@ -23,7 +23,6 @@ struct Item {
     std::vector<const char*> tables; // header before lines
 };
 
-constexpr int kLots = 6;
 constexpr int kStaff = 23;
 constexpr int kPoints = 31;
 
@@ -67,11 +66,12 @@ const std::vector<Item>& items() {
 
 // Deletes every row of a table and restarts its autonumber at 1. One statement without a
 // WHERE: SQLite frees the table's and its indexes' pages whole (a table without triggers),
-// without visiting its rows one by one nor searching the indexes for each; the dialog answers
+// without visiting its rows one by one nor searching the indexes for each, and leaves them in
+// the file as they are (the backup just made holds every row cleared); the dialog answers
 // from within it (db::InsideSqlite), a ledger's taking seconds.
 void EmptyTable(db::Query* q, const QString& table) {
     Progress::step(QStringLiteral("清空 ") + table);
-    q->ExecSQL(QStringLiteral("DELETE FROM ") + db::quoteName(table), {});
+    q->connection()->emptyWhole(table);
     q->ExecSQL(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = :str1"), {{"str1", table}});
 }
 } // namespace
@@ -142,20 +142,19 @@ void TClearHistory::FlatButton89Click() {
     // A page cache that holds the file while its tables are emptied: the rows' index entries
     // fall all over the indexes.
     const SchemaUpgradeSteps::BulkCache cache(f->connection());
-    // The emptied tables' pages are freed as they are, where the library overwrites each, which
-    // journals and writes every page freed (most of the file at a full shop) and, once that
-    // outgrows the page cache, shuts other programs' reads out long before the commit. The
-    // backup just made holds every row cleared all the same.
-    const db::FreedPagesKept freed(f->connection());
+    QStringList emptied;
+    for (int i = 0; i < int(Items.size()); ++i)
+        if (Items[size_t(i)]->isChecked())
+            emptied += tablesOf(i);
     try {
         // The dialog lives in this block only: a refusal's message comes after it.
         Progress progress(QStringLiteral("清空部分数据"));
         // Every step or none: a refused statement leaves the database as it was.
         db::Transaction::run(&f->connection(), [&] {
-            // The triggers that keep the figures of the lots (KeptCounts) would run twice a
-            // lot; without them the lots are emptied whole, and every figure is counted
-            // afresh after, in this transaction.
-            const bool recount = Items[kLots]->isChecked() && KeptCounts::dropTriggers(f->connection());
+            // The triggers that keep the figures of the emptied tables' rows (KeptCounts) would
+            // run for every row, and keep SQLite from freeing the tables whole: they go first,
+            // and the figures are set after, in this transaction, to what no rows give.
+            const KeptCounts::Emptying kept = KeptCounts::beforeEmptying(f->connection(), emptied);
             if (RzCheckBox6->isChecked())
                 q->ExecSQL(QStringLiteral("UPDATE \"缺省值设定表\" SET \"默认值\" = :str1 WHERE \"ID\" = 32"),
                            {{"str1", QStringLiteral("否")}});
@@ -174,8 +173,7 @@ void TClearHistory::FlatButton89Click() {
                 }
             }
             q->Close();
-            if (recount)
-                KeptCounts::install(f->connection());
+            KeptCounts::emptied(f->connection(), kept);
         });
     } catch (const db::Error& e) {
         q->Close();

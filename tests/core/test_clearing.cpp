@@ -7,6 +7,7 @@
 #include "platform/Progress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+#include "support/FilePages.h"
 #include "support/KeptCountsCheck.h"
 #include "support/ProgramFixture.h"
 #include "support/ProgressRecorder.h"
@@ -122,20 +123,44 @@ TEST_F(Clearing, EmptiedLotsLeaveTheKeptFiguresRightAndStillKept) {
     EXPECT_TRUE(kept());
     EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
 
-    // Emptied: every figure counted again, and kept on by the triggers.
+    // Emptied: the lots' figures set to no lots, and kept on by the triggers; each code stays,
+    // written anew past every 序号 before, so that a reader holding codes reads them again.
+    const QString codeRows = QStringLiteral("SELECT COUNT(*) FROM 助记码批次");
+    const QString rowsBefore = scalar(codeRows);
+    const int serialBefore = scalar(QStringLiteral("SELECT MAX(序号) FROM 助记码批次")).toInt();
     tick({6});
     clear();
     EXPECT_EQ(count(QStringLiteral("库存表")), 0);
     EXPECT_TRUE(kept());
     EXPECT_EQ(scalar(lowStock), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 库存提醒组")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT 数值 FROM 统计数 WHERE 名称 = '销售记录表'")), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 助记码批次 WHERE 批次 <> 0")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(codeRows), rowsBefore);
+    EXPECT_GT(scalar(QStringLiteral("SELECT MIN(序号) FROM 助记码批次")).toInt(), serialBefore);
     lots();
     EXPECT_EQ(scalar(lowStock), QStringLiteral("1"));
     EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
 
+    // Emptied headers without the lots: their count 0 and kept on, the other figures as they were.
+    execute(QStringLiteral("INSERT INTO 采购明细表 (单号, 日期) VALUES ('JH1', '2024-05-06')"));
+    const QString codes = QStringLiteral("SELECT group_concat(助记码 || ':' || 批次 || ':' || 序号) FROM 助记码批次");
+    const QString codesBefore = scalar(codes);
+    tick({12, 13});
+    clear();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 数值 FROM 统计数 WHERE 名称 = '销售记录表'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT 数值 FROM 统计数 WHERE 名称 = '采购明细表'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(lowStock), QStringLiteral("1"));
+    EXPECT_EQ(scalar(codes), codesBefore);
+    execute(QStringLiteral("INSERT INTO 销售记录表 (单号, 日期) VALUES ('XS2', '2024-05-07')"));
+    db::Query q(&connection());
+    EXPECT_EQ(KeptCounts::documentRows(q, QStringLiteral("销售记录表")), 1);
+    EXPECT_TRUE(kept());
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
+
     // A file that keeps no figures is not given them by a clear.
     KeptCounts::dropTriggers(connection());
+    tick({6});
     clear();
     EXPECT_EQ(count(QStringLiteral("库存表")), 0);
     EXPECT_FALSE(KeptCounts::kept(connection(), KeptCounts::Figure::LowStock));
@@ -288,6 +313,46 @@ TEST_F(Clearing, EachLedgerIsFreedWholeInStepsThatDoNotGrowWithIt) {
         << "one statement stepped " << small.rowsStepped << " times with 4,000 rows a ledger, " << large.rowsStepped
         << " with 16,000";
     EXPECT_EQ(scalar(indexes), indexesBefore);
+}
+
+// What the file still holds after a clear, read from its deciphered pages. The pages of an
+// emptied table that are freed whole are left as they are (the backup holds the rows); no page
+// that stays in use keeps the rows it held: not the roots of the emptied tables and of their
+// indexes (a short table is its root alone; a ledger's index root holds keys), nor the staff
+// table's page shared with the row kept, nor the low-stock sets emptied with the lots.
+TEST_F(Clearing, ClearedRowsStayOnlyInPagesFreedWhole) {
+    execute(QStringLiteral("INSERT INTO 库存表 (仓库, 商品编号, 品名, 规格, 数量, 库存下限) VALUES "
+                           "('本仓库', 'DD01', '冻顶乌龙样品', '罐装样规格', 1, 5), "
+                           "('二仓', 'DD01', '冻顶乌龙样品', '罐装样规格', 2, 5)"));
+    execute(QStringLiteral("INSERT INTO 商品表 (商品编号, 品名) VALUES ('DD01', '冻顶乌龙样品')"));
+    execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                           "INSERT INTO 库存明细账 (分类, 单号, 商品编号, 操作数量) "
+                           "SELECT '采购入库', '铁观音样单' || x, 'TG' || x, x % 20 FROM c"));
+    execute(QStringLiteral("INSERT INTO 员工资料表 (ID, 姓名) VALUES (7, '王五样员')"));
+    execute(QStringLiteral("INSERT INTO 现金银行表 (帐号名称) VALUES ('留存账户样')"));
+    ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM 库存提醒组 WHERE 品名 = '冻顶乌龙样品'")),
+              QStringLiteral("1"));
+    tick({5, 6, 7, 23});
+    clear();
+    ASSERT_EQ(count(QStringLiteral("库存表")) + count(QStringLiteral("库存明细账")), 0);
+
+    const FilePages pages(connection(), folder() + QStringLiteral("/plain.db"));
+    // Rows held by pages that were never freed: no page in use holds them.
+    for (const char* cleared : {"冻顶乌龙样品", "罐装样规格", "王五样员"})
+        EXPECT_EQ(pages.inUseHolding(QString::fromUtf8(cleared)), QList<int>()) << cleared;
+    // The ledger's roots hold none of its rows; its other pages were freed as they are.
+    db::Query q(&connection());
+    q.Open(QStringLiteral("SELECT name, rootpage FROM sqlite_master WHERE tbl_name = '库存明细账' AND rootpage > 0"),
+           {});
+    ASSERT_GT(q.RecordCount(), 1);
+    for (q.First(); !q.Eof(); q.Next())
+        EXPECT_FALSE(pages.holds(q.value(q.RecNo(), 1).toInt(), QStringLiteral("铁观音样单")))
+            << q.value(q.RecNo(), 0).toString().toStdString();
+    q.Close();
+    EXPECT_FALSE(pages.freeHolding(QStringLiteral("铁观音样单")).isEmpty());
+    // What the file keeps is found where it is.
+    EXPECT_FALSE(pages.inUseHolding(QStringLiteral("留存账户样")).isEmpty());
+    EXPECT_EQ(KeptCountsCheck::differences(connection()), QStringList());
 }
 
 TEST_F(Clearing, NoBackupNoClear) {

@@ -5,6 +5,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Transaction.h"
+#include "support/FilePages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -484,6 +485,39 @@ TEST_F(DbTest, RebuildTableChangesAColumnTypeKeepingRowsIndexesAndIds) {
     EXPECT_EQ(count(QStringLiteral("库存表")), 3);
     EXPECT_EQ(conn.transactionDepth(), 0);
     EXPECT_THROW(conn.rebuildTable(QStringLiteral("没有这表"), {QStringLiteral("a TEXT")}, {}), db::Error);
+}
+
+// The old table's rows live on in the copy: read from the file's deciphered pages after the
+// rebuild, its pages were freed as they are, a dropped column's values with them, and the
+// schema's page in use keeps nothing of the old table's row nor of its dropped index's. Its
+// triggers go with it as before, none running on its rows.
+TEST_F(DbTest, RebuildLeavesTheOldTableOnlyInPagesFreedWhole) {
+    conn.exec(QStringLiteral("CREATE TABLE 库存表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 品名 TEXT, 备注 TEXT)"));
+    conn.exec(QStringLiteral("CREATE INDEX 库存表_品名 ON 库存表 (品名)"));
+    conn.exec(QStringLiteral("CREATE INDEX 库存表_弃列索引 ON 库存表 (备注)"));
+    conn.exec(QStringLiteral("CREATE TABLE 删除记录 (品名 TEXT)"));
+    conn.exec(QStringLiteral("CREATE TRIGGER 库存表_删记 AFTER DELETE ON 库存表 BEGIN INSERT INTO 删除记录 VALUES "
+                             "(old.品名); END"));
+    conn.exec(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000) "
+                             "INSERT INTO 库存表 (品名, 备注) SELECT '留存品名' || x, '弃列备注' || x FROM c"));
+    // More of the schema after it, so that the page holding its schema rows takes none of the
+    // rebuild's new ones.
+    for (int i = 0; i < 30; ++i)
+        conn.exec(QStringLiteral("CREATE TABLE 其它表%1 (说明 TEXT, 备用一 TEXT, 备用二 TEXT, 备用三 TEXT)").arg(i));
+
+    conn.rebuildTable(QStringLiteral("库存表"),
+                      {QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT"), QStringLiteral("品名 TEXT")},
+                      {{QStringLiteral("ID"), QStringLiteral("ID")}, {QStringLiteral("品名"), QStringLiteral("品名")}});
+    EXPECT_EQ(count(QStringLiteral("库存表")), 2000);
+    EXPECT_EQ(count(QStringLiteral("删除记录")), 0);
+    EXPECT_EQ(column(QStringLiteral("SELECT name FROM sqlite_master WHERE tbl_name = '库存表' ORDER BY name")),
+              (QStringList{QStringLiteral("库存表"), QStringLiteral("库存表_品名")}));
+
+    const FilePages pages(conn, m_dir.filePath(QStringLiteral("plain.db")));
+    for (const char* gone : {"库存表_弃列索引", "品名 TEXT, 备注 TEXT"})
+        EXPECT_EQ(pages.inUseHolding(QString::fromUtf8(gone)), QList<int>()) << gone;
+    EXPECT_FALSE(pages.inUseHolding(QStringLiteral("留存品名1")).isEmpty());
+    EXPECT_FALSE(pages.freeHolding(QStringLiteral("弃列备注")).isEmpty());
 }
 
 TEST_F(DbTest, IntrospectionAndNameChecks) {

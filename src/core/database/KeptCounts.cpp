@@ -21,6 +21,16 @@ QString headerTrigger(QStringView table, QStringView event) {
     return QStringLiteral("计数_%1_%2").arg(table, event);
 }
 
+// The triggers that keep a document header's count.
+QStringList headerStatements(QStringView table) {
+    const QString count = QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN UPDATE 统计数 SET 数值 = 数值 %4 "
+                                         "WHERE 名称 = %5; END");
+    return {count.arg(db::quoteName(headerTrigger(table, u"增")), QStringLiteral("INSERT"),
+                      db::quoteName(table.toString()), QStringLiteral("+ 1"), literal(table)),
+            count.arg(db::quoteName(headerTrigger(table, u"删")), QStringLiteral("DELETE"),
+                      db::quoteName(table.toString()), QStringLiteral("- 1"), literal(table))};
+}
+
 const QStringList lowStockTriggers = {QStringLiteral("库存提醒_增"),     QStringLiteral("库存提醒_删"),
                                       QStringLiteral("库存提醒_改量"),   QStringLiteral("库存提醒_改组"),
                                       QStringLiteral("库存提醒组_不足"), QStringLiteral("库存提醒组_删")};
@@ -194,6 +204,16 @@ bool allThere(db::Connection& c, const QStringList& names) {
     return true;
 }
 
+// Every code row set to no lots under one 序号 above all before; returns that 序号.
+QString codesWithoutLots(db::Connection& c) {
+    db::Query q(&c);
+    q.Open(QStringLiteral("SELECT COALESCE(MAX(序号), 0) + 1 FROM 助记码批次"), {});
+    const QString next = QString::number(q.value(0, 0).toLongLong());
+    q.Close();
+    c.exec(QStringLiteral("UPDATE 助记码批次 SET 批次 = 0, 最早ID = NULL, 最早时间 = NULL, 序号 = ") + next);
+    return next;
+}
+
 } // namespace
 
 void install(db::Connection& c) {
@@ -225,12 +245,8 @@ void install(db::Connection& c) {
             QStringLiteral("INSERT OR REPLACE INTO 统计数 (名称, 数值) SELECT :t, COUNT(*) FROM %1")
                 .arg(db::quoteName(table)),
             {{"t", table}});
-        const QString count = QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN UPDATE 统计数 SET 数值 = 数值 %4 "
-                                             "WHERE 名称 = %5; END");
-        c.exec(count.arg(db::quoteName(headerTrigger(t.header, u"增")), QStringLiteral("INSERT"), db::quoteName(table),
-                         QStringLiteral("+ 1"), literal(t.header)));
-        c.exec(count.arg(db::quoteName(headerTrigger(t.header, u"删")), QStringLiteral("DELETE"), db::quoteName(table),
-                         QStringLiteral("- 1"), literal(t.header)));
+        for (const QString& sql : headerStatements(t.header))
+            c.exec(sql);
     }
 
     const QString lots = QStringLiteral("库存表");
@@ -258,11 +274,7 @@ void install(db::Connection& c) {
     // answers from within it (db::InsideSqlite).
     if (hasColumns(c, lots, pinyinColumns)) {
         Progress::step(QStringLiteral("重新统计助记码"));
-        db::Query q(&c);
-        q.Open(QStringLiteral("SELECT COALESCE(MAX(序号), 0) + 1 FROM 助记码批次"), {});
-        const QString next = QString::number(q.value(0, 0).toLongLong());
-        q.Close();
-        c.exec(QStringLiteral("UPDATE 助记码批次 SET 批次 = 0, 最早ID = NULL, 最早时间 = NULL, 序号 = ") + next);
+        const QString next = codesWithoutLots(c);
         c.exec(
             QStringLiteral("INSERT INTO 助记码批次 (仓库, 助记码, 批次, 序号) SELECT 仓库, 助记码, 0, %1 FROM 库存表 "
                            "WHERE 仓库 IS NOT NULL AND 助记码 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM 助记码批次 "
@@ -291,6 +303,52 @@ bool dropTriggers(db::Connection& c) {
     for (const QString& name : triggers)
         c.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + db::quoteName(name));
     return any;
+}
+
+Emptying beforeEmptying(db::Connection& c, const QStringList& tables) {
+    Emptying e;
+    QStringList triggers;
+    for (const QString& table : tables) {
+        const DocumentTable* t = findDocumentTable(table);
+        if (!t || e.headers.contains(t->header.toString()))
+            continue;
+        const QStringList mine = {headerTrigger(t->header, u"增"), headerTrigger(t->header, u"删")};
+        if (allThere(c, QStringList{countsTable.toString()} + mine)) {
+            e.headers << t->header.toString();
+            triggers += mine;
+        }
+    }
+    if (tables.contains(QStringLiteral("库存表"))) {
+        e.lowStock = kept(c, Figure::LowStock);
+        e.pinyinCodes = kept(c, Figure::PinyinCodes);
+    }
+    if (e.lowStock)
+        triggers += lowStockTriggers;
+    if (e.pinyinCodes)
+        triggers += pinyinTriggers;
+    for (const QString& name : triggers)
+        c.exec(QStringLiteral("DROP TRIGGER ") + db::quoteName(name));
+    return e;
+}
+
+void emptied(db::Connection& c, const Emptying& e) {
+    const QString zero = QStringLiteral("INSERT OR REPLACE INTO 统计数 (名称, 数值) VALUES (:n, 0)");
+    for (const QString& header : e.headers) {
+        run(c, zero, {{"n", header}});
+        for (const QString& sql : headerStatements(header))
+            c.exec(sql);
+    }
+    if (e.lowStock) {
+        c.emptyWhole(lowStockGroupsTable.toString());
+        run(c, zero, {{"n", lowStockName.toString()}});
+        for (const QString& sql : lowStockStatements())
+            c.exec(sql);
+    }
+    if (e.pinyinCodes) {
+        codesWithoutLots(c);
+        for (const QString& sql : pinyinStatements())
+            c.exec(sql);
+    }
 }
 
 bool kept(db::Connection& c, Figure f) {

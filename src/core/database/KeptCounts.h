@@ -42,6 +42,27 @@ void install(db::Connection& c);
 // every figure afresh. True when the file had any of them. Throws db::Error.
 bool dropTriggers(db::Connection& c);
 
+// The kept figures that count the rows of tables about to be emptied: a document header's
+// rows, and for 库存表 the low-stock sets and the pinyin codes; each only when the file keeps it.
+struct Emptying {
+    QStringList headers;
+    bool lowStock = false;
+    bool pinyinCodes = false;
+};
+
+// Drops the triggers of the figures that count rows of tables (those on the tables, and on
+// 库存提醒组 for the low-stock sets), so that each table is emptied whole, without a trigger a
+// row (db::Connection::emptyWhole). Once the tables are emptied, emptied() in the same
+// transaction sets the figures and makes their triggers again. Throws db::Error.
+Emptying beforeEmptying(db::Connection& c, const QStringList& tables);
+
+// After the tables of beforeEmptying() were emptied: each figure set to what no rows give,
+// without a count (a header's rows 0; no low-stock set, the low-stock count 0; every pinyin
+// code without lots, its row written anew under one 序号 above all before, as install() does,
+// so that a reader holding codes reads them again), and its triggers made again. Throws
+// db::Error.
+void emptied(db::Connection& c, const Emptying& e);
+
 // Whether the figure's table and every trigger that keeps it are in the file (the schema
 // is read again only after it changed). Throws db::Error.
 bool kept(db::Connection& c, Figure f);

@@ -572,17 +572,21 @@ void Connection::rebuildTable(const QString& table, const QStringList& columnDef
                        {});
     }
     {
-        // The old table's rows live on in the copy: its pages and its indexes' are freed as they
-        // are, where overwriting them would journal and write each (the library is built to
-        // overwrite freed pages, hundreds of MB for a full shop's lots).
-        const FreedPagesKept kept(*this);
-        // The old indexes one at a time before the old table, and the new ones one at a time,
-        // with the windows painted between: each frees or writes every page of its index, and
-        // the table's DROP would free them all in one statement.
-        for (const Index& ix : indexes) {
+        // The old table's rows live on in the copy: its pages and its indexes' are freed as
+        // they are (emptyWhole), where the library would overwrite each (hundreds of MB for a
+        // full shop's lots). Its triggers go first, as its DROP would drop them, so that none
+        // runs on the rows. The DROPs then free a root page each and delete the schema's rows,
+        // both overwritten.
+        for (const QStringList& row :
+             textRows(m_db,
+                      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
+                                     "COLLATE NOCASE"),
+                      {table}))
+            exec(QStringLiteral("DROP TRIGGER %1").arg(quoteName(row[0])));
+        emptyWhole(table);
+        Progress::pass();
+        for (const Index& ix : indexes)
             exec(QStringLiteral("DROP INDEX %1").arg(quoteName(ix.name)));
-            Progress::pass();
-        }
         exec(QStringLiteral("DROP TABLE %1").arg(quoteName(table)));
     }
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(temp), quoteName(table)));
@@ -628,18 +632,37 @@ void Connection::rekey(const QString& newKey) {
         throw sqliteError(m_db, rc);
 }
 
-FreedPagesKept::FreedPagesKept(Connection& c) : m_db(c.handle()) {
-    {
-        Statement st(m_db, QStringLiteral("PRAGMA secure_delete"));
-        m_on = st.step() && sqlite3_column_int(st.get(), 0) == 1;
+void Connection::emptyWhole(const QString& table) {
+    requireOpen();
+    const QString del = QStringLiteral("DELETE FROM ") + quoteName(table);
+    // SQLite frees the table whole when no trigger runs on its delete and no foreign key is
+    // checked; else it deletes row by row, and then secure deletion stays on throughout.
+    const auto one = [this](const QString& sql) {
+        const std::vector<QStringList> rows = textRows(m_db, sql);
+        return !rows.empty() && rows.front().value(0) == u"1";
+    };
+    const bool whole =
+        one(QStringLiteral("PRAGMA secure_delete")) && !one(QStringLiteral("PRAGMA foreign_keys")) &&
+        textRows(m_db,
+                 QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE "
+                                "UNION ALL SELECT 1 FROM sqlite_temp_master WHERE type = 'trigger' AND "
+                                "tbl_name = ?1 COLLATE NOCASE"),
+                 {table})
+            .empty();
+    if (whole) {
+        exec(QStringLiteral("PRAGMA secure_delete = OFF"));
+        try {
+            exec(del);
+        } catch (...) {
+            sqlite3_exec(m_db, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+            throw;
+        }
+        exec(QStringLiteral("PRAGMA secure_delete = ON"));
     }
-    if (m_on)
-        c.exec(QStringLiteral("PRAGMA secure_delete = FAST"));
-}
-
-FreedPagesKept::~FreedPagesKept() {
-    if (m_on)
-        sqlite3_exec(m_db, "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+    // With secure deletion on. After the whole free, this clears the empty roots again, which
+    // overwrites each (a page a tree): freed without it, a root that stays in use keeps the
+    // rows it held but for its header.
+    exec(del);
 }
 
 Connection* Connection::shared() {

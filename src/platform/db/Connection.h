@@ -135,6 +135,16 @@ public:
     };
     void rebuildTable(const QString& table, const QStringList& columnDefs, const std::vector<CopyColumn>& copy);
 
+    // Deletes every row of table in one statement, for rows that live on elsewhere (a rebuilt
+    // table's old copy, the tables a clearing empties after its backup). SQLite frees the
+    // pages of a table without triggers and of its indexes whole, without visiting the rows;
+    // they are left in the file as they are, where the library (built with
+    // SQLITE_SECURE_DELETE) overwrites each page freed with zeros, which journals and writes
+    // every one. The roots of the table and of its indexes stay in use and are overwritten,
+    // as is whatever else the transaction deletes. A table with a trigger is deleted row by
+    // row, each row overwritten. Throws Error.
+    void emptyWhole(const QString& table);
+
     // Sets a new key on the open file (SQLCipher rekey through the C API, so the key
     // never stands in statement text). Refused when empty or inside a transaction.
     void rekey(const QString& newKey);
@@ -193,24 +203,6 @@ private:
     qint64 m_pagesAtBegin = 0; // pagesWritten() as the outermost transaction began
     BusyClock::time_point m_waitDeadline;
     std::optional<BusyClock::time_point> m_runDeadline; // set by Transaction::run
-};
-
-// While it lives, the pages the connection frees are left in the file as they are, where the
-// library (built with SQLITE_SECURE_DELETE) overwrites each with zeros, which journals and writes
-// every page freed: SQLite's secure_delete FAST, under which what a page in use still holds of a
-// deleted row is overwritten as before. For the frees of pages whose rows live on elsewhere (a
-// rebuilt table's old pages, the tables a clearing empties after its backup). The setting it
-// found again after.
-class FreedPagesKept {
-public:
-    explicit FreedPagesKept(Connection& c);
-    ~FreedPagesKept();
-    FreedPagesKept(const FreedPagesKept&) = delete;
-    FreedPagesKept& operator=(const FreedPagesKept&) = delete;
-
-private:
-    sqlite3* m_db;
-    bool m_on = false;
 };
 
 // Quotes a program-chosen name for statement text: "名称" with inner quotes doubled.
