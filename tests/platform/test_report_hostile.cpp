@@ -433,6 +433,13 @@ TEST_F(ReportHostileTest, APageHoldsNoMoreObjectsThanItMay) {
         int pages;
     };
     const QByteArray rows3 = "TfrxMasterData Height=\"1\" RowCount=\"3\"";
+    // More objects than a page holds, all hidden, then ten shown: only the shown ones count.
+    QByteArray hiddenFirst = "<TfrxReport><TfrxReportPage><" + rows3 + ">";
+    for (int i = 0; i <= max; ++i)
+        hiddenFirst += R"(<TfrxMemoView Visible="False" Width="40" Height="16" Text="h"/>)";
+    for (int i = 0; i < 10; ++i)
+        hiddenFirst += R"(<TfrxMemoView Left="8" Top="2" Width="40" Height="16" Text="a"/>)";
+    hiddenFirst += "</TfrxMasterData></TfrxReportPage></TfrxReport>";
     const Case cases[] = {
         {"a report title of more than a page holds",
          memosTemplate({{"TfrxReportTitle Height=\"20\"", max + 1}, {rows3, 10}}), true, 0, 1},
@@ -449,6 +456,7 @@ TEST_F(ReportHostileTest, APageHoldsNoMoreObjectsThanItMay) {
          memosTemplate({{"TfrxMasterData Height=\"1\" RowCount=\"4\"", 6000},
                         {"TfrxPageFooter Top=\"100\" Height=\"20\"", 5000}}),
          false, 4 * 6000 + 2 * 5000, 2},
+        {"a band of more hidden objects than a page holds", hiddenFirst, false, 3 * 10, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -40,7 +40,7 @@ struct ItemRange {
     int least = 0;
     int most = 0;
     void add(const Object& o) {
-        if (!o.visible || (o.type == Object::Type::Shape && o.shape == Object::Shape::Other))
+        if (!o.drawn())
             return;
         least += 1;
         most += o.type == Object::Type::Picture && !o.stretched ? 2 : 1;

@@ -1,6 +1,7 @@
 #include "platform/report/ReportTemplate.h"
 
 #include "platform/Gbk.h"
+#include "platform/report/ReportRenderer.h"
 #include "platform/report/ReportWatch.h"
 
 #include <QStringDecoder>
@@ -513,16 +514,16 @@ private:
         page.font.pointSize = 10;
         readFont(a, page.font);
 
+        int pageDrawn = 0;
         while (m_xml.readNextStartElement() && stepped()) {
             const QString name = m_xml.name().toString();
             TemplateBand::Kind kind;
             if (bandKind(name, kind))
                 readBand(page, kind);
-            else if (TemplateObject o; readObject(name, page.font, o))
-                page.objects.push_back(std::move(o));
             else
-                m_xml.skipCurrentElement();
+                readObjectInto(name, page.font, page.objects, pageDrawn);
         }
+        page.objects.shrink_to_fit();
         out.pages.push_back(std::move(page));
     }
 
@@ -579,14 +580,27 @@ private:
         band.child = a.value(QLatin1String("Child")).toString();
         band.font = page.font;
         readFont(a, band.font);
-        while (m_xml.readNextStartElement() && stepped()) {
-            TemplateObject o;
-            if (readObject(m_xml.name().toString(), band.font, o))
-                band.objects.push_back(std::move(o));
-            else
-                m_xml.skipCurrentElement();
-        }
+        int drawn = 0;
+        while (m_xml.readNextStartElement() && stepped())
+            readObjectInto(m_xml.name().toString(), band.font, band.objects, drawn);
+        // A band of thousands of objects would keep up to as much again unused.
+        band.objects.shrink_to_fit();
         page.bands.push_back(std::move(band));
+    }
+
+    // Reads an object element into a band's or a page's objects, drawn counting those that
+    // make an item. Past more drawn objects than a page may hold, the band or page can never
+    // be drawn (the report is cut before it): the objects after are skipped unread, so that
+    // such a template costs no more to read than what can be shown of it.
+    void readObjectInto(const QString& element, const ReportFont& parentFont, std::vector<TemplateObject>& objects,
+                        int& drawn) {
+        TemplateObject o;
+        if (drawn > ReportRenderer::MaxPageItems || !readObject(element, parentFont, o)) {
+            m_xml.skipCurrentElement();
+            return;
+        }
+        drawn += o.drawn() ? 1 : 0;
+        objects.push_back(std::move(o));
     }
 
     // Reads an object element; false (element not consumed) for kinds we do not draw.

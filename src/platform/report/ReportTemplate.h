@@ -76,6 +76,9 @@ struct TemplateObject {
     CompiledText compiledText;
     CompiledText compiledFileLink;
     std::shared_ptr<const ReportExpression> compiledBarcode;
+
+    // Whether it makes an item on a page: a hidden object or a shape of no known kind does not.
+    bool drawn() const { return visible && !(type == Type::Shape && shape == Shape::Other); }
 };
 
 struct TemplateBand {
