@@ -139,8 +139,9 @@ void TClearHistory::FlatButton89Click() {
 
     TForm1* f = Forms::get<TForm1>();
     db::Query* q = f->TEMPADO;
-    // A page cache that holds the file while its tables are emptied: the rows' index entries
-    // fall all over the indexes.
+    // A page cache that holds the file while the clearing writes: what goes row by row (the
+    // staff but the first, a table with triggers of its own, the points set to 0) and the
+    // figures set again reach pages all over the tables and their indexes.
     const SchemaUpgradeSteps::BulkCache cache(f->connection());
     QStringList emptied;
     for (int i = 0; i < int(Items.size()); ++i)
