@@ -9,6 +9,7 @@
 #include "platform/db/RowRanges.h"
 #include "support/PassWatcher.h"
 #include "support/ProgressRecorder.h"
+#include "support/SharedConnection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,18 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A database of a temporary folder, the program's shared connection while it lives.
-struct SharedConnection {
-    QTemporaryDir dir;
-    db::Connection conn;
-    db::Connection* before = db::Connection::shared();
-    SharedConnection() {
-        conn.open(dir.filePath(QStringLiteral("p.db")), QStringLiteral("k"), true);
-        db::Connection::setShared(&conn);
-    }
-    ~SharedConnection() { db::Connection::setShared(before); }
-};
 
 QString labelOf(QProgressDialog* d) {
     const QLabel* l = d ? d->findChild<QLabel*>() : nullptr;

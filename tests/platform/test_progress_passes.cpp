@@ -13,6 +13,7 @@
 #include "platform/report/ReportWatch.h"
 #include "support/PassWatcher.h"
 #include "support/ProgressRecorder.h"
+#include "support/SharedConnection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,17 +36,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-struct SharedConnection {
-    QTemporaryDir dir;
-    db::Connection conn;
-    db::Connection* before = db::Connection::shared();
-    SharedConnection() {
-        conn.open(dir.filePath(QStringLiteral("p.db")), QStringLiteral("k"), true);
-        db::Connection::setShared(&conn);
-    }
-    ~SharedConnection() { db::Connection::setShared(before); }
-};
 
 // One statement that runs for at least ms (longer each time until one has).
 void longStatement(db::Connection& conn, qint64 ms) {
